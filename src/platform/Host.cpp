@@ -1,0 +1,33 @@
+#include "platform/Host.h"
+
+#include "platform/Clock.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "platform/UserDefaults.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::atomic<Host*> g_current{nullptr};
+}
+
+Host::Host() = default;
+Host::~Host() {
+    Host* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+}
+
+Host& Host::current() {
+    Host* host = g_current.load();
+    if (!host) {
+        std::fprintf(stderr, "Brimvale: no host installed\n");
+        std::abort();
+    }
+    return *host;
+}
+
+bool Host::isInstalled() { return g_current.load() != nullptr; }
+
+void Host::install(Host* host) { g_current.store(host); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QElapsedTimer>
+
+// Real time, with timers on Qt's main event loop and background work on the
+// global thread pool.
+class RealClock final : public Clock {
+public:
+    RealClock();
+
+    QDateTime now() const override;
+    double monotonic() const override;
+    TimerHandle after(double seconds, std::function<void()> task) override;
+    TimerHandle every(double seconds, std::function<void()> task) override;
+    void onMain(std::function<void()> task) override;
+    void inBackground(std::function<void()> task) override;
+
+private:
+    QElapsedTimer m_elapsed;
+};

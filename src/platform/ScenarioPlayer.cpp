@@ -1,0 +1,141 @@
+#include "platform/ScenarioPlayer.h"
+
+#include "platform/Clock.h"
+#include "platform/Host.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+ScenarioPlayer::ScenarioPlayer(Clock& clock, Reporter report, QObject* parent)
+    : QObject(parent), m_clock(clock), m_report(std::move(report)) {
+    on("state", [this](const QJsonObject& data) { writeState(data); });
+}
+
+std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArray& json, QString* error) {
+    QJsonParseError parseError{};
+    const auto doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error) *error = QStringLiteral("not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!doc.isObject() || !doc.object()["events"].isArray()) {
+        if (error) *error = QStringLiteral("expected an object with an \"events\" list");
+        return std::nullopt;
+    }
+    QList<Event> events;
+    int index = 0;
+    for (const auto& value : doc.object()["events"].toArray()) {
+        const auto o = value.toObject();
+        if (!value.isObject() || !o["event"].isString() || (o.contains("at") && !o["at"].isDouble()) ||
+            o["at"].toDouble() < 0) {
+            if (error) *error = QStringLiteral("event %1 needs a name in \"event\" and a time \"at\" of 0 or more").arg(index);
+            return std::nullopt;
+        }
+        events.append(Event{o["at"].toDouble(), o["event"].toString(), o});
+        ++index;
+    }
+    return events;
+}
+
+bool ScenarioPlayer::loadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_report(QStringLiteral("scenario: couldn't open %1 (%2) — playing nothing").arg(path, file.errorString()));
+        return false;
+    }
+    const bool ok = loadJson(file.readAll());
+    if (!ok) m_report(QStringLiteral("scenario: %1 was not played").arg(path));
+    return ok;
+}
+
+bool ScenarioPlayer::loadJson(const QByteArray& json) {
+    QString error;
+    auto events = parse(json, &error);
+    if (!events) {
+        m_report(QStringLiteral("scenario: ") + error);
+        return false;
+    }
+    m_events = std::move(*events);
+    return true;
+}
+
+void ScenarioPlayer::on(const QString& name, Handler handler) { m_handlers[name] = std::move(handler); }
+
+void ScenarioPlayer::addStateSection(std::function<void(QJsonObject&)> section) {
+    m_stateSections.append(std::move(section));
+}
+
+namespace {
+
+std::optional<QRectF> rectFrom(const QJsonValue& v) {
+    const auto a = v.toArray();
+    if (!v.isArray() || a.size() != 4) return std::nullopt;
+    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+}
+
+}  // namespace
+
+void ScenarioPlayer::bindHost(Host& host) {
+    on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
+    on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
+    on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });
+    on("screens", [&host, this](const QJsonObject& data) {
+        QList<ScreenInfo> screens;
+        quint32 nextID = 1;
+        for (const auto& value : data["screens"].toArray()) {
+            const auto o = value.toObject();
+            ScreenInfo s;
+            s.displayID = o.contains("id") ? quint32(o["id"].toInt()) : nextID;
+            nextID = s.displayID + 1;
+            s.name = o["name"].toString(QStringLiteral("Display %1").arg(s.displayID));
+            const auto frame = rectFrom(o["frame"]);
+            if (!frame) {
+                m_report(QStringLiteral("scenario: a screen needs \"frame\": [x, y, width, height] — screens left as they were"));
+                return;
+            }
+            s.frame = *frame;
+            s.safeAreaTop = o["safeAreaTop"].toDouble();
+            s.auxiliaryTopLeft = rectFrom(o["auxiliaryTopLeft"]);
+            s.auxiliaryTopRight = rectFrom(o["auxiliaryTopRight"]);
+            s.isBuiltIn = o["builtIn"].toBool();
+            screens.append(s);
+        }
+        host.screens().setScreens(screens);
+    });
+}
+
+void ScenarioPlayer::start() {
+    double last = 0;
+    for (const auto& event : m_events) {
+        auto it = m_handlers.find(event.name);
+        if (it == m_handlers.end()) {
+            m_report(QStringLiteral("scenario: unknown event \"%1\" at %2 s — skipped").arg(event.name).arg(event.at));
+            continue;
+        }
+        last = std::max(last, event.at);
+        Handler handler = it.value();
+        const QJsonObject data = event.data;
+        m_clock.after(event.at, [handler, data] { handler(data); });
+    }
+    m_clock.after(last, [this] { emit finished(); });
+}
+
+void ScenarioPlayer::writeState(const QJsonObject& stepData) {
+    QJsonObject line;
+    line["step"] = m_stateCount++;
+    line["time"] = m_clock.now().toString(Qt::ISODateWithMs);
+    if (stepData.contains("label")) line["label"] = stepData["label"];
+    for (const auto& section : m_stateSections) section(line);
+    if (m_outputDir.isEmpty()) return;
+    QDir().mkpath(m_outputDir);
+    QFile file(m_outputDir + "/state.jsonl");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_report(QStringLiteral("scenario: couldn't write %1 (%2)").arg(file.fileName(), file.errorString()));
+        return;
+    }
+    file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}

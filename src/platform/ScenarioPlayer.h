@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class Host;
+
+// Plays a scripted scenario on the simulated host: a JSON file of timed events,
+// {"events": [{"at": 1.5, "event": "lock"}, …]}, each run `at` seconds after
+// start(). Subsystems register the events they understand with on(); the
+// "state" event appends one JSON line to <output>/state.jsonl.
+// Test equipment, not a feature: a bad file or an unknown event is reported
+// and skipped, and the program goes on without it.
+class ScenarioPlayer : public QObject {
+    Q_OBJECT
+public:
+    struct Event {
+        double at = 0;
+        QString name;
+        QJsonObject data;
+    };
+    using Handler = std::function<void(const QJsonObject&)>;
+    using Reporter = std::function<void(const QString&)>;
+
+    ScenarioPlayer(Clock& clock, Reporter report, QObject* parent = nullptr);
+
+    // Parses a scenario; on failure returns none and sets `error`.
+    static std::optional<QList<Event>> parse(const QByteArray& json, QString* error);
+
+    bool loadFile(const QString& path);
+    bool loadJson(const QByteArray& json);
+    const QList<Event>& events() const { return m_events; }
+
+    void on(const QString& name, Handler handler);
+    // What a "state" step writes; each registered part adds its fields.
+    void addStateSection(std::function<void(QJsonObject&)> section);
+    void setOutputDir(const QString& dir) { m_outputDir = dir; }
+    QString outputDir() const { return m_outputDir; }
+
+    // Registers the host's own events: lock, unlock, wake, screens.
+    void bindHost(Host& host);
+
+    // Schedules every event on the clock. Unknown events are reported and skipped.
+    void start();
+
+    // Writes one state line now (also used by the "state" event).
+    void writeState(const QJsonObject& stepData = {});
+
+signals:
+    void finished();
+
+private:
+    Clock& m_clock;
+    Reporter m_report;
+    QString m_outputDir;
+    QList<Event> m_events;
+    QMap<QString, Handler> m_handlers;
+    QList<std::function<void(QJsonObject&)>> m_stateSections;
+    int m_stateCount = 0;
+};

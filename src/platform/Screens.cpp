@@ -1,0 +1,34 @@
+#include "platform/Screens.h"
+
+#include "platform/ScreenCoordinates.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+std::optional<ScreenInfo> Screens::byID(quint32 displayID) const {
+    for (const auto& s : m_screens)
+        if (s.displayID == displayID) return s;
+    return std::nullopt;
+}
+
+void Screens::setScreens(QList<ScreenInfo> screens) {
+    m_screens = std::move(screens);
+    emit changed();
+}
+
+QList<ScreenInfo> Screens::fromQt() {
+    QList<ScreenInfo> result;
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return result;
+    const double firstHeight = screens.front()->geometry().height();
+    quint32 id = 1;
+    for (QScreen* screen : screens) {
+        ScreenInfo info;
+        info.displayID = id++;
+        info.name = screen->name();
+        info.frame = ScreenCoordinates::fromQt(QRectF(screen->geometry()), firstHeight);
+        info.isBuiltIn = (screen == screens.front());
+        result.append(info);
+    }
+    return result;
+}

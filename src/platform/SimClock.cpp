@@ -1,0 +1,95 @@
+#include "platform/SimClock.h"
+
+#include <cmath>
+
+SimClock::SimClock(QDateTime start) : m_wallOrigin(std::move(start)) {}
+
+QDateTime SimClock::now() const {
+    std::lock_guard lock(m_mutex);
+    return m_wallOrigin.addMSecs(qint64(std::llround(m_now * 1000.0)));
+}
+
+double SimClock::monotonic() const {
+    std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+TimerHandle SimClock::schedule(double seconds, double interval, std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    const double due = m_now + std::max(0.0, seconds);
+    m_timers.emplace(std::make_pair(due, m_sequence++), Entry{std::move(task), cancelled, interval});
+    return TimerHandle(cancelled);
+}
+
+TimerHandle SimClock::after(double seconds, std::function<void()> task) {
+    return schedule(seconds, 0, std::move(task));
+}
+
+TimerHandle SimClock::every(double seconds, std::function<void()> task) {
+    const double interval = std::max(seconds, 1e-3);
+    return schedule(interval, interval, std::move(task));
+}
+
+void SimClock::onMain(std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    m_pending.push_back(std::move(task));
+}
+
+void SimClock::inBackground(std::function<void()> task) { onMain(std::move(task)); }
+
+void SimClock::runPending() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_pending.empty()) return;
+            task = std::move(m_pending.front());
+            m_pending.pop_front();
+        }
+        task();
+    }
+}
+
+void SimClock::advance(double seconds) {
+    double target;
+    {
+        std::lock_guard lock(m_mutex);
+        target = m_now + std::max(0.0, seconds);
+    }
+    runPending();
+    for (;;) {
+        Entry entry;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_timers.begin();
+            if (it == m_timers.end() || it->first.first > target + 1e-9) break;
+            m_now = std::max(m_now, it->first.first);
+            entry = std::move(it->second);
+            m_timers.erase(it);
+            if (entry.cancelled->load()) continue;
+            if (entry.interval > 0)
+                m_timers.emplace(std::make_pair(m_now + entry.interval, m_sequence++), entry);
+        }
+        entry.task();
+        runPending();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = target;
+    }
+    runPending();
+}
+
+void SimClock::setWallClock(const QDateTime& time) {
+    std::lock_guard lock(m_mutex);
+    m_wallOrigin = time.addMSecs(-qint64(std::llround(m_now * 1000.0)));
+}
+
+int SimClock::scheduledCount() const {
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const auto& [key, entry] : m_timers)
+        if (!entry.cancelled->load()) ++count;
+    return count;
+}

@@ -1,0 +1,262 @@
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool isInteger(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QJsonValue encode(const QVariant& v) {
+    QJsonObject o;
+    if (v.typeId() == QMetaType::Bool) {
+        o["t"] = "bool";
+        o["v"] = v.toBool();
+    } else if (isInteger(v)) {
+        o["t"] = "int";
+        o["v"] = QString::number(v.toLongLong());
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        o["t"] = "double";
+        o["v"] = v.toDouble();
+    } else if (v.typeId() == QMetaType::QString) {
+        o["t"] = "string";
+        o["v"] = v.toString();
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        o["t"] = "data";
+        o["v"] = QString::fromLatin1(v.toByteArray().toBase64());
+    } else if (v.typeId() == QMetaType::QDateTime) {
+        o["t"] = "date";
+        o["v"] = QString::number(v.toDateTime().toMSecsSinceEpoch());
+    } else if (v.typeId() == QMetaType::QVariantList) {
+        QJsonArray a;
+        for (const auto& item : v.toList()) a.append(encode(item));
+        o["t"] = "list";
+        o["v"] = a;
+    } else if (v.typeId() == QMetaType::QVariantMap) {
+        QJsonObject m;
+        const auto map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) m[it.key()] = encode(it.value());
+        o["t"] = "dict";
+        o["v"] = m;
+    }
+    return o;
+}
+
+std::optional<QVariant> decode(const QJsonValue& json) {
+    if (!json.isObject()) return std::nullopt;
+    const auto o = json.toObject();
+    const QString t = o["t"].toString();
+    const QJsonValue v = o["v"];
+    if (t == "bool" && v.isBool()) return QVariant(v.toBool());
+    if (t == "int" && v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (ok) return QVariant(n);
+    }
+    if (t == "double" && v.isDouble()) return QVariant(v.toDouble());
+    if (t == "string" && v.isString()) return QVariant(v.toString());
+    if (t == "data" && v.isString()) return QVariant(QByteArray::fromBase64(v.toString().toLatin1()));
+    if (t == "date" && v.isString()) {
+        bool ok = false;
+        const qint64 ms = v.toString().toLongLong(&ok);
+        if (ok) return QVariant(QDateTime::fromMSecsSinceEpoch(ms));
+    }
+    if (t == "list" && v.isArray()) {
+        QVariantList list;
+        for (const auto& item : v.toArray()) {
+            auto d = decode(item);
+            if (!d) return std::nullopt;
+            list.append(*d);
+        }
+        return QVariant(list);
+    }
+    if (t == "dict" && v.isObject()) {
+        QVariantMap map;
+        const auto m = v.toObject();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            auto d = decode(it.value());
+            if (!d) return std::nullopt;
+            map.insert(it.key(), *d);
+        }
+        return QVariant(map);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(QString filePath, Reporter report, QObject* parent)
+    : QObject(parent), m_path(std::move(filePath)), m_report(std::move(report)) {
+    if (!m_report) m_report = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    if (!m_path.isEmpty()) load();
+}
+
+bool UserDefaults::isStorable(const QVariant& v) {
+    if (!v.isValid()) return false;
+    if (v.typeId() == QMetaType::Bool || isInteger(v) || v.typeId() == QMetaType::Double ||
+        v.typeId() == QMetaType::Float || v.typeId() == QMetaType::QString ||
+        v.typeId() == QMetaType::QByteArray)
+        return true;
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().isValid();
+    if (v.typeId() == QMetaType::QVariantList) {
+        for (const auto& item : v.toList())
+            if (!isStorable(item)) return false;
+        return true;
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        for (const auto& item : v.toMap())
+            if (!isStorable(item)) return false;
+        return true;
+    }
+    return false;
+}
+
+void UserDefaults::load() {
+    QFile file(m_path);
+    if (!file.exists()) return;
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError error{};
+        const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            problem = error.error != QJsonParseError::NoError ? error.errorString()
+                                                              : QStringLiteral("not a dictionary");
+        } else {
+            const auto root = doc.object();
+            for (auto it = root.begin(); it != root.end(); ++it) {
+                if (auto value = decode(it.value()))
+                    m_values.insert(it.key(), *value);
+                else
+                    m_report(QStringLiteral("settings: ignoring unreadable value for \"%1\"").arg(it.key()));
+            }
+            return;
+        }
+    }
+    // Keep the unreadable file for the user instead of overwriting it.
+    m_hadCorruptFile = true;
+    const QString aside = m_path + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const bool moved = QFile::rename(m_path, aside);
+    m_report(QStringLiteral("settings: couldn't read %1 (%2) — %3, starting from defaults")
+                 .arg(m_path, problem, moved ? "kept it as " + aside : QStringLiteral("left it in place")));
+    if (!moved) m_path.clear();  // never write over a file we could not read
+}
+
+void UserDefaults::save() {
+    if (m_path.isEmpty()) return;
+    QJsonObject root;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) root[it.key()] = encode(it.value());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        m_report(QStringLiteral("settings: couldn't save %1 (%2)").arg(m_path, file.errorString()));
+    }
+}
+
+QVariant UserDefaults::object(const QString& key) const {
+    std::lock_guard lock(m_mutex);
+    return m_values.value(key);
+}
+
+std::optional<bool> UserDefaults::boolValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<qint64> UserDefaults::integerValue(const QString& key) const {
+    const auto v = object(key);
+    if (isInteger(v)) return v.toLongLong();
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleValue(const QString& key) const {
+    const auto v = object(key);
+    if (isInteger(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<QString> UserDefaults::stringValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::QString) return v.toString();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> UserDefaults::dateValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    return std::nullopt;
+}
+
+std::optional<QVariantList> UserDefaults::listValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::QVariantList) return v.toList();
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> UserDefaults::dictionaryValue(const QString& key) const {
+    const auto v = object(key);
+    if (v.typeId() == QMetaType::QVariantMap) return v.toMap();
+    return std::nullopt;
+}
+
+bool UserDefaults::set(const QString& key, const QVariant& value) {
+    if (!isStorable(value)) {
+        m_report(QStringLiteral("settings: refused a value of type %1 for \"%2\"")
+                     .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "none"), key));
+        return false;
+    }
+    QVariant stored = value;
+    if (isInteger(value)) stored = QVariant(value.toLongLong());
+    if (value.typeId() == QMetaType::Float) stored = QVariant(value.toDouble());
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_values.find(key);
+        if (it != m_values.end() && it->typeId() == stored.typeId() && *it == stored) return true;
+        m_values.insert(key, stored);
+        save();
+    }
+    emit changed(key);
+    return true;
+}
+
+void UserDefaults::remove(const QString& key) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_values.remove(key) == 0) return;
+        save();
+    }
+    emit changed(key);
+}
+
+QStringList UserDefaults::keys() const {
+    std::lock_guard lock(m_mutex);
+    return m_values.keys();
+}

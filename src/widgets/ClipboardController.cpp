@@ -1,0 +1,3 @@
+#include "widgets/ClipboardController.h"
+
+ClipboardController::ClipboardController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "widgets/ShelfItem.h"
+
+#include <QList>
+
+namespace ShelfStore {
+
+// The shelf stored under "shelfBookmarks": each bookmark resolved, files that
+// are gone skipped, a new id for each, in stored order. A missing value, or a
+// list holding anything but data, counts as empty.
+QList<ShelfItem> load();
+
+}  // namespace ShelfStore

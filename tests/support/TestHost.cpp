@@ -1,0 +1,42 @@
+#include "support/TestHost.h"
+
+#include "app/ScanLog.h"
+
+#include <QFile>
+
+TestHost::TestHost() : TestHost(Options{}) {}
+
+TestHost::TestHost(Options options) {
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", m_home.path().toUtf8());
+    ScanLog::reset();
+    SimulatedHost::Options hostOptions;
+    if (options.defaultsInFile) hostOptions.defaultsFile = defaultsPath();
+    auto reports = m_reports;
+    hostOptions.report = [reports](const QString& text) { reports->append(text); };
+    m_host = std::make_unique<SimulatedHost>(std::move(hostOptions));
+    Host::install(m_host.get());
+}
+
+TestHost::~TestHost() {
+    Host::install(nullptr);
+    m_host.reset();
+    ScanLog::reset();
+    qputenv("HOME", m_oldHome);
+}
+
+QString TestHost::defaultsPath() const { return m_home.path() + "/Library/Preferences/com.halvane.app.json"; }
+
+QStringList TestHost::logLines() const {
+    QFile file(ScanLog::path());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList TestHost::logMessages() const {
+    QStringList messages;
+    for (const auto& line : logLines()) messages.append(line.mid(24));  // "yyyy-MM-dd HH:mm:ss.SSS "
+    return messages;
+}
