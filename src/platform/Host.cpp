@@ -1,6 +1,8 @@
 #include "platform/Host.h"
 
+#include "platform/AudioHardware.h"
 #include "platform/Clock.h"
+#include "platform/DisplayBrightness.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

@@ -1,5 +1,7 @@
 #include "platform/SimulatedHost.h"
 
+#include "platform/AudioHardware.h"
+#include "platform/DisplayBrightness.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 
@@ -13,6 +15,8 @@ SimulatedHost::SimulatedHost(Options options) {
     m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
     m_screenLock = std::make_unique<ScreenLock>();
     m_screens = std::make_unique<Screens>();
+    m_audioHardware = std::make_unique<AudioHardware>();
+    m_displayBrightness = std::make_unique<DisplayBrightness>();
 }
 
 SimulatedHost::~SimulatedHost() = default;
