@@ -1,3 +1,13 @@
 #include "face/ScanController.h"
 
+#include "island/NotchGeometry.h"
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+
 ScanController::ScanController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
+
+std::optional<Camera::Source> ScanController::cameraSource() {
+    if (NotchGeometry::withNotch()) return Camera::Source::builtIn;
+    if (Host::current().defaults().boolean(QStringLiteral("useIPhoneCamera"), false)) return Camera::Source::iPhone;
+    return std::nullopt;
+}

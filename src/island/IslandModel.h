@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/AgendaEvent.h"
+#include "island/IslandContent.h"
 #include "island/IslandPhase.h"
 #include "island/IslandSection.h"
 #include "lyrics/Lyrics.h"
@@ -118,6 +119,20 @@ public:
     // 38: lyrics or track details in the expanded card; every assignment is stored.
     bool showsLyrics() const { return m_showsLyrics; }
     void setShowsLyrics(bool value);
+
+    // What the island shows, worked out afresh from the fields and the
+    // settings at every call; nothing is cached or changed.
+
+    // The tabs offered, in display order; always holds files and timer.
+    QList<IslandSection> sections() const;
+    // The chosen section when it is offered, otherwise the first tab offered.
+    // The choice itself is kept, so it returns once its tab is back.
+    IslandSection shownSection() const;
+    // The agenda event the pop-up announces, unless its meeting was joined.
+    std::optional<AgendaEvent> imminent() const;
+    // The one content to show; `hovered` is whether the pointer is over the
+    // island being drawn (the caller knows which island that is).
+    IslandContent content(bool hovered) const;
 
     // Puts dropped files not yet on the shelf at its front and opens the files tab.
     void add(const QList<QUrl>& urls);

@@ -1,10 +1,36 @@
 #include "island/IslandState.h"
 
 #include "island/IslandModel.h"
+#include "island/NotchGeometry.h"
+#include "platform/Host.h"
+#include "platform/Screens.h"
 
 #include <QJsonArray>
 
 namespace IslandState {
+
+namespace {
+
+// Until the panels exist, every screen is taken to carry an island; it counts
+// as hovered when the pointer is over the island on that display.
+QJsonArray islands(const IslandModel& model, int tabs) {
+    QJsonArray list;
+    for (const auto& screen : Host::current().screens().all()) {
+        const bool hovered = model.isHovered() && model.hoveredDisplay() == screen.displayID;
+        const IslandContent content = model.content(hovered);
+        const QSizeF size = content.size(NotchGeometry::of(screen), tabs);
+        QJsonObject island;
+        island["display"] = qint64(screen.displayID);
+        island["hovered"] = hovered;
+        island["content"] = content.name();
+        island["layoutKey"] = content.layoutKey();
+        island["size"] = QJsonArray{size.width(), size.height()};
+        list.append(island);
+    }
+    return list;
+}
+
+}  // namespace
 
 QJsonObject describe(const IslandModel& model) {
     QJsonObject o;
@@ -15,6 +41,11 @@ QJsonObject describe(const IslandModel& model) {
     o["showsLyrics"] = model.showsLyrics();
     o["shelf"] = int(model.shelf().size());
     if (model.nowPlaying()) o["track"] = model.nowPlaying()->trackID;
+    const auto sections = model.sections();
+    QJsonArray tabs;
+    for (const auto section : sections) tabs.append(IslandSections::rawValue(section));
+    o["sections"] = tabs;
+    o["islands"] = islands(model, int(sections.size()));
     return o;
 }
 

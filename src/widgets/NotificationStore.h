@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Notification Centre's database, as far as the island needs it so far: the
+// widget's switch and where the database lies. Reading it comes later.
+namespace NotificationStore {
+
+// The setting "notificationsWidget"; on when missing or not a Boolean.
+bool isEnabled();
+
+// Notification Centre's database file in the user's group container. Only
+// readable with Full Disk Access.
+QString path();
+
+// Whether the file at path() can be read now.
+bool isReadable();
+
+}  // namespace NotificationStore

@@ -1,0 +1,45 @@
+#include "widgets/TimerSettings.h"
+
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+namespace TimerSettings {
+
+const QList<double>& choices() {
+    static const QList<double> lengths{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 90, 120};
+    return lengths;
+}
+
+QList<double> presets() {
+    QList<double> kept;
+    const auto stored = Host::current().defaults().listValue(QStringLiteral("timerPresets"));
+    if (stored && std::all_of(stored->begin(), stored->end(), isNumber)) {
+        for (const auto& value : *stored)
+            if (choices().contains(value.toDouble())) kept.append(value.toDouble());
+    }
+    std::sort(kept.begin(), kept.end());
+    if (kept.isEmpty()) return {1, 3, 5, 10, 15, 30, 60};
+    return kept;
+}
+
+}  // namespace TimerSettings

@@ -1,0 +1,94 @@
+#include "support/TestHost.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// Runs the real program on the simulated desktop with a small scenario and
+// reads back the state lines it writes.
+
+namespace {
+
+const char* kScenario = R"({"events": [
+  {"at": 0, "event": "screens", "screens": [
+    {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982],
+     "safeAreaTop": 38, "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]},
+    {"id": 2, "name": "Studio Display", "frame": [1512, 0, 1920, 1080]}]},
+  {"at": 0.05, "event": "state", "label": "started"},
+  {"at": 0.1, "event": "lock"},
+  {"at": 0.15, "event": "state", "label": "locked"},
+  {"at": 0.2, "event": "unlock"},
+  {"at": 0.25, "event": "state", "label": "unlocked"},
+  {"at": 0.3, "event": "quit"}]})";
+
+QList<QJsonObject> runScenario(const TestHost& env, QString* errors) {
+    const QString scenarioPath = env.home() + "/scenario.json";
+    QFile scenario(scenarioPath);
+    if (!scenario.open(QIODevice::WriteOnly)) return {};
+    scenario.write(kScenario);
+    scenario.close();
+
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", env.home());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("BRIMVALE_SCENARIO", scenarioPath);
+    environment.insert("BRIMVALE_OUT", env.home() + "/out");
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
+    if (!program.waitForFinished(120'000)) {
+        program.kill();
+        program.waitForFinished();
+        *errors = "the program did not quit";
+        return {};
+    }
+    *errors = QString::fromUtf8(program.readAllStandardError());
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        *errors += QString("\nexit code %1").arg(program.exitCode());
+
+    QList<QJsonObject> lines;
+    QFile out(env.home() + "/out/state.jsonl");
+    if (!out.open(QIODevice::ReadOnly)) return {};
+    for (const auto& line : out.readAll().trimmed().split('\n')) lines.append(QJsonDocument::fromJson(line).object());
+    return lines;
+}
+
+}  // namespace
+
+TEST(IslandScenario, NotchedBuiltInDisplayThroughLockAndUnlock) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    QString errors;
+    const auto lines = runScenario(env, &errors);
+    ASSERT_EQ(lines.size(), 3) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("scenario:")) << errors.toStdString();
+
+    const QStringList labels{"started", "locked", "unlocked"};
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto model = lines[i]["model"].toObject();
+        EXPECT_EQ(lines[i]["label"].toString(), labels[i]);
+        // A notched screen offers the mirror; the notifications widget is on by default.
+        EXPECT_EQ(model["sections"].toArray(), (QJsonArray{"files", "timer", "mirror", "notifications"})) << labels[i].toStdString();
+
+        const auto islands = model["islands"].toArray();
+        ASSERT_EQ(islands.size(), 2) << labels[i].toStdString();
+        const auto builtIn = islands[0].toObject();
+        const auto external = islands[1].toObject();
+        // Nothing playing, nothing announced: with the screen locked or not,
+        // an idle island keeps the notch's shape (192 wide, 38 high) and is
+        // 150 by 32 on the display without a notch.
+        EXPECT_EQ(builtIn["display"].toInt(), 1);
+        EXPECT_EQ(builtIn["content"].toString(), "idle") << labels[i].toStdString();
+        EXPECT_EQ(builtIn["layoutKey"].toString(), "idle");
+        EXPECT_EQ(builtIn["size"].toArray(), (QJsonArray{192, 38})) << labels[i].toStdString();
+        EXPECT_FALSE(builtIn["hovered"].toBool());
+        EXPECT_EQ(external["display"].toInt(), 2);
+        EXPECT_EQ(external["content"].toString(), "idle");
+        EXPECT_EQ(external["layoutKey"].toString(), "idle");
+        EXPECT_EQ(external["size"].toArray(), (QJsonArray{150, 32})) << labels[i].toStdString();
+    }
+}

@@ -1,0 +1,36 @@
+#include "support/TestHost.h"
+#include "widgets/TimerSettings.h"
+
+#include <gtest/gtest.h>
+
+TEST(TimerSettings, PresetsKeepOnlyOfferedLengthsSorted) {
+    const QList<double> fallback{1, 3, 5, 10, 15, 30, 60};
+    const struct {
+        const char* what;
+        QVariant stored;
+        QList<double> expected;
+    } cases[] = {
+        {"missing", {}, fallback},
+        {"not a list", QVariant(5), fallback},
+        {"empty list", QVariantList{}, fallback},
+        {"sorted, duplicates kept", QVariantList{5, 7, 5}, {5, 5}},
+        {"nothing offered left", QVariantList{7}, fallback},
+        {"none offered", QVariantList{4, 7}, fallback},
+        {"integers and doubles", QVariantList{120, 1.0, 45.0, 2}, {1, 2, 45, 120}},
+        {"a fraction is not offered", QVariantList{2.5, 10}, {10}},
+        {"a text spoils the list", QVariantList{5, QString("10")}, fallback},
+        {"a Boolean is not a number", QVariantList{5, true}, fallback},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        if (c.stored.isValid()) env.defaults().set("timerPresets", c.stored);
+        const QVariant before = env.defaults().object("timerPresets");
+        EXPECT_EQ(TimerSettings::presets(), c.expected) << c.what;
+        EXPECT_EQ(env.defaults().object("timerPresets"), before) << c.what << ": the stored value is not repaired";
+    }
+}
+
+TEST(TimerSettings, ChoicesAreTheThirteenOfferedLengths) {
+    TestHost env;
+    EXPECT_EQ(TimerSettings::choices(), (QList<double>{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 90, 120}));
+}
