@@ -1,6 +1,12 @@
 #include "platform/Host.h"
 
+#include "platform/Accessibility.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/LoginItems.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunningApplications.h"
+#include "platform/UrlEvents.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

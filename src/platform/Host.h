@@ -6,6 +6,12 @@ class Clock;
 class UserDefaults;
 class ScreenLock;
 class Screens;
+class Application;
+class RunningApplications;
+class UrlEvents;
+class Accessibility;
+class LoginItems;
+class NotificationCenter;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -29,10 +35,22 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ScreenLock& screenLock() const { return *m_screenLock; }
     Screens& screens() const { return *m_screens; }
+    Application& application() const { return *m_application; }
+    RunningApplications& runningApplications() const { return *m_runningApplications; }
+    UrlEvents& urlEvents() const { return *m_urlEvents; }
+    Accessibility& accessibility() const { return *m_accessibility; }
+    LoginItems& loginItems() const { return *m_loginItems; }
+    NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<ScreenLock> m_screenLock;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<Application> m_application;
+    std::unique_ptr<RunningApplications> m_runningApplications;
+    std::unique_ptr<UrlEvents> m_urlEvents;
+    std::unique_ptr<Accessibility> m_accessibility;
+    std::unique_ptr<LoginItems> m_loginItems;
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
 };

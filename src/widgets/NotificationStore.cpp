@@ -1,0 +1,10 @@
+#include "widgets/NotificationStore.h"
+
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+
+namespace NotificationStore {
+
+bool isEnabled() { return Host::current().defaults().boolean(QStringLiteral("notificationsWidget"), true); }
+
+}  // namespace NotificationStore
