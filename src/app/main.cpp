@@ -1,37 +1,56 @@
+#include "app/AppDelegate.h"
+#include "app/MainMenu.h"
 #include "app/ProgramHost.h"
 #include "app/ScanLog.h"
-#include "island/IslandModel.h"
+#include "app/SingleInstance.h"
 #include "island/IslandState.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/Screens.h"
 
 #include <QApplication>
+#include <QJsonArray>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
     ProgramHost host;
     Host::install(&host);
-    host.screens().setScreens(Screens::fromQt());
 
-    IslandModel model;
+    // Before anything shows: a second copy only says why it quits.
+    if (SingleInstance::otherCopy()) {
+        std::fputs(SingleInstance::kRefusal, stderr);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    host.screens().followQt();
+
+    AppDelegate delegate;
+    Application& application = host.application();
+    application.setDelegate(&delegate);
+    application.setActivationPolicy(Application::ActivationPolicy::accessory);
+    application.setMainMenu(mainMenu());
 
     ScenarioPlayer scenario(host.clock(), [](const QString& text) {
         ScanLog::write(text);
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     scenario.bindHost(host);
-    scenario.on("quit", [](const QJsonObject&) { QCoreApplication::quit(); });
-    scenario.addStateSection([&model](QJsonObject& line) { line["model"] = IslandState::describe(model); });
+    scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
+    scenario.addStateSection([&delegate](QJsonObject& line) {
+        line["model"] = IslandState::describe(delegate.model());
+        QJsonArray steps;
+        for (const auto step : delegate.steps()) steps.append(AppDelegate::name(step));
+        line["launch"] = steps;
+        line["pid"] = QCoreApplication::applicationPid();
+    });
     scenario.setOutputDir(qEnvironmentVariable("BRIMVALE_OUT"));
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
     if (!scenarioPath.isEmpty() && scenario.loadFile(scenarioPath)) scenario.start();
 
-    const int status = app.exec();
-    Host::install(nullptr);
-    return status;
+    // The host, made first, goes last: everything above may still reach it while it ends.
+    return application.run();
 }

@@ -8,6 +8,12 @@ class ScreenLock;
 class Screens;
 class AudioHardware;
 class DisplayBrightness;
+class Application;
+class RunningApplications;
+class UrlEvents;
+class Accessibility;
+class LoginItems;
+class NotificationCenter;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -33,6 +39,12 @@ public:
     Screens& screens() const { return *m_screens; }
     AudioHardware& audioHardware() const { return *m_audioHardware; }
     DisplayBrightness& displayBrightness() const { return *m_displayBrightness; }
+    Application& application() const { return *m_application; }
+    RunningApplications& runningApplications() const { return *m_runningApplications; }
+    UrlEvents& urlEvents() const { return *m_urlEvents; }
+    Accessibility& accessibility() const { return *m_accessibility; }
+    LoginItems& loginItems() const { return *m_loginItems; }
+    NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -41,4 +53,10 @@ protected:
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<AudioHardware> m_audioHardware;
     std::unique_ptr<DisplayBrightness> m_displayBrightness;
+    std::unique_ptr<Application> m_application;
+    std::unique_ptr<RunningApplications> m_runningApplications;
+    std::unique_ptr<UrlEvents> m_urlEvents;
+    std::unique_ptr<Accessibility> m_accessibility;
+    std::unique_ptr<LoginItems> m_loginItems;
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
 };

@@ -32,3 +32,22 @@ QList<ScreenInfo> Screens::fromQt() {
     }
     return result;
 }
+
+void Screens::followQt() {
+    setScreens(fromQt());
+    auto* app = qGuiApp;
+    if (!app) return;
+    auto refresh = [this] { setScreens(fromQt()); };
+    auto watch = [this, refresh](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, refresh);
+        connect(screen, &QScreen::availableGeometryChanged, this, refresh);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(app, &QGuiApplication::screenAdded, this, [watch, refresh](QScreen* screen) {
+        watch(screen);
+        refresh();
+    });
+    // Queued, so the list no longer holds the screen that is going away.
+    connect(app, &QGuiApplication::screenRemoved, this, refresh, Qt::QueuedConnection);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, refresh);
+}

@@ -34,6 +34,9 @@ public:
 
     // Takes the screens from Qt (the program on a real display), converting to y-up coordinates.
     static QList<ScreenInfo> fromQt();
+    // Takes the screens from Qt now and again whenever a display is added,
+    // removed or changes its geometry (the program on a real display).
+    void followQt();
 
 signals:
     void changed();

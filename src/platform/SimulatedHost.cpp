@@ -2,7 +2,13 @@
 
 #include "platform/AudioHardware.h"
 #include "platform/DisplayBrightness.h"
+#include "platform/Accessibility.h"
+#include "platform/Application.h"
+#include "platform/LoginItems.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunningApplications.h"
 #include "platform/ScreenLock.h"
+#include "platform/UrlEvents.h"
 #include "platform/Screens.h"
 
 #include <cstdio>
@@ -17,6 +23,12 @@ SimulatedHost::SimulatedHost(Options options) {
     m_screens = std::make_unique<Screens>();
     m_audioHardware = std::make_unique<AudioHardware>();
     m_displayBrightness = std::make_unique<DisplayBrightness>();
+    m_application = std::make_unique<Application>();
+    m_runningApplications = std::make_unique<SimulatedRunningApplications>();
+    m_urlEvents = std::make_unique<UrlEvents>();
+    m_accessibility = std::make_unique<Accessibility>();
+    m_loginItems = std::make_unique<LoginItems>();
+    m_notificationCenter = std::make_unique<NotificationCenter>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

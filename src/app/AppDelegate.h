@@ -1,0 +1,118 @@
+#pragma once
+
+#include "island/IslandModel.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class BatteryController;
+class CalendarController;
+class ClipboardController;
+class DropWindow;
+class IslandPanel;
+class MediaController;
+class MediaKeyTap;
+class NotificationController;
+class PowerController;
+class ScanController;
+class TimerController;
+
+// The application's delegate. It makes the live island model and, once
+// launching has finished, builds every long-lived controller in one fixed
+// order and keeps them for the life of the process; it re-places the island
+// panels when the screens change, shows the media keys' level cards, and puts
+// the user's desktop picture back when the program ends.
+class AppDelegate : public QObject, public ApplicationDelegate {
+    Q_OBJECT
+public:
+    // What launch (and termination) did, in the order it happens.
+    enum class Step {
+        wallpaperRestored,
+        hangWatchdogStarted,
+        keychainWorkQueued,
+        mainPanelMade,
+        islandsPlaced,
+        calendarMade,
+        notificationsMade,
+        notificationsStarted,
+        powerStarted,
+        timersMade,
+        clipboardMade,
+        dropWindowMade,
+        screensObserved,
+        scanControllerMade,
+        mediaMade,
+        batteryMade,
+        keyTapMade,
+        keyTapStarted,
+        keyRetryStarted,
+        statusItemMade,
+        settingsHooksInstalled,
+        settingsRequestsObserved,
+        moveToApplicationsOffered,
+        onboardingShown,
+        passwordAccessAsked,
+        statusMenuBuilt,
+        loginItemRegistered,
+    };
+    Q_ENUM(Step)
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationWillFinishLaunching() override;
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+
+    IslandModel& model() { return m_model; }
+    const QList<Step>& steps() const { return m_steps; }
+    static QString name(Step step);
+
+    IslandPanel* panel() const { return m_panel.get(); }
+    const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
+    DropWindow* dropWindow() const { return m_dropWindow.get(); }
+    ScanController* scanController() const { return m_controller.get(); }
+    MediaController* media() const { return m_media.get(); }
+    BatteryController* battery() const { return m_battery.get(); }
+    MediaKeyTap* keys() const { return m_keys.get(); }
+    CalendarController* calendar() const { return m_calendar.get(); }
+    TimerController* timers() const { return m_timers.get(); }
+    ClipboardController* clipboard() const { return m_clipboard.get(); }
+    NotificationController* notifications() const { return m_notifications.get(); }
+    PowerController* power() const { return m_power.get(); }
+
+private:
+    void launchIsland();
+    void placeIslands();
+    void showLevel(const LevelHUD& level);
+    void handleURL(const QString& url);
+    void startHangWatchdog();
+    void makeStatusItem();
+    void installSettingsHooks();
+    void buildStatusMenu();
+    void did(Step step) { m_steps.append(step); }
+
+    // The model outlives every controller that holds it.
+    IslandModel m_model;
+    std::unique_ptr<IslandPanel> m_panel;
+    std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
+    std::unique_ptr<DropWindow> m_dropWindow;
+    std::unique_ptr<ScanController> m_controller;
+    std::unique_ptr<MediaController> m_media;
+    std::unique_ptr<BatteryController> m_battery;
+    std::unique_ptr<MediaKeyTap> m_keys;
+    TimerHandle m_levelHide;
+    std::unique_ptr<CalendarController> m_calendar;
+    std::unique_ptr<TimerController> m_timers;
+    std::unique_ptr<ClipboardController> m_clipboard;
+    std::unique_ptr<NotificationController> m_notifications;
+    std::unique_ptr<PowerController> m_power;
+    TimerHandle m_keyRetry;
+    bool m_launched = false;
+    QList<Step> m_steps;
+};

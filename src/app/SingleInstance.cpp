@@ -1,0 +1,24 @@
+#include "app/SingleInstance.h"
+
+#include "app/ScanLog.h"
+#include "platform/Application.h"
+#include "platform/Host.h"
+#include "platform/RunningApplications.h"
+
+#include <QCoreApplication>
+
+namespace SingleInstance {
+
+std::optional<qint64> otherCopy() {
+    const qint64 own = QCoreApplication::applicationPid();
+    const auto running = Host::current().runningApplications().processIdentifiers(Application::bundleIdentifier());
+    for (const qint64 pid : running) {
+        if (pid == own) continue;
+        ScanLog::write(
+            QStringLiteral("launch: another Brimvale is already running (pid %1) — this one is quitting").arg(pid));
+        return pid;
+    }
+    return std::nullopt;
+}
+
+}  // namespace SingleInstance

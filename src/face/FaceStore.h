@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+// The enrolled face, kept in the Keychain.
+namespace FaceStore {
+
+// The enrolled face's record, or none. Moves a face file left by an older
+// version into the Keychain first.
+std::optional<QByteArray> load();
+
+}  // namespace FaceStore

@@ -1,0 +1,31 @@
+#include "platform/Application.h"
+
+#include <QCoreApplication>
+
+void Application::finishLaunching() {
+    if (m_delegate) m_delegate->applicationWillFinishLaunching();
+    if (m_delegate) m_delegate->applicationDidFinishLaunching();
+}
+
+int Application::run() {
+    // Anything that ends the loop some other way still tells the delegate.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { notifyTermination(); });
+    finishLaunching();
+    m_running = true;
+    const int status = QCoreApplication::exec();
+    m_running = false;
+    return status;
+}
+
+void Application::terminate() {
+    notifyTermination();
+    // Only the loop run() started may be ended: ending a loop that isn't
+    // running would make the next one return at once.
+    if (m_running) QCoreApplication::exit(0);
+}
+
+void Application::notifyTermination() {
+    if (m_terminating) return;
+    m_terminating = true;
+    if (m_delegate) m_delegate->applicationWillTerminate();
+}

@@ -1,0 +1,8 @@
+#include "settings/Onboarding.h"
+
+namespace Onboarding {
+
+// The window comes with the settings work.
+void show() {}
+
+}  // namespace Onboarding

@@ -1,0 +1,6 @@
+#include "settings/SettingsActions.h"
+
+SettingsActions& SettingsActions::shared() {
+    static SettingsActions table;
+    return table;
+}

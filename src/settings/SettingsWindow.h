@@ -1,0 +1,11 @@
+#pragma once
+
+class IslandModel;
+
+// The settings window with its live previews.
+namespace SettingsWindow {
+
+// Brings the settings window to the front, making it the first time.
+void show(IslandModel& model);
+
+}  // namespace SettingsWindow

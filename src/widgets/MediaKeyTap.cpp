@@ -1,0 +1,15 @@
+#include "widgets/MediaKeyTap.h"
+
+#include "app/ScanLog.h"
+#include "platform/Accessibility.h"
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+
+void MediaKeyTap::start() {
+    if (m_running || !Host::current().accessibility().isTrusted()) return;
+    // This desktop has no event tap for the system's media keys yet (it comes
+    // with the level cards), so creating one fails, as a refusing system's would.
+    ScanLog::write(QStringLiteral("keys: couldn't create the event tap"));
+}
+
+bool MediaKeyTap::isEnabled() { return Host::current().defaults().boolean(QStringLiteral("mediaKeyHUD"), true); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widgets/LevelHUD.h"
+
+#include <functional>
+
+// Watches the volume, brightness and mute keys and reports each handled key
+// as a level card. The tap runs exactly while its event tap exists.
+class MediaKeyTap {
+public:
+    using Callback = std::function<void(const LevelHUD&)>;
+
+    explicit MediaKeyTap(Callback onChange) : onChange(std::move(onChange)) {}
+
+    // Called on the main thread after each handled key.
+    Callback onChange;
+
+    bool isRunning() const { return m_running; }
+
+    // Does nothing while running or while the process isn't trusted for
+    // Accessibility; otherwise creates the event tap and logs the outcome.
+    void start();
+
+    // The setting "mediaKeyHUD": true when missing or not a Boolean.
+    static bool isEnabled();
+
+private:
+    bool m_running = false;
+};

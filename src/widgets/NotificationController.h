@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+class IslandModel;
+
+// Keeps the model's notification list current while the notifications widget is on.
+class NotificationController : public QObject {
+    Q_OBJECT
+public:
+    explicit NotificationController(IslandModel& model, QObject* parent = nullptr);
+
+    IslandModel& model() const { return m_model; }
+
+    // Reads Notification Centre's store now and then every 5 seconds.
+    void start();
+
+private:
+    IslandModel& m_model;
+};

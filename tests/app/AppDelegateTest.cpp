@@ -1,0 +1,291 @@
+#include "app/AppDelegate.h"
+#include "face/ScanController.h"
+#include "island/IslandPanel.h"
+#include "island/NotchGeometry.h"
+#include "platform/Accessibility.h"
+#include "platform/Application.h"
+#include "platform/LoginItems.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "platform/UrlEvents.h"
+#include "platform/UserDefaults.h"
+#include "support/TestHost.h"
+#include "widgets/ClipboardController.h"
+#include "widgets/DropWindow.h"
+#include "widgets/MediaKeyTap.h"
+#include "widgets/TimerController.h"
+#include "calendar/CalendarController.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Step = AppDelegate::Step;
+
+// The launch in its fixed order, as it runs on an unlocked Mac with fresh settings.
+const QList<Step> kLaunch = {
+    Step::wallpaperRestored,          // launch finished, unlocked, cover not kept on the desktop
+    Step::hangWatchdogStarted,        // 1
+    Step::keychainWorkQueued,         // 2
+    Step::mainPanelMade,              // 3
+    Step::islandsPlaced,              // 4
+    Step::calendarMade,               // 5
+    Step::notificationsMade,          // 6
+    Step::notificationsStarted,       //   the widget is on by default
+    Step::powerStarted,               // 7
+    Step::timersMade,                 // 8
+    Step::clipboardMade,              // 9
+    Step::dropWindowMade,             // 10
+    Step::screensObserved,            // 11
+    Step::scanControllerMade,         // 12
+    Step::mediaMade,                  // 13
+    Step::batteryMade,                // 14
+    Step::keyTapMade,                 // 15
+    Step::keyTapStarted,              //   the keys' card is on by default
+    Step::keyRetryStarted,            // 16
+    Step::statusItemMade,             // 17
+    Step::settingsHooksInstalled,     // 18
+    Step::settingsRequestsObserved,   // 19
+    Step::moveToApplicationsOffered,  // 20
+    Step::onboardingShown,            // 21
+    Step::passwordAccessAsked,        // 22
+    Step::statusMenuBuilt,            // 23
+    Step::loginItemRegistered,        // 24
+};
+
+ScreenInfo screen(quint32 id, const QString& name, bool notch) {
+    ScreenInfo s;
+    s.displayID = id;
+    s.name = name;
+    s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
+    if (notch) {
+        s.safeAreaTop = 32;
+        s.auxiliaryTopLeft = QRectF(s.frame.x(), 950, 660, 32);
+        s.auxiliaryTopRight = QRectF(s.frame.x() + 852, 950, 660, 32);
+        s.isBuiltIn = true;
+    }
+    return s;
+}
+
+void launch(TestHost& env, AppDelegate& delegate) {
+    env.host().application().setDelegate(&delegate);
+    env.host().application().finishLaunching();
+    env.clock().runPending();
+}
+
+QStringList names(const QList<Step>& steps) {
+    QStringList result;
+    for (const auto step : steps) result.append(AppDelegate::name(step));
+    return result;
+}
+
+void expectSameSteps(const QList<Step>& actual, const QList<Step>& expected, const char* label) {
+    const auto a = names(actual);
+    const auto e = names(expected);
+    for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i)
+        EXPECT_EQ(a[i], e[i]) << label << ": step " << i;
+    EXPECT_EQ(a.size(), e.size()) << label << ": " << a.join(", ").toStdString();
+}
+
+QStringList keyLines(const TestHost& env) { return env.logMessages().filter(QRegularExpression("^keys: ")); }
+
+}  // namespace
+
+TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
+    TestHost env;
+    const ScreenInfo builtIn = screen(1, "Built-in Retina Display", true);
+    env.host().screens().setScreens({builtIn});
+    AppDelegate delegate;
+
+    EXPECT_FALSE(env.host().urlEvents().hasHandler());
+    delegate.applicationWillFinishLaunching();
+    EXPECT_TRUE(env.host().urlEvents().hasHandler()) << "URLs are taken before launching finishes";
+    EXPECT_TRUE(delegate.steps().isEmpty());
+
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(names(delegate.steps()), names({Step::wallpaperRestored}));
+    EXPECT_EQ(delegate.panel(), nullptr) << "the island is built in a task, after the callback returned";
+
+    env.clock().runPending();
+    expectSameSteps(delegate.steps(), kLaunch, "fresh launch");
+
+    IslandModel& model = delegate.model();
+    EXPECT_EQ(model.role(), IslandModel::Role::live);
+    EXPECT_EQ(model.calendar(), delegate.calendar());
+    EXPECT_EQ(model.timers(), delegate.timers());
+    EXPECT_EQ(model.clipboard(), delegate.clipboard());
+    EXPECT_EQ(model.scans(), delegate.scanController());
+    ASSERT_NE(delegate.dropWindow(), nullptr);
+    EXPECT_EQ(delegate.dropWindow()->notch(), NotchGeometry::of(builtIn));
+    ASSERT_NE(delegate.panel(), nullptr);
+    EXPECT_FALSE(delegate.panel()->mirrorScreen().has_value());
+    EXPECT_TRUE(delegate.mirrors().empty());
+    EXPECT_EQ(env.host().loginItems().attempts(), 1);
+    EXPECT_TRUE(env.host().loginItems().isRegistered());
+    EXPECT_EQ(env.defaults().boolValue("loginItemConfigured"), true);
+
+    // Launching again (a second launch notice) builds nothing twice.
+    env.host().application().setDelegate(&delegate);
+    env.host().application().finishLaunching();
+    env.clock().runPending();
+    EXPECT_EQ(delegate.steps().count(Step::mainPanelMade), 1);
+}
+
+TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
+    const struct {
+        const char* name;
+        std::function<void(TestHost&)> setUp;
+        QList<Step> skipped;
+    } cases[] = {
+        {"started while locked", [](TestHost& env) { env.host().screenLock().setLocked(true); },
+         {Step::wallpaperRestored, Step::passwordAccessAsked}},
+        {"cover kept on the desktop", [](TestHost& env) { env.defaults().set("artworkWallpaperDesktop", true); },
+         {Step::wallpaperRestored}},
+        {"cover setting not a Boolean", [](TestHost& env) { env.defaults().set("artworkWallpaperDesktop", "yes"); },
+         {}},
+        {"no screens", [](TestHost& env) { env.host().screens().setScreens({}); }, {Step::dropWindowMade}},
+        {"onboarding done", [](TestHost& env) { env.defaults().set("onboardingDone", true); },
+         {Step::onboardingShown}},
+        {"notifications widget off", [](TestHost& env) { env.defaults().set("notificationsWidget", false); },
+         {Step::notificationsStarted}},
+        {"notifications setting not a Boolean", [](TestHost& env) { env.defaults().set("notificationsWidget", 0); },
+         {}},
+        {"keys' card off", [](TestHost& env) { env.defaults().set("mediaKeyHUD", false); }, {Step::keyTapStarted}},
+        {"login item done before", [](TestHost& env) { env.defaults().set("loginItemConfigured", true); },
+         {Step::loginItemRegistered}},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        env.host().screens().setScreens({screen(1, "Built-in", true)});
+        c.setUp(env);
+        AppDelegate delegate;
+        launch(env, delegate);
+        QList<Step> expected = kLaunch;
+        for (const auto step : c.skipped) expected.removeAll(step);
+        expectSameSteps(delegate.steps(), expected, c.name);
+        // Whatever is skipped, every controller is made and kept.
+        EXPECT_NE(delegate.panel(), nullptr) << c.name;
+        EXPECT_NE(delegate.keys(), nullptr) << c.name;
+        EXPECT_NE(delegate.power(), nullptr) << c.name;
+        EXPECT_NE(delegate.notifications(), nullptr) << c.name;
+        EXPECT_EQ(delegate.dropWindow() != nullptr, !c.skipped.contains(Step::dropWindowMade)) << c.name;
+    }
+}
+
+TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
+    TestHost env;
+    env.host().loginItems().setRefuses(true);
+    {
+        AppDelegate first;
+        launch(env, first);
+        EXPECT_TRUE(first.steps().contains(Step::loginItemRegistered));
+    }
+    EXPECT_EQ(env.host().loginItems().attempts(), 1);
+    EXPECT_FALSE(env.host().loginItems().isRegistered());
+    EXPECT_EQ(env.defaults().boolValue("loginItemConfigured"), true);
+
+    env.host().loginItems().setRefuses(false);
+    AppDelegate second;
+    launch(env, second);
+    EXPECT_FALSE(second.steps().contains(Step::loginItemRegistered));
+    EXPECT_EQ(env.host().loginItems().attempts(), 1);
+}
+
+TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    QList<std::optional<LevelHUD>> writes;
+    QObject::connect(&delegate.model(), &IslandModel::changed, [&](IslandModel::Field field) {
+        if (field == IslandModel::Field::level) writes.append(delegate.model().level());
+    });
+    const LevelHUD first{LevelHUD::Kind::volume, 0.5f, false, std::nullopt};
+    const LevelHUD second{LevelHUD::Kind::volume, 0.5625f, false, std::nullopt};
+
+    delegate.keys()->onChange(first);
+    env.clock().advance(1.0);
+    delegate.keys()->onChange(second);
+    env.clock().advance(1.29);  // 2.29 s: 1.29 s after the second press
+    EXPECT_EQ(delegate.model().level(), second);
+    env.clock().advance(0.02);
+    EXPECT_EQ(delegate.model().level(), std::nullopt);
+    env.clock().advance(10);
+    EXPECT_EQ(writes, (QList<std::optional<LevelHUD>>{first, second, std::nullopt})) << "cleared exactly once";
+}
+
+TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) {
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    EXPECT_TRUE(keyLines(env).isEmpty()) << "without Accessibility trust, starting does nothing";
+    env.clock().advance(6);
+    EXPECT_TRUE(keyLines(env).isEmpty());
+
+    env.host().accessibility().setTrusted(true);
+    env.clock().advance(3);
+    EXPECT_EQ(keyLines(env), QStringList{"keys: couldn't create the event tap"});
+    env.clock().advance(3);
+    EXPECT_EQ(keyLines(env).size(), 2) << "a tap that can't be made is tried again on every tick";
+
+    env.defaults().set("mediaKeyHUD", false);
+    env.clock().advance(9);
+    EXPECT_EQ(keyLines(env).size(), 2) << "switched off: the ticks do nothing";
+    env.defaults().set("mediaKeyHUD", true);
+    env.clock().advance(3);
+    EXPECT_EQ(keyLines(env).size(), 3) << "the timer kept running while switched off";
+}
+
+TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
+    TestHost env;
+    env.host().accessibility().setTrusted(true);
+    AppDelegate delegate;
+    launch(env, delegate);
+    EXPECT_EQ(keyLines(env), QStringList{"keys: couldn't create the event tap"});
+}
+
+TEST(AppDelegate, ScreenChangesRePlaceTheMirrorPanels) {
+    TestHost env;
+    env.defaults().set("islandOnEveryScreen", true);
+    env.host().screens().setScreens({screen(1, "Built-in", true)});
+    auto delegate = std::make_unique<AppDelegate>();
+    launch(env, *delegate);
+    EXPECT_TRUE(delegate->mirrors().empty());
+
+    env.host().screens().setScreens({screen(1, "Built-in", true), screen(2, "Dell", false), screen(3, "LG", false)});
+    ASSERT_EQ(delegate->mirrors().size(), 2u);
+    EXPECT_EQ(delegate->mirrors()[0]->mirrorScreen()->name, "Dell");
+    EXPECT_EQ(delegate->mirrors()[1]->mirrorScreen()->name, "LG");
+
+    env.defaults().set("islandScreens", QVariantList{"LG"});
+    env.host().screens().setScreens({screen(1, "Built-in", true), screen(2, "Dell", false), screen(3, "LG", false)});
+    EXPECT_TRUE(delegate->mirrors().empty()) << "the one chosen display carries the main panel";
+
+    // The observer holds the delegate weakly.
+    delegate.reset();
+    env.host().screens().setScreens({});
+}
+
+TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLocked) {
+    const struct {
+        bool locked;
+        QVariant onDesktop;
+        bool restored;
+    } cases[] = {{true, {}, true}, {false, false, true}, {false, true, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        TestHost env;
+        AppDelegate delegate;
+        launch(env, delegate);
+        env.host().screenLock().setLocked(c.locked);
+        if (c.onDesktop.isValid()) env.defaults().set("artworkWallpaperDesktop", c.onDesktop);
+        const auto before = delegate.steps().size();
+        env.host().application().terminate();
+        env.host().application().terminate();
+        const QList<Step> expected = c.restored ? QList<Step>{Step::wallpaperRestored} : QList<Step>{};
+        EXPECT_EQ(names(delegate.steps().mid(before)), names(expected))
+            << "locked " << c.locked << ", on desktop " << c.onDesktop.toString().toStdString();
+    }
+}
