@@ -4,6 +4,9 @@
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/RunningApplications.h"
+#include "platform/AppleEvents.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <cstdio>

@@ -6,6 +6,9 @@ class Clock;
 class UserDefaults;
 class ScreenLock;
 class Screens;
+class RunningApplications;
+class AppleEvents;
+class Threads;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -29,10 +32,18 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ScreenLock& screenLock() const { return *m_screenLock; }
     Screens& screens() const { return *m_screens; }
+    RunningApplications& runningApplications() const { return *m_runningApplications; }
+    AppleEvents& appleEvents() const { return *m_appleEvents; }
+    Threads& threads() const { return *m_threads; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<ScreenLock> m_screenLock;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<RunningApplications> m_runningApplications;
+    std::unique_ptr<AppleEvents> m_appleEvents;
+    // Declared after the services its threads call into, so that it goes
+    // first and joins or releases them while those services still exist.
+    std::unique_ptr<Threads> m_threads;
 };

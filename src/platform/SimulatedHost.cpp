@@ -2,6 +2,10 @@
 
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
+#include "platform/RunningApplications.h"
+#include "platform/AppleEvents.h"
+#include "platform/RealThreads.h"
+#include "platform/SimThreads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,12 @@ SimulatedHost::SimulatedHost(Options options) {
     m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
     m_screenLock = std::make_unique<ScreenLock>();
     m_screens = std::make_unique<Screens>();
+    m_runningApplications = std::make_unique<RunningApplications>();
+    if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
+        m_threads = std::make_unique<SimThreads>(*sim);
+    else
+        m_threads = std::make_unique<RealThreads>();
+    m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
 }
 
 SimulatedHost::~SimulatedHost() = default;
