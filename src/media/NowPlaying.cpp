@@ -32,3 +32,27 @@ QString formatTime(double seconds) {
     const auto whole = static_cast<long long>(std::floor(seconds));
     return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
 }
+
+namespace TrackIDs {
+namespace {
+// The address without its extra query items (a playlist position, a time
+// stamp), which change while the same track plays.
+QString beforeFirstAmpersand(const QString& address) { return address.left(address.indexOf(u'&')); }
+}  // namespace
+
+QString spotify(const QString& uri) { return uri; }
+
+std::optional<QString> music(const QString& artist, const QString& name, const QString& album) {
+    if (name.isEmpty()) return std::nullopt;
+    return QStringLiteral("music:") + artist + u'|' + name + u'|' + album;
+}
+
+QString browser(const QString& address, const QString& title) {
+    return QStringLiteral("browser:") + beforeFirstAmpersand(address) + u'#' + title;
+}
+
+QString browserTab(const QString& address, const QString& title) {
+    return QStringLiteral("browsertab:") + beforeFirstAmpersand(address) + u'#' + title;
+}
+
+}  // namespace TrackIDs

@@ -35,3 +35,21 @@ QString formatTime(double seconds);
 
 // Text equality that treats canonically equivalent Unicode as equal.
 bool sameText(const QString& a, const QString& b);
+
+// The identity of a track, one form per source. Two snapshots are of the same
+// track exactly when their identifiers are the same text (sameText).
+namespace TrackIDs {
+
+// Spotify's track URI exactly as Spotify reports it ("spotify:track:…", but
+// other kinds such as "spotify:media:…" occur too).
+QString spotify(const QString& uri);
+// "music:artist|name|album", a missing part as empty text; none without a name.
+std::optional<QString> music(const QString& artist, const QString& name, const QString& album);
+// A page's media element: "browser:" + the address up to its first "&" + "#"
+// + the title the page reported, as it came.
+QString browser(const QString& address, const QString& title);
+// A tab read without page scripts: "browsertab:" + the address up to its
+// first "&" + "#" + the cleaned tab title.
+QString browserTab(const QString& address, const QString& title);
+
+}  // namespace TrackIDs

@@ -12,6 +12,8 @@
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/AppleEvents.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <cstdio>

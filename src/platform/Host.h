@@ -14,6 +14,8 @@ class UrlEvents;
 class Accessibility;
 class LoginItems;
 class NotificationCenter;
+class AppleEvents;
+class Threads;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -45,6 +47,8 @@ public:
     Accessibility& accessibility() const { return *m_accessibility; }
     LoginItems& loginItems() const { return *m_loginItems; }
     NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
+    AppleEvents& appleEvents() const { return *m_appleEvents; }
+    Threads& threads() const { return *m_threads; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -59,4 +63,8 @@ protected:
     std::unique_ptr<Accessibility> m_accessibility;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
+    std::unique_ptr<AppleEvents> m_appleEvents;
+    // Declared after the services its threads call into, so that it goes
+    // first and joins or releases them while those services still exist.
+    std::unique_ptr<Threads> m_threads;
 };

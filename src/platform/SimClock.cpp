@@ -76,7 +76,9 @@ void SimClock::advance(double seconds) {
     }
     {
         std::lock_guard lock(m_mutex);
-        m_now = target;
+        // A task run on the way may itself have moved time further (a blocking
+        // wait in virtual time); the clock never goes back.
+        m_now = std::max(m_now, target);
     }
     runPending();
 }

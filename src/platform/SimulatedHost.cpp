@@ -10,6 +10,9 @@
 #include "platform/ScreenLock.h"
 #include "platform/UrlEvents.h"
 #include "platform/Screens.h"
+#include "platform/AppleEvents.h"
+#include "platform/RealThreads.h"
+#include "platform/SimThreads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,11 @@ SimulatedHost::SimulatedHost(Options options) {
     m_accessibility = std::make_unique<Accessibility>();
     m_loginItems = std::make_unique<LoginItems>();
     m_notificationCenter = std::make_unique<NotificationCenter>();
+    if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
+        m_threads = std::make_unique<SimThreads>(*sim);
+    else
+        m_threads = std::make_unique<RealThreads>();
+    m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
 }
 
 SimulatedHost::~SimulatedHost() = default;
