@@ -1,6 +1,7 @@
 #include "app/ProgramHost.h"
 
 #include "app/ScanLog.h"
+#include "platform/QtNetworkPath.h"
 #include "platform/RealClock.h"
 
 #include <QDir>
@@ -15,7 +16,10 @@ SimulatedHost::Options programOptions() {
 }
 }  // namespace
 
-ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {}
+ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
+    // This desktop can tell whether the network is reachable.
+    m_networkPath = std::make_unique<QtNetworkPath>();
+}
 
 QString ProgramHost::defaultsPath() {
     return QDir::homePath() + "/Library/Preferences/com.halvane.app.json";

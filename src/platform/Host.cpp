@@ -4,6 +4,7 @@
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/NetworkPath.h"
 
 #include <atomic>
 #include <cstdio>

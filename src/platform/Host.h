@@ -6,6 +6,7 @@ class Clock;
 class UserDefaults;
 class ScreenLock;
 class Screens;
+class NetworkPath;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -29,10 +30,12 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ScreenLock& screenLock() const { return *m_screenLock; }
     Screens& screens() const { return *m_screens; }
+    NetworkPath& networkPath() const { return *m_networkPath; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<ScreenLock> m_screenLock;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<NetworkPath> m_networkPath;
 };

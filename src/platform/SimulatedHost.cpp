@@ -2,6 +2,7 @@
 
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
+#include "platform/SimulatedNetworkPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
     m_screenLock = std::make_unique<ScreenLock>();
     m_screens = std::make_unique<Screens>();
+    m_networkPath = std::make_unique<SimulatedNetworkPath>();
 }
 
 SimulatedHost::~SimulatedHost() = default;
