@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/HangWatchdog.h"
+
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
@@ -46,7 +48,10 @@ UserDefaults& defaults() { return Host::current().defaults(); }
 Clock& hostClock() { return Host::current().clock(); }
 }  // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_model(IslandModel::Role::live) {}
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent),
+      m_model(IslandModel::Role::live),
+      m_makeWatchdog([] { return std::make_unique<HangWatchdog>(); }) {}
 
 AppDelegate::~AppDelegate() {
     m_levelHide.cancel();
@@ -233,7 +238,10 @@ void AppDelegate::showLevel(const LevelHUD& level) {
 // are dispatched with the status menu's actions, which they share.
 void AppDelegate::handleURL(const QString&) {}
 
-void AppDelegate::startHangWatchdog() {}
+void AppDelegate::startHangWatchdog() {
+    m_watchdog = m_makeWatchdog ? m_makeWatchdog() : nullptr;
+    if (m_watchdog) m_watchdog->start();
+}
 
 // The status item, the settings hooks and the status menu come with the
 // menu-bar and settings work; until then the hooks' table keeps its

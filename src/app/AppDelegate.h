@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@ class BatteryController;
 class CalendarController;
 class ClipboardController;
 class DropWindow;
+class HangWatchdog;
 class IslandPanel;
 class MediaController;
 class MediaKeyTap;
@@ -69,6 +72,13 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
 
+    // Makes the hang watchdog launch starts (none: no watchdog). The program
+    // keeps the default, which watches this process; tests that launch on a
+    // virtual clock replace it, since virtual time is no measure of a hang.
+    using WatchdogFactory = std::function<std::unique_ptr<HangWatchdog>()>;
+    void setWatchdogFactory(WatchdogFactory factory) { m_makeWatchdog = std::move(factory); }
+    HangWatchdog* watchdog() const { return m_watchdog.get(); }
+
     IslandModel& model() { return m_model; }
     const QList<Step>& steps() const { return m_steps; }
     static QString name(Step step);
@@ -113,6 +123,8 @@ private:
     std::unique_ptr<NotificationController> m_notifications;
     std::unique_ptr<PowerController> m_power;
     TimerHandle m_keyRetry;
+    WatchdogFactory m_makeWatchdog;
+    std::unique_ptr<HangWatchdog> m_watchdog;
     bool m_launched = false;
     QList<Step> m_steps;
 };

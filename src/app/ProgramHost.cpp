@@ -2,6 +2,7 @@
 
 #include "app/ScanLog.h"
 #include "platform/Application.h"
+#include "platform/QtNetworkPath.h"
 #include "platform/RealClock.h"
 #include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
@@ -24,6 +25,8 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
+    // This desktop can tell whether the network is reachable.
+    m_networkPath = std::make_unique<QtNetworkPath>();
 }
 
 QString ProgramHost::defaultsPath() {

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/AppleEvents.h"
 #include "platform/Threads.h"
+#include "platform/NetworkPath.h"
 
 #include <atomic>
 #include <cstdio>

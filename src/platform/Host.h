@@ -16,6 +16,7 @@ class LoginItems;
 class NotificationCenter;
 class AppleEvents;
 class Threads;
+class NetworkPath;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -49,6 +50,7 @@ public:
     NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     AppleEvents& appleEvents() const { return *m_appleEvents; }
     Threads& threads() const { return *m_threads; }
+    NetworkPath& networkPath() const { return *m_networkPath; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -64,6 +66,7 @@ protected:
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<AppleEvents> m_appleEvents;
+    std::unique_ptr<NetworkPath> m_networkPath;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

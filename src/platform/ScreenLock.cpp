@@ -1,8 +1,7 @@
 #include "platform/ScreenLock.h"
 
 void ScreenLock::setLocked(bool locked) {
-    if (m_locked == locked) return;
-    m_locked = locked;
+    if (m_locked.exchange(locked) == locked) return;
     if (locked)
         emit screenLocked();
     else

@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+#include <atomic>
+
 // The login session's lock state and the system's lock, unlock and wake
 // notifications. There is no real lock service on this machine: the state is
-// set by the scenario harness or by tests, and the signals follow it.
+// set by the scenario harness or by tests, and the signals follow it. The
+// state may be read from any thread (the hang watchdog asks from its own).
 class ScreenLock : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,6 @@ signals:
     void screensDidWake();
 
 private:
-    bool m_locked = false;
-    bool m_available = true;
+    std::atomic<bool> m_locked{false};
+    std::atomic<bool> m_available{true};
 };

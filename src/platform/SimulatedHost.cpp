@@ -13,6 +13,7 @@
 #include "platform/AppleEvents.h"
 #include "platform/RealThreads.h"
 #include "platform/SimThreads.h"
+#include "platform/SimulatedNetworkPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ SimulatedHost::SimulatedHost(Options options) {
     else
         m_threads = std::make_unique<RealThreads>();
     m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
+    m_networkPath = std::make_unique<SimulatedNetworkPath>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

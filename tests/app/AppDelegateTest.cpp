@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/HangWatchdog.h"
 #include "face/ScanController.h"
 #include "island/IslandPanel.h"
 #include "island/NotchGeometry.h"
@@ -71,6 +72,19 @@ ScreenInfo screen(quint32 id, const QString& name, bool notch) {
     return s;
 }
 
+int g_watchdogsMade = 0;
+
+// Virtual time is no measure of a hang, so the watchdogs launch makes here
+// end as soon as they start.
+AppDelegate::WatchdogFactory noWatchdog() {
+    return [] {
+        ++g_watchdogsMade;
+        HangWatchdog::Environment inert;
+        inert.sleep = [](double) { return false; };
+        return std::make_unique<HangWatchdog>(std::move(inert));
+    };
+}
+
 void launch(TestHost& env, AppDelegate& delegate) {
     env.host().application().setDelegate(&delegate);
     env.host().application().finishLaunching();
@@ -100,6 +114,7 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
     const ScreenInfo builtIn = screen(1, "Built-in Retina Display", true);
     env.host().screens().setScreens({builtIn});
     AppDelegate delegate;
+    delegate.setWatchdogFactory(noWatchdog());
 
     EXPECT_FALSE(env.host().urlEvents().hasHandler());
     delegate.applicationWillFinishLaunching();
@@ -110,8 +125,12 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
     EXPECT_EQ(names(delegate.steps()), names({Step::wallpaperRestored}));
     EXPECT_EQ(delegate.panel(), nullptr) << "the island is built in a task, after the callback returned";
 
+    g_watchdogsMade = 0;
     env.clock().runPending();
     expectSameSteps(delegate.steps(), kLaunch, "fresh launch");
+    EXPECT_EQ(g_watchdogsMade, 1);
+    ASSERT_NE(delegate.watchdog(), nullptr);
+    EXPECT_TRUE(delegate.watchdog()->isRunning());
 
     IslandModel& model = delegate.model();
     EXPECT_EQ(model.role(), IslandModel::Role::live);
@@ -163,6 +182,7 @@ TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
         env.host().screens().setScreens({screen(1, "Built-in", true)});
         c.setUp(env);
         AppDelegate delegate;
+        delegate.setWatchdogFactory(noWatchdog());
         launch(env, delegate);
         QList<Step> expected = kLaunch;
         for (const auto step : c.skipped) expected.removeAll(step);
@@ -198,6 +218,7 @@ TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
 TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
     TestHost env;
     AppDelegate delegate;
+    delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     QList<std::optional<LevelHUD>> writes;
     QObject::connect(&delegate.model(), &IslandModel::changed, [&](IslandModel::Field field) {
@@ -220,6 +241,7 @@ TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
 TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) {
     TestHost env;
     AppDelegate delegate;
+    delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     EXPECT_TRUE(keyLines(env).isEmpty()) << "without Accessibility trust, starting does nothing";
     env.clock().advance(6);
@@ -243,6 +265,7 @@ TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
     TestHost env;
     env.host().accessibility().setTrusted(true);
     AppDelegate delegate;
+    delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     EXPECT_EQ(keyLines(env), QStringList{"keys: couldn't create the event tap"});
 }
@@ -278,6 +301,7 @@ TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLoc
     for (const auto& c : cases) {
         TestHost env;
         AppDelegate delegate;
+        delegate.setWatchdogFactory(noWatchdog());
         launch(env, delegate);
         env.host().screenLock().setLocked(c.locked);
         if (c.onDesktop.isValid()) env.defaults().set("artworkWallpaperDesktop", c.onDesktop);

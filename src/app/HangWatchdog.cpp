@@ -1,0 +1,118 @@
+#include "app/HangWatchdog.h"
+
+#include "app/ScanLog.h"
+#include "platform/Clock.h"
+#include "platform/Host.h"
+#include "platform/ProcessRelauncher.h"
+#include "platform/ScreenLock.h"
+#include "platform/UserDefaults.h"
+
+#include <QThread>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+HangWatchdog::Environment programEnvironment() {
+    Host& host = Host::current();
+    Clock& clock = host.clock();
+    ScreenLock& screenLock = host.screenLock();
+    HangWatchdog::Environment env;
+    env.monotonic = [&clock] { return clock.monotonic(); };
+    env.wallTime = [&clock] { return double(clock.now().toMSecsSinceEpoch()) / 1000.0; };
+    env.postToMain = [&clock](std::function<void()> block) { clock.onMain(std::move(block)); };
+    env.isScreenLocked = [&screenLock] { return screenLock.isLocked(); };
+    env.relauncher = std::make_shared<ProcessRelauncher>();
+    // At once and without running destructors: the main thread is stuck,
+    // possibly inside the very objects a normal exit would tear down. The log
+    // and the settings are already on disk.
+    env.exit = [](int status) { std::_Exit(status); };
+    env.defaults = &host.defaults();
+    return env;
+}
+
+}  // namespace
+
+HangWatchdog::HangWatchdog() : HangWatchdog(programEnvironment()) {}
+
+HangWatchdog::HangWatchdog(Environment environment) : m_env(std::move(environment)) {}
+
+HangWatchdog::~HangWatchdog() { stop(); }
+
+void HangWatchdog::start() {
+    if (m_thread) return;
+    {
+        std::lock_guard lock(m_shared->lock);
+        m_shared->stopping = false;
+    }
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->setObjectName(QStringLiteral("halvane.watchdog"));
+    m_thread->start(QThread::LowPriority);
+}
+
+void HangWatchdog::stop() {
+    if (!m_thread) return;
+    {
+        std::lock_guard lock(m_shared->lock);
+        m_shared->stopping = true;
+    }
+    m_shared->wake.notify_all();
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void HangWatchdog::run() {
+    for (;;) {
+        if (!sleepFor(kPingInterval)) return;
+        {
+            std::lock_guard lock(m_shared->lock);
+            if (m_shared->stopping) return;
+        }
+        if (!check()) return;
+    }
+}
+
+bool HangWatchdog::sleepFor(double seconds) {
+    if (m_env.sleep) return m_env.sleep(seconds);
+    std::unique_lock lock(m_shared->lock);
+    return !m_shared->wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                                    [this] { return m_shared->stopping; });
+}
+
+double HangWatchdog::lastAnswer(double now) {
+    std::lock_guard lock(m_shared->lock);
+    if (!m_shared->lastAnswer) m_shared->lastAnswer = now;
+    return *m_shared->lastAnswer;
+}
+
+bool HangWatchdog::check() {
+    // The block holds the shared state, not the watchdog, so an answer that
+    // arrives after the watchdog is gone touches nothing freed.
+    m_env.postToMain([shared = m_shared, monotonic = m_env.monotonic] {
+        const double now = monotonic();
+        std::lock_guard lock(shared->lock);
+        shared->lastAnswer = now;
+    });
+
+    const double now = m_env.monotonic();
+    const double silence = now - lastAnswer(now);
+    if (!(silence > kSilenceLimit)) return true;
+    if (m_env.isScreenLocked()) return true;
+
+    ScanLog::write(QStringLiteral("watchdog: main thread silent for %1s while unlocked — relaunching")
+                       .arg(qint64(std::floor(silence))));
+    return !relaunch();
+}
+
+bool HangWatchdog::relaunch() {
+    const double stored = m_env.defaults->number(kRelaunchedAtKey, 0);
+    const double now = m_env.wallTime();
+    if (std::abs(now - stored) <= kRelaunchGuard) return false;
+
+    m_env.defaults->set(kRelaunchedAtKey, now);
+    m_env.relauncher->relaunchAfterExit();  // a failure still ends this process
+    m_env.exit(1);
+    return true;
+}
