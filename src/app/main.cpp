@@ -1,6 +1,7 @@
 #include "app/ProgramHost.h"
 #include "app/ScanLog.h"
 #include "island/IslandModel.h"
+#include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
 #include "platform/Clock.h"
 #include "platform/ScenarioPlayer.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [](const QJsonObject&) { QCoreApplication::quit(); });
+    IslandSnapshots::registerSnapshots(scenario, model);
     scenario.addStateSection([&model](QJsonObject& line) { line["model"] = IslandState::describe(model); });
     scenario.setOutputDir(qEnvironmentVariable("BRIMVALE_OUT"));
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");

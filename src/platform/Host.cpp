@@ -3,6 +3,7 @@
 #include "platform/AudioHardware.h"
 #include "platform/Clock.h"
 #include "platform/DisplayBrightness.h"
+#include "platform/PowerAssertions.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

@@ -8,6 +8,7 @@ class ScreenLock;
 class Screens;
 class AudioHardware;
 class DisplayBrightness;
+class PowerAssertions;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -33,6 +34,7 @@ public:
     Screens& screens() const { return *m_screens; }
     AudioHardware& audioHardware() const { return *m_audioHardware; }
     DisplayBrightness& displayBrightness() const { return *m_displayBrightness; }
+    PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -41,4 +43,5 @@ protected:
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<AudioHardware> m_audioHardware;
     std::unique_ptr<DisplayBrightness> m_displayBrightness;
+    std::unique_ptr<PowerAssertions> m_powerAssertions;
 };

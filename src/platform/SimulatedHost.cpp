@@ -2,6 +2,7 @@
 
 #include "platform/AudioHardware.h"
 #include "platform/DisplayBrightness.h"
+#include "platform/PowerAssertions.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 
@@ -17,6 +18,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_screens = std::make_unique<Screens>();
     m_audioHardware = std::make_unique<AudioHardware>();
     m_displayBrightness = std::make_unique<DisplayBrightness>();
+    m_powerAssertions = std::make_unique<PowerAssertions>();
 }
 
 SimulatedHost::~SimulatedHost() = default;
