@@ -41,7 +41,8 @@ TEST(Checkmark, DrawnFractionOverTime) {
                                               {0.55, 1},  {0.6, 1},  {100, 1}};
     for (const auto& [elapsed, fraction] : rows) EXPECT_NEAR(Checkmark::fraction(elapsed), fraction, 1e-9) << elapsed;
     // Fast at first, slowing to the end.
-    EXPECT_GT(Checkmark::fraction(0.25) - Checkmark::fraction(0.15), Checkmark::fraction(0.55) - Checkmark::fraction(0.45));
+    EXPECT_GT(Checkmark::fraction(0.25) - Checkmark::fraction(0.15),
+              Checkmark::fraction(0.55) - Checkmark::fraction(0.45));
 }
 
 TEST(Checkmark, OutlineAndItsTrimmedStroke) {
@@ -80,7 +81,8 @@ TEST(ScanRing, TurnsOnceASecondAndSways) {
     ScanRing::paint(p, QRectF(0, 0, 58, 58), 100.0);
     p.end();
     const auto accentNear = [&](int x, int y) {
-        return count(image, [](const QColor& c) { return near(c, Palette::accent(), 20); }, QRect(x - 2, y - 2, 5, 5)) > 0;
+        const auto accent = [](const QColor& c) { return near(c, Palette::accent(), 20); };
+        return count(image, accent, QRect(x - 2, y - 2, 5, 5)) > 0;
     };
     EXPECT_TRUE(accentNear(49, 49)) << "lower right";
     EXPECT_FALSE(accentNear(49, 9)) << "upper right";
