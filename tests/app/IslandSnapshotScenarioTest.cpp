@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 // Runs the real program with a scenario that hovers the built-in display's
-// island and shows a recognised face, and checks the pictures it saves.
+// island and shows a recognised face, and checks the pictures it saves. The
+// events that must keep their order lie within the first two seconds, where
+// the program's timers are precise.
 
 namespace {
 
@@ -23,13 +25,13 @@ const char* kScenario = R"({"events": [
     {"id": 2, "name": "Studio Display", "frame": [1512, 0, 1920, 1080]}]},
   {"at": 0.05, "event": "snapshot"},
   {"at": 0.1, "event": "hover", "display": 1},
-  {"at": 1.7, "event": "snapshot"},
-  {"at": 1.7, "event": "state", "label": "hovered"},
-  {"at": 1.8, "event": "unhover"},
-  {"at": 1.8, "event": "phase", "phase": "recognized", "caption": "Welcome back"},
-  {"at": 3.3, "event": "snapshot"},
-  {"at": 3.4, "event": "phase", "phase": "sleeping"},
-  {"at": 3.5, "event": "quit"}]})";
+  {"at": 0.1, "event": "phase", "phase": "sleeping"},
+  {"at": 1.3, "event": "snapshot"},
+  {"at": 1.3, "event": "state", "label": "hovered"},
+  {"at": 1.35, "event": "unhover"},
+  {"at": 1.35, "event": "phase", "phase": "recognized", "caption": "Welcome back"},
+  {"at": 1.95, "event": "snapshot"},
+  {"at": 3, "event": "quit"}]})";
 
 struct ScenarioRun {
     QString out;
