@@ -3,6 +3,7 @@
 #include "app/ProgramHost.h"
 #include "app/ScanLog.h"
 #include "app/SingleInstance.h"
+#include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
+    IslandSnapshots::registerSnapshots(scenario, delegate.model());
     scenario.addStateSection([&delegate](QJsonObject& line) {
         line["model"] = IslandState::describe(delegate.model());
         QJsonArray steps;

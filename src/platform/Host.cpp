@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
+#include "platform/PowerAssertions.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

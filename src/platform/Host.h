@@ -17,6 +17,7 @@ class NotificationCenter;
 class AppleEvents;
 class Threads;
 class NetworkPath;
+class PowerAssertions;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -51,6 +52,7 @@ public:
     AppleEvents& appleEvents() const { return *m_appleEvents; }
     Threads& threads() const { return *m_threads; }
     NetworkPath& networkPath() const { return *m_networkPath; }
+    PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -67,6 +69,7 @@ protected:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<AppleEvents> m_appleEvents;
     std::unique_ptr<NetworkPath> m_networkPath;
+    std::unique_ptr<PowerAssertions> m_powerAssertions;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

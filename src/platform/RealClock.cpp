@@ -21,7 +21,9 @@ TimerHandle RealClock::after(double seconds, std::function<void()> task) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     const int ms = toMilliseconds(seconds);
     onMain([ms, cancelled, task = std::move(task)]() mutable {
-        QTimer::singleShot(ms, QCoreApplication::instance(), [cancelled, task = std::move(task)] {
+        // Precise: coarse timers may fire a few percent late, out of order with
+        // a nearby shorter one.
+        QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [cancelled, task = std::move(task)] {
             if (!cancelled->load()) task();
         });
     });
@@ -33,6 +35,7 @@ TimerHandle RealClock::every(double seconds, std::function<void()> task) {
     const int ms = std::max(1, toMilliseconds(seconds));
     onMain([ms, cancelled, task = std::move(task)]() mutable {
         auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(ms);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, cancelled, task = std::move(task)] {
             if (cancelled->load()) {

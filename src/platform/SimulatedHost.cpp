@@ -7,6 +7,7 @@
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunningApplications.h"
+#include "platform/PowerAssertions.h"
 #include "platform/ScreenLock.h"
 #include "platform/UrlEvents.h"
 #include "platform/Screens.h"
@@ -39,6 +40,7 @@ SimulatedHost::SimulatedHost(Options options) {
         m_threads = std::make_unique<RealThreads>();
     m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
     m_networkPath = std::make_unique<SimulatedNetworkPath>();
+    m_powerAssertions = std::make_unique<PowerAssertions>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -1,0 +1,85 @@
+// The face-scan display: what the island shows while a scan or an enrolment
+// runs or reports its outcome, one layout per phase.
+#include "island/Checkmark.h"
+#include "island/IslandModel.h"
+#include "island/IslandView.h"
+#include "island/Palette.h"
+#include "island/ScanRing.h"
+#include "island/paint/FrameTime.h"
+#include "island/paint/Symbols.h"
+#include "island/paint/TextLine.h"
+
+namespace {
+constexpr double kTop = 58;  // the frame of the element above the captions
+constexpr double kDial = 104;
+const QString kEnrolHint = QStringLiteral("Move your head to complete the circle");
+const QString kTouchIDLine = QStringLiteral("Face recognized");
+}  // namespace
+
+void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPhase& phase, double t) const {
+    const auto symbol = [&](const QString& name, double points, const QColor& colour, double opacity) {
+        return [&painter, name, points, colour, opacity](const QRectF& frame) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * opacity);
+            Symbols::draw(painter, name, frame.center(), points, colour);
+            painter.restore();
+        };
+    };
+    switch (phase.kind) {
+    case IslandPhase::Kind::scanning:
+        stack(painter, slot, [&](const QRectF& frame) { ScanRing::paint(painter, frame, t); }, phase.caption,
+              phase.sub, Palette::text());
+        return;
+    case IslandPhase::Kind::recognized: {
+        const Checkmark mark{FrameTime::of(m_model.phaseStart())};
+        stack(painter, slot, [&](const QRectF& frame) { mark.paint(painter, frame, t); }, phase.caption,
+              std::nullopt, Palette::accent());
+        return;
+    }
+    case IslandPhase::Kind::touchID:
+        stack(painter, slot, symbol("touchid", 36, Palette::accent(), Symbols::pulseOpacity(t)), phase.caption,
+              kTouchIDLine, Palette::text());
+        return;
+    case IslandPhase::Kind::failed:
+        stack(painter, slot, symbol("faceid", 40, Palette::failure(), 1), phase.caption, phase.sub,
+              Palette::failure());
+        return;
+    case IslandPhase::Kind::enrolling: {
+        // The dial (the face subsystem's view, given the progress and the
+        // camera's latest frame) sits in its 104-point slot above the captions.
+        const QFont caption = TextLine::font(painter, 14, QFont::DemiBold);
+        const QFont hint = TextLine::font(painter, 11, QFont::Normal);
+        const double captionHeight = TextLine::height(painter, caption);
+        const double hintHeight = TextLine::height(painter, hint);
+        double y = slot.bottom() - (kDial + 14 + captionHeight + 3 + hintHeight);
+        y += kDial + 14;
+        TextLine::draw(painter, QRectF(slot.left(), y, slot.width(), captionHeight), phase.caption, caption,
+                       Palette::text());
+        y += captionHeight + 3;
+        TextLine::draw(painter, QRectF(slot.left(), y, slot.width(), hintHeight), kEnrolHint, hint,
+                       Palette::withOpacity(Palette::text(), 0.55));
+        return;
+    }
+    case IslandPhase::Kind::idle:
+        return;
+    }
+}
+
+void IslandView::stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
+                       const QString& title, const std::optional<QString>& sub, const QColor& colour) const {
+    const QFont titleFont = TextLine::font(painter, 12, QFont::Medium);
+    const QFont subFont = TextLine::font(painter, 10, QFont::Normal);
+    const double titleHeight = TextLine::height(painter, titleFont);
+    const double subHeight = sub ? TextLine::height(painter, subFont) : 0;
+    const double total = kTop + 6 + titleHeight + (sub ? 2 + subHeight : 0);
+    // Aligned to the bottom of the slot, centred across it.
+    double y = slot.bottom() - total;
+    top(QRectF(slot.center().x() - kTop / 2, y, kTop, kTop));
+    y += kTop + 6;
+    TextLine::draw(painter, QRectF(slot.left(), y, slot.width(), titleHeight), title, titleFont, colour);
+    if (!sub) return;
+    // An empty second line still takes its room.
+    y += titleHeight + 2;
+    TextLine::draw(painter, QRectF(slot.left(), y, slot.width(), subHeight), *sub, subFont,
+                   Palette::withOpacity(Palette::text(), 0.6));
+}

@@ -1,0 +1,124 @@
+#include "island/IslandSnapshots.h"
+
+#include "app/ScanLog.h"
+#include "island/IslandModel.h"
+#include "island/IslandView.h"
+#include "island/NotchGeometry.h"
+#include "island/paint/FrameTime.h"
+#include "platform/Host.h"
+#include "platform/ScenarioPlayer.h"
+#include "platform/Screens.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+
+namespace IslandSnapshots {
+
+namespace {
+
+// The views of the screens, kept up to date with the model and the screens.
+class Recorder : public QObject {
+public:
+    Recorder(ScenarioPlayer& scenario, IslandModel& model) : QObject(&scenario), m_scenario(scenario), m_model(model) {
+        placeViews();
+        connect(&model, &IslandModel::changed, this, [this] { syncAll(); });
+        connect(&Host::current().screens(), &Screens::changed, this, [this] { placeViews(); });
+    }
+
+    void snapshot() {
+        const int step = m_step++;
+        placeViews();
+        const QString dir = m_scenario.outputDir();
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        const double t = FrameTime::now();
+        for (auto& [display, view] : m_views) {
+            const QString path = QStringLiteral("%1/island-%2-%3.png").arg(dir).arg(display).arg(step);
+            if (!render(*view, t).save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+        }
+    }
+
+private:
+    void placeViews() {
+        const double t = FrameTime::now();
+        std::map<quint32, std::unique_ptr<IslandView>> views;
+        for (const auto& screen : Host::current().screens().all()) {
+            auto it = m_views.find(screen.displayID);
+            std::unique_ptr<IslandView> view = it != m_views.end()
+                                                   ? std::move(it->second)
+                                                   : std::make_unique<IslandView>(m_model, NotchGeometry::of(screen),
+                                                                                  screen.displayID);
+            view->setNotch(NotchGeometry::of(screen));
+            view->sync(t);
+            views[screen.displayID] = std::move(view);
+        }
+        m_views = std::move(views);
+    }
+
+    void syncAll() {
+        const double t = FrameTime::now();
+        for (auto& [display, view] : m_views) view->sync(t);
+    }
+
+    ScenarioPlayer& m_scenario;
+    IslandModel& m_model;
+    std::map<quint32, std::unique_ptr<IslandView>> m_views;
+    int m_step = 0;
+};
+
+std::optional<IslandPhase> phaseFrom(const QJsonObject& data) {
+    const QString name = data["phase"].toString();
+    const QString caption = data["caption"].toString();
+    const QString sub = data["sub"].toString();
+    if (name == "scanning") return IslandPhase::scanning(caption, sub);
+    if (name == "enrolling") return IslandPhase::enrolling(data["progress"].toDouble(), caption);
+    if (name == "recognized") return IslandPhase::recognized(caption);
+    if (name == "touchID") return IslandPhase::touchID(caption);
+    if (name == "failed") return IslandPhase::failed(caption, sub);
+    if (name == "idle") return IslandPhase::idle();
+    return std::nullopt;
+}
+
+}  // namespace
+
+QImage render(IslandView& view, double t, QSize host) {
+    QImage image(host, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    view.paint(painter, QSizeF(host), t);
+    return image;
+}
+
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model) {
+    auto* recorder = new Recorder(scenario, model);
+    scenario.on("snapshot", [recorder](const QJsonObject&) { recorder->snapshot(); });
+    scenario.on("hover", [&model](const QJsonObject& data) {
+        std::optional<quint32> display;
+        if (data.contains("display")) {
+            display = quint32(data["display"].toInteger());
+        } else if (const auto screens = Host::current().screens().all(); !screens.isEmpty()) {
+            display = screens.first().displayID;
+        }
+        model.setHoveredDisplay(display);
+        model.setIsHovered(true);
+    });
+    scenario.on("unhover", [&model](const QJsonObject&) {
+        model.setIsHovered(false);
+        model.setHoveredDisplay(std::nullopt);
+    });
+    scenario.on("phase", [&model](const QJsonObject& data) {
+        const auto phase = phaseFrom(data);
+        if (!phase) {
+            ScanLog::write("scenario: unknown phase \"" + data["phase"].toString() + "\" — skipped");
+            return;
+        }
+        model.setPhase(*phase);
+    });
+}
+
+}  // namespace IslandSnapshots

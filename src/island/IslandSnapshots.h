@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class IslandModel;
+class IslandView;
+class ScenarioPlayer;
+
+// Scenario equipment for the island's views (test equipment, not a feature):
+//   "snapshot"  renders the island of every screen at that moment to
+//               <output>/island-<display>-<step>.png (step counts snapshots from 0);
+//   "hover"     puts the pointer over the island of {"display": id} (the first screen without one);
+//   "unhover"   takes it away;
+//   "phase"     sets the face-scan phase: {"phase": "scanning" | "enrolling" | "recognized" |
+//               "touchID" | "failed" | "idle", "caption", "sub", "progress"}.
+// One view per screen follows the model from registration on, so a snapshot
+// shows the island mid-spring as the panel would draw it.
+namespace IslandSnapshots {
+
+// The size of the panel an island hangs in.
+inline constexpr QSize kPanelSize{900, 420};
+
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model);
+
+// The frame of `view` at t, on a clear background the size of the panel.
+QImage render(IslandView& view, double t, QSize host = kPanelSize);
+
+}  // namespace IslandSnapshots

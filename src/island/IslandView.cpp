@@ -1,0 +1,321 @@
+#include "island/IslandView.h"
+
+#include "island/CaffeineCup.h"
+#include "island/IslandModel.h"
+#include "island/IslandTabs.h"
+#include "island/Shake.h"
+#include "island/paint/ContinuousRect.h"
+#include "island/paint/Easing.h"
+#include "island/paint/FrameTime.h"
+#include "island/paint/SymbolButton.h"
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+#include "widgets/Caffeinate.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kAutoHide = QStringLiteral("islandAutoHide");
+const QString kStyle = QStringLiteral("islandStyle");
+constexpr double kTabsInset = 14;
+constexpr double kCupInset = 14;
+constexpr double kAutoHideExtra = 12;
+
+using Kind = IslandContent::Kind;
+}  // namespace
+
+IslandView::Layout IslandView::Layout::operator+(const Layout& o) const {
+    return {width + o.width,         height + o.height, topRadius + o.topRadius, bottomRadius + o.bottomRadius,
+            opacity + o.opacity,     lift + o.lift,     topGap + o.topGap,       contentTop + o.contentTop,
+            contentBottom + o.contentBottom};
+}
+
+IslandView::Layout IslandView::Layout::operator-(const Layout& o) const { return *this + o * -1.0; }
+
+IslandView::Layout IslandView::Layout::operator*(double k) const {
+    return {width * k,   height * k, topRadius * k,  bottomRadius * k, opacity * k,
+            lift * k,    topGap * k, contentTop * k, contentBottom * k};
+}
+
+IslandView::IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display)
+    : m_model(model), m_notch(notch), m_display(display) {}
+
+bool IslandView::autoHide() const { return Host::current().defaults().boolean(kAutoHide, false); }
+
+bool IslandView::isFloating() const { return Host::current().defaults().string(kStyle, "attached") == "floating"; }
+
+bool IslandView::isHoveredHere() const {
+    if (!m_model.isHovered()) return false;
+    if (!m_display) return true;
+    return m_model.hoveredDisplay() && *m_model.hoveredDisplay() == *m_display;
+}
+
+IslandContent IslandView::content() const { return m_model.content(isHoveredHere()); }
+
+QSizeF IslandView::size() const { return content().size(m_notch, int(m_model.sections().size())); }
+
+double IslandView::bottomRadius(const IslandContent& content, bool notched) {
+    switch (content.kind()) {
+    case Kind::face: return 28;
+    case Kind::pill: return notched ? 12 : 15;
+    case Kind::expanded: return 26;
+    case Kind::level: return 20;
+    case Kind::dropping: return 26;
+    case Kind::idle: return 10;
+    default: return 24;
+    }
+}
+
+double IslandView::bottomPadding(Kind kind) {
+    switch (kind) {
+    case Kind::face:
+    case Kind::agenda:
+    case Kind::timer:
+    case Kind::clipboard:
+    case Kind::notifications:
+    case Kind::calendarGrid:
+    case Kind::shelf:
+        return 14;
+    case Kind::expanded:
+    case Kind::battery:
+    case Kind::event:
+    case Kind::power:
+    case Kind::dropping:
+        return 12;
+    case Kind::level:
+    case Kind::mirror:
+        return 10;
+    case Kind::pill:
+    case Kind::idle:
+        return 0;
+    }
+    return 0;
+}
+
+IslandView::Layout IslandView::layoutFor(const IslandContent& c) const {
+    const QSizeF s = c.size(m_notch, int(m_model.sections().size()));
+    const bool floating = isFloating();
+    const bool hide = autoHide();
+    const Kind kind = c.kind();
+    const bool idle = kind == Kind::idle;
+
+    Layout l;
+    l.width = s.width();
+    l.height = s.height();
+    double r = bottomRadius(c, m_notch.hasNotch);
+    if (floating && (kind == Kind::pill || kind == Kind::battery || kind == Kind::level || idle)) r = l.height / 2;
+    l.bottomRadius = r;
+    l.topRadius = floating ? r : 0;
+    l.opacity = idle && (m_notch.hasNotch || hide) ? 0 : 1;
+    l.lift = hide && idle ? l.height + kAutoHideExtra : 0;
+    l.topGap = floating && !m_notch.hasNotch ? kFloatingGap : 0;
+    if (kind == Kind::pill)
+        l.contentTop = 0;
+    else if (c.isTabContent())
+        l.contentTop = m_notch.hasNotch ? m_notch.topReserve : kBandHeightWithoutNotch;
+    else
+        l.contentTop = m_notch.topReserve;
+    l.contentBottom = bottomPadding(kind);
+    return l;
+}
+
+IslandView::Layout IslandView::restingLayout() const { return layoutFor(content()); }
+
+double IslandView::springProgress(double t) const {
+    return Easing::spring(t - m_changedAt, kSpringResponse, kSpringDamping);
+}
+
+IslandView::Layout IslandView::layoutAt(double t) const {
+    if (!m_synced) return restingLayout();
+    return m_target + m_offset * (1 - springProgress(t));
+}
+
+double IslandView::presentedShake(double t) const {
+    return Easing::mix(m_shakeFrom, m_shakeTo, Easing::linear(t - m_shakeAt, Shake::kDuration));
+}
+
+double IslandView::shakeOffset(double t) const { return Shake{presentedShake(t)}.offset(); }
+
+double IslandView::tabsOpacity(double t) const {
+    const double e = Easing::easeInOut(t - m_levelChangedAt, kLevelSwap);
+    return m_levelShown ? 1 - e : e;
+}
+
+QRectF IslandView::islandRect(const QSizeF& host, double t) const {
+    const Layout l = layoutAt(t);
+    return QRectF((host.width() - l.width) / 2 + shakeOffset(t), l.topGap - l.lift, l.width, l.height);
+}
+
+void IslandView::sync(double t) {
+    const IslandContent now = content();
+    const QString key = now.layoutKey();
+    const Layout target = layoutFor(now);
+    if (!m_synced) {
+        m_synced = true;
+        m_key = key;
+        m_offset = Layout{} * 0.0;
+        m_changedAt = t;
+        m_levelShown = m_model.level().has_value();
+        m_shakeFrom = m_shakeTo = m_model.shakes();
+    } else if (key != m_key) {
+        // Spring from wherever the island is drawn now, so a change in the
+        // middle of another carries on smoothly.
+        m_offset = layoutAt(t) - target;
+        m_changedAt = t;
+        m_previous = m_content;
+        m_key = key;
+    } else if (m_previous && Easing::springSettled(t - m_changedAt, kSpringResponse, kSpringDamping)) {
+        m_previous.reset();
+    }
+    // Changes that keep the key move the resting place without animation.
+    m_target = target;
+    m_content = now;
+
+    const bool levelShown = m_model.level().has_value();
+    if (levelShown != m_levelShown) {
+        // A swap reversed half-way starts again from the far side; it is short.
+        m_levelShown = levelShown;
+        m_levelChangedAt = t;
+    }
+    if (m_model.shakes() != m_shakeTo) {
+        m_shakeFrom = presentedShake(t);
+        m_shakeTo = m_model.shakes();
+        m_shakeAt = t;
+    }
+}
+
+bool IslandView::isAnimating(double t) const {
+    if (!m_synced) return false;
+    if (!Easing::springSettled(t - m_changedAt, kSpringResponse, kSpringDamping) && t >= m_changedAt &&
+        (m_previous || m_offset.width != 0 || m_offset.height != 0 || m_offset.opacity != 0 || m_offset.lift != 0))
+        return true;
+    if (t - m_levelChangedAt < kLevelSwap) return true;
+    if (t - m_shakeAt < Shake::kDuration) return true;
+    if (const auto* face = m_content.as<IslandContent::Face>()) {
+        switch (face->phase.kind) {
+        case IslandPhase::Kind::scanning:
+        case IslandPhase::Kind::touchID:
+            return true;  // the ring spins and the symbol pulses while shown
+        case IslandPhase::Kind::recognized:
+            return t - FrameTime::of(m_model.phaseStart()) < 0.55;  // until the check mark is complete
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
+    sync(t);
+    m_hits.clear();
+    const Layout l = layoutAt(t);
+    const double opacity = std::clamp(l.opacity, 0.0, 1.0);
+    if (opacity <= 0 || l.width <= 0 || l.height <= 0) return;
+    const QRectF rect = islandRect(host, t);
+
+    // The island is drawn whole into a layer, cut to its outline with soft
+    // edges, and laid on the host at its opacity, so nothing inside shows
+    // through anything else while it fades.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRect bounds = rect.toAlignedRect();
+    QImage layer((QSizeF(bounds.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.setRenderHint(QPainter::TextAntialiasing, true);
+        lp.translate(-bounds.topLeft());
+        drawIsland(lp, rect, l, t);
+        // Keep only what lies inside the outline: a composition covers only
+        // what is drawn, so the mask is a whole image of the layer's size.
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing, true);
+            mp.translate(-bounds.topLeft());
+            QPainterPath outline =
+                ContinuousRect::path(rect, ContinuousRect::Radii::topBottom(l.topRadius, l.bottomRadius));
+            outline.setFillRule(Qt::WindingFill);
+            mp.fillPath(outline, Qt::black);
+        }
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(QPointF(0, 0), mask);
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(QPointF(bounds.topLeft()), layer);
+    painter.restore();
+}
+
+void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {
+    painter.fillRect(rect.adjusted(-1, -1, 1, 1), Qt::black);
+    // The colour backdrop of the expanded card belongs to the media views; a
+    // missing one draws the plain black island.
+
+    const double s = std::clamp(springProgress(t), 0.0, 1.0);
+    const bool previousShowing = m_previous.has_value();
+    const bool bandNow = m_content.isTabContent();
+    const bool bandBefore = previousShowing && m_previous->isTabContent();
+    if (bandNow)
+        band(painter, rect, previousShowing && !bandBefore ? s : 1.0, t, true);
+    else if (bandBefore)
+        band(painter, rect, 1 - s, t, false);
+
+    const QRectF slot(rect.left(), rect.top() + l.contentTop, rect.width(),
+                      std::max(0.0, rect.height() - l.contentTop - l.contentBottom));
+    if (previousShowing) body(painter, slot, *m_previous, 1 - s, t);
+    body(painter, slot, m_content, previousShowing ? s : 1.0, t);
+}
+
+void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive) {
+    if (opacity <= 0) return;
+    const bool notched = m_notch.hasNotch;
+    const double height = notched ? m_notch.topReserve : kBandHeightWithoutNotch;
+    // Beside a notch each side stops at the notch, leaving the gap over it
+    // clear; without one the two sides share the width.
+    const double side = notched ? std::max(0.0, (rect.width() - m_notch.width) / 2) : rect.width() / 2;
+    const QRectF left(rect.left(), rect.top(), side, height);
+    const QRectF right(rect.right() - side, rect.top(), side, height);
+
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    HitRegions* hits = interactive ? &m_hits : nullptr;
+
+    // Left: the tabs, or while a level shows, its compact card (the widgets'
+    // view, drawn by them) — swapped over 0.22 s.
+    const double tabs = tabsOpacity(t);
+    if (tabs > 0) {
+        const IslandTabs row(m_model, m_model.sections(), m_model.shownSection());
+        painter.save();
+        painter.setOpacity(painter.opacity() * tabs);
+        row.paint(painter, QPointF(left.left() + kTabsInset, left.top()), height,
+                  m_levelShown ? nullptr : hits);
+        painter.restore();
+    }
+
+    // Right, from the trailing edge: the keep-awake cup, then the battery
+    // label (the widgets' view, inset 8 before the cup); the title line shown
+    // beside a notch with lyrics belongs to the media views.
+    const QRectF cup(right.right() - kCupInset - SymbolButton::kWidth, right.top(), SymbolButton::kWidth, height);
+    CaffeineCup(Caffeinate::shared()).paint(painter, cup, hits);
+    painter.restore();
+}
+
+void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t) {
+    if (opacity <= 0) return;
+    // Only the face-scan display is drawn here; every other content's view
+    // belongs to the subsystem that owns it and fills this slot.
+    const auto* face = content.as<IslandContent::Face>();
+    if (!face) return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    faceBody(painter, slot, face->phase, t);
+    painter.restore();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "island/IslandContent.h"
+#include "island/NotchGeometry.h"
+#include "island/paint/HitRegions.h"
+
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class IslandModel;
+
+// Draws one island: the content the model chooses for this display's hover
+// state, at that content's size, hanging from the top edge of its host and
+// centred on it. The outline, the black fill, the band of tabs across the top
+// of the tabbed sections and the face-scan display are drawn here; the views
+// of the other contents belong to their subsystems and fill the content slot.
+//
+// A frame is a function of the model and a time: paint(painter, host, t) can
+// draw any moment offscreen. The only memory is of the last layout change,
+// noted by sync() with the time it was seen, so that every change of layout
+// key springs (response 0.5 s, damping 0.82) from where the island was drawn.
+// Reads the settings "islandAutoHide" (false) and "islandStyle" ("attached";
+// anything but "floating" draws attached) at every frame. Main thread only.
+class IslandView {
+public:
+    // `display` is the display that shows this island; none for a preview,
+    // which follows the model's hover state alone.
+    IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display);
+
+    IslandModel& model() const { return m_model; }
+    const NotchGeometry& notch() const { return m_notch; }
+    // A new placement; the island takes the new notch at once.
+    void setNotch(const NotchGeometry& notch) { m_notch = notch; }
+    std::optional<quint32> display() const { return m_display; }
+
+    bool autoHide() const;
+    bool isFloating() const;
+
+    // Whether the pointer is over this island (or, for a preview, over any).
+    bool isHoveredHere() const;
+    // The content shown now and its resting size.
+    IslandContent content() const;
+    QSizeF size() const;
+
+    // Everything the spring moves, in points.
+    struct Layout {
+        double width = 0;
+        double height = 0;
+        double topRadius = 0;
+        double bottomRadius = 0;
+        double opacity = 1;
+        double lift = 0;        // moved up by this much (auto-hide)
+        double topGap = 0;      // the floating island's distance from the top edge
+        double contentTop = 0;  // the content slot's insets
+        double contentBottom = 0;
+
+        Layout operator+(const Layout& o) const;
+        Layout operator-(const Layout& o) const;
+        Layout operator*(double k) const;
+    };
+    // The resting layout of the present content, and the layout drawn at t.
+    Layout restingLayout() const;
+    Layout layoutAt(double t) const;
+    // The horizontal shake offset at t.
+    double shakeOffset(double t) const;
+    // The island's rectangle at t in a host of that size.
+    QRectF islandRect(const QSizeF& host, double t) const;
+
+    // Takes note of the model's state as of frame time t: a new layout key
+    // starts the spring, a level arriving or leaving starts the band's swap,
+    // a new shake value starts the shake. Hosts call it when the model
+    // changes; paint() calls it too.
+    void sync(double t);
+
+    // Draws the frame at t (after sync(t)) and records the clickable regions.
+    void paint(QPainter& painter, const QSizeF& host, double t);
+    // The regions of the last frame painted.
+    const HitRegions& hits() const { return m_hits; }
+    // Whether frames after t still change (an animation or a clock-driven view runs).
+    bool isAnimating(double t) const;
+
+    static constexpr double kSpringResponse = 0.5;
+    static constexpr double kSpringDamping = 0.82;
+    static constexpr double kLevelSwap = 0.22;
+    static constexpr double kBandHeightWithoutNotch = 26;
+    static constexpr double kFloatingGap = 8;
+
+private:
+    Layout layoutFor(const IslandContent& content) const;
+    static double bottomRadius(const IslandContent& content, bool notched);
+    static double bottomPadding(IslandContent::Kind kind);
+    double springProgress(double t) const;
+    double presentedShake(double t) const;
+    double tabsOpacity(double t) const;
+
+    void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
+    void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
+    void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t);
+    // The face-scan display (one layout per phase) and its text column.
+    void faceBody(QPainter& painter, const QRectF& slot, const IslandPhase& phase, double t) const;
+    void stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
+               const QString& title, const std::optional<QString>& sub, const QColor& colour) const;
+
+    IslandModel& m_model;
+    NotchGeometry m_notch;
+    std::optional<quint32> m_display;
+    HitRegions m_hits;
+
+    // Noted by sync().
+    bool m_synced = false;
+    QString m_key;
+    IslandContent m_content;
+    Layout m_target;
+    Layout m_offset;  // drawn − target at the last key change, spent by the spring
+    double m_changedAt = 0;
+    std::optional<IslandContent> m_previous;  // fading out since the last key change
+    bool m_levelShown = false;
+    double m_levelChangedAt = -1e9;
+    double m_shakeFrom = 0;
+    double m_shakeTo = 0;
+    double m_shakeAt = -1e9;
+};

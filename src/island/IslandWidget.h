@@ -1,0 +1,34 @@
+#pragma once
+
+#include "island/IslandView.h"
+#include "platform/Clock.h"
+
+#include <QWidget>
+
+// The widget an island panel (or the settings preview) hosts: it draws an
+// IslandView at the host clock's present moment, redraws when the model, the
+// island's settings or keep-awake change, asks for frames while an animation
+// runs, and hands clicks and tooltips to the regions of the last frame.
+// Its background is clear; only the island is drawn.
+class IslandWidget : public QWidget {
+    Q_OBJECT
+public:
+    IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display,
+                 QWidget* parent = nullptr);
+    ~IslandWidget() override;
+
+    IslandView& view() { return m_view; }
+    void setNotch(const NotchGeometry& notch);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void modelChanged();
+    void keepFramesComing(double t);
+
+    IslandView m_view;
+    TimerHandle m_frames;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+
+// The island's three fixed colours (sRGB, opaque), shared by every view drawn
+// in it. Secondary text uses `text` at a lower opacity (withOpacity).
+namespace Palette {
+
+// Active controls, progress, the check mark, the Touch ID symbol, keep-awake on.
+const QColor& accent();
+// The failed face scan.
+const QColor& failure();
+// Text and symbols.
+const QColor& text();
+
+// `colour` with its opacity multiplied by `opacity`.
+QColor withOpacity(QColor colour, double opacity);
+
+}  // namespace Palette

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+// One line of text in the island's point-based layout: fonts sized so that a
+// point is one logical pixel on any paint device, and texts that do not fit
+// cut short at their end rather than wrapped.
+namespace TextLine {
+
+// The system font at `points` on the painter's device.
+QFont font(const QPainter& painter, double points, QFont::Weight weight);
+// The line's height (ascent + descent) in that font.
+double height(const QPainter& painter, const QFont& font);
+// Draws `text` on one line inside `rect`, horizontally aligned as asked and
+// vertically centred, elided at its end when wider than the rect.
+void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+          Qt::Alignment horizontal = Qt::AlignHCenter);
+
+}  // namespace TextLine

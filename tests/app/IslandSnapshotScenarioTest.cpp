@@ -1,0 +1,115 @@
+#include "island/Palette.h"
+#include "support/ImageChecks.h"
+#include "support/TestHost.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// Runs the real program with a scenario that hovers the built-in display's
+// island and shows a recognised face, and checks the pictures it saves. The
+// events that must keep their order lie within the first two seconds, where
+// the program's timers are precise.
+
+namespace {
+
+const char* kScenario = R"({"events": [
+  {"at": 0, "event": "screens", "screens": [
+    {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982],
+     "safeAreaTop": 38, "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]},
+    {"id": 2, "name": "Studio Display", "frame": [1512, 0, 1920, 1080]}]},
+  {"at": 0.05, "event": "snapshot"},
+  {"at": 0.1, "event": "hover", "display": 1},
+  {"at": 0.1, "event": "phase", "phase": "sleeping"},
+  {"at": 1.3, "event": "snapshot"},
+  {"at": 1.3, "event": "state", "label": "hovered"},
+  {"at": 1.35, "event": "unhover"},
+  {"at": 1.35, "event": "phase", "phase": "recognized", "caption": "Welcome back"},
+  {"at": 1.95, "event": "snapshot"},
+  {"at": 3, "event": "quit"}]})";
+
+struct ScenarioRun {
+    QString out;
+    QString errors;
+    QJsonObject hovered;
+};
+
+ScenarioRun runScenario(const TestHost& env) {
+    ScenarioRun run;
+    const QString scenarioPath = env.home() + "/scenario.json";
+    QFile scenario(scenarioPath);
+    if (!scenario.open(QIODevice::WriteOnly)) return run;
+    scenario.write(kScenario);
+    scenario.close();
+
+    run.out = env.home() + "/out";
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", env.home());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("BRIMVALE_SCENARIO", scenarioPath);
+    environment.insert("BRIMVALE_OUT", run.out);
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
+    if (!program.waitForFinished(120'000)) {
+        program.kill();
+        program.waitForFinished();
+        run.errors = "the program did not quit";
+        return run;
+    }
+    run.errors = QString::fromUtf8(program.readAllStandardError());
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        run.errors += QString("\nexit code %1").arg(program.exitCode());
+    QFile state(run.out + "/state.jsonl");
+    if (state.open(QIODevice::ReadOnly)) run.hovered = QJsonDocument::fromJson(state.readAll().trimmed()).object();
+    return run;
+}
+
+QImage island(const ScenarioRun& run, int display, int step) {
+    return QImage(QString("%1/island-%2-%3.png").arg(run.out).arg(display).arg(step));
+}
+
+}  // namespace
+
+TEST(IslandSnapshotScenario, SavesEachIslandAtEachSnapshot) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    const ScenarioRun run = runScenario(env);
+    ASSERT_FALSE(run.hovered.isEmpty()) << run.errors.toStdString();
+
+    for (int step = 0; step < 3; ++step)
+        for (int display : {1, 2}) {
+            const QImage image = island(run, display, step);
+            ASSERT_FALSE(image.isNull()) << display << "-" << step;
+            EXPECT_EQ(image.size(), QSize(900, 420)) << "the panel's size";
+        }
+
+    // Before the hover: invisible beside the notch, a small black shape without one.
+    EXPECT_TRUE(ImageChecks::fullyTransparent(island(run, 1, 0)));
+    EXPECT_EQ(ImageChecks::opaqueBounds(island(run, 2, 0)), QRect(375, 0, 150, 32));
+
+    // Hovered and settled: exactly the size the state line gives, at the top centre.
+    const auto islands = run.hovered["model"].toObject()["islands"].toArray();
+    ASSERT_EQ(islands.size(), 2);
+    const auto size = islands[0].toObject()["size"].toArray();
+    EXPECT_EQ(islands[0].toObject()["content"].toString(), "shelf");
+    const int width = size[0].toInt();
+    const int height = size[1].toInt();
+    EXPECT_EQ(ImageChecks::opaqueBounds(island(run, 1, 1)), QRect((900 - width) / 2, 0, width, height));
+    EXPECT_EQ(ImageChecks::opaqueBounds(island(run, 2, 1)), QRect(375, 0, 150, 32))
+        << "the other display's island is not hovered";
+
+    // The recognised face, its check mark complete, on every display.
+    for (int display : {1, 2})
+        EXPECT_GT(ImageChecks::count(island(run, display, 2),
+                                     [](const QColor& c) { return ImageChecks::near(c, Palette::accent(), 10); }),
+                  50)
+            << display;
+    EXPECT_TRUE(env.logMessages().contains("scenario: unknown phase \"sleeping\" — skipped"))
+        << env.logMessages().join("\n").toStdString();
+}

@@ -1,0 +1,67 @@
+#include "island/IslandModel.h"
+#include "island/IslandWidget.h"
+#include "platform/UserDefaults.h"
+#include "support/ImageChecks.h"
+#include "support/TestHost.h"
+#include "widgets/Caffeinate.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+namespace {
+const NotchGeometry kNotched{200, 38, true};
+
+QImage grab(IslandWidget& widget) { return widget.grab().toImage(); }
+}  // namespace
+
+TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
+    TestHost env;
+    IslandModel model(IslandModel::Role::preview);
+    IslandWidget widget(model, kNotched, 1);
+    widget.resize(900, 420);
+    EXPECT_EQ(widget.objectName(), "island");
+    EXPECT_TRUE(ImageChecks::fullyTransparent(grab(widget))) << "idle beside a notch";
+
+    model.setHoveredDisplay(1);
+    model.setIsHovered(true);
+    // The change was noted when it happened: a moment later the island is
+    // still on its way; once the spring has settled it has its full size.
+    env.clock().advance(0.1);
+    const QRect moving = ImageChecks::opaqueBounds(grab(widget));
+    EXPECT_LT(moving.width(), 490);
+    env.clock().advance(1.5);
+    EXPECT_EQ(ImageChecks::opaqueBounds(grab(widget)), QRect(205, 0, 490, 94));
+
+    // A click on a tab chooses it.
+    const QPoint timer = widget.view().hits().named("tab.timer")->rect.center().toPoint();
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, timer);
+    EXPECT_EQ(model.section(), IslandSection::timer);
+
+    // The settings redraw it at once.
+    env.defaults().set("islandStyle", "floating");
+    grab(widget);
+    EXPECT_EQ(ImageChecks::at(grab(widget), 205, 0).alpha(), 0) << "rounded top corners";
+}
+
+TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
+    TestHost env;
+    IslandModel model(IslandModel::Role::preview);
+    model.setIsHovered(true);
+    IslandWidget widget(model, kNotched, std::nullopt);
+    widget.resize(900, 420);
+    grab(widget);
+    const QPoint cup = widget.view().hits().named("caffeine")->rect.center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, cup, widget.mapToGlobal(cup));
+    QApplication::sendEvent(&widget, &help);
+    EXPECT_EQ(QToolTip::text(), "Keep the Mac awake");
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, cup);
+    EXPECT_TRUE(Caffeinate::shared().isOn());
+    grab(widget);
+    QApplication::sendEvent(&widget, &help);
+    EXPECT_EQ(QToolTip::text(), "Let the Mac sleep");
+    QToolTip::hideText();
+}
