@@ -1,9 +1,11 @@
 #include "app/ProgramHost.h"
 
 #include "app/ScanLog.h"
+#include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/RealClock.h"
 #include "platform/RunningApplications.h"
+#include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@ SimulatedHost::Options programOptions() {
     options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
     options.report = report;
+    options.keychainFolder = ProgramHost::keychainFolder();
     return options;
 }
 }  // namespace
@@ -24,10 +27,14 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
+    m_alerts = std::make_unique<DialogAlerts>();
+    m_statusBar = std::make_unique<TrayStatusBar>();
 }
 
 QString ProgramHost::defaultsPath() {
     return QDir::homePath() + "/Library/Preferences/com.halvane.app.json";
 }
+
+QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
 
 QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }
