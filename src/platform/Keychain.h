@@ -2,7 +2,6 @@
 
 #include "platform/Secret.h"
 
-#include <QMap>
 #include <QObject>
 #include <QString>
 
