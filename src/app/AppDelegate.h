@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BatteryController;
@@ -23,6 +24,7 @@ class MediaKeyTap;
 class NotificationController;
 class PowerController;
 class ScanController;
+class StatusItem;
 class TimerController;
 
 // The application's delegate. It makes the live island model and, once
@@ -96,6 +98,24 @@ public:
     NotificationController* notifications() const { return m_notifications.get(); }
     PowerController* power() const { return m_power.get(); }
 
+    // The status item, with its menu once launch has built it.
+    StatusItem* statusItem() const { return m_statusItem; }
+
+    // The status menu's actions, also reached through the settings hooks
+    // (main thread). Each starts work in a controller or shows one alert;
+    // those that wait for a controller return at once.
+    void scan();
+    void setUp();
+    void deleteFace();
+    void showBattery();
+    void openSettings();
+    void checkUnlockSetup();
+    void setUnlockPassword();
+    void forgetUnlockPassword();
+    void showBrowserSetup();
+    // The status menu is about to open.
+    void menuWillOpen();
+
 private:
     void launchIsland();
     void placeIslands();
@@ -105,6 +125,8 @@ private:
     void makeStatusItem();
     void installSettingsHooks();
     void buildStatusMenu();
+    void showAlert(const QString& message, const QString& informative);
+    bool confirmLink(const QString& message, const QString& informative, const QString& accept);
     void did(Step step) { m_steps.append(step); }
 
     // The model outlives every controller that holds it.
@@ -125,6 +147,8 @@ private:
     TimerHandle m_keyRetry;
     WatchdogFactory m_makeWatchdog;
     std::unique_ptr<HangWatchdog> m_watchdog;
+    StatusItem* m_statusItem = nullptr;  // owned by the status bar
+    std::optional<qsizetype> m_browserFix;  // the browser set-up item's place in the menu
     bool m_launched = false;
     QList<Step> m_steps;
 };

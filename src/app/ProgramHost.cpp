@@ -1,10 +1,12 @@
 #include "app/ProgramHost.h"
 
 #include "app/ScanLog.h"
+#include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/QtNetworkPath.h"
 #include "platform/RealClock.h"
 #include "platform/RunningApplications.h"
+#include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@ SimulatedHost::Options programOptions() {
     options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
     options.report = report;
+    options.keychainFolder = ProgramHost::keychainFolder();
     return options;
 }
 }  // namespace
@@ -27,10 +30,14 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
     // This desktop can tell whether the network is reachable.
     m_networkPath = std::make_unique<QtNetworkPath>();
+    m_alerts = std::make_unique<DialogAlerts>();
+    m_statusBar = std::make_unique<TrayStatusBar>();
 }
 
 QString ProgramHost::defaultsPath() {
     return QDir::homePath() + "/Library/Preferences/com.halvane.app.json";
 }
+
+QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
 
 QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }

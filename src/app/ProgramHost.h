@@ -6,12 +6,16 @@
 // user's home and Qt's view of the network, with the remaining desktop
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
-// Problems go to the log.
+// Alerts are real dialogs, the status item is a tray icon where the desktop
+// has a tray, and secrets are kept encrypted in a per-user folder. Problems
+// go to the log.
 class ProgramHost final : public SimulatedHost {
 public:
     ProgramHost();
 
     static QString defaultsPath();
+    // Where the keychain's encrypted items and their key live.
+    static QString keychainFolder();
     // Where the running-copy lock and the URL socket live.
     static QString runtimeFolder();
 };

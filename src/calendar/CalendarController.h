@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class IslandModel;
 
 // The calendar controller. It holds the live model strongly; the model links back weakly.
@@ -11,6 +13,13 @@ public:
     explicit CalendarController(IslandModel& model, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
+
+    // Brings the application to the front, asks for calendar access and logs
+    // the answer; on a grant stores "showCalendar" = true and starts. Answers
+    // later, on the main thread, whether access was granted.
+    void enable(std::function<void(bool granted)> done);
+    // Stops refreshing and clears the model's agenda.
+    void stop();
 
 private:
     IslandModel& m_model;

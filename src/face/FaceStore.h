@@ -11,4 +11,8 @@ namespace FaceStore {
 // version into the Keychain first.
 std::optional<QByteArray> load();
 
+// Deletes the enrolled face (its Keychain item and any older face file),
+// then posts "faceChanged".
+void remove();
+
 }  // namespace FaceStore

@@ -11,3 +11,9 @@ std::optional<Camera::Source> ScanController::cameraSource() {
     if (Host::current().defaults().boolean(QStringLiteral("useIPhoneCamera"), false)) return Camera::Source::iPhone;
     return std::nullopt;
 }
+
+// The camera, the face model and enrolment come with face unlock. Until then
+// the face model is missing, so every request is refused and nothing starts.
+void ScanController::startScan(bool onLockScreen) { emit scanRequested(onLockScreen); }
+
+void ScanController::startEnrollment() { emit enrollmentRequested(); }

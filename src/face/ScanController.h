@@ -21,6 +21,22 @@ public:
     // an iPhone when the user chose it ("useIPhoneCamera"), otherwise none.
     static std::optional<Camera::Source> cameraSource();
 
+    // The count of failed scans; scans are refused while it has reached 3.
+    int failures() const { return m_failures; }
+    void setFailures(int failures) { m_failures = failures; }
+
+    // Starts a recognition scan when idle; refuses after three failures or
+    // while the face model, an enrolled face or camera access is missing.
+    void startScan(bool onLockScreen);
+    // Starts face set-up when idle, with a notched screen, the face model and camera access.
+    void startEnrollment();
+
+signals:
+    // A scan or a set-up was asked for (announced before the request is judged).
+    void scanRequested(bool onLockScreen);
+    void enrollmentRequested();
+
 private:
     IslandModel& m_model;
+    int m_failures = 0;
 };

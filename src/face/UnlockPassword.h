@@ -1,7 +1,18 @@
 #pragma once
 
-// The user's login password, saved for typing on the lock screen.
+#include "platform/Keychain.h"
+#include "platform/Secret.h"
+
+#include <QString>
+
+#include <optional>
+
+// The user's login password, saved for typing on the lock screen. It is kept
+// in the Keychain only, and never logged.
 namespace UnlockPassword {
+
+inline const QString kService = QStringLiteral("com.halvane.app.unlock");
+inline const QString kLabel = QStringLiteral("Halvane unlock password");
 
 // Once at launch, off the main thread: saves a saved password again with an
 // access rule tied to this application, unless that was done before.
@@ -11,5 +22,22 @@ void resealIfNeeded();
 // request at a time) for access to a saved password that can't be read
 // without the Keychain's prompt. Returns at once.
 void askForAccessIfNeeded();
+
+// What finds the saved password: its service and the current user's account.
+Keychain::Query baseQuery();
+
+// The saved password; none when there is none or it can't be read. With
+// `prompt` false the Keychain may not ask the user anything.
+std::optional<Secret> load(bool prompt);
+
+// Whether `text` is the current user's login password, checked against the
+// user's record in the local directory.
+bool isCorrect(const Secret& text);
+
+// The access rule that trusts only this application.
+std::optional<Keychain::Access> signatureAccess();
+
+// Replaces any saved password with `password`, under `access`; true on success.
+bool save(const Secret& password, const std::optional<Keychain::Access>& access);
 
 }  // namespace UnlockPassword

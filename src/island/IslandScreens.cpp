@@ -42,4 +42,17 @@ QList<ScreenInfo> chosen() {
     return result;
 }
 
+void set(const ScreenInfo& screen, bool on) {
+    QSet<QString> names;
+    for (const auto& chosenScreen : chosen()) names.insert(chosenScreen.name);
+    if (on)
+        names.insert(screen.name);
+    else
+        names.remove(screen.name);
+    if (names.isEmpty()) return;
+    QVariantList list;
+    for (const auto& name : names) list.append(name);
+    Host::current().defaults().set(QStringLiteral("islandScreens"), list);
+}
+
 }  // namespace IslandScreens

@@ -13,4 +13,9 @@ namespace IslandScreens {
 // no screens, none.
 QList<ScreenInfo> chosen();
 
+// Adds `screen`'s name to the chosen ones (on) or takes it away (off) and
+// stores the names under "islandScreens"; stores nothing when no name would
+// be left, so the last display keeps its island.
+void set(const ScreenInfo& screen, bool on);
+
 }  // namespace IslandScreens

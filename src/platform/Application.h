@@ -38,6 +38,10 @@ public:
     ActivationPolicy activationPolicy() const { return m_policy; }
     void setActivationPolicy(ActivationPolicy policy) { m_policy = policy; }
 
+    // Brings the application to the front, ignoring other applications.
+    void activate() { ++m_activations; }
+    int activations() const { return m_activations; }
+
     const std::vector<MenuItem>& mainMenu() const { return m_mainMenu; }
     void setMainMenu(std::vector<MenuItem> menu) { m_mainMenu = std::move(menu); }
 
@@ -55,6 +59,7 @@ private:
     ApplicationDelegate* m_delegate = nullptr;
     ActivationPolicy m_policy = ActivationPolicy::regular;
     std::vector<MenuItem> m_mainMenu;
+    int m_activations = 0;
     bool m_running = false;
     bool m_terminating = false;
 };

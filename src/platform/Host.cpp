@@ -14,6 +14,10 @@
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "platform/AppleEvents.h"
+#include "platform/Alerts.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/StatusBar.h"
 #include "platform/Threads.h"
 #include "platform/NetworkPath.h"
 

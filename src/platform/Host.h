@@ -15,6 +15,10 @@ class Accessibility;
 class LoginItems;
 class NotificationCenter;
 class AppleEvents;
+class Alerts;
+class StatusBar;
+class Keychain;
+class LocalDirectory;
 class Threads;
 class NetworkPath;
 class PowerAssertions;
@@ -50,6 +54,10 @@ public:
     LoginItems& loginItems() const { return *m_loginItems; }
     NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     AppleEvents& appleEvents() const { return *m_appleEvents; }
+    Alerts& alerts() const { return *m_alerts; }
+    StatusBar& statusBar() const { return *m_statusBar; }
+    Keychain& keychain() const { return *m_keychain; }
+    LocalDirectory& localDirectory() const { return *m_localDirectory; }
     Threads& threads() const { return *m_threads; }
     NetworkPath& networkPath() const { return *m_networkPath; }
     PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
@@ -70,6 +78,10 @@ protected:
     std::unique_ptr<AppleEvents> m_appleEvents;
     std::unique_ptr<NetworkPath> m_networkPath;
     std::unique_ptr<PowerAssertions> m_powerAssertions;
+    std::unique_ptr<Alerts> m_alerts;
+    std::unique_ptr<StatusBar> m_statusBar;
+    std::unique_ptr<Keychain> m_keychain;
+    std::unique_ptr<LocalDirectory> m_localDirectory;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

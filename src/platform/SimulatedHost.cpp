@@ -12,6 +12,10 @@
 #include "platform/UrlEvents.h"
 #include "platform/Screens.h"
 #include "platform/AppleEvents.h"
+#include "platform/Alerts.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/StatusBar.h"
 #include "platform/RealThreads.h"
 #include "platform/SimThreads.h"
 #include "platform/SimulatedNetworkPath.h"
@@ -41,6 +45,13 @@ SimulatedHost::SimulatedHost(Options options) {
     m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
     m_networkPath = std::make_unique<SimulatedNetworkPath>();
     m_powerAssertions = std::make_unique<PowerAssertions>();
+    m_alerts = std::make_unique<Alerts>();
+    m_statusBar = std::make_unique<StatusBar>();
+    if (options.keychainFolder.isEmpty())
+        m_keychain = std::make_unique<MemoryKeychain>();
+    else
+        m_keychain = std::make_unique<FileKeychain>(options.keychainFolder, options.report);
+    m_localDirectory = std::make_unique<LocalDirectory>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <functional>
+
+#include "platform/Clock.h"
+
 class IslandModel;
 
 // The headphones' battery levels and the card shown when headphones connect.
@@ -12,6 +16,12 @@ public:
 
     IslandModel& model() const { return m_model; }
 
+    // Reads the headphones' levels once and, when a headphone battery is
+    // found, shows the battery card for 4 seconds. Answers later, on the
+    // main thread, whether one was found.
+    void showNow(std::function<void(bool found)> done);
+
 private:
     IslandModel& m_model;
+    TimerHandle m_hide;
 };

@@ -8,10 +8,19 @@ class IslandModel;
 class ClipboardController : public QObject {
     Q_OBJECT
 public:
+    // Starts polling at once when "clipboardHistory" is on.
     explicit ClipboardController(IslandModel& model, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
 
+    // Starts watching the clipboard.
+    void start();
+    // Stops watching and empties the model's clipboard list.
+    void stop();
+
+    bool isPolling() const { return m_polling; }
+
 private:
     IslandModel& m_model;
+    bool m_polling = false;
 };

@@ -12,4 +12,9 @@ void MediaKeyTap::start() {
     ScanLog::write(QStringLiteral("keys: couldn't create the event tap"));
 }
 
+void MediaKeyTap::stop() {
+    m_running = false;
+    ScanLog::write(QStringLiteral("keys: stopped"));
+}
+
 bool MediaKeyTap::isEnabled() { return Host::current().defaults().boolean(QStringLiteral("mediaKeyHUD"), true); }

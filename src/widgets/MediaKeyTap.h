@@ -20,6 +20,9 @@ public:
     // Does nothing while running or while the process isn't trusted for
     // Accessibility; otherwise creates the event tap and logs the outcome.
     void start();
+    // Removes the event tap and logs that the keys are no longer watched
+    // (also when nothing ran).
+    void stop();
 
     // The setting "mediaKeyHUD": true when missing or not a Boolean.
     static bool isEnabled();

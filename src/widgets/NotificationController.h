@@ -14,7 +14,15 @@ public:
 
     // Reads Notification Centre's store now and then every 5 seconds.
     void start();
+    // Stores "notificationsWidget" = true and starts; answers whether
+    // Notification Centre's store is readable (logging when it is not).
+    bool enable();
+    // Ends the poll and empties the model's notification list.
+    void stop();
+
+    bool isPolling() const { return m_polling; }
 
 private:
     IslandModel& m_model;
+    bool m_polling = false;
 };

@@ -1,6 +1,13 @@
 #include "widgets/PowerController.h"
 
+#include "island/IslandModel.h"
+
 PowerController::PowerController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
 
-// Following the power sources comes with the charging card.
-void PowerController::start() {}
+// The power sources' change notices come with the charging card.
+void PowerController::start() { m_following = true; }
+
+void PowerController::stop() {
+    m_following = false;
+    m_model.setPower(std::nullopt);
+}

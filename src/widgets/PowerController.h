@@ -21,8 +21,13 @@ public:
 
     // Starts following the power sources' changes.
     void start();
+    // Stops following them and clears the charging card.
+    void stop();
+
+    bool isFollowing() const { return m_following; }
 
 private:
     IslandModel& m_model;
     std::optional<bool> m_lastPlugged;
+    bool m_following = false;
 };

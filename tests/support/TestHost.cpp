@@ -12,6 +12,7 @@ TestHost::TestHost(Options options) {
     ScanLog::reset();
     SimulatedHost::Options hostOptions;
     if (options.defaultsInFile) hostOptions.defaultsFile = defaultsPath();
+    if (options.keychainInFile) hostOptions.keychainFolder = m_home.path() + "/Library/Keychains/Brimvale";
     auto reports = m_reports;
     hostOptions.report = [reports](const QString& text) { reports->append(text); };
     m_host = std::make_unique<SimulatedHost>(std::move(hostOptions));

@@ -15,6 +15,7 @@ class TestHost {
 public:
     struct Options {
         bool defaultsInFile = false;  // keep settings in a file under the home folder
+        bool keychainInFile = false;  // keep secrets as the program does, encrypted under the home folder
     };
     TestHost();
     explicit TestHost(Options options);

@@ -1,0 +1,409 @@
+#include "app/AppDelegate.h"
+#include "calendar/CalendarController.h"
+#include "face/ScanController.h"
+#include "lockscreen/ArtworkWallpaper.h"
+#include "island/IslandPanel.h"
+#include "platform/Accessibility.h"
+#include "platform/Alerts.h"
+#include "platform/Application.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "settings/SettingsActions.h"
+#include "support/TestHost.h"
+#include "widgets/ClipboardController.h"
+#include "widgets/NotificationController.h"
+#include "widgets/NotificationStore.h"
+#include "widgets/PowerController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SettingsActions& hooks() { return SettingsActions::shared(); }
+
+// A fresh process's table: every hook inert until a launch fills it.
+struct FreshTable {
+    FreshTable() { SettingsActions::shared() = SettingsActions{}; }
+    ~FreshTable() { SettingsActions::shared() = SettingsActions{}; }
+};
+
+void launch(TestHost& env, AppDelegate& delegate) {
+    env.host().application().setDelegate(&delegate);
+    env.host().application().finishLaunching();
+    env.clock().runPending();
+    env.host().alerts().clearShown();
+}
+
+std::optional<bool> calendarAnswer(TestHost& env, bool on) {
+    std::optional<bool> answer;
+    hooks().setCalendar(on, [&](bool value) { answer = value; });
+    env.clock().runPending();
+    return answer;
+}
+
+ScreenInfo screen(quint32 id, const QString& name) {
+    ScreenInfo s;
+    s.displayID = id;
+    s.name = name;
+    s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
+    return s;
+}
+
+QStringList mirrorNames(const AppDelegate& delegate) {
+    QStringList names;
+    for (const auto& mirror : delegate.mirrors()) names.append(mirror->mirrorScreen()->name);
+    return names;
+}
+
+NowPlaying track(const QString& id) {
+    NowPlaying playing;
+    playing.trackID = id;
+    playing.title = "Song";
+    playing.isPlaying = true;
+    return playing;
+}
+
+QStringList linesOf(const TestHost& env, const char* component) {
+    return env.logMessages().filter(QRegularExpression(QStringLiteral("^") + component));
+}
+
+}  // namespace
+
+TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
+    FreshTable table;
+    TestHost env;
+    std::optional<bool> calendar;
+    hooks().setCalendar(true, [&](bool on) { calendar = on; });
+    EXPECT_EQ(calendar, false);
+    EXPECT_FALSE(hooks().setNotifications(true));
+    hooks().setKeys(false);
+    hooks().setClipboard(true);
+    hooks().setBackdrop(false);
+    hooks().setCharging(false);
+    hooks().setIPhoneCamera(true);
+    hooks().setScreen(screen(1, "Built-in"), true);
+    hooks().setWallpaper(false);
+    hooks().setWallpaperOnDesktop(true);
+    hooks().scanNow();
+    hooks().setUpFace();
+    hooks().deleteFace();
+    hooks().setUnlockPassword();
+    hooks().checkUnlockSetup();
+    hooks().forgetUnlockPassword();
+    hooks().showBattery();
+    env.clock().runPending();
+    EXPECT_TRUE(env.defaults().keys().isEmpty()) << env.defaults().keys().join(", ").toStdString();
+    EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+}
+
+TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
+    FreshTable table;
+    TestHost env;
+    env.host().accessibility().setTrusted(true);
+    AppDelegate delegate;
+    launch(env, delegate);
+    const auto before = linesOf(env, "keys: ").size();
+
+    hooks().setKeys(false);
+    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), false);
+    EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
+
+    // Switched off, the launch's retry timer leaves the tap alone.
+    env.clock().advance(9);
+    EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
+
+    hooks().setKeys(true);
+    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), true);
+    EXPECT_EQ(linesOf(env, "keys: ").mid(before),
+              (QStringList{"keys: stopped", "keys: couldn't create the event tap"}));
+}
+
+TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
+    FreshTable table;
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    const int activations = env.host().application().activations();
+
+    // This machine has no calendar store to grant access: the answer is a refusal.
+    EXPECT_EQ(calendarAnswer(env, true), false);
+    EXPECT_EQ(env.host().application().activations(), activations + 1) << "brought to the front to ask";
+    EXPECT_EQ(linesOf(env, "calendar: "), QStringList{"calendar: access refused"});
+    EXPECT_FALSE(env.defaults().contains("showCalendar")) << "left as it was";
+
+    delegate.model().setAgenda({AgendaEvent{"e1", "Standup", {}, {}, false, std::nullopt, std::nullopt}});
+    EXPECT_EQ(calendarAnswer(env, false), false);
+    EXPECT_EQ(env.defaults().boolValue("showCalendar"), false);
+    EXPECT_TRUE(delegate.model().agenda().isEmpty()) << "the controller stopped";
+}
+
+TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
+    FreshTable table;
+    TestHost env;
+    env.defaults().set("notificationsWidget", false);
+    AppDelegate delegate;
+    launch(env, delegate);
+    NotificationController& notifications = *delegate.notifications();
+    EXPECT_FALSE(notifications.isPolling());
+
+    EXPECT_FALSE(hooks().setNotifications(true)) << "no Full Disk Access: the store can't be read";
+    EXPECT_EQ(env.defaults().boolValue("notificationsWidget"), true);
+    EXPECT_TRUE(notifications.isPolling()) << "the poll runs anyway";
+    EXPECT_EQ(linesOf(env, "notifications: "),
+              QStringList{"notifications: store unreadable — needs Full Disk Access"});
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(NotificationStore::path()).path()));
+    QFile store(NotificationStore::path());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.close();
+    EXPECT_TRUE(hooks().setNotifications(true));
+    EXPECT_EQ(linesOf(env, "notifications: ").size(), 1);
+
+    delegate.model().setNotifications({IslandNotification{"1", "com.app", "App", "Hi", "", {}}});
+    EXPECT_FALSE(hooks().setNotifications(false));
+    EXPECT_EQ(env.defaults().boolValue("notificationsWidget"), false);
+    EXPECT_FALSE(notifications.isPolling());
+    EXPECT_TRUE(delegate.model().notifications().isEmpty());
+}
+
+TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirController) {
+    FreshTable table;
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    ClipboardController& clipboard = *delegate.clipboard();
+    PowerController& power = *delegate.power();
+    EXPECT_FALSE(clipboard.isPolling()) << "clipboard history is off by default";
+    EXPECT_TRUE(power.isFollowing()) << "launch follows the power sources whatever the setting";
+
+    hooks().setClipboard(true);
+    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), true);
+    EXPECT_TRUE(clipboard.isPolling());
+    delegate.model().setClips({ClipItem{QUuid::createUuid(), "copied", {}}});
+    hooks().setClipboard(false);
+    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), false);
+    EXPECT_FALSE(clipboard.isPolling());
+    EXPECT_TRUE(delegate.model().clips().isEmpty());
+
+    delegate.model().setPower(PowerReading{0.5, true, true, 90});
+    hooks().setCharging(false);
+    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), false);
+    EXPECT_FALSE(power.isFollowing());
+    EXPECT_EQ(delegate.model().power(), std::nullopt) << "the charging card is cleared";
+    hooks().setCharging(true);
+    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), true);
+    EXPECT_TRUE(power.isFollowing());
+}
+
+TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
+    FreshTable table;
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    const QStringList keysBefore = env.defaults().keys();
+    hooks().setBackdrop(false);
+    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), false);
+    hooks().setBackdrop(true);
+    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), true);
+    QStringList added = env.defaults().keys();
+    for (const auto& key : keysBefore) added.removeAll(key);
+    EXPECT_EQ(added, QStringList{"lockScreenBackdrop"});
+}
+
+TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
+    const struct {
+        const char* what;
+        QVariant stored;  // "artworkWallpaper" before
+        bool on;
+        bool locked;
+        bool playing;
+        std::optional<bool> storedAfter;
+        bool applied;
+    } cases[] = {
+        {"already on (unset), locked, playing", {}, true, true, true, std::nullopt, true},
+        {"already on, unlocked", {}, true, false, true, std::nullopt, false},
+        {"already on, locked, nothing playing", {}, true, true, false, std::nullopt, false},
+        {"switched on, locked, playing", false, true, true, true, true, true},
+        {"switched off", true, false, true, true, false, false},
+        {"off while off", false, false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        FreshTable table;
+        TestHost env;
+        if (c.stored.isValid()) env.defaults().set("artworkWallpaper", c.stored);
+        AppDelegate delegate;
+        launch(env, delegate);
+        ArtworkWallpaper::setMusicOnLock(true);
+        delegate.model().setIsLocked(c.locked);
+        if (c.playing) delegate.model().setNowPlaying(track("spotify:track:1"));
+        ArtworkWallpaper::setEnabled(!ArtworkWallpaper::isEnabled());  // forgets the last cover shown
+        ArtworkWallpaper::setEnabled(!ArtworkWallpaper::isEnabled());
+        if (c.stored.isValid())
+            env.defaults().set("artworkWallpaper", c.stored);
+        else
+            env.defaults().remove("artworkWallpaper");
+
+        hooks().setWallpaper(c.on);
+        EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt) << c.what << ": applied in a task, not at once";
+        env.clock().runPending();
+
+        EXPECT_EQ(env.defaults().boolValue("artworkWallpaper"), c.storedAfter) << c.what;
+        EXPECT_EQ(ArtworkWallpaper::lastShown(), c.applied ? std::optional<QString>("spotify:track:1") : std::nullopt)
+            << c.what;
+        ArtworkWallpaper::setMusicOnLock(false);
+    }
+}
+
+TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTaskRuns) {
+    FreshTable table;
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    ArtworkWallpaper::setMusicOnLock(false);
+
+    // Nothing playing: only the setting changes.
+    hooks().setWallpaperOnDesktop(true);
+    env.clock().runPending();
+    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), true);
+    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+
+    hooks().setWallpaperOnDesktop(false);
+    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), false);
+
+    delegate.model().setNowPlaying(track("spotify:track:2"));
+    hooks().setWallpaperOnDesktop(true);
+    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt) << "the cover is applied in a task";
+    env.clock().runPending();
+    EXPECT_EQ(ArtworkWallpaper::lastShown(), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
+
+    // Switching off forgets the cover, and nothing is applied.
+    hooks().setWallpaperOnDesktop(false);
+    env.clock().runPending();
+    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+}
+
+TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
+    FreshTable table;
+    TestHost env;
+    env.host().screens().setScreens({screen(1, "Built-in"), screen(2, "Dell"), screen(3, "LG")});
+    AppDelegate delegate;
+    launch(env, delegate);
+    EXPECT_TRUE(mirrorNames(delegate).isEmpty());
+
+    // The choice changed behind the panels' back: the hook places them afresh.
+    env.defaults().set("islandScreens", QVariantList{"Built-in", "LG"});
+    hooks().setIPhoneCamera(true);
+    EXPECT_EQ(env.defaults().boolValue("useIPhoneCamera"), true);
+    EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"});
+
+    hooks().setScreen(screen(2, "Dell"), true);
+    QStringList chosen;
+    const QVariantList stored = env.defaults().listValue("islandScreens").value_or(QVariantList{});
+    for (const auto& name : stored) chosen.append(name.toString());
+    chosen.sort();
+    EXPECT_EQ(chosen, (QStringList{"Built-in", "Dell", "LG"}));
+    EXPECT_EQ(mirrorNames(delegate), (QStringList{"Dell", "LG"}));
+
+    hooks().setScreen(screen(1, "Built-in"), false);
+    hooks().setScreen(screen(3, "LG"), false);
+    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+    EXPECT_TRUE(mirrorNames(delegate).isEmpty()) << "the one chosen display carries the main panel";
+
+    // The last display keeps its island: nothing is stored, the panels are placed again.
+    hooks().setScreen(screen(2, "Dell"), false);
+    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+    // A screen already chosen changes nothing.
+    hooks().setScreen(screen(2, "Dell"), true);
+    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+
+    env.defaults().set("islandScreens", QVariantList{"Dell", "LG"});
+    hooks().setScreen(screen(2, "Dell"), true);
+    EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"}) << "placed again even when nothing changed";
+}
+
+TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
+    FreshTable table;
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    ScanController& scans = *delegate.scanController();
+    QList<bool> scanRequests;
+    int setUps = 0;
+    QObject::connect(&scans, &ScanController::scanRequested, [&](bool onLockScreen) { scanRequests.append(onLockScreen); });
+    QObject::connect(&scans, &ScanController::enrollmentRequested, [&] { ++setUps; });
+
+    hooks().scanNow();
+    hooks().setUpFace();
+    hooks().showBattery();
+    EXPECT_TRUE(scanRequests.isEmpty()) << "started in tasks";
+    EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+    env.clock().runPending();
+    EXPECT_EQ(scanRequests, QList<bool>{false}) << "a scan off the lock screen";
+    EXPECT_EQ(setUps, 1);
+    ASSERT_EQ(env.host().alerts().shown().size(), 1);
+    EXPECT_EQ(env.host().alerts().shown().front().message, "No headphone battery to show");
+
+    scans.setFailures(3);
+    hooks().deleteFace();
+    EXPECT_EQ(scans.failures(), 0);
+
+    // The three password hooks show their alerts before returning.
+    env.host().alerts().clearShown();
+    env.host().alerts().enqueue({});
+    env.host().alerts().enqueue({});
+    env.host().alerts().enqueue({1, {}});  // the password dialog is cancelled
+    hooks().checkUnlockSetup();
+    hooks().forgetUnlockPassword();
+    hooks().setUnlockPassword();
+    QStringList messages;
+    for (const auto& alert : env.host().alerts().shown()) messages.append(alert.message);
+    EXPECT_EQ(messages, (QStringList{"Face unlock isn't ready yet", "Unlock password deleted", "Set unlock password"}));
+}
+
+TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
+    FreshTable table;
+    TestHost env;
+    auto delegate = std::make_unique<AppDelegate>();
+    launch(env, *delegate);
+    delegate->model().setNowPlaying(track("spotify:track:3"));
+    delegate.reset();
+    const auto logBefore = env.logMessages().size();
+
+    hooks().setKeys(false);
+    hooks().setClipboard(true);
+    hooks().setCharging(false);
+    hooks().setIPhoneCamera(true);
+    hooks().setBackdrop(false);
+    EXPECT_EQ(calendarAnswer(env, true), false);
+    EXPECT_EQ(calendarAnswer(env, false), false);
+    EXPECT_FALSE(hooks().setNotifications(true));
+    EXPECT_FALSE(hooks().setNotifications(false));
+    hooks().setWallpaperOnDesktop(true);
+    hooks().scanNow();
+    hooks().setUpFace();
+    hooks().deleteFace();
+    hooks().setUnlockPassword();
+    hooks().checkUnlockSetup();
+    hooks().forgetUnlockPassword();
+    hooks().showBattery();
+    env.clock().runPending();
+
+    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), false);
+    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), true);
+    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), false);
+    EXPECT_EQ(env.defaults().boolValue("useIPhoneCamera"), true);
+    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), false);
+    EXPECT_EQ(env.defaults().boolValue("showCalendar"), false) << "switching the calendar off always stores false";
+    EXPECT_FALSE(env.defaults().contains("notificationsWidget")) << "needs the controller";
+    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), true);
+    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+    EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+    EXPECT_EQ(env.logMessages().size(), logBefore) << "no controller was reached";
+}
