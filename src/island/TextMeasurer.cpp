@@ -1,6 +1,8 @@
 #include "island/TextMeasurer.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetricsF>
 
 namespace {
@@ -18,9 +20,13 @@ const TextMeasurer* TextMeasurer::install(const TextMeasurer* measurer) {
     return previous;
 }
 
-QFont TextMeasurer::systemFont(double pointSize, QFont::Weight weight) {
+QFont TextMeasurer::systemFont(double pointSize, QFont::Weight weight, double dpi) {
+    if (!(dpi > 0)) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 72;
+    }
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(pointSize);
+    font.setPointSizeF(pointSize * 72.0 / dpi);
     font.setWeight(weight);
     return font;
 }

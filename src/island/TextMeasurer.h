@@ -21,8 +21,11 @@ public:
     // Returns the one installed before.
     static const TextMeasurer* install(const TextMeasurer* measurer);
 
-    // The desktop's user-interface font at a size and weight.
-    static QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal);
+    // The desktop's user-interface font at a size and weight. Sizes are in
+    // layout points (one point is one unit of the island's geometry), so the
+    // font is scaled for the device's resolution: `dpi` is the device's
+    // logical resolution, 0 for the primary screen's.
+    static QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal, double dpi = 0);
 };
 
 // Measures with the fonts themselves (QFontMetricsF).

@@ -15,7 +15,7 @@ double dpi(const QPainter& painter) {
 }  // namespace
 
 QFont font(const QPainter& painter, double points, QFont::Weight weight) {
-    return TextMeasurer::systemFont(points * 72.0 / dpi(painter), weight);
+    return TextMeasurer::systemFont(points, weight, dpi(painter));
 }
 
 double height(const QPainter& painter, const QFont& font) {
