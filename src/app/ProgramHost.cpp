@@ -5,6 +5,7 @@
 #include "platform/RealClock.h"
 #include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
+#include "platform/WindowSpaces.h"
 
 #include <QDir>
 
@@ -24,6 +25,8 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
+    // This desktop's window server has no spaces above the lock screen.
+    m_windowSpaces->setAvailable(false);
 }
 
 QString ProgramHost::defaultsPath() {

@@ -42,4 +42,19 @@ QList<ScreenInfo> chosen() {
     return result;
 }
 
+void set(const ScreenInfo& screen, bool on) {
+    QSet<QString> chosenNames;
+    for (const auto& s : chosen()) chosenNames.insert(s.name);
+    if (on)
+        chosenNames.insert(screen.name);
+    else
+        chosenNames.remove(screen.name);
+    if (chosenNames.isEmpty()) return;
+    QStringList sorted(chosenNames.begin(), chosenNames.end());
+    sorted.sort();  // any order would do; a steady one keeps the settings file steady
+    QVariantList list;
+    for (const auto& name : sorted) list.append(name);
+    Host::current().defaults().set(QStringLiteral("islandScreens"), list);
+}
+
 }  // namespace IslandScreens

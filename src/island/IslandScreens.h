@@ -13,4 +13,10 @@ namespace IslandScreens {
 // no screens, none.
 QList<ScreenInfo> chosen();
 
+// Switches the island on `screen` on or off: the names of the chosen screens,
+// with this screen's name added or taken out, are stored under
+// "islandScreens". Storing nothing when that leaves no name, so the last
+// display can't be switched off.
+void set(const ScreenInfo& screen, bool on);
+
 }  // namespace IslandScreens

@@ -14,6 +14,9 @@
 #include "platform/UserDefaults.h"
 #include "platform/AppleEvents.h"
 #include "platform/Threads.h"
+#include "platform/Pointer.h"
+#include "platform/SystemLog.h"
+#include "platform/WindowSpaces.h"
 
 #include <atomic>
 #include <cstdio>

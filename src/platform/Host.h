@@ -16,6 +16,9 @@ class LoginItems;
 class NotificationCenter;
 class AppleEvents;
 class Threads;
+class Pointer;
+class WindowSpaces;
+class SystemLog;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -48,6 +51,9 @@ public:
     LoginItems& loginItems() const { return *m_loginItems; }
     NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     AppleEvents& appleEvents() const { return *m_appleEvents; }
+    Pointer& pointer() const { return *m_pointer; }
+    WindowSpaces& windowSpaces() const { return *m_windowSpaces; }
+    SystemLog& systemLog() const { return *m_systemLog; }
     Threads& threads() const { return *m_threads; }
 
 protected:
@@ -64,6 +70,9 @@ protected:
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<AppleEvents> m_appleEvents;
+    std::unique_ptr<Pointer> m_pointer;
+    std::unique_ptr<WindowSpaces> m_windowSpaces;
+    std::unique_ptr<SystemLog> m_systemLog;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;
