@@ -4,6 +4,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,10 @@
 #include <algorithm>
 
 namespace {
+
+// Windows drawn into memory only (offscreen rendering) have no shape and no
+// stacking order to set.
+bool onScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 QPainterPath outline(const QRectF& island) {
     QPainterPath path;
@@ -59,14 +64,15 @@ void IslandWindow::applyInputFlag() {
 }
 
 void IslandWindow::setIsland(const QRectF& island) {
-    if (island == m_island && !mask().isEmpty()) return;
+    if (island == m_island && m_shaped) return;
     m_island = island;
+    m_shaped = true;
     // The shape also keeps the clear rest of the window off the screen where
     // no compositor blends it. An empty shape would show the whole window,
     // so a missing island keeps one point.
     const QRegion shape = island.isEmpty() ? QRegion(0, 0, 1, 1)
                                            : QRegion(outline(island).toFillPolygon().toPolygon());
-    setMask(shape);
+    if (onScreen()) setMask(shape);
     update();
 }
 
@@ -82,7 +88,7 @@ void IslandWindow::paintOutline(QPainter& painter, const QRectF& island) {
 
 void IslandWindow::orderFront() {
     show();
-    raise();
+    if (onScreen()) raise();
 }
 
 void IslandWindow::orderOut() { hide(); }

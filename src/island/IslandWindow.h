@@ -77,5 +77,6 @@ private:
     Handlers m_handlers;
     Painter m_painter;
     QRectF m_island;
+    bool m_shaped = false;
     bool m_ignoresMouseEvents = true;
 };
