@@ -1,5 +1,9 @@
 #include "island/IslandPanel.h"
 
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
 #include "app/ScanLog.h"
 #include "face/Unlocker.h"
 #include "island/IslandModel.h"
@@ -19,11 +23,6 @@
 #include "platform/ScreenLock.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
-
-#include <QPointer>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -338,8 +337,8 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
     }
 
     if (!contains(cover, local)) {
-        ScanLog::write(QString::asprintf("click: %s at %.0f,%.0f missed the cover", rightButton ? "right-click" : "click",
-                                         local.x(), local.y()));
+        ScanLog::write(QString::asprintf("click: %s at %.0f,%.0f missed the cover",
+                                         rightButton ? "right-click" : "click", local.x(), local.y()));
         return;
     }
     if (rightButton) {

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "island/NotchGeometry.h"
-#include "platform/Clock.h"
-#include "platform/Screens.h"
-#include "platform/ScrollEvent.h"
-
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
-
 #include <memory>
 #include <optional>
+
+#include "island/NotchGeometry.h"
+#include "platform/Clock.h"
+#include "platform/Screens.h"
+#include "platform/ScrollEvent.h"
 
 class IslandModel;
 class IslandWindow;

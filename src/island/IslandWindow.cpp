@@ -1,7 +1,5 @@
 #include "island/IslandWindow.h"
 
-#include "platform/ScreenCoordinates.h"
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,8 +11,9 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
-
 #include <algorithm>
+
+#include "platform/ScreenCoordinates.h"
 
 namespace {
 
@@ -70,8 +69,7 @@ void IslandWindow::setIsland(const QRectF& island) {
     // The shape also keeps the clear rest of the window off the screen where
     // no compositor blends it. An empty shape would show the whole window,
     // so a missing island keeps one point.
-    const QRegion shape = island.isEmpty() ? QRegion(0, 0, 1, 1)
-                                           : QRegion(outline(island).toFillPolygon().toPolygon());
+    const QRegion shape = island.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(outline(island).toFillPolygon().toPolygon());
     if (onScreen()) setMask(shape);
     update();
 }
@@ -96,8 +94,8 @@ void IslandWindow::orderOut() { hide(); }
 bool IslandWindow::isEditingText() const {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || focus->window() != this) return false;
-    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-           qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+           qobject_cast<QAbstractSpinBox*>(focus);
 }
 
 void IslandWindow::resignKey() {

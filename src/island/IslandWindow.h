@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/ScrollEvent.h"
-
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
-
 #include <functional>
+
+#include "platform/ScrollEvent.h"
 
 // The island panel's window on this desktop: frameless, always on top,
 // clear, never taking the keyboard focus, shaped to the island so that the

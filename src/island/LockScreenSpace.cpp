@@ -1,10 +1,10 @@
 #include "island/LockScreenSpace.h"
 
-#include "platform/Host.h"
-#include "platform/WindowSpaces.h"
-
 #include <QHash>
 #include <QWidget>
+
+#include "platform/Host.h"
+#include "platform/WindowSpaces.h"
 
 namespace LockScreenSpace {
 

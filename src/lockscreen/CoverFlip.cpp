@@ -1,10 +1,10 @@
 #include "lockscreen/CoverFlip.h"
 
+#include <QPointer>
+
 #include "platform/Clock.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
-
-#include <QPointer>
 
 namespace {
 const QString kCoverStyle = QStringLiteral("coverStyle");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Screens.h"
-
 #include <optional>
+
+#include "platform/Screens.h"
 
 class IslandModel;
 

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QPointF>
-
 #include <functional>
 
 // Watches left and right mouse-downs anywhere on the desktop while the Mac

@@ -1,11 +1,11 @@
 #include "lockscreen/LockScreenLayout.h"
 
+#include <algorithm>
+
 #include "island/IslandModel.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "platform/Host.h"
 #include "platform/Screens.h"
-
-#include <algorithm>
 
 namespace LockScreenLayout {
 

@@ -2,7 +2,6 @@
 
 #include <QPointF>
 #include <QSizeF>
-
 #include <optional>
 
 class IslandModel;

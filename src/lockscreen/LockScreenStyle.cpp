@@ -7,16 +7,16 @@ namespace LockScreenStyles {
 
 const QList<LockScreenStyle>& all() {
     using S = LockScreenStyle;
-    static const QList<S> styles{S::constellation, S::type, S::bubble,  S::vinyl,      S::poster,
-                                 S::minimal,       S::karaoke, S::visualizer, S::lava, S::warp,
-                                 S::aurora,        S::waves, S::contours, S::orbit,    S::synthwave};
+    static const QList<S> styles{S::constellation, S::type,    S::bubble,     S::vinyl, S::poster,
+                                 S::minimal,       S::karaoke, S::visualizer, S::lava,  S::warp,
+                                 S::aurora,        S::waves,   S::contours,   S::orbit, S::synthwave};
     return styles;
 }
 
 QString rawValue(LockScreenStyle style) {
-    static const char* const raw[] = {"constellation", "type", "bubble", "vinyl",  "poster",
-                                      "minimal",       "karaoke", "visualizer", "lava", "warp",
-                                      "aurora",        "waves", "contours", "orbit", "synthwave"};
+    static const char* const raw[] = {"constellation", "type",    "bubble",     "vinyl", "poster",
+                                      "minimal",       "karaoke", "visualizer", "lava",  "warp",
+                                      "aurora",        "waves",   "contours",   "orbit", "synthwave"};
     return QString::fromLatin1(raw[int(style)]);
 }
 

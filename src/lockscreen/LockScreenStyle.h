@@ -2,13 +2,25 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // What the lock-screen backdrop draws, as the user chose it ("lockScreenStyle").
 enum class LockScreenStyle {
-    constellation, type, bubble, vinyl, poster, minimal, karaoke, visualizer, lava, warp,
-    aurora, waves, contours, orbit, synthwave
+    constellation,
+    type,
+    bubble,
+    vinyl,
+    poster,
+    minimal,
+    karaoke,
+    visualizer,
+    lava,
+    warp,
+    aurora,
+    waves,
+    contours,
+    orbit,
+    synthwave
 };
 
 namespace LockScreenStyles {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/Player.h"
-
 #include <functional>
 #include <optional>
+
+#include "media/Player.h"
 
 // The player the island follows and the user's transport commands and volume
 // changes to it. Commands block on the player, so they run inside control().

@@ -1,13 +1,12 @@
 #include "media/MusicVolume.h"
 
+#include <QPointer>
+#include <cmath>
+
 #include "island/IslandModel.h"
 #include "media/ActivePlayer.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
-
-#include <QPointer>
-
-#include <cmath>
 
 namespace MusicVolume {
 

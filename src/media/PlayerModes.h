@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // The shuffle, repeat and favourite state of the current player, and the

@@ -1,11 +1,11 @@
 #include "platform/Pointer.h"
 
-#include "platform/ScreenCoordinates.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+
+#include "platform/ScreenCoordinates.h"
 
 void Pointer::moveTo(const QPointF& location) {
     if (location == m_location) return;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/Clock.h"
-
 #include <QObject>
 #include <QPointF>
-
 #include <optional>
+
+#include "platform/Clock.h"
 
 // The mouse pointer as the island needs it: where it is on the desktop, in
 // the desktop's global screen coordinates (origin at the bottom-left of the

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <mutex>
 
 // The desktop's system log, for the few messages that belong there rather

@@ -1,3 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWheelEvent>
+#include <string>
+#include <vector>
+
 #include "island/IslandModel.h"
 #include "island/IslandPanel.h"
 #include "island/IslandWindow.h"
@@ -15,17 +25,6 @@
 #include "platform/WindowSpaces.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-
-#include <QCoreApplication>
-#include <QMetaEnum>
-#include <QMouseEvent>
-#include <QRegularExpression>
-#include <QWheelEvent>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -356,8 +355,8 @@ TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
     Writes writes(model);
 
     env.host().screenLock().setLocked(true);
-    EXPECT_EQ(writes.take(), (Fields{"musicOnLock", "isLocked", "isHovered", "coverRevealed", "revealedDisplay",
-                                     "coverEnlarged"}));
+    EXPECT_EQ(writes.take(),
+              (Fields{"musicOnLock", "isLocked", "isHovered", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
     EXPECT_TRUE(model.isLocked());
     EXPECT_FALSE(model.musicOnLock());
     EXPECT_FALSE(ArtworkWallpaper::musicOnLock());
@@ -495,8 +494,8 @@ TEST_F(IslandPanelTest, TheClickWatcherFollowsTheLockAndSaysWhyItCannotWatch) {
     env.host().pointer().setCanWatchClicks(false);
     env.host().screenLock().setLocked(true);
     env.host().screenLock().wake();
-    EXPECT_EQ(logMatching("^click: ").mid(1), (QStringList{"click: couldn't create the event tap",
-                                                           "click: couldn't create the event tap"}));
+    EXPECT_EQ(logMatching("^click: ").mid(1),
+              (QStringList{"click: couldn't create the event tap", "click: couldn't create the event tap"}));
     env.host().screenLock().setLocked(false);
 
     env.host().pointer().setCanWatchClicks(true);

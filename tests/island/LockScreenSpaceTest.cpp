@@ -1,10 +1,10 @@
-#include "island/LockScreenSpace.h"
-#include "platform/WindowSpaces.h"
-#include "support/TestHost.h"
+#include <gtest/gtest.h>
 
 #include <QWidget>
 
-#include <gtest/gtest.h>
+#include "island/LockScreenSpace.h"
+#include "platform/WindowSpaces.h"
+#include "support/TestHost.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ TEST(LockScreenSpace, MakesOneSpacePerLevelAndPutsEveryWindowIntoIt) {
     const auto space = server.spaces()[0];
     EXPECT_EQ(space.level, 400);
     EXPECT_TRUE(space.shown);
-    EXPECT_EQ(server.moves(), (QList<Move>{{space.id, {number(first)}, 7},
-                                           {space.id, {number(first)}, 7},
-                                           {space.id, {number(second)}, 7}}));
+    EXPECT_EQ(
+        server.moves(),
+        (QList<Move>{{space.id, {number(first)}, 7}, {space.id, {number(first)}, 7}, {space.id, {number(second)}, 7}}));
     EXPECT_EQ(LockScreenSpace::space(LockScreenSpace::Level::high), space.id);
 
     // The other level gets a space of its own.

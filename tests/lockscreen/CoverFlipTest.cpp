@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "lockscreen/CoverFlip.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
-
-#include <gtest/gtest.h>
 
 TEST(CoverFlip, AnAnnouncementYoungerThanFourSecondsGivesTheDirection) {
     TestHost env;

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "island/IslandModel.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/Pointer.h"
-#include "support/TestHost.h"
+#include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <gtest/gtest.h>
+#include "platform/Pointer.h"
+#include "support/TestHost.h"
 
 TEST(Pointer, FollowsQtsCursorInTheDesktopsCoordinatesWithoutOverridingAScriptedMove) {
     TestHost env;

@@ -1,6 +1,6 @@
-#include "platform/ScreenCoordinates.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/ScreenCoordinates.h"
 
 using namespace ScreenCoordinates;
 
