@@ -8,6 +8,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
+#include "platform/WindowSpaces.h"
 
 #include <QDir>
 
@@ -32,6 +33,8 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     m_networkPath = std::make_unique<QtNetworkPath>();
     m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
+    // This desktop's window server has no spaces above the lock screen.
+    m_windowSpaces->setAvailable(false);
 }
 
 QString ProgramHost::defaultsPath() {

@@ -1,28 +1,112 @@
 #pragma once
 
-#include "platform/Screens.h"
-
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <memory>
 #include <optional>
 
-class IslandModel;
+#include "island/NotchGeometry.h"
+#include "platform/Clock.h"
+#include "platform/Screens.h"
+#include "platform/ScrollEvent.h"
 
-// The window that carries the island on one display. The main panel is made
-// without a screen, follows the first chosen display and the lock state; a
-// mirror panel is made for one further display.
-class IslandPanel {
+class IslandModel;
+class IslandWindow;
+class LockScreenBackdrop;
+class LockScreenClick;
+
+// The window that carries the island on one display: a clear 900 × 420
+// panel hanging from the display's top edge, centred on the notch. It lets
+// the pointer through until the pointer reaches the island, then keeps the
+// model's hover state (with a short grace period on leaving) and takes the
+// island's mouse events; scrolling over media content changes the player's
+// volume.
+//
+// The main panel is made without a screen, follows the first chosen display
+// (followBuiltInDisplay) and the screen lock: while the Mac is locked it sits
+// above the lock screen and turns clicks on the lock-screen cover into player
+// actions. A mirror panel is made for each further chosen display and only
+// tracks the pointer and draws the island.
+//
+// Geometry here is in the desktop's screen coordinates (y up); the window
+// converts at its edge. Main thread only.
+class IslandPanel : public QObject {
+    Q_OBJECT
 public:
+    static constexpr double kWidth = 900;
+    static constexpr double kHeight = 420;
+    // The pointer counts as over the island this far outside it.
+    static constexpr double kHitMargin = 10;
+    // How long the island stays open after the pointer left it.
+    static constexpr double kLeaveDelay = 0.14;
+
+    // With `mirroring` a mirror panel, placed and shown at once; without, the
+    // main panel, unplaced and hidden until followBuiltInDisplay().
     IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring);
+    ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
     // The display given at creation; none for the main panel.
     const std::optional<ScreenInfo>& mirrorScreen() const { return m_mirrorScreen; }
+    // The display the panel sits on now; none for the main panel until placed.
+    const std::optional<ScreenInfo>& islandScreen() const { return m_islandScreen; }
+    const NotchGeometry& notch() const { return m_notch; }
 
-    // Places the main panel at the notch of `screen`; with none it stays hidden.
+    // Places the main panel at the notch of `screen`, else of the first
+    // screen; with no screen at all it is hidden.
     void followBuiltInDisplay(const std::optional<ScreenInfo>& screen);
     // Hides the panel without closing it.
     void orderOut();
 
+    // The panel's frame (y up).
+    QRectF frame() const { return m_frame; }
+    bool isShown() const;
+    bool ignoresMouseEvents() const;
+    // The island's rectangle (y up): the shown content's size, at least the
+    // notch's width and height (14 without a notch), hanging from the
+    // panel's top edge, centred.
+    QRectF islandFrame() const;
+    // The pointer is over this panel's island (the model's hover is on this display).
+    bool hoveredHere() const;
+    IslandWindow& window() const { return *m_window; }
+
+    // What the window system hands the panel (points in window coordinates, y up).
+    void mouseDown(const QPointF& windowPoint);
+    void mouseUp();
+    // True when the scroll changed the volume (and goes no further).
+    bool scrollWheel(const ScrollEvent& event);
+
+    // Made on first use (the main panel at the lock); null before.
+    LockScreenBackdrop* backdropIfMade() const { return m_backdrop.get(); }
+    LockScreenClick* lockClickIfMade() const { return m_lockClick.get(); }
+
 private:
+    void place(const ScreenInfo& screen);
+    std::optional<quint32> displayID() const;
+    void installContentView();
+    void refreshIsland();
+    void startTrackingMouse();
+    void updateHover();
+    bool pointerInHitArea() const;
+    void setIgnoresMouseEvents(bool ignores);
+    void watchLockState();
+    void enterLockedState();
+    void leaveLockedState();
+    void handleLockScreenClick(QPointF location, bool rightButton);
+    void skip(int delta);
+    LockScreenBackdrop& backdrop();
+    LockScreenClick& lockClick();
+
     IslandModel& m_model;
+    NotchGeometry m_notch;
+    QList<QMetaObject::Connection> m_monitors;
+    std::optional<TimerHandle> m_leaveTask;
+    std::unique_ptr<LockScreenBackdrop> m_backdrop;
+    std::unique_ptr<LockScreenClick> m_lockClick;
+    std::optional<ScreenInfo> m_islandScreen;
     std::optional<ScreenInfo> m_mirrorScreen;
+    QRectF m_frame{0, 0, kWidth, kHeight};
+    std::unique_ptr<IslandWindow> m_window;
 };

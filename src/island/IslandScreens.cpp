@@ -43,15 +43,17 @@ QList<ScreenInfo> chosen() {
 }
 
 void set(const ScreenInfo& screen, bool on) {
-    QSet<QString> names;
-    for (const auto& chosenScreen : chosen()) names.insert(chosenScreen.name);
+    QSet<QString> chosenNames;
+    for (const auto& s : chosen()) chosenNames.insert(s.name);
     if (on)
-        names.insert(screen.name);
+        chosenNames.insert(screen.name);
     else
-        names.remove(screen.name);
-    if (names.isEmpty()) return;
+        chosenNames.remove(screen.name);
+    if (chosenNames.isEmpty()) return;
+    QStringList sorted(chosenNames.begin(), chosenNames.end());
+    sorted.sort();  // any order would do; a steady one keeps the settings file steady
     QVariantList list;
-    for (const auto& name : names) list.append(name);
+    for (const auto& name : sorted) list.append(name);
     Host::current().defaults().set(QStringLiteral("islandScreens"), list);
 }
 

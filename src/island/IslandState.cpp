@@ -11,8 +11,8 @@ namespace IslandState {
 
 namespace {
 
-// Until the panels exist, every screen is taken to carry an island; it counts
-// as hovered when the pointer is over the island on that display.
+// Every screen is described as if it carried an island, chosen or not; it
+// counts as hovered when the pointer is over the island on that display.
 QJsonArray islands(const IslandModel& model, int tabs) {
     QJsonArray list;
     for (const auto& screen : Host::current().screens().all()) {

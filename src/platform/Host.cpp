@@ -20,6 +20,9 @@
 #include "platform/StatusBar.h"
 #include "platform/Threads.h"
 #include "platform/NetworkPath.h"
+#include "platform/Pointer.h"
+#include "platform/SystemLog.h"
+#include "platform/WindowSpaces.h"
 
 #include <atomic>
 #include <cstdio>

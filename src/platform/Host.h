@@ -22,6 +22,9 @@ class LocalDirectory;
 class Threads;
 class NetworkPath;
 class PowerAssertions;
+class Pointer;
+class WindowSpaces;
+class SystemLog;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -58,6 +61,9 @@ public:
     StatusBar& statusBar() const { return *m_statusBar; }
     Keychain& keychain() const { return *m_keychain; }
     LocalDirectory& localDirectory() const { return *m_localDirectory; }
+    Pointer& pointer() const { return *m_pointer; }
+    WindowSpaces& windowSpaces() const { return *m_windowSpaces; }
+    SystemLog& systemLog() const { return *m_systemLog; }
     Threads& threads() const { return *m_threads; }
     NetworkPath& networkPath() const { return *m_networkPath; }
     PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
@@ -82,6 +88,9 @@ protected:
     std::unique_ptr<StatusBar> m_statusBar;
     std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<LocalDirectory> m_localDirectory;
+    std::unique_ptr<Pointer> m_pointer;
+    std::unique_ptr<WindowSpaces> m_windowSpaces;
+    std::unique_ptr<SystemLog> m_systemLog;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

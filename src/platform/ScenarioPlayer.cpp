@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Host.h"
+#include "platform/Pointer.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 
@@ -83,6 +84,13 @@ void ScenarioPlayer::bindHost(Host& host) {
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });
+    // Points in the desktop's coordinates: from the first screen's bottom-left, y up.
+    on("pointer", [&host](const QJsonObject& data) {
+        host.pointer().moveTo(QPointF(data["x"].toDouble(), data["y"].toDouble()));
+    });
+    on("click", [&host](const QJsonObject& data) {
+        host.pointer().press(QPointF(data["x"].toDouble(), data["y"].toDouble()), data["right"].toBool());
+    });
     on("screens", [&host, this](const QJsonObject& data) {
         QList<ScreenInfo> screens;
         quint32 nextID = 1;

@@ -44,7 +44,8 @@ public:
     void setOutputDir(const QString& dir) { m_outputDir = dir; }
     QString outputDir() const { return m_outputDir; }
 
-    // Registers the host's own events: lock, unlock, wake, screens.
+    // Registers the host's own events: lock, unlock, wake, screens, pointer
+    // (a move to x, y) and click (x, y, right).
     void bindHost(Host& host);
 
     // Schedules every event on the clock. Unknown events are reported and skipped.

@@ -17,4 +17,13 @@ inline QRectF toQt(const QRectF& r, double firstHeight) {
 inline QPointF pointFromQt(const QPointF& p, double firstHeight) { return QPointF(p.x(), firstHeight - p.y()); }
 inline QPointF pointToQt(const QPointF& p, double firstHeight) { return QPointF(p.x(), firstHeight - p.y()); }
 
+// A y-up screen rectangle inside a window whose frame is `window` (y up), in
+// the window's own Qt coordinates (origin at its top-left, y down).
+inline QRectF toWindow(const QRectF& r, const QRectF& window) {
+    return QRectF(r.x() - window.x(), (window.y() + window.height()) - (r.y() + r.height()), r.width(), r.height());
+}
+// A point in a window's Qt coordinates as the desktop gives window points:
+// origin at the window's bottom-left, y up.
+inline QPointF windowPointFromQt(const QPointF& p, double windowHeight) { return QPointF(p.x(), windowHeight - p.y()); }
+
 }  // namespace ScreenCoordinates

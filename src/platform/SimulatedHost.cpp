@@ -19,6 +19,9 @@
 #include "platform/RealThreads.h"
 #include "platform/SimThreads.h"
 #include "platform/SimulatedNetworkPath.h"
+#include "platform/Pointer.h"
+#include "platform/SystemLog.h"
+#include "platform/WindowSpaces.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,9 @@ SimulatedHost::SimulatedHost(Options options) {
     m_accessibility = std::make_unique<Accessibility>();
     m_loginItems = std::make_unique<LoginItems>();
     m_notificationCenter = std::make_unique<NotificationCenter>();
+    m_pointer = std::make_unique<Pointer>();
+    m_windowSpaces = std::make_unique<WindowSpaces>();
+    m_systemLog = std::make_unique<SystemLog>();
     if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
         m_threads = std::make_unique<SimThreads>(*sim);
     else

@@ -25,11 +25,11 @@ const char* kScenario = R"({"events": [
   {"at": 0.25, "event": "state", "label": "unlocked"},
   {"at": 0.3, "event": "quit"}]})";
 
-QList<QJsonObject> runScenario(const TestHost& env, QString* errors) {
+QList<QJsonObject> runScenario(const TestHost& env, const char* events, QString* errors) {
     const QString scenarioPath = env.home() + "/scenario.json";
     QFile scenario(scenarioPath);
     if (!scenario.open(QIODevice::WriteOnly)) return {};
-    scenario.write(kScenario);
+    scenario.write(events);
     scenario.close();
 
     QProcess program;
@@ -57,13 +57,45 @@ QList<QJsonObject> runScenario(const TestHost& env, QString* errors) {
     return lines;
 }
 
+// The pointer comes to the island of the notched display, stays, and leaves
+// (points from the first screen's bottom-left, y up).
+const char* kHoverScenario = R"({"events": [
+  {"at": 0, "event": "screens", "screens": [
+    {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982],
+     "safeAreaTop": 38, "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]}]},
+  {"at": 0.1, "event": "pointer", "x": 756, "y": 970},
+  {"at": 0.3, "event": "state", "label": "hovered"},
+  {"at": 0.4, "event": "pointer", "x": 756, "y": 300},
+  {"at": 1.2, "event": "state", "label": "left"},
+  {"at": 1.3, "event": "quit"}]})";
+
 }  // namespace
+
+TEST(IslandScenario, ThePointerOpensTheIslandAndLeavingClosesIt) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    QString errors;
+    const auto lines = runScenario(env, kHoverScenario, &errors);
+    ASSERT_EQ(lines.size(), 2) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("scenario:")) << errors.toStdString();
+
+    const auto hovered = lines[0]["model"].toObject();
+    EXPECT_TRUE(hovered["isHovered"].toBool());
+    const auto island = hovered["islands"].toArray()[0].toObject();
+    EXPECT_TRUE(island["hovered"].toBool());
+    EXPECT_EQ(island["content"].toString(), "shelf") << "nothing plays: the first tab, the files";
+    EXPECT_GT(island["size"].toArray()[1].toDouble(), 38) << "the island opened";
+
+    const auto left = lines[1]["model"].toObject();
+    EXPECT_FALSE(left["isHovered"].toBool());
+    EXPECT_EQ(left["islands"].toArray()[0].toObject()["size"].toArray(), (QJsonArray{192, 38}));
+}
 
 TEST(IslandScenario, NotchedBuiltInDisplayThroughLockAndUnlock) {
     TestHost env;
     ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
     QString errors;
-    const auto lines = runScenario(env, &errors);
+    const auto lines = runScenario(env, kScenario, &errors);
     ASSERT_EQ(lines.size(), 3) << errors.toStdString();
     EXPECT_FALSE(errors.contains("scenario:")) << errors.toStdString();
 

@@ -52,3 +52,46 @@ TEST(IslandScreens, ChoosesByNameInTheSystemsOrderAndAlwaysKeepsOne) {
         EXPECT_EQ(names(IslandScreens::chosen()), c.expected) << c.name;
     }
 }
+
+TEST(IslandScreens, SwitchingADisplayStoresTheChosenNamesAndNeverNone) {
+    const ScreenInfo builtIn = screen(1, "Built-in");
+    const ScreenInfo dell = screen(2, "Dell");
+    const ScreenInfo lg = screen(3, "LG");
+    const struct {
+        const char* name;
+        QVariant stored;  // invalid: not stored
+        ScreenInfo screen;
+        bool on;
+        QVariant expected;  // invalid: nothing stored
+    } cases[] = {
+        {"the only chosen display can't be switched off", {}, builtIn, false, {}},
+        {"nor a chosen one stored by name", QVariantList{"Dell"}, dell, false, QVariantList{"Dell"}},
+        {"on while the stored names match none: the first display and the new one", QVariantList{"Gone"}, lg, true,
+         QVariantList{"Built-in", "LG"}},
+        {"on with nothing stored", {}, dell, true, QVariantList{"Built-in", "Dell"}},
+        {"off, leaving the others", QVariantList{"Dell", "LG"}, dell, false, QVariantList{"LG"}},
+        {"on again changes nothing", QVariantList{"Dell", "LG"}, lg, true, QVariantList{"Dell", "LG"}},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        env.host().screens().setScreens({builtIn, dell, lg});
+        if (c.stored.isValid()) env.defaults().set("islandScreens", c.stored);
+        IslandScreens::set(c.screen, c.on);
+        const QVariant after = env.defaults().object("islandScreens");
+        if (!c.expected.isValid()) {
+            EXPECT_FALSE(after.isValid()) << c.name;
+            continue;
+        }
+        QStringList stored = after.toStringList();
+        stored.sort();
+        EXPECT_EQ(stored, c.expected.toStringList()) << c.name;
+    }
+
+    // What was switched on is what is chosen.
+    TestHost env;
+    env.host().screens().setScreens({builtIn, dell, lg});
+    IslandScreens::set(lg, true);
+    EXPECT_EQ(names(IslandScreens::chosen()), (QStringList{"Built-in", "LG"}));
+    IslandScreens::set(builtIn, false);
+    EXPECT_EQ(names(IslandScreens::chosen()), (QStringList{"LG"}));
+}

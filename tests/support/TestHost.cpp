@@ -1,6 +1,7 @@
 #include "support/TestHost.h"
 
 #include "app/ScanLog.h"
+#include "island/LockScreenSpace.h"
 
 #include <QFile>
 
@@ -10,6 +11,7 @@ TestHost::TestHost(Options options) {
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", m_home.path().toUtf8());
     ScanLog::reset();
+    LockScreenSpace::reset();
     SimulatedHost::Options hostOptions;
     if (options.defaultsInFile) hostOptions.defaultsFile = defaultsPath();
     if (options.keychainInFile) hostOptions.keychainFolder = m_home.path() + "/Library/Keychains/Brimvale";
@@ -23,6 +25,7 @@ TestHost::~TestHost() {
     Host::install(nullptr);
     m_host.reset();
     ScanLog::reset();
+    LockScreenSpace::reset();
     qputenv("HOME", m_oldHome);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// How a cover view turns from the old cover to the new one.
+enum class CoverStyle { flip, crossfade, slide };
+
+namespace CoverStyles {
+const QList<CoverStyle>& all();
+QString rawValue(CoverStyle style);
+std::optional<CoverStyle> fromRawValue(const QString& raw);
+// The title the settings pane shows.
+QString title(CoverStyle style);
+}  // namespace CoverStyles
+
+// The state of the running cover change, read by every cover view that turns
+// covers. The island's instance is shared(); the settings previews make their
+// own. Main thread only.
+class CoverFlip : public QObject {
+    Q_OBJECT
+public:
+    // A direction announced by whoever asked for the track change, and when.
+    struct Expectation {
+        int direction = 1;
+        QDateTime at;
+        bool operator==(const Expectation&) const = default;
+    };
+
+    // Reads the style from "coverStyle" (flip when missing or unknown).
+    explicit CoverFlip(QObject* parent = nullptr);
+
+    // The process-wide instance, made on first use.
+    static CoverFlip& shared();
+
+    CoverStyle style() const { return m_style; }
+    // Also stores the raw value under "coverStyle", on every assignment.
+    void setStyle(CoverStyle style);
+    // When the running change began; none when none runs.
+    const std::optional<QDateTime>& startedAt() const { return m_startedAt; }
+    // +1 forwards, -1 backwards.
+    int direction() const { return m_direction; }
+    // The cover being replaced; none when none, or when the old track had none.
+    const std::optional<QUrl>& outgoing() const { return m_outgoing; }
+
+    // Set to (direction, now) just before causing a track change, so the
+    // coming change turns the right way; read and cleared by begin().
+    std::optional<Expectation> expected;
+
+    // Starts a change away from the cover `old`, after a new track was
+    // published. An announcement younger than 4 s gives the direction, else
+    // forwards. 0.55 s later the change is cleared unless a newer one runs.
+    void begin(const std::optional<QUrl>& old);
+
+signals:
+    // A published field (style, startedAt, direction, outgoing) was assigned.
+    void changed();
+
+private:
+    CoverStyle m_style = CoverStyle::flip;
+    std::optional<QDateTime> m_startedAt;
+    int m_direction = 1;
+    std::optional<QUrl> m_outgoing;
+};

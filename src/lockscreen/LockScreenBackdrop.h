@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/Screens.h"
+
+class IslandModel;
+
+// The lock-screen windows, one per display, that show the track that was
+// playing when the Mac locked. So far it decides whether they show; the
+// windows themselves and their views come with the lock-screen work.
+class LockScreenBackdrop {
+public:
+    explicit LockScreenBackdrop(IslandModel& model) : m_model(model) {}
+
+    // Shows the windows when "lockScreenBackdrop" is on (the default), the
+    // Mac is `locked`, music was playing at the lock, a track is known and a
+    // screen is given; in every other case hides them (they are kept for
+    // reuse).
+    void update(bool locked, const std::optional<ScreenInfo>& screen);
+
+    bool isShowing() const { return m_showing; }
+
+private:
+    IslandModel& m_model;
+    bool m_showing = false;
+};

@@ -1,0 +1,35 @@
+#include "lockscreen/LockScreenClick.h"
+
+#include "app/ScanLog.h"
+#include "platform/Accessibility.h"
+#include "platform/Host.h"
+#include "platform/Pointer.h"
+#include "platform/ScreenCoordinates.h"
+#include "platform/Screens.h"
+
+void LockScreenClick::start() {
+    Host& host = Host::current();
+    const bool trusted = host.accessibility().isTrusted();
+    if (m_tap && trusted) return;
+    if (!trusted) {
+        ScanLog::write(QStringLiteral("click: no accessibility permission"));
+        return;
+    }
+    Pointer& pointer = host.pointer();
+    if (!pointer.canWatchClicks()) {
+        // Not remembered: the next start tries again.
+        ScanLog::write(QStringLiteral("click: couldn't create the event tap"));
+        return;
+    }
+    m_tap = QObject::connect(&pointer, &Pointer::pressed, [this](QPointF location, bool rightButton) {
+        const auto screens = Host::current().screens().all();
+        const double firstHeight = screens.isEmpty() ? 0 : screens.front().frame.height();
+        onClick(ScreenCoordinates::pointToQt(location, firstHeight), rightButton);
+    });
+    ScanLog::write(QStringLiteral("click: watching for clicks on the lock screen"));
+}
+
+void LockScreenClick::stop() {
+    if (m_tap) QObject::disconnect(m_tap);
+    m_tap = {};
+}

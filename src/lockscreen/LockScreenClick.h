@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QPointF>
+#include <functional>
+
+// Watches left and right mouse-downs anywhere on the desktop while the Mac
+// is locked (the lock-screen windows themselves take no mouse events), and
+// hands each to one callback: the point in global event coordinates (origin
+// at the top-left of the first display, y down) and whether it was the right
+// button. Listen-only: the clicks also reach whatever lies under them. Main
+// thread only.
+class LockScreenClick {
+public:
+    using Callback = std::function<void(QPointF location, bool rightButton)>;
+
+    explicit LockScreenClick(Callback onClick) : onClick(std::move(onClick)) {}
+    ~LockScreenClick() { stop(); }
+    LockScreenClick(const LockScreenClick&) = delete;
+    LockScreenClick& operator=(const LockScreenClick&) = delete;
+
+    const Callback onClick;
+
+    // Starts watching when the process is trusted for Accessibility and the
+    // tap can be made; says in the log why not otherwise. Does nothing while
+    // already watching.
+    void start();
+    // Stops watching; harmless when not watching.
+    void stop();
+    bool isWatching() const { return bool(m_tap); }
+
+private:
+    QMetaObject::Connection m_tap;
+};

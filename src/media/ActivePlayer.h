@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "media/Player.h"
+
+// The player the island follows and the user's transport commands and volume
+// changes to it. Commands block on the player, so they run inside control().
+namespace ActivePlayer {
+
+// The player commands go to: Spotify when it runs, else Music when it runs,
+// else Spotify.
+Player current();
+
+// Runs `action` in a task of its own, off the main thread, and returns at
+// once; a command for a player that isn't running is dropped with a log line.
+void control(std::function<void()> action);
+
+// Transport commands to current(); blocking, so run them inside control().
+void playPause();
+void previous();
+void next();
+
+struct VolumeChange {
+    int level = 0;  // 0 to 100
+    Player player = Player::spotify;
+};
+// Changes the current player's volume by `delta` percentage points; none when
+// no player could be changed. Blocking.
+std::optional<VolumeChange> changeVolume(int delta);
+
+}  // namespace ActivePlayer

@@ -1,0 +1,8 @@
+#pragma once
+
+// One scroll-wheel or trackpad event as the desktop reports it.
+struct ScrollEvent {
+    double deltaY = 0;                // positive: scrolled up (away from the user)
+    bool hasPreciseDeltas = false;    // a trackpad or Magic Mouse, not a wheel with line steps
+    bool invertedFromDevice = false;  // natural scrolling
+};

@@ -1,0 +1,660 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWheelEvent>
+#include <string>
+#include <vector>
+
+#include "island/IslandModel.h"
+#include "island/IslandPanel.h"
+#include "island/IslandWindow.h"
+#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/CoverFlip.h"
+#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenClick.h"
+#include "media/PlayerModes.h"
+#include "platform/Accessibility.h"
+#include "platform/Pointer.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowSpaces.h"
+#include "support/FixedTextMeasurer.h"
+#include "support/TestHost.h"
+
+namespace {
+
+constexpr const char* kPaused = "lock: music paused — leaving the lock screen as it is";
+constexpr const char* kNoSpaces = "Brimvale: lock-screen layer unavailable; island shows only while unlocked";
+
+// A 1512 × 982 display with a 192-point notch, 32 high: its idle island is
+// 192 × 32 at x 660…852, y 950…982.
+ScreenInfo builtIn() {
+    ScreenInfo s;
+    s.displayID = 1;
+    s.name = "Built-in Retina Display";
+    s.frame = QRectF(0, 0, 1512, 982);
+    s.safeAreaTop = 32;
+    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
+    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
+    s.isBuiltIn = true;
+    return s;
+}
+
+// A 1920 × 1080 display right of it, without a notch: its idle island is
+// 150 × 32, centred on x 2472, from y 1048 up to 1080.
+ScreenInfo studio() {
+    ScreenInfo s;
+    s.displayID = 2;
+    s.name = "Studio Display";
+    s.frame = QRectF(1512, 0, 1920, 1080);
+    return s;
+}
+
+const QPointF kOnIsland1(756, 970);
+const QPointF kOnIsland2(2472, 1060);
+const QPointF kFarAway(756, 100);
+
+NowPlaying track(bool playing) {
+    NowPlaying t;
+    t.trackID = "spotify:track:1";
+    t.title = "Song";
+    t.artist = "Band";
+    t.duration = 200;
+    t.isPlaying = playing;
+    return t;
+}
+
+// Every write to the model, by field name, in order.
+class Writes {
+public:
+    explicit Writes(IslandModel& model) {
+        m_connection = QObject::connect(&model, &IslandModel::changed, [this](IslandModel::Field field) {
+            m_fields.push_back(QMetaEnum::fromType<IslandModel::Field>().valueToKey(int(field)));
+        });
+    }
+    ~Writes() { QObject::disconnect(m_connection); }
+    std::vector<std::string> take() { return std::exchange(m_fields, {}); }
+
+private:
+    QMetaObject::Connection m_connection;
+    std::vector<std::string> m_fields;
+};
+
+using Fields = std::vector<std::string>;
+
+class IslandPanelTest : public ::testing::Test {
+protected:
+    IslandPanelTest() {
+        env.host().screens().setScreens({builtIn(), studio()});
+        CoverFlip::shared().expected.reset();
+        PlayerModes::shared().setModes({});
+    }
+
+    void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
+
+    std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
+        auto panel = std::make_unique<IslandPanel>(model, std::nullopt);
+        panel->followBuiltInDisplay(screen);
+        return panel;
+    }
+
+    QStringList logMatching(const QString& pattern) const {
+        return env.logMessages().filter(QRegularExpression(pattern));
+    }
+
+    TestHost env;
+    FixedTextMeasurer measurer;
+    IslandModel model{IslandModel::Role::preview};
+};
+
+}  // namespace
+
+TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) {
+    IslandPanel panel(model, std::nullopt);
+    EXPECT_FALSE(panel.isShown()) << "the main panel waits for its display";
+    EXPECT_FALSE(panel.islandScreen());
+    EXPECT_EQ(panel.notch(), (NotchGeometry{150, 0, false}));
+    EXPECT_TRUE(panel.ignoresMouseEvents());
+
+    panel.followBuiltInDisplay(builtIn());
+    EXPECT_TRUE(panel.isShown());
+    EXPECT_EQ(panel.frame(), QRectF(306, 562, 900, 420));
+    EXPECT_EQ(panel.window().pos(), QPoint(306, 0)) << "the window's own coordinates run down from the top";
+    EXPECT_EQ(panel.window().size(), QSize(900, 420));
+    EXPECT_EQ(panel.notch(), (NotchGeometry{192, 32, true}));
+    EXPECT_EQ(panel.islandFrame(), QRectF(660, 950, 192, 32));
+    EXPECT_EQ(panel.window().island(), QRectF(354, 0, 192, 32));
+    EXPECT_TRUE(panel.ignoresMouseEvents()) << "clicks pass through until the pointer reaches the island";
+
+    // With no screen given it takes the first one; with none at all it hides.
+    panel.followBuiltInDisplay(std::nullopt);
+    EXPECT_EQ(panel.islandScreen()->displayID, 1u);
+    env.host().screens().setScreens({});
+    panel.followBuiltInDisplay(std::nullopt);
+    EXPECT_FALSE(panel.isShown());
+}
+
+TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
+    IslandPanel mirror(model, studio());
+    EXPECT_TRUE(mirror.isShown());
+    EXPECT_EQ(mirror.mirrorScreen()->displayID, 2u);
+    EXPECT_EQ(mirror.islandScreen()->displayID, 2u);
+    EXPECT_EQ(mirror.frame(), QRectF(2022, 660, 900, 420));
+    // The taller display reaches above the first one's top edge.
+    EXPECT_EQ(mirror.window().pos(), QPoint(2022, -98));
+    EXPECT_EQ(mirror.islandFrame(), QRectF(2397, 1048, 150, 32));
+
+    // A mirror takes no part in the lock screen.
+    model.setNowPlaying(track(false));
+    env.host().screenLock().setLocked(true);
+    EXPECT_FALSE(model.isLocked());
+    EXPECT_EQ(mirror.backdropIfMade(), nullptr);
+    EXPECT_TRUE(logMatching("^lock: ").isEmpty());
+}
+
+TEST_F(IslandPanelTest, TheWindowDrawsTheIslandAndOnlyTheIsland) {
+    auto panel = mainPanel();
+    auto pixel = [&](QPointF p) { return panel->window().grab().toImage().pixelColor(p.toPoint()); };
+    // The island's middle and a point well below it, in the window's coordinates.
+    EXPECT_EQ(pixel({450, 16}), QColor(Qt::black));
+    EXPECT_EQ(pixel({450, 200}).alpha(), 0);
+
+    moveTo(kOnIsland1);
+    const QRectF grown = panel->window().island();
+    ASSERT_GT(grown.height(), 60) << "the hovered island opens";
+    EXPECT_EQ(pixel({450, grown.bottom() - 10}), QColor(Qt::black));
+    EXPECT_EQ(pixel({450, grown.bottom() + 10}).alpha(), 0);
+
+    // A view's painter replaces the outline.
+    bool painted = false;
+    panel->window().setPainter([&](QPainter&, const QRectF& island) { painted = island == grown; });
+    panel->window().grab();
+    EXPECT_TRUE(painted);
+}
+
+TEST_F(IslandPanelTest, HoverOpensAtOnceAndClosesOnly0_14sAfterThePointerLeft) {
+    auto panel = mainPanel();
+    moveTo(kFarAway);
+    Writes writes(model);
+
+    moveTo(kOnIsland1);
+    EXPECT_EQ(writes.take(), (Fields{"hoveredDisplay", "isHovered"}));
+    EXPECT_TRUE(model.isHovered());
+    EXPECT_EQ(model.hoveredDisplay(), 1u);
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    // Moving about over the island writes nothing.
+    moveTo(kOnIsland1 + QPointF(30, 0));
+    EXPECT_EQ(writes.take(), Fields{});
+
+    // Out for less than 0.14 s and back: the island stays open, nothing written.
+    moveTo(kFarAway);
+    env.clock().advance(0.1);
+    moveTo(kOnIsland1);
+    env.clock().advance(1);
+    EXPECT_EQ(writes.take(), Fields{});
+    EXPECT_TRUE(model.isHovered());
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    // Out for good: mouse events are still taken during the grace period.
+    moveTo(kFarAway);
+    moveTo(kFarAway + QPointF(5, 5));
+    env.clock().advance(0.139);
+    EXPECT_EQ(writes.take(), Fields{});
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+    env.clock().advance(0.001);
+    EXPECT_EQ(writes.take(), (Fields{"isHovered"}));
+    EXPECT_FALSE(model.isHovered());
+    EXPECT_EQ(model.hoveredDisplay(), 1u) << "the display is left as it was";
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+
+    // The 10-point margin counts as the island.
+    moveTo(QPointF(655, 945));
+    EXPECT_TRUE(model.isHovered());
+    moveTo(kFarAway);
+    env.clock().advance(0.14);
+    moveTo(QPointF(645, 945));
+    EXPECT_FALSE(model.isHovered());
+}
+
+TEST_F(IslandPanelTest, LeavingTheOpenedIslandIsMeasuredOnItsOpenedSize) {
+    auto panel = mainPanel();
+    moveTo(kOnIsland1);
+    const QRectF opened = panel->islandFrame();
+    ASSERT_GT(opened.height(), 32);
+    // Below the idle island but inside the opened one: still over it.
+    moveTo(QPointF(756, opened.y() + 5));
+    env.clock().advance(1);
+    EXPECT_TRUE(model.isHovered());
+}
+
+TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
+    auto panel = mainPanel();
+    moveTo(kOnIsland1);
+    model.setScrubbing(42.0);
+    Writes writes(model);
+
+    moveTo(kFarAway);
+    env.clock().advance(2);
+    EXPECT_EQ(writes.take(), Fields{});
+    EXPECT_TRUE(model.isHovered());
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    // The drag ends: the island stays until the pointer moves again.
+    model.setScrubbing(std::nullopt);
+    env.clock().advance(1);
+    EXPECT_TRUE(model.isHovered());
+    moveTo(kFarAway + QPointF(1, 0));
+    env.clock().advance(0.14);
+    EXPECT_FALSE(model.isHovered());
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+
+    // A drag that starts during the grace period keeps the island too.
+    moveTo(kOnIsland1);
+    moveTo(kFarAway);
+    env.clock().advance(0.1);
+    model.setScrubbing(10.0);
+    env.clock().advance(0.1);
+    EXPECT_TRUE(model.isHovered());
+}
+
+TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
+    auto main = mainPanel();
+    IslandPanel mirror(model, studio());
+    moveTo(kOnIsland1);
+    ASSERT_TRUE(main->hoveredHere());
+    Writes writes(model);
+
+    moveTo(kOnIsland2);
+    EXPECT_EQ(writes.take(), (Fields{"hoveredDisplay"}));
+    EXPECT_EQ(model.hoveredDisplay(), 2u);
+    EXPECT_TRUE(mirror.hoveredHere());
+    EXPECT_FALSE(main->hoveredHere());
+    EXPECT_FALSE(mirror.ignoresMouseEvents());
+
+    // The first display's grace period finds its island no longer hovered.
+    env.clock().advance(0.5);
+    EXPECT_EQ(writes.take(), Fields{});
+    EXPECT_TRUE(model.isHovered());
+    moveTo(kOnIsland2 + QPointF(10, 0));
+    EXPECT_TRUE(main->ignoresMouseEvents());
+    EXPECT_FALSE(mirror.ignoresMouseEvents());
+    // Each island is sized for its own hover state.
+    EXPECT_EQ(main->islandFrame().height(), 32);
+    EXPECT_GT(mirror.islandFrame().height(), 32);
+}
+
+TEST_F(IslandPanelTest, MouseDownIsLoggedInWholeWindowPoints) {
+    auto panel = mainPanel();
+    panel->mouseDown(QPointF(12.9, 7.2));
+    // Through the window: its own coordinates run down from the top.
+    const QPointF local(300.6, 420 - 33.4);
+    QMouseEvent press(QEvent::MouseButtonPress, local, panel->window().mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel->window(), &press);
+    EXPECT_EQ(logMatching("^island: "), (QStringList{"island: mouseDown at 12,7", "island: mouseDown at 300,33"}));
+}
+
+TEST_F(IslandPanelTest, ScrollingChangesTheVolumeOnlyOverMediaContent) {
+    auto panel = mainPanel();
+    const ScrollEvent up{2.0, false, false};
+    const struct {
+        const char* name;
+        bool hovered;
+        bool track;
+        bool locked;
+        bool level;
+        IslandSection section;
+        bool taken;
+    } cases[] = {
+        {"not hovered", false, true, false, false, IslandSection::music, false},
+        {"expanded card", true, true, false, false, IslandSection::music, true},
+        {"files tab", true, true, false, false, IslandSection::files, false},
+        {"nothing playing", true, false, false, false, IslandSection::music, false},
+        {"pill while locked", true, true, true, false, IslandSection::music, true},
+        {"level card while locked", true, false, true, true, IslandSection::music, true},
+    };
+    for (const auto& c : cases) {
+        model.setIsHovered(c.hovered);
+        model.setHoveredDisplay(1u);
+        model.setNowPlaying(c.track ? std::optional(track(true)) : std::nullopt);
+        model.setIsLocked(c.locked);
+        model.setLevel(c.level ? std::optional(LevelHUD{LevelHUD::Kind::volume, 0.5f, false, {}}) : std::nullopt);
+        model.setSection(c.section);
+        EXPECT_EQ(panel->scrollWheel(up), c.taken) << c.name;
+        env.clock().advance(2);
+    }
+
+    // Through the window: taken events stop there, others go on.
+    model.setIsLocked(false);
+    model.setLevel(std::nullopt);
+    model.setNowPlaying(track(true));
+    model.setSection(IslandSection::music);
+    const QPointF local(450, 10);
+    auto wheel = [&] {
+        QWheelEvent event(local, panel->window().mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&panel->window(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel());
+    model.setSection(IslandSection::files);
+    EXPECT_FALSE(wheel());
+    env.clock().advance(2);
+}
+
+TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
+    auto panel = mainPanel();
+    model.setNowPlaying(track(false));
+    ArtworkWallpaper::setMusicOnLock(true);
+    Writes writes(model);
+
+    env.host().screenLock().setLocked(true);
+    EXPECT_EQ(writes.take(),
+              (Fields{"musicOnLock", "isLocked", "isHovered", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
+    EXPECT_TRUE(model.isLocked());
+    EXPECT_FALSE(model.musicOnLock());
+    EXPECT_FALSE(ArtworkWallpaper::musicOnLock());
+    EXPECT_EQ(logMatching("^lock: "), QStringList{kPaused});
+    EXPECT_FALSE(panel->backdropIfMade()->isShowing()) << "nothing was playing at the lock";
+
+    // A wake, a change of displays and a repeated notice while locked set
+    // things up again without recording anew.
+    model.setNowPlaying(track(true));
+    writes.take();
+    env.host().screenLock().wake();
+    env.host().screens().setScreens({builtIn(), studio()});
+    emit env.host().screenLock().screenLocked();
+    for (const auto& field : writes.take()) EXPECT_NE(field, "musicOnLock");
+    EXPECT_FALSE(model.musicOnLock());
+    EXPECT_EQ(logMatching("^lock: "), QStringList{kPaused});
+    EXPECT_EQ(logMatching("^backdrop: "), (QStringList{"backdrop: screens woke while locked — setting up again",
+                                                       "backdrop: displays changed while locked — setting up again"}));
+
+    // Unlocked, a wake or a change of displays does nothing of the kind.
+    env.host().screenLock().setLocked(false);
+    EXPECT_FALSE(model.isLocked());
+    env.host().screenLock().wake();
+    env.host().screens().setScreens({builtIn()});
+    EXPECT_EQ(logMatching("^backdrop: ").size(), 2);
+
+    // The next lock records again.
+    env.host().screenLock().setLocked(true);
+    EXPECT_TRUE(model.musicOnLock());
+    EXPECT_TRUE(ArtworkWallpaper::musicOnLock());
+    EXPECT_EQ(logMatching("^lock: ").size(), 1);
+}
+
+TEST_F(IslandPanelTest, LockingWithNothingPlayingWritesOnlyTheWallpaperLine) {
+    auto panel = mainPanel();
+    moveTo(kOnIsland1);
+    ASSERT_TRUE(model.isHovered());
+    env.host().screenLock().setLocked(true);
+    EXPECT_TRUE(logMatching("^lock: ").isEmpty());
+    EXPECT_FALSE(model.isHovered()) << "the lock closes the island";
+    EXPECT_EQ(logMatching("^wallpaper: "), QStringList{"wallpaper: locked with nothing playing"});
+
+    env.host().screenLock().setLocked(false);
+    env.defaults().set("artworkWallpaper", false);
+    env.host().screenLock().setLocked(true);
+    EXPECT_EQ(logMatching("^wallpaper: ").size(), 1) << "not while the cover wallpaper is off";
+}
+
+TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
+    WindowSpaces& spaces = env.host().windowSpaces();
+    spaces.setActiveSpace(3);
+    auto panel = mainPanel();
+    const quint32 window = panel->window().windowNumber();
+    EXPECT_TRUE(spaces.moves().isEmpty()) << "unlocked, the panel stays in its space";
+    EXPECT_TRUE(env.host().systemLog().lines().isEmpty());
+
+    model.setNowPlaying(track(true));
+    env.host().accessibility().setTrusted(true);
+    env.host().screenLock().setLocked(true);
+    ASSERT_EQ(spaces.spaces().size(), 1);
+    EXPECT_EQ(spaces.spaces()[0].level, 400);
+    EXPECT_EQ(spaces.moves(), (QList<WindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
+    EXPECT_TRUE(panel->backdropIfMade()->isShowing());
+    EXPECT_TRUE(panel->lockClickIfMade()->isWatching());
+    EXPECT_TRUE(model.musicOnLock());
+
+    model.setCoverRevealed(true);
+    model.setRevealedDisplay(2u);
+    model.setCoverEnlarged(true);
+    Writes writes(model);
+    env.host().screenLock().setLocked(false);
+    EXPECT_EQ(writes.take(), (Fields{"isLocked", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
+    EXPECT_EQ(spaces.moves().size(), 2);
+    EXPECT_EQ(spaces.moves().back(), (WindowSpaces::Move{3, {window}, 7}));
+    EXPECT_FALSE(panel->backdropIfMade()->isShowing());
+    EXPECT_FALSE(panel->lockClickIfMade()->isWatching());
+
+    // Placed while locked, the panel goes above the lock screen at once, in the same space.
+    env.host().screenLock().setLocked(true);
+    panel->followBuiltInDisplay(builtIn());
+    EXPECT_EQ(spaces.moves().size(), 4);
+    EXPECT_EQ(spaces.moves().back().space, spaces.spaces()[0].id);
+    EXPECT_EQ(spaces.spaces().size(), 1);
+}
+
+TEST_F(IslandPanelTest, WithoutTheSpaceFunctionsEveryPlacementSaysSoAndLockingMovesNothing) {
+    WindowSpaces& spaces = env.host().windowSpaces();
+    spaces.setAvailable(false);
+    auto panel = mainPanel();
+    EXPECT_EQ(env.host().systemLog().lines(), QStringList{kNoSpaces});
+    EXPECT_TRUE(logMatching("lock-screen layer").isEmpty()) << "the system log, not the program's";
+    panel->followBuiltInDisplay(builtIn());
+    EXPECT_EQ(env.host().systemLog().lines(), (QStringList{kNoSpaces, kNoSpaces}));
+
+    model.setNowPlaying(track(true));
+    env.host().screenLock().setLocked(true);
+    EXPECT_TRUE(model.isLocked());
+    EXPECT_TRUE(panel->backdropIfMade()->isShowing()) << "the rest of the lock goes on";
+    env.host().screenLock().setLocked(false);
+    EXPECT_TRUE(spaces.moves().isEmpty());
+    EXPECT_EQ(spaces.opens(), 1) << "a failed load is not retried";
+}
+
+TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
+    env.host().screenLock().setLocked(true);
+    IslandModel lockedModel(IslandModel::Role::preview);
+    ASSERT_TRUE(lockedModel.isLocked());
+    ASSERT_TRUE(lockedModel.musicOnLock());
+    lockedModel.setNowPlaying(track(false));
+    IslandPanel panel(lockedModel, std::nullopt);
+    panel.followBuiltInDisplay(builtIn());
+    EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
+    EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";
+
+    env.host().screenLock().wake();
+    EXPECT_TRUE(lockedModel.musicOnLock()) << "the first call of this lock found the model already locked";
+    EXPECT_TRUE(logMatching("^lock: ").isEmpty());
+
+    env.host().screenLock().setLocked(false);
+    env.host().screenLock().setLocked(true);
+    EXPECT_FALSE(lockedModel.musicOnLock());
+    EXPECT_EQ(logMatching("^lock: "), QStringList{kPaused});
+}
+
+TEST_F(IslandPanelTest, TheClickWatcherFollowsTheLockAndSaysWhyItCannotWatch) {
+    auto panel = mainPanel();
+    model.setNowPlaying(track(true));
+    env.host().screenLock().setLocked(true);
+    EXPECT_EQ(logMatching("^click: "), QStringList{"click: no accessibility permission"});
+    env.host().pointer().press(QPointF(756, 491), false);
+    EXPECT_FALSE(model.coverEnlarged()) << "no watcher, no clicks";
+    env.host().screenLock().setLocked(false);
+
+    env.host().accessibility().setTrusted(true);
+    env.host().pointer().setCanWatchClicks(false);
+    env.host().screenLock().setLocked(true);
+    env.host().screenLock().wake();
+    EXPECT_EQ(logMatching("^click: ").mid(1),
+              (QStringList{"click: couldn't create the event tap", "click: couldn't create the event tap"}));
+    env.host().screenLock().setLocked(false);
+
+    env.host().pointer().setCanWatchClicks(true);
+    env.host().screenLock().setLocked(true);
+    env.host().screenLock().wake();  // already watching: nothing more
+    EXPECT_EQ(logMatching("^click: ").mid(3), QStringList{"click: watching for clicks on the lock screen"});
+    env.host().screenLock().setLocked(false);
+    env.host().pointer().press(QPointF(756, 491), false);
+    EXPECT_EQ(logMatching("^click: ").size(), 4) << "unlocked, clicks are no longer watched";
+}
+
+namespace {
+
+// Locked with a playing track, trusted to watch clicks: clicks on the lock
+// screen of the built-in display (1512 × 982). There the cover is 412.44
+// points square around (756, 491), the buttons sit at y 737.22 with x 670,
+// 756 and 842, and the favourite square covers 561.78…599.78 × 296.78…334.78.
+class LockScreenClickTest : public IslandPanelTest {
+protected:
+    LockScreenClickTest() {
+        env.host().accessibility().setTrusted(true);
+        panel = mainPanel();
+        model.setNowPlaying(track(true));
+        env.host().screenLock().setLocked(true);
+        from = int(env.logMessages().size());
+    }
+
+    // A click at a point of a display, measured from its top-left corner.
+    void click(const ScreenInfo& screen, QPointF local, bool right = false) {
+        const QRectF& f = screen.frame;
+        env.host().pointer().press(QPointF(f.x() + local.x(), f.y() + f.height() - local.y()), right);
+        env.clock().runPending();
+    }
+    void click(QPointF local, bool right = false) { click(builtIn(), local, right); }
+
+    QStringList newLines() {
+        const QStringList all = env.logMessages();
+        const QStringList lines = all.mid(from);
+        from = int(all.size());
+        return lines;
+    }
+
+    std::unique_ptr<IslandPanel> panel;
+    int from = 0;
+};
+
+constexpr const char* kIgnored = "media: control ignored — Spotify isn't running";
+
+}  // namespace
+
+TEST_F(LockScreenClickTest, TransportButtonsSendThePlayerCommands) {
+    click({756, 737});
+    EXPECT_EQ(newLines(), (QStringList{"click: lock screen play/pause", kIgnored}));
+    EXPECT_FALSE(CoverFlip::shared().expected) << "play/pause turns no cover";
+
+    click({670, 737});
+    EXPECT_EQ(newLines(), (QStringList{"click: lock screen skipped back", kIgnored}));
+    EXPECT_EQ(CoverFlip::shared().expected, (CoverFlip::Expectation{-1, env.clock().now()}));
+
+    env.clock().advance(1);
+    click({842 + 22, 737 + 22});  // the square's corner
+    EXPECT_EQ(newLines(), (QStringList{"click: lock screen skipped forward", kIgnored}));
+    EXPECT_EQ(CoverFlip::shared().expected, (CoverFlip::Expectation{1, env.clock().now()}));
+    EXPECT_FALSE(model.coverEnlarged());
+}
+
+TEST_F(LockScreenClickTest, TheFavouriteSquareActsOnlyWhileFavouritingIsPossible) {
+    // Not possible: the click falls through to the cover, which it enlarges.
+    click({570, 305});
+    EXPECT_EQ(newLines(), QStringList{"click: cover enlarged"});
+    EXPECT_FALSE(PlayerModes::shared().modes().favourite);
+
+    model.setCoverEnlarged(false);
+    PlayerModes::shared().setModes({.canFavourite = true});
+    click({570, 305});
+    EXPECT_EQ(newLines(), QStringList{"click: lock screen like"});
+    EXPECT_TRUE(PlayerModes::shared().modes().favourite);
+    EXPECT_FALSE(model.coverEnlarged());
+    // A right click there is a cover click.
+    click({570, 305}, true);
+    EXPECT_TRUE(PlayerModes::shared().modes().favourite);
+    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
+}
+
+TEST_F(LockScreenClickTest, LeftClicksOnTheCoverEnlargeItAndBringItBack) {
+    click({756, 491});
+    EXPECT_TRUE(model.coverEnlarged());
+    // Enlarged, the cover reaches further: 549.92 square, so 740 is inside
+    // and the buttons moved down to 775.78.
+    click({756, 740});
+    EXPECT_FALSE(model.coverEnlarged());
+    EXPECT_EQ(newLines(), (QStringList{"click: cover enlarged", "click: cover back to size"}));
+}
+
+TEST_F(LockScreenClickTest, RightClicksOnTheCoverBringTheWordsOutAndIn) {
+    model.setCoverEnlarged(true);
+    Writes writes(model);
+    click({756, 491}, true);
+    EXPECT_EQ(writes.take(), (Fields{"coverRevealed", "revealedDisplay", "coverEnlarged"}));
+    EXPECT_TRUE(model.coverRevealed());
+    EXPECT_EQ(model.revealedDisplay(), 1u);
+    EXPECT_FALSE(model.coverEnlarged());
+    EXPECT_TRUE(panel->backdropIfMade()->isShowing());
+    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
+
+    // With the words out the cover moves left, to x 0.28 × 1512.
+    click({756, 491}, true);
+    EXPECT_EQ(newLines(), QStringList{"click: right-click at 756,491 missed the cover"});
+    click({423, 491}, true);
+    EXPECT_EQ(writes.take(), (Fields{"coverRevealed", "revealedDisplay"}));
+    EXPECT_FALSE(model.coverRevealed());
+    EXPECT_EQ(model.revealedDisplay(), std::nullopt);
+    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — hiding the words"});
+}
+
+TEST_F(LockScreenClickTest, ClicksOnTheSecondDisplayUseItsOwnLayout) {
+    // 1920 × 1080: the cover is 453.6 square around (960, 540).
+    click(studio(), {960, 540}, true);
+    EXPECT_EQ(model.revealedDisplay(), 2u);
+    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Studio Display — showing the words"});
+    // One screen only: the built-in display still has its words in.
+    env.defaults().set("lockScreenSpread", "oneScreen");
+    click({756, 491});
+    EXPECT_EQ(newLines(), QStringList{"click: cover enlarged"});
+}
+
+TEST_F(LockScreenClickTest, MissesAreLoggedAndRightClicksSkipTheButtons) {
+    click({756, 737}, true);
+    click({100.4, 900.6});
+    EXPECT_EQ(newLines(), (QStringList{"click: right-click at 756,737 missed the cover",
+                                       "click: click at 100,901 missed the cover"}));
+}
+
+TEST_F(LockScreenClickTest, ClicksAreDroppedSilentlyUnlessMusicPlayedAtTheLock) {
+    // Outside every display.
+    env.host().pointer().press(QPointF(-50, 500), false);
+    env.host().pointer().press(QPointF(756, 5000), false);
+    EXPECT_EQ(newLines(), QStringList{});
+
+    for (const auto& drop : {std::function<void()>([&] { model.setMusicOnLock(false); }),
+                             std::function<void()>([&] { model.setNowPlaying(std::nullopt); }),
+                             std::function<void()>([&] { model.setIsLocked(false); })}) {
+        model.setMusicOnLock(true);
+        model.setNowPlaying(track(true));
+        model.setIsLocked(true);
+        drop();
+        click({756, 491});
+        click({756, 737});
+        EXPECT_EQ(newLines(), QStringList{});
+        EXPECT_FALSE(model.coverEnlarged());
+    }
+}
+
+TEST_F(LockScreenClickTest, AClickAfterThePanelIsGoneDoesNothing) {
+    LockScreenClick* watcher = panel->lockClickIfMade();
+    ASSERT_NE(watcher, nullptr);
+    const auto onClick = watcher->onClick;
+    panel.reset();
+    onClick(QPointF(756, 491), false);
+    env.host().pointer().press(QPointF(756, 491), false);
+    EXPECT_EQ(newLines(), QStringList{});
+}

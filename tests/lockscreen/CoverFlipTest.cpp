@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "lockscreen/CoverFlip.h"
+#include "platform/UserDefaults.h"
+#include "support/TestHost.h"
+
+TEST(CoverFlip, AnAnnouncementYoungerThanFourSecondsGivesTheDirection) {
+    TestHost env;
+    CoverFlip flip;
+    EXPECT_EQ(flip.direction(), 1);
+
+    const struct {
+        const char* name;
+        std::optional<int> announced;
+        double age;
+        int direction;
+    } cases[] = {
+        {"no announcement", {}, 0, 1},
+        {"back, 3.9 s ago", -1, 3.9, -1},
+        {"back, 4 s ago", -1, 4.0, 1},
+        {"forward, just now", 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.announced) flip.expected = CoverFlip::Expectation{*c.announced, env.clock().now()};
+        env.clock().advance(c.age);
+        flip.begin(QUrl("https://covers.example/old.jpg"));
+        EXPECT_EQ(flip.direction(), c.direction) << c.name;
+        EXPECT_FALSE(flip.expected) << c.name;
+        EXPECT_EQ(flip.outgoing(), QUrl("https://covers.example/old.jpg")) << c.name;
+        EXPECT_EQ(flip.startedAt(), env.clock().now()) << c.name;
+        env.clock().advance(1);
+    }
+}
+
+TEST(CoverFlip, EachChangeIsClearedUnlessANewerOneRuns) {
+    TestHost env;
+    CoverFlip flip;
+    flip.begin(std::nullopt);
+    EXPECT_FALSE(flip.outgoing());
+    env.clock().advance(0.54);
+    EXPECT_TRUE(flip.startedAt());
+    env.clock().advance(0.01);
+    EXPECT_FALSE(flip.startedAt());
+
+    // Two changes 0.2 s apart: the first clean-up leaves the second running.
+    flip.begin(QUrl("a"));
+    env.clock().advance(0.2);
+    flip.begin(QUrl("b"));
+    env.clock().advance(0.35);
+    EXPECT_EQ(flip.outgoing(), QUrl("b"));
+    env.clock().advance(0.2);
+    EXPECT_FALSE(flip.startedAt());
+    EXPECT_FALSE(flip.outgoing());
+
+    // Released before its clean-up: nothing happens.
+    auto shortLived = std::make_unique<CoverFlip>();
+    shortLived->begin(QUrl("c"));
+    shortLived.reset();
+    env.clock().advance(1);
+}
+
+TEST(CoverFlip, TheStyleComesFromTheSettingsAndIsStoredOnEveryAssignment) {
+    TestHost env;
+    EXPECT_EQ(CoverFlip().style(), CoverStyle::flip);
+    env.defaults().set("coverStyle", "slide");
+    EXPECT_EQ(CoverFlip().style(), CoverStyle::slide);
+    env.defaults().set("coverStyle", "spin");
+    CoverFlip flip;
+    EXPECT_EQ(flip.style(), CoverStyle::flip);
+    EXPECT_EQ(env.defaults().stringValue("coverStyle"), "spin") << "kept until a style is assigned";
+    flip.setStyle(CoverStyle::crossfade);
+    EXPECT_EQ(env.defaults().stringValue("coverStyle"), "crossfade");
+}
