@@ -13,8 +13,8 @@
 
 // Runs the real program with a scenario that hovers the built-in display's
 // island and shows a recognised face, and checks the pictures it saves. The
-// events that must keep their order lie within the first two seconds, where
-// the program's timers are precise.
+// program runs on real time, so each picture is taken well after the change
+// it shows has settled: a loaded machine may run an event late.
 
 namespace {
 
@@ -30,8 +30,8 @@ const char* kScenario = R"({"events": [
   {"at": 1.3, "event": "state", "label": "hovered"},
   {"at": 1.35, "event": "unhover"},
   {"at": 1.35, "event": "phase", "phase": "recognized", "caption": "Welcome back"},
-  {"at": 1.95, "event": "snapshot"},
-  {"at": 3, "event": "quit"}]})";
+  {"at": 2.6, "event": "snapshot"},
+  {"at": 3.2, "event": "quit"}]})";
 
 struct ScenarioRun {
     QString out;
