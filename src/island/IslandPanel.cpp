@@ -7,6 +7,7 @@
 #include "app/ScanLog.h"
 #include "face/Unlocker.h"
 #include "island/IslandModel.h"
+#include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
 #include "island/LockScreenSpace.h"
 #include "lockscreen/ArtworkWallpaper.h"
@@ -19,7 +20,6 @@
 #include "media/PlayerModes.h"
 #include "platform/Host.h"
 #include "platform/Pointer.h"
-#include "platform/ScreenCoordinates.h"
 #include "platform/ScreenLock.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
@@ -56,16 +56,11 @@ IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring
         },
         [self](const ScrollEvent& event) { return self && self->scrollWheel(event); },
     });
-    // The island's size follows what the model shows.
-    connect(&m_model, &IslandModel::changed, this, [this] { refreshIsland(); });
-
     startTrackingMouse();
-    if (m_mirrorScreen) {
+    if (m_mirrorScreen)
         place(*m_mirrorScreen);
-    } else {
+    else
         watchLockState();
-        refreshIsland();
-    }
 }
 
 IslandPanel::~IslandPanel() {
@@ -103,10 +98,12 @@ void IslandPanel::place(const ScreenInfo& screen) {
 }
 
 // Made anew at each placement, so the view gets the display's notch and
-// identifier. The island's root view will paint here; until then the
-// window draws the island's outline.
+// identifier. The window's shape follows the island as the view draws it, so
+// while the island springs open the pointer reaches it where it is drawn.
 void IslandPanel::installContentView() {
-    m_window->setPainter({});
+    auto* view = new IslandWidget(m_model, m_notch, displayID());
+    m_window->setContent(view);
+    connect(view, &IslandWidget::islandMoved, this, [this] { refreshIsland(); });
     refreshIsland();
 }
 
@@ -137,7 +134,11 @@ QRectF IslandPanel::islandFrame() const {
     return QRectF(m_frame.center().x() - width / 2, m_frame.y() + m_frame.height() - height, width, height);
 }
 
-void IslandPanel::refreshIsland() { m_window->setIsland(ScreenCoordinates::toWindow(islandFrame(), m_frame)); }
+IslandWidget* IslandPanel::contentView() const { return qobject_cast<IslandWidget*>(m_window->content()); }
+
+void IslandPanel::refreshIsland() {
+    if (const IslandWidget* view = contentView()) m_window->setIsland(view->outline());
+}
 
 // The pointer is followed anywhere on the desktop, over this window too.
 void IslandPanel::startTrackingMouse() {

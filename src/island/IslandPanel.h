@@ -13,6 +13,7 @@
 #include "platform/ScrollEvent.h"
 
 class IslandModel;
+class IslandWidget;
 class IslandWindow;
 class LockScreenBackdrop;
 class LockScreenClick;
@@ -22,7 +23,9 @@ class LockScreenClick;
 // the pointer through until the pointer reaches the island, then keeps the
 // model's hover state (with a short grace period on leaving) and takes the
 // island's mouse events; scrolling over media content changes the player's
-// volume.
+// volume. The island's root view fills the window and draws the island; the
+// window's input shape follows the island as drawn, while the hover follows
+// the shown content's size (islandFrame).
 //
 // The main panel is made without a screen, follows the first chosen display
 // (followBuiltInDisplay) and the screen lock: while the Mac is locked it sits
@@ -71,6 +74,8 @@ public:
     // The pointer is over this panel's island (the model's hover is on this display).
     bool hoveredHere() const;
     IslandWindow& window() const { return *m_window; }
+    // The island's root view filling the window; made at each placement, null before the first.
+    IslandWidget* contentView() const;
 
     // What the window system hands the panel (points in window coordinates, y up).
     void mouseDown(const QPointF& windowPoint);

@@ -149,6 +149,14 @@ QRectF IslandView::islandRect(const QSizeF& host, double t) const {
     return QRectF((host.width() - l.width) / 2 + shakeOffset(t), l.topGap - l.lift, l.width, l.height);
 }
 
+QPainterPath IslandView::outline(const QSizeF& host, double t) const {
+    const Layout l = layoutAt(t);
+    QPainterPath path =
+        ContinuousRect::path(islandRect(host, t), ContinuousRect::Radii::topBottom(l.topRadius, l.bottomRadius));
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
 void IslandView::sync(double t) {
     const IslandContent now = content();
     const QString key = now.layoutKey();
@@ -239,10 +247,7 @@ void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
             QPainter mp(&mask);
             mp.setRenderHint(QPainter::Antialiasing, true);
             mp.translate(-bounds.topLeft());
-            QPainterPath outline =
-                ContinuousRect::path(rect, ContinuousRect::Radii::topBottom(l.topRadius, l.bottomRadius));
-            outline.setFillRule(Qt::WindingFill);
-            mp.fillPath(outline, Qt::black);
+            mp.fillPath(outline(host, t), Qt::black);
         }
         lp.resetTransform();
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -5,6 +5,7 @@
 #include "island/paint/HitRegions.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QSizeF>
 #include <QString>
 
@@ -69,6 +70,8 @@ public:
     double shakeOffset(double t) const;
     // The island's rectangle at t in a host of that size.
     QRectF islandRect(const QSizeF& host, double t) const;
+    // Its outline at t, as drawn (the window hosting it takes the pointer only there).
+    QPainterPath outline(const QSizeF& host, double t) const;
 
     // Takes note of the model's state as of frame time t: a new layout key
     // starts the spring, a level arriving or leaving starts the band's swap,

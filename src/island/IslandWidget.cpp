@@ -37,6 +37,8 @@ void IslandWidget::setNotch(const NotchGeometry& notch) {
     modelChanged();
 }
 
+QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), FrameTime::now()); }
+
 void IslandWidget::modelChanged() {
     // Note the change at the moment it happens, so the spring starts there
     // even when the next frame comes later.
@@ -44,6 +46,15 @@ void IslandWidget::modelChanged() {
     m_view.sync(t);
     update();
     keepFramesComing(t);
+    emit islandMoved();
+}
+
+// Frames also stop here, not only after a paint: a hidden window is never
+// painted.
+void IslandWidget::nextFrame() {
+    update();
+    keepFramesComing(FrameTime::now());
+    emit islandMoved();
 }
 
 void IslandWidget::paintEvent(QPaintEvent*) {
@@ -59,7 +70,7 @@ void IslandWidget::keepFramesComing(double t) {
     if (animating && m_frames.isCancelled()) {
         QPointer<IslandWidget> self(this);
         m_frames = Host::current().clock().every(kFrameInterval, [self] {
-            if (self) self->update();
+            if (self) self->nextFrame();
         });
     } else if (!animating && !m_frames.isCancelled()) {
         m_frames.cancel();

@@ -19,6 +19,13 @@ public:
 
     IslandView& view() { return m_view; }
     void setNotch(const NotchGeometry& notch);
+    // The island's outline as drawn at the host clock's present moment.
+    QPainterPath outline() const;
+
+signals:
+    // The island may have moved or changed shape: the model or the island's
+    // settings changed, or an animation frame is due.
+    void islandMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +35,7 @@ protected:
 private:
     void modelChanged();
     void keepFramesComing(double t);
+    void nextFrame();
 
     IslandView m_view;
     TimerHandle m_frames;

@@ -5,13 +5,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
-#include <algorithm>
 
 #include "platform/ScreenCoordinates.h"
 
@@ -20,13 +17,6 @@ namespace {
 // Windows drawn into memory only (offscreen rendering) have no shape and no
 // stacking order to set.
 bool onScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
-
-QPainterPath outline(const QRectF& island) {
-    QPainterPath path;
-    const double radius = std::min(island.height() / 2, 14.0);
-    path.addRoundedRect(island, radius, radius);
-    return path;
-}
 
 }  // namespace
 
@@ -39,7 +29,7 @@ IslandWindow::IslandWindow()
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kWidth, kHeight);
-    setIsland(QRectF());
+    setIsland(QPainterPath());
     winId();  // made now, so its number holds from the start
     applyInputFlag();
 }
@@ -62,26 +52,25 @@ void IslandWindow::applyInputFlag() {
     if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowTransparentForInput, m_ignoresMouseEvents);
 }
 
-void IslandWindow::setIsland(const QRectF& island) {
-    if (island == m_island && m_shaped) return;
-    m_island = island;
+void IslandWindow::setIsland(const QPainterPath& outline) {
+    if (m_shaped && outline == m_outline) return;
+    m_outline = outline;
     m_shaped = true;
     // The shape also keeps the clear rest of the window off the screen where
     // no compositor blends it. An empty shape would show the whole window,
-    // so a missing island keeps one point.
-    const QRegion shape = island.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(outline(island).toFillPolygon().toPolygon());
-    if (onScreen()) setMask(shape);
-    update();
+    // so a missing island (or one slid out above the window) keeps one point.
+    const QRegion shape = QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill) & rect();
+    if (onScreen()) setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
 }
 
-void IslandWindow::setPainter(Painter painter) {
-    m_painter = std::move(painter);
-    update();
-}
-
-void IslandWindow::paintOutline(QPainter& painter, const QRectF& island) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(outline(island), Qt::black);
+void IslandWindow::setContent(QWidget* content) {
+    delete m_content.data();
+    m_content = content;
+    if (!content) return;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->installEventFilter(this);
+    content->show();
 }
 
 void IslandWindow::orderFront() {
@@ -102,17 +91,26 @@ void IslandWindow::resignKey() {
     if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
 
-void IslandWindow::paintEvent(QPaintEvent*) {
-    if (m_island.isEmpty()) return;
-    QPainter painter(this);
-    if (m_painter)
-        m_painter(painter, m_island);
-    else
-        paintOutline(painter, m_island);
+void IslandWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_content) m_content->setGeometry(rect());
+}
+
+void IslandWindow::reportMouseDown(QPointF qtPoint) {
+    if (m_handlers.mouseDown) m_handlers.mouseDown(ScreenCoordinates::windowPointFromQt(qtPoint, height()));
+}
+
+// Every press on the window lands on the view that fills it; it is reported
+// here first and then goes on to the view. A press the view ignores comes
+// back to the window (mousePressEvent) and is not reported twice.
+bool IslandWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::MouseButtonPress)
+        reportMouseDown(m_content->mapTo(this, static_cast<QMouseEvent*>(event)->position()));
+    return QWidget::eventFilter(watched, event);
 }
 
 void IslandWindow::mousePressEvent(QMouseEvent* event) {
-    if (m_handlers.mouseDown) m_handlers.mouseDown(ScreenCoordinates::windowPointFromQt(event->position(), height()));
+    if (!m_content) reportMouseDown(event->position());
     QWidget::mousePressEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
@@ -11,15 +13,12 @@
 // clear, never taking the keyboard focus, shaped to the island so that the
 // pointer passes through everywhere else. It knows nothing of the island's
 // rules: the panel places it (in the desktop's y-up screen coordinates),
-// tells it where the island is and whether to take mouse events, and gets
-// its mouse events back in the desktop's window coordinates (y up).
+// gives it the view that draws the island, tells it the island's outline and
+// whether to take mouse events, and gets its mouse events back in the
+// desktop's window coordinates (y up).
 class IslandWindow : public QWidget {
     Q_OBJECT
 public:
-    // Draws the island; `island` is its rectangle in the window (Qt's
-    // coordinates, y down). The island's root view slots in here.
-    using Painter = std::function<void(QPainter& painter, const QRectF& island)>;
-
     struct Handlers {
         std::function<void(QPointF windowPoint)> mouseDown;
         std::function<void()> mouseUp;
@@ -40,15 +39,17 @@ public:
     bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
     void setIgnoresMouseEvents(bool ignores);
 
-    // Where the island is in the window (y down); the window takes the
-    // pointer only there.
-    QRectF island() const { return m_island; }
-    void setIsland(const QRectF& island);
+    // The island's outline in the window (Qt's coordinates, y down): the
+    // window takes the pointer only there. island() is its bounding rectangle.
+    QRectF island() const { return m_outline.boundingRect(); }
+    const QPainterPath& outline() const { return m_outline; }
+    void setIsland(const QPainterPath& outline);
 
-    // Until a painter is set the window draws the plain outline.
-    void setPainter(Painter painter);
-    // A black rounded shape of the island's size.
-    static void paintOutline(QPainter& painter, const QRectF& island);
+    // The view that draws the island, filling the window; replaces (and
+    // deletes) the one before. The window draws nothing itself. Presses on
+    // the view reach the mouseDown handler before the view acts on them.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
 
     void orderFront();
     void orderOut();
@@ -64,7 +65,8 @@ public:
     quint32 windowNumber() { return quint32(winId()); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -72,10 +74,11 @@ protected:
 
 private:
     void applyInputFlag();
+    void reportMouseDown(QPointF qtPoint);
 
     Handlers m_handlers;
-    Painter m_painter;
-    QRectF m_island;
+    QPointer<QWidget> m_content;
+    QPainterPath m_outline;
     bool m_shaped = false;
     bool m_ignoresMouseEvents = true;
 };

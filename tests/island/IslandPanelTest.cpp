@@ -3,14 +3,19 @@
 #include <QCoreApplication>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <string>
 #include <vector>
 
 #include "island/IslandModel.h"
 #include "island/IslandPanel.h"
+#include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
+#include "island/paint/FrameTime.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"
@@ -18,13 +23,16 @@
 #include "media/PlayerModes.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
+#include "platform/ScreenCoordinates.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSpaces.h"
 #include "support/FixedTextMeasurer.h"
+#include "support/ImageChecks.h"
 #include "support/TestHost.h"
+#include "widgets/Caffeinate.h"
 
 namespace {
 
@@ -86,6 +94,8 @@ private:
 };
 
 using Fields = std::vector<std::string>;
+
+QImage grab(const IslandPanel& panel) { return panel.window().grab().toImage(); }
 
 class IslandPanelTest : public ::testing::Test {
 protected:
@@ -157,24 +167,105 @@ TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
     EXPECT_TRUE(logMatching("^lock: ").isEmpty());
 }
 
-TEST_F(IslandPanelTest, TheWindowDrawsTheIslandAndOnlyTheIsland) {
+TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     auto panel = mainPanel();
-    auto pixel = [&](QPointF p) { return panel->window().grab().toImage().pixelColor(p.toPoint()); };
-    // The island's middle and a point well below it, in the window's coordinates.
-    EXPECT_EQ(pixel({450, 16}), QColor(Qt::black));
-    EXPECT_EQ(pixel({450, 200}).alpha(), 0);
+    IslandWidget* view = panel->contentView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(panel->window().findChild<IslandWidget*>("island"), view);
+    EXPECT_EQ(view->geometry(), panel->window().rect()) << "the view fills the window";
+    EXPECT_TRUE(ImageChecks::fullyTransparent(grab(*panel))) << "idle beside a notch, the notch itself shows";
+
+    // Hovered and settled: exactly the content's size, centred at the top.
+    moveTo(kOnIsland1);
+    env.clock().advance(1.5);
+    const QSizeF size = model.content(true).size(panel->notch(), int(model.sections().size()));
+    ASSERT_GT(size.height(), 60) << "the hovered island opens";
+    const QRect expected(qRound(450 - size.width() / 2), 0, qRound(size.width()), qRound(size.height()));
+    EXPECT_EQ(ImageChecks::opaqueBounds(grab(*panel)), expected);
+    EXPECT_EQ(panel->window().island(), QRectF(expected));
+
+    // Without a notch the idle island stays a small black shape.
+    IslandPanel mirror(model, studio());
+    EXPECT_EQ(ImageChecks::opaqueBounds(grab(mirror)), QRect(375, 0, 150, 32));
+
+    // Each placement makes a new view, with the new display's notch.
+    const QPointer<IslandWidget> before = view;
+    panel->followBuiltInDisplay(studio());
+    EXPECT_TRUE(before.isNull());
+    ASSERT_NE(panel->contentView(), nullptr);
+    EXPECT_EQ(panel->contentView()->view().notch(), (NotchGeometry{150, 0, false}));
+    EXPECT_EQ(panel->contentView()->view().display(), 2u);
+    EXPECT_EQ(panel->window().findChildren<IslandWidget*>().size(), 1);
+}
+
+TEST_F(IslandPanelTest, TheInputShapeFollowsTheIslandAsDrawnWhileHoverFollowsTheContent) {
+    auto panel = mainPanel();
+    const QRectF idle(354, 0, 192, 32);
+    const int timersAtRest = env.clock().scheduledCount();
+    auto drawn = [&] {
+        return panel->contentView()->view().islandRect(QSizeF(panel->window().size()), FrameTime::now());
+    };
 
     moveTo(kOnIsland1);
-    const QRectF grown = panel->window().island();
-    ASSERT_GT(grown.height(), 60) << "the hovered island opens";
-    EXPECT_EQ(pixel({450, grown.bottom() - 10}), QColor(Qt::black));
-    EXPECT_EQ(pixel({450, grown.bottom() + 10}).alpha(), 0);
+    const QRectF open = ScreenCoordinates::toWindow(panel->islandFrame(), panel->frame());
+    ASSERT_GT(open.height(), 60) << "the hover takes the opened size at once";
+    EXPECT_EQ(panel->window().island(), idle) << "the spring starts where the island was drawn";
 
-    // A view's painter replaces the outline.
-    bool painted = false;
-    panel->window().setPainter([&](QPainter&, const QRectF& island) { painted = island == grown; });
-    panel->window().grab();
-    EXPECT_TRUE(painted);
+    // Half-way the shape is the spring's, between the two sizes.
+    env.clock().advance(0.1);
+    const QRectF growing = panel->window().island();
+    EXPECT_EQ(growing, drawn());
+    EXPECT_GT(growing.width(), idle.width());
+    EXPECT_LT(growing.width(), open.width());
+    EXPECT_EQ(panel->window().outline(), panel->contentView()->outline());
+
+    env.clock().advance(1.5);
+    EXPECT_EQ(panel->window().island(), open);
+
+    // Closing springs back the same way once the grace period is over.
+    moveTo(kFarAway);
+    env.clock().advance(0.14 + 0.1);
+    EXPECT_LT(panel->window().island().height(), open.height());
+    EXPECT_GT(panel->window().island().height(), idle.height());
+    env.clock().advance(1.5);
+    EXPECT_EQ(panel->window().island(), idle);
+    EXPECT_EQ(env.clock().scheduledCount(), timersAtRest) << "no frames are asked for once the island rests";
+}
+
+TEST_F(IslandPanelTest, ClicksOnTheIslandReachTheViewAndAreLogged) {
+    auto panel = mainPanel();
+    moveTo(kOnIsland1);
+    env.clock().advance(1.5);
+    ASSERT_FALSE(panel->ignoresMouseEvents());
+    grab(*panel);  // the frame that records where the tabs are
+    const HitRegions& hits = panel->contentView()->view().hits();
+    ASSERT_NE(hits.named("tab.timer"), nullptr);
+    ASSERT_NE(hits.named("caffeine"), nullptr);
+    // Through the window system, as the pointer would: the window hands the
+    // press to the view under it.
+    auto click = [&](QPointF point) {
+        QTest::mouseClick(panel->window().windowHandle(), Qt::LeftButton, {}, point.toPoint());
+        env.clock().runPending();
+    };
+
+    const QPointF tab = hits.named("tab.timer")->rect.center();
+    click(tab);
+    EXPECT_EQ(model.section(), IslandSection::timer);
+
+    const QPointF cup = hits.named("caffeine")->rect.center();
+    EXPECT_EQ(panel->window().childAt(cup.toPoint()), panel->contentView()) << "its tooltips come from the view too";
+    click(cup);
+    EXPECT_TRUE(Caffeinate::shared().isOn());
+    Caffeinate::shared().stop();
+
+    // A press on the island away from any control is logged once as well.
+    const QPointF body(450, panel->window().island().bottom() - 10);
+    click(body);
+    auto logged = [](QPointF p) {
+        return QStringLiteral("island: mouseDown at %1,%2").arg(int(p.x())).arg(int(420 - p.y()));
+    };
+    EXPECT_EQ(logMatching("^island: "), (QStringList{logged(tab), logged(cup), logged(body)}));
+    EXPECT_EQ(model.section(), IslandSection::timer);
 }
 
 TEST_F(IslandPanelTest, HoverOpensAtOnceAndClosesOnly0_14sAfterThePointerLeft) {
@@ -296,7 +387,9 @@ TEST_F(IslandPanelTest, MouseDownIsLoggedInWholeWindowPoints) {
     const QPointF local(300.6, 420 - 33.4);
     QMouseEvent press(QEvent::MouseButtonPress, local, panel->window().mapToGlobal(local), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&panel->window(), &press);
+    // The view under the pointer lets the press go on to the window; it is
+    // still logged only once.
+    QCoreApplication::sendEvent(panel->contentView(), &press);
     EXPECT_EQ(logMatching("^island: "), (QStringList{"island: mouseDown at 12,7", "island: mouseDown at 300,33"}));
 }
 
@@ -330,7 +423,7 @@ TEST_F(IslandPanelTest, ScrollingChangesTheVolumeOnlyOverMediaContent) {
         env.clock().advance(2);
     }
 
-    // Through the window: taken events stop there, others go on.
+    // Through the view and the window: taken events stop there, others go on.
     model.setIsLocked(false);
     model.setLevel(std::nullopt);
     model.setNowPlaying(track(true));
@@ -339,7 +432,11 @@ TEST_F(IslandPanelTest, ScrollingChangesTheVolumeOnlyOverMediaContent) {
     auto wheel = [&] {
         QWheelEvent event(local, panel->window().mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&panel->window(), &event);
+        // As the window system delivers it (sendEvent would make it a
+        // synthetic one, which stays where it is sent): what the view leaves
+        // goes on to the window.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(panel->contentView(), &event);
         return event.isAccepted();
     };
     EXPECT_TRUE(wheel());
