@@ -157,6 +157,9 @@ void IslandPanel::setIgnoresMouseEvents(bool ignores) {
 // Runs on every pointer movement anywhere: the model and the window are
 // written only when a value changes.
 void IslandPanel::updateHover() {
+    // A panel not on screen (not placed yet, or ordered out with no screens
+    // left) has no island to hover.
+    if (!isShown()) return;
     if (m_model.scrubbing()) {
         // A scrubber drag holds the hover, wherever the pointer goes.
         setIgnoresMouseEvents(false);

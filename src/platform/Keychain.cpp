@@ -18,21 +18,27 @@
 #include <memory>
 
 bool Keychain::save(const Query& query, const QString& label, const Secret& secret, const std::optional<Access>& access) {
+    std::lock_guard lock(m_mutex);
     if (m_refusesWrites) return false;
     return store(query, Attributes{label, access}, secret);
 }
 
 std::optional<Secret> Keychain::read(const Query& query, bool) {
+    std::lock_guard lock(m_mutex);
     if (m_deniesReads) return std::nullopt;
     return fetch(query);
 }
 
 bool Keychain::remove(const Query& query) {
+    std::lock_guard lock(m_mutex);
     if (m_refusesWrites) return false;
     return erase(query);
 }
 
-std::optional<Keychain::Attributes> Keychain::attributes(const Query& query) { return describe(query); }
+std::optional<Keychain::Attributes> Keychain::attributes(const Query& query) {
+    std::lock_guard lock(m_mutex);
+    return describe(query);
+}
 
 // ---- in memory
 
@@ -131,10 +137,18 @@ std::optional<Secret> unseal(const Secret& key, const QByteArray& nonce, const Q
     return result;
 }
 
-QJsonArray readItems(const QString& path) {
+// The stored items; an empty list when there is no file yet, none when a
+// file is there but can't be read (then nothing may be written over it, or
+// every other item would be lost).
+std::optional<QJsonArray> readItems(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(kItems).toArray();
+    if (!file.exists()) return QJsonArray();
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QJsonParseError error{};
+    const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(kItems).isArray())
+        return std::nullopt;
+    return doc.object().value(kItems).toArray();
 }
 
 bool matches(const QJsonObject& item, const Keychain::Query& query) {
@@ -213,8 +227,13 @@ bool FileKeychain::store(const Query& query, const Attributes& attributes, const
     const auto sealed = seal(*k, nonce, associatedData(query), secret);
     if (!sealed) return false;
 
+    const auto stored = readItems(itemsPath());
+    if (!stored) {
+        report(QStringLiteral("keychain: %1 can't be read — nothing written").arg(itemsPath()));
+        return false;
+    }
     QJsonArray items;
-    for (const auto& value : readItems(itemsPath()))
+    for (const auto& value : *stored)
         if (!matches(value.toObject(), query)) items.append(value);
     QJsonObject item{{"service", query.service},
                      {"account", query.account},
@@ -232,7 +251,7 @@ bool FileKeychain::store(const Query& query, const Attributes& attributes, const
 }
 
 std::optional<Secret> FileKeychain::fetch(const Query& query) {
-    for (const auto& value : readItems(itemsPath())) {
+    for (const auto& value : readItems(itemsPath()).value_or(QJsonArray())) {
         const QJsonObject item = value.toObject();
         if (!matches(item, query)) continue;
         const Secret* k = key();
@@ -247,9 +266,14 @@ std::optional<Secret> FileKeychain::fetch(const Query& query) {
 }
 
 bool FileKeychain::erase(const Query& query) {
+    const auto stored = readItems(itemsPath());
+    if (!stored) {
+        report(QStringLiteral("keychain: %1 can't be read — nothing removed").arg(itemsPath()));
+        return false;
+    }
     QJsonArray items;
     bool found = false;
-    for (const auto& value : readItems(itemsPath())) {
+    for (const auto& value : *stored) {
         if (matches(value.toObject(), query))
             found = true;
         else
@@ -264,7 +288,7 @@ bool FileKeychain::erase(const Query& query) {
 }
 
 std::optional<Keychain::Attributes> FileKeychain::describe(const Query& query) {
-    for (const auto& value : readItems(itemsPath())) {
+    for (const auto& value : readItems(itemsPath()).value_or(QJsonArray())) {
         const QJsonObject item = value.toObject();
         if (!matches(item, query)) continue;
         Attributes attributes{item.value("label").toString(), std::nullopt};

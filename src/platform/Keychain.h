@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 
 // Generic-password items, each found by its service and account. This is
@@ -58,6 +59,9 @@ protected:
     virtual std::optional<Attributes> describe(const Query& query) = 0;
 
 private:
+    // Launch's background work and the main thread both reach the keychain:
+    // one caller at a time, so a read-modify-write never loses an item.
+    std::mutex m_mutex;
     bool m_refusesWrites = false;
     bool m_deniesReads = false;
 };

@@ -53,7 +53,10 @@ void LocalSocketUrlEvents::read(QLocalSocket* socket) {
             return;
         }
         const QString url = QString::fromUtf8(line).trimmed();
-        if (!url.isEmpty()) deliver(url);
+        // Delivered from the event loop, not from here: a URL may open a
+        // modal alert, whose nested loop could delete this socket under us.
+        if (!url.isEmpty())
+            QMetaObject::invokeMethod(this, [this, url] { deliver(url); }, Qt::QueuedConnection);
     }
     if (socket->bytesAvailable() > kMaxLine) socket->abort();
 }

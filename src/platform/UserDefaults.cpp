@@ -111,8 +111,9 @@ UserDefaults::UserDefaults(QString filePath, Reporter report, QObject* parent)
 
 bool UserDefaults::isStorable(const QVariant& v) {
     if (!v.isValid()) return false;
-    if (v.typeId() == QMetaType::Bool || isInteger(v) || v.typeId() == QMetaType::Double ||
-        v.typeId() == QMetaType::Float || v.typeId() == QMetaType::QString ||
+    // A number the file cannot hold (NaN, infinity) would come back as nothing.
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return std::isfinite(v.toDouble());
+    if (v.typeId() == QMetaType::Bool || isInteger(v) || v.typeId() == QMetaType::QString ||
         v.typeId() == QMetaType::QByteArray)
         return true;
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().isValid();
@@ -162,16 +163,25 @@ void UserDefaults::load() {
     if (!moved) m_path.clear();  // never write over a file we could not read
 }
 
-void UserDefaults::save() {
-    if (m_path.isEmpty()) return;
+bool UserDefaults::save() {
+    if (m_path.isEmpty()) return true;
+    // The file is written outside the values' lock, so a slow disk never holds
+    // up a reader on another thread (the hang watchdog reads settings while the
+    // main thread may be the one stuck). Each writer writes the latest values.
+    std::lock_guard writing(m_writeMutex);
     QJsonObject root;
-    for (auto it = m_values.begin(); it != m_values.end(); ++it) root[it.key()] = encode(it.value());
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_values.begin(); it != m_values.end(); ++it) root[it.key()] = encode(it.value());
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
         m_report(QStringLiteral("settings: couldn't save %1 (%2)").arg(m_path, file.errorString()));
+        return false;
     }
+    return true;
 }
 
 QVariant UserDefaults::object(const QString& key) const {
@@ -241,18 +251,18 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
         auto it = m_values.find(key);
         if (it != m_values.end() && it->typeId() == stored.typeId() && *it == stored) return true;
         m_values.insert(key, stored);
-        save();
     }
+    const bool saved = save();
     emit changed(key);
-    return true;
+    return saved;
 }
 
 void UserDefaults::remove(const QString& key) {
     {
         std::lock_guard lock(m_mutex);
         if (m_values.remove(key) == 0) return;
-        save();
     }
+    save();
     emit changed(key);
 }
 

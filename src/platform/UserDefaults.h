@@ -48,9 +48,11 @@ public:
         return stringValue(key).value_or(fallback);
     }
 
-    // Stores a value. Supported types: bool, int/qint64, double, QString,
-    // QByteArray, QDateTime, QVariantList and QVariantMap of those. Anything
-    // else is refused (reported, nothing stored) and the call returns false.
+    // Stores a value. Supported types: bool, int/qint64, finite double,
+    // QString, QByteArray, QDateTime, QVariantList and QVariantMap of those.
+    // Anything else is refused (reported, nothing stored) and the call returns
+    // false; it also returns false (reported) when the file could not be
+    // written, though the value is kept for this run.
     bool set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     QStringList keys() const;
@@ -65,11 +67,12 @@ signals:
 
 private:
     void load();
-    void save();  // called with m_mutex held
+    bool save();  // takes the locks itself
 
     QString m_path;
     Reporter m_report;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;  // the values
+    std::mutex m_writeMutex;     // the file
     QVariantMap m_values;
     bool m_hadCorruptFile = false;
 };

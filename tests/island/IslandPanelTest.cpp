@@ -149,6 +149,18 @@ TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) 
     EXPECT_FALSE(panel.isShown());
 }
 
+TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
+    IslandPanel panel(model, std::nullopt);  // not placed yet: its frame is the default one
+    moveTo(panel.islandFrame().center());
+    EXPECT_FALSE(model.isHovered());
+
+    panel.followBuiltInDisplay(builtIn());
+    env.host().screens().setScreens({});
+    panel.followBuiltInDisplay(std::nullopt);  // no screens left: ordered out
+    moveTo(panel.islandFrame().center());
+    EXPECT_FALSE(model.isHovered());
+}
+
 TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
     IslandPanel mirror(model, studio());
     EXPECT_TRUE(mirror.isShown());

@@ -172,6 +172,28 @@ TEST(Keychain, AnUnusableKeyIsNeverReplacedSilently) {
     EXPECT_EQ(QFile(folder + "/keychain.key").size(), 5) << "the key file is left for the user to look at";
 }
 
+TEST(Keychain, AnUnreadableItemsFileIsNeverWrittenOver) {
+    TestHost env;
+    QStringList reports;
+    const QString folder = env.home() + "/kc";
+    FileKeychain keychain(folder, [&](const QString& line) { reports.append(line); });
+    ASSERT_TRUE(keychain.save(kItem, "L", Secret::fromText("kept"), std::nullopt));
+
+    QFile items(folder + "/items.json");
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    const QByteArray whole = items.readAll();
+    items.close();
+    ASSERT_TRUE(items.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    items.write(whole.left(whole.size() / 2));  // a half-written file
+    items.close();
+
+    EXPECT_FALSE(keychain.save(kOther, "L", Secret::fromText("new"), std::nullopt));
+    EXPECT_FALSE(keychain.remove(kItem));
+    EXPECT_EQ(reports.size(), 2);
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    EXPECT_EQ(items.readAll(), whole.left(whole.size() / 2)) << "the damaged file is left for recovery";
+}
+
 TEST(Secret, ComparesByContentAndWipes) {
     Secret a = Secret::fromText("pässword");
     const Secret b = Secret::fromText("pässword");

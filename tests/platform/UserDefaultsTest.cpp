@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 TEST(UserDefaults, ValuesKeepTheirTypesAcrossAReload) {
@@ -77,8 +78,24 @@ TEST(UserDefaults, RefusesValuesItCannotKeep) {
     UserDefaults d({}, [&](const QString& text) { reports.append(text); });
     EXPECT_FALSE(d.set("rect", QRectF(0, 0, 1, 1)));
     EXPECT_FALSE(d.set("nested", QVariantList{QVariant(QPointF())}));
+    EXPECT_FALSE(d.set("ratio", std::numeric_limits<double>::quiet_NaN())) << "the file can't keep NaN";
+    EXPECT_FALSE(d.set("list", QVariantList{std::numeric_limits<double>::infinity()}));
     EXPECT_FALSE(d.contains("rect"));
-    EXPECT_EQ(reports.size(), 2);
+    EXPECT_FALSE(d.contains("ratio"));
+    EXPECT_EQ(reports.size(), 4);
+}
+
+TEST(UserDefaults, AFailedSaveIsReportedNotTakenForSuccess) {
+    TestHost env;
+    QFile blocker(env.home() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList reports;
+    UserDefaults d(env.home() + "/not-a-folder/prefs.json", [&](const QString& text) { reports.append(text); });
+    EXPECT_FALSE(d.set("watchdogRelaunchedAt", 1.0e9));
+    EXPECT_EQ(d.doubleValue("watchdogRelaunchedAt"), 1.0e9) << "kept for this run";
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("settings: couldn't save")) << reports[0].toStdString();
 }
 
 TEST(UserDefaults, TellsObserversOfRealChangesOnly) {
