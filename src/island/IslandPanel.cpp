@@ -182,7 +182,10 @@ void IslandPanel::updateHover() {
         m_leaveTask = hostClock().after(kLeaveDelay, [self = QPointer(this)] {
             if (!self || !self->m_leaveTask || self->m_leaveTask->isCancelled()) return;
             self->m_leaveTask.reset();
-            if (self->m_model.scrubbing() || !self->hoveredHere() || self->pointerInHitArea()) return;
+            if (self->m_model.scrubbing() || self->pointerInHitArea()) return;
+            // The hover moved to another display's island: this window lets
+            // the pointer through again, the model is that island's now.
+            if (!self->hoveredHere()) return self->setIgnoresMouseEvents(true);
             self->m_model.setIsHovered(false);
             if (self->m_window->isKey() && !self->m_window->isEditingText()) self->m_window->resignKey();
             self->setIgnoresMouseEvents(true);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "island/IslandWindow.h"
 #include "island/NotchGeometry.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
@@ -38,8 +39,8 @@ class LockScreenClick;
 class IslandPanel : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kWidth = 900;
-    static constexpr double kHeight = 420;
+    static constexpr double kWidth = IslandWindow::kWidth;
+    static constexpr double kHeight = IslandWindow::kHeight;
     // The pointer counts as over the island this far outside it.
     static constexpr double kHitMargin = 10;
     // How long the island stays open after the pointer left it.

@@ -384,6 +384,7 @@ TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     env.clock().advance(0.5);
     EXPECT_EQ(writes.take(), Fields{});
     EXPECT_TRUE(model.isHovered());
+    EXPECT_TRUE(main->ignoresMouseEvents()) << "the first window lets the pointer through again at once";
     moveTo(kOnIsland2 + QPointF(10, 0));
     EXPECT_TRUE(main->ignoresMouseEvents());
     EXPECT_FALSE(mirror.ignoresMouseEvents());
