@@ -63,7 +63,11 @@ Clock& hostClock() { return Host::current().clock(); }
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_model(IslandModel::Role::live),
-      m_makeWatchdog([] { return std::make_unique<HangWatchdog>(); }) {}
+      m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
+          // On a virtual clock a quiet main thread is no hang: no watchdog there.
+          if (Host::current().clock().isVirtual()) return nullptr;
+          return std::make_unique<HangWatchdog>();
+      }) {}
 
 AppDelegate::~AppDelegate() {
     m_levelHide.cancel();

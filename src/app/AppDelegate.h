@@ -74,9 +74,9 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
 
-    // Makes the hang watchdog launch starts (none: no watchdog). The program
-    // keeps the default, which watches this process; tests that launch on a
-    // virtual clock replace it, since virtual time is no measure of a hang.
+    // Makes the hang watchdog launch starts (none: no watchdog). By default it
+    // watches this process, except on a virtual clock, where a quiet main
+    // thread is no hang.
     using WatchdogFactory = std::function<std::unique_ptr<HangWatchdog>()>;
     void setWatchdogFactory(WatchdogFactory factory) { m_makeWatchdog = std::move(factory); }
     HangWatchdog* watchdog() const { return m_watchdog.get(); }

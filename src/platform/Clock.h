@@ -44,4 +44,8 @@ public:
     virtual void onMain(std::function<void()> task) = 0;
     // Runs `task` on a utility-priority background queue.
     virtual void inBackground(std::function<void()> task) = 0;
+
+    // True for a clock whose time moves only when a test or script moves it:
+    // such time measures no real delay (a hang, a stall).
+    virtual bool isVirtual() const { return false; }
 };

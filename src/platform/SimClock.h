@@ -21,6 +21,7 @@ public:
     TimerHandle every(double seconds, std::function<void()> task) override;
     void onMain(std::function<void()> task) override;
     void inBackground(std::function<void()> task) override;
+    bool isVirtual() const override { return true; }
 
     // Moves time forward, running every timer that falls due on the way.
     void advance(double seconds);

@@ -313,3 +313,11 @@ TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLoc
             << "locked " << c.locked << ", on desktop " << c.onDesktop.toString().toStdString();
     }
 }
+
+TEST(AppDelegate, OnAVirtualClockLaunchStartsNoWatchdog) {
+    TestHost env;
+    AppDelegate delegate;  // the program's own watchdog factory
+    launch(env, delegate);
+    EXPECT_TRUE(delegate.steps().contains(Step::hangWatchdogStarted)) << "the step keeps its place";
+    EXPECT_EQ(delegate.watchdog(), nullptr) << "virtual time is no measure of a hang";
+}
