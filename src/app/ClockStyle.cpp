@@ -1,5 +1,6 @@
 #include "app/ClockStyle.h"
 
+#include "app/IcuText.h"
 #include "app/Formatters.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
@@ -14,10 +15,6 @@
 #include <mutex>
 
 namespace {
-
-QString fromIcu(const icu::UnicodeString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 // The locale's preferred hour format (the pattern for the template "j"), or
 // "h" when it gives none. Building a pattern generator costs milliseconds and

@@ -1,5 +1,6 @@
 #include "app/Formatters.h"
 
+#include "app/IcuText.h"
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -14,10 +15,6 @@ namespace {
 
 icu::UnicodeString toIcu(const QString& text) {
     return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 // Dates are written in the time category's locale, which POSIX takes from the

@@ -134,6 +134,10 @@ public:
     // island being drawn (the caller knows which island that is).
     IslandContent content(bool hovered) const;
 
+    // Whether the pointer is over the island on this display (an island with
+    // no display matches a hover with none).
+    bool isHoveredOn(std::optional<quint32> display) const { return m_isHovered && m_hoveredDisplay == display; }
+
     // Puts dropped files not yet on the shelf at its front and opens the files tab.
     void add(const QList<QUrl>& urls);
     // Takes a file off the shelf (and rewrites the bookmarks even when none matched).

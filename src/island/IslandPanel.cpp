@@ -120,11 +120,7 @@ std::optional<quint32> IslandPanel::displayID() const {
 }
 
 // Both absent count as the same display.
-bool IslandPanel::hoveredHere() const {
-    if (!m_model.isHovered()) return false;
-    const auto& hovered = m_model.hoveredDisplay();
-    return m_islandScreen ? hovered && *hovered == m_islandScreen->displayID : !hovered;
-}
+bool IslandPanel::hoveredHere() const { return m_model.isHoveredOn(displayID()); }
 
 QRectF IslandPanel::islandFrame() const {
     const QSizeF size = m_model.content(hoveredHere()).size(m_notch, int(m_model.sections().size()));
@@ -282,9 +278,9 @@ void IslandPanel::leaveLockedState() {
     m_model.setCoverRevealed(false);
     m_model.setRevealedDisplay(std::nullopt);
     m_model.setCoverEnlarged(false);
-    lockClick().stop();
+    if (m_lockClick) m_lockClick->stop();
     LockScreenSpace::returnToCurrentSpace(*m_window);
-    backdrop().update(false, m_islandScreen);
+    if (m_backdrop) m_backdrop->update(false, m_islandScreen);
     const QString onDesktop = QStringLiteral("artworkWallpaperDesktop");
     if (!Host::current().defaults().boolean(onDesktop, false))
         ArtworkWallpaper::restore();

@@ -16,7 +16,7 @@ namespace {
 QJsonArray islands(const IslandModel& model, int tabs) {
     QJsonArray list;
     for (const auto& screen : Host::current().screens().all()) {
-        const bool hovered = model.isHovered() && model.hoveredDisplay() == screen.displayID;
+        const bool hovered = model.isHoveredOn(screen.displayID);
         const IslandContent content = model.content(hovered);
         const QSizeF size = content.size(NotchGeometry::of(screen), tabs);
         QJsonObject island;

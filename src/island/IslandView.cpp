@@ -47,10 +47,9 @@ bool IslandView::autoHide() const { return Host::current().defaults().boolean(kA
 
 bool IslandView::isFloating() const { return Host::current().defaults().string(kStyle, "attached") == "floating"; }
 
+// A preview (no display) opens with any hover.
 bool IslandView::isHoveredHere() const {
-    if (!m_model.isHovered()) return false;
-    if (!m_display) return true;
-    return m_model.hoveredDisplay() && *m_model.hoveredDisplay() == *m_display;
+    return m_display ? m_model.isHoveredOn(m_display) : m_model.isHovered();
 }
 
 IslandContent IslandView::content() const { return m_model.content(isHoveredHere()); }

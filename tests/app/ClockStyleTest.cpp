@@ -1,6 +1,7 @@
 #include "app/ClockStyle.h"
 #include "app/Formatters.h"
 #include "platform/UserDefaults.h"
+#include "support/FixedLocale.h"
 #include "support/TestHost.h"
 
 #include <QTimeZone>
@@ -9,16 +10,8 @@
 
 namespace {
 
-class ClockStyleTest : public ::testing::Test {
+class ClockStyleTest : public FixedLocaleTest {
 protected:
-    void SetUp() override {
-        Formatters::setLocale("en_US");
-        Formatters::setTimeZone("Europe/Berlin");
-    }
-    void TearDown() override {
-        Formatters::setLocale({});
-        Formatters::setTimeZone({});
-    }
     // A time on 16 December 2025 in Berlin (one hour ahead of UTC then).
     static QDateTime berlin(int hour, int minute) {
         return QDateTime(QDate(2025, 12, 16), QTime(hour, minute), QTimeZone(3600));

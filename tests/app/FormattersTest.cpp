@@ -1,4 +1,5 @@
 #include "app/Formatters.h"
+#include "support/FixedLocale.h"
 #include "support/TestHost.h"
 
 #include <QTimeZone>
@@ -11,17 +12,8 @@
 
 namespace {
 
-// Every test starts with a fixed locale and time zone and leaves the user's behind.
-class FormattersTest : public ::testing::Test {
+class FormattersTest : public FixedLocaleTest {
 protected:
-    void SetUp() override {
-        Formatters::setLocale("en_US");
-        Formatters::setTimeZone("Europe/Berlin");
-    }
-    void TearDown() override {
-        Formatters::setLocale({});
-        Formatters::setTimeZone({});
-    }
     TestHost env;
 };
 

@@ -74,6 +74,17 @@ QStringList linesOf(const TestHost& env, const char* component) {
     return env.logMessages().filter(QRegularExpression(QStringLiteral("^") + component));
 }
 
+// The seven hooks that take and return nothing.
+void callEveryAction() {
+    hooks().scanNow();
+    hooks().setUpFace();
+    hooks().deleteFace();
+    hooks().setUnlockPassword();
+    hooks().checkUnlockSetup();
+    hooks().forgetUnlockPassword();
+    hooks().showBattery();
+}
+
 }  // namespace
 
 TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
@@ -91,13 +102,7 @@ TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
     hooks().setScreen(screen(1, "Built-in"), true);
     hooks().setWallpaper(false);
     hooks().setWallpaperOnDesktop(true);
-    hooks().scanNow();
-    hooks().setUpFace();
-    hooks().deleteFace();
-    hooks().setUnlockPassword();
-    hooks().checkUnlockSetup();
-    hooks().forgetUnlockPassword();
-    hooks().showBattery();
+    callEveryAction();
     env.clock().runPending();
     EXPECT_TRUE(env.defaults().keys().isEmpty()) << env.defaults().keys().join(", ").toStdString();
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
@@ -386,13 +391,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     EXPECT_FALSE(hooks().setNotifications(true));
     EXPECT_FALSE(hooks().setNotifications(false));
     hooks().setWallpaperOnDesktop(true);
-    hooks().scanNow();
-    hooks().setUpFace();
-    hooks().deleteFace();
-    hooks().setUnlockPassword();
-    hooks().checkUnlockSetup();
-    hooks().forgetUnlockPassword();
-    hooks().showBattery();
+    callEveryAction();
     env.clock().runPending();
 
     EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), false);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/Formatters.h"
+
+#include <gtest/gtest.h>
+
+// Dates formatted in en_US and Berlin time for the test's length; the user's
+// locale and zone come back afterwards.
+class FixedLocaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Formatters::setLocale("en_US");
+        Formatters::setTimeZone("Europe/Berlin");
+    }
+    void TearDown() override {
+        Formatters::setLocale({});
+        Formatters::setTimeZone({});
+    }
+};
