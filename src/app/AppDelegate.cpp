@@ -9,7 +9,7 @@
 #include "face/Unlocker.h"
 #include "island/IslandPanel.h"
 #include "island/IslandScreens.h"
-#include "island/NotchGeometry.h"
+#include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 

@@ -1,6 +1,6 @@
 #include "app/Reachability.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
 #include "platform/NetworkPath.h"

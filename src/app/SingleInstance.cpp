@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Application.h"
 #include "platform/Host.h"
 #include "platform/RunningApplications.h"

@@ -1,7 +1,7 @@
 #include "calendar/CalendarController.h"
 
-#include "app/ScanLog.h"
-#include "island/IslandModel.h"
+#include "base/ScanLog.h"
+#include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"

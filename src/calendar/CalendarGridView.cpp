@@ -1,6 +1,6 @@
 #include "calendar/CalendarGridView.h"
 
-#include "island/TextMeasurer.h"
+#include "ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/AgendaEvent.h"
+#include "model/AgendaEvent.h"
 
 #include <QList>
 

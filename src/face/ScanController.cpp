@@ -1,6 +1,6 @@
 #include "face/ScanController.h"
 
-#include "island/NotchGeometry.h"
+#include "model/NotchGeometry.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 

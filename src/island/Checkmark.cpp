@@ -1,6 +1,6 @@
 #include "island/Checkmark.h"
 
-#include "island/Palette.h"
+#include "ui/Palette.h"
 
 #include <QLineF>
 

@@ -1,13 +1,13 @@
 // The face-scan display: what the island shows while a scan or an enrolment
 // runs or reports its outcome, one layout per phase.
 #include "island/Checkmark.h"
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "island/IslandView.h"
-#include "island/Palette.h"
+#include "ui/Palette.h"
 #include "island/ScanRing.h"
-#include "island/paint/FrameTime.h"
-#include "island/paint/Symbols.h"
-#include "island/paint/TextLine.h"
+#include "ui/FrameTime.h"
+#include "ui/Symbols.h"
+#include "ui/TextLine.h"
 
 namespace {
 constexpr double kTop = 58;  // the frame of the element above the captions

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "face/Unlocker.h"
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "island/LockScreenSpace.h"
+#include "platform/LockScreenSpace.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "island/IslandWindow.h"
-#include "island/NotchGeometry.h"
+#include "model/NotchGeometry.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/ScrollEvent.h"

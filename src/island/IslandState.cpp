@@ -1,7 +1,7 @@
 #include "island/IslandState.h"
 
-#include "island/IslandModel.h"
-#include "island/NotchGeometry.h"
+#include "model/IslandModel.h"
+#include "model/NotchGeometry.h"
 #include "platform/Host.h"
 #include "platform/Screens.h"
 

@@ -1,9 +1,9 @@
 #include "island/IslandTabs.h"
 
-#include "island/IslandModel.h"
-#include "island/Palette.h"
-#include "island/paint/HitRegions.h"
-#include "island/paint/SymbolButton.h"
+#include "model/IslandModel.h"
+#include "ui/Palette.h"
+#include "ui/HitRegions.h"
+#include "ui/SymbolButton.h"
 
 namespace {
 constexpr double kSpacing = 4;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/IslandSection.h"
+#include "model/IslandSection.h"
 
 #include <QList>
 #include <QPainter>

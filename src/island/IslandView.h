@@ -1,8 +1,8 @@
 #pragma once
 
-#include "island/IslandContent.h"
-#include "island/NotchGeometry.h"
-#include "island/paint/HitRegions.h"
+#include "model/IslandContent.h"
+#include "model/NotchGeometry.h"
+#include "ui/HitRegions.h"
 
 #include <QPainter>
 #include <QPainterPath>

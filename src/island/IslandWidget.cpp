@@ -1,7 +1,7 @@
 #include "island/IslandWidget.h"
 
-#include "island/IslandModel.h"
-#include "island/paint/FrameTime.h"
+#include "model/IslandModel.h"
+#include "ui/FrameTime.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 #include "widgets/Caffeinate.h"

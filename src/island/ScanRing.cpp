@@ -1,7 +1,7 @@
 #include "island/ScanRing.h"
 
-#include "island/Palette.h"
-#include "island/paint/Symbols.h"
+#include "ui/Palette.h"
+#include "ui/Symbols.h"
 
 #include <QPainterPath>
 

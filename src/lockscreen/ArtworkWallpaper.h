@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/NowPlaying.h"
+#include "model/NowPlaying.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "lockscreen/LockScreenBackdrop.h"
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "lockscreen/LockScreenClick.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Accessibility.h"
 #include "platform/Host.h"
 #include "platform/Pointer.h"

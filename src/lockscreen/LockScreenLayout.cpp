@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "platform/Host.h"
 #include "platform/Screens.h"

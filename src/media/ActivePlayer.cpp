@@ -1,8 +1,9 @@
 #include "media/ActivePlayer.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
+#include "media/Players.h"
 
 namespace ActivePlayer {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "media/Player.h"
+#include "model/Player.h"
 
 // The player the island follows and the user's transport commands and volume
 // changes to it. Commands block on the player, so they run inside control().

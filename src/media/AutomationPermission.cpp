@@ -1,6 +1,6 @@
 #include "media/AutomationPermission.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/AppleEvents.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"

@@ -3,10 +3,11 @@
 #include <QPointer>
 #include <cmath>
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "media/ActivePlayer.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
+#include "media/Players.h"
 
 namespace MusicVolume {
 

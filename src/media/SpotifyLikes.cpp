@@ -1,6 +1,6 @@
 #include "media/SpotifyLikes.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 
 #include <QUrlQuery>
 

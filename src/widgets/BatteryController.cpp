@@ -1,6 +1,6 @@
 #include "widgets/BatteryController.h"
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "platform/Host.h"
 
 #include <QPointer>

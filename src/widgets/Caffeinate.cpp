@@ -1,6 +1,6 @@
 #include "widgets/Caffeinate.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Host.h"
 #include "platform/ScreenLock.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ClipboardController.h"
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 

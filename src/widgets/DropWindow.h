@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/NotchGeometry.h"
+#include "model/NotchGeometry.h"
 
 class IslandModel;
 

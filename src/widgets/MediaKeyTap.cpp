@@ -1,6 +1,6 @@
 #include "widgets/MediaKeyTap.h"
 
-#include "app/ScanLog.h"
+#include "base/ScanLog.h"
 #include "platform/Accessibility.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/LevelHUD.h"
+#include "model/LevelHUD.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "widgets/NotificationController.h"
 
-#include "app/ScanLog.h"
-#include "island/IslandModel.h"
+#include "base/ScanLog.h"
+#include "model/IslandModel.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 #include "widgets/NotificationStore.h"

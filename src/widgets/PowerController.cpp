@@ -1,6 +1,6 @@
 #include "widgets/PowerController.h"
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 
 PowerController::PowerController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ShelfItem.h"
+#include "model/ShelfItem.h"
 
 #include <QList>
 

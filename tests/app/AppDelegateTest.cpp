@@ -2,7 +2,7 @@
 #include "app/HangWatchdog.h"
 #include "face/ScanController.h"
 #include "island/IslandPanel.h"
-#include "island/NotchGeometry.h"
+#include "model/NotchGeometry.h"
 #include "platform/Accessibility.h"
 #include "platform/Application.h"
 #include "platform/LoginItems.h"

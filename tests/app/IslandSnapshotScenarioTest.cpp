@@ -1,4 +1,4 @@
-#include "island/Palette.h"
+#include "ui/Palette.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 

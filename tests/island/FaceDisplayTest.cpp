@@ -1,5 +1,5 @@
 #include "island/Checkmark.h"
-#include "island/Palette.h"
+#include "ui/Palette.h"
 #include "island/ScanRing.h"
 #include "island/Shake.h"
 #include "support/ImageChecks.h"

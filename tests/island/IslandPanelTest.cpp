@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "island/IslandPanel.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "island/paint/FrameTime.h"
+#include "ui/FrameTime.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"

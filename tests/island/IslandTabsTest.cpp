@@ -1,6 +1,6 @@
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "island/IslandTabs.h"
-#include "island/paint/HitRegions.h"
+#include "ui/HitRegions.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 

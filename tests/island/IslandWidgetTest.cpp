@@ -1,4 +1,4 @@
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "island/IslandWidget.h"
 #include "platform/UserDefaults.h"
 #include "support/ImageChecks.h"

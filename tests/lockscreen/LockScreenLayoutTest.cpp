@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "island/IslandModel.h"
+#include "model/IslandModel.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

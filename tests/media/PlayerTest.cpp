@@ -1,4 +1,4 @@
-#include "media/Player.h"
+#include "media/Players.h"
 
 #include "media/BrowserSource.h"
 #include "platform/RunningApplications.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Formatters.h"
+#include "base/Formatters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/TextMeasurer.h"
+#include "ui/TextMeasurer.h"
 
 #include <QHash>
 #include <QList>

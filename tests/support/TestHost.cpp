@@ -1,7 +1,7 @@
 #include "support/TestHost.h"
 
-#include "app/ScanLog.h"
-#include "island/LockScreenSpace.h"
+#include "base/ScanLog.h"
+#include "platform/LockScreenSpace.h"
 
 #include <QFile>
 

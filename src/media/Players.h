@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/Player.h"
+
+#include <QString>
+
+namespace Players {
+
+// "Spotify", "Music", or for the browser the name of the browser that
+// commands go to ("Chrome" when none runs).
+QString name(Player player);
+// Whether the player runs (for the browser: any known browser). Only asks;
+// never launches anything.
+bool isRunning(Player player);
+
+}  // namespace Players

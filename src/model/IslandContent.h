@@ -1,0 +1,160 @@
+#pragma once
+
+#include "model/AgendaEvent.h"
+#include "model/IslandPhase.h"
+#include "model/NotchGeometry.h"
+#include "model/Lyrics.h"
+#include "model/NowPlaying.h"
+#include "model/BatteryReading.h"
+#include "model/ClipItem.h"
+#include "model/IslandNotification.h"
+#include "model/IslandTimer.h"
+#include "model/LevelHUD.h"
+#include "widgets/PowerReading.h"
+#include "model/ShelfItem.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// The one thing an island shows, with what its view needs. Two contents are
+// equal when they are the same case with equal payloads, every field of the
+// records inside compared (clipboard items too, though they are otherwise
+// equal by id alone), so a view watching the content sees every change.
+class IslandContent {
+public:
+    // Cases in declaration order.
+    enum class Kind {
+        face, pill, expanded, battery, level, agenda, event, timer, clipboard, notifications, calendarGrid,
+        power, shelf, dropping, idle, mirror
+    };
+
+    struct Face {
+        IslandPhase phase;
+        bool operator==(const Face&) const = default;
+    };
+    struct Pill {
+        NowPlaying track;
+        bool operator==(const Pill&) const = default;
+    };
+    struct Expanded {
+        NowPlaying track;
+        std::optional<Lyrics> lyrics;
+        bool showingLyrics = false;
+        bool operator==(const Expanded&) const = default;
+    };
+    struct Battery {
+        BatteryReading reading;
+        bool operator==(const Battery&) const = default;
+    };
+    struct Level {
+        LevelHUD hud;
+        bool operator==(const Level&) const = default;
+    };
+    struct Agenda {
+        QList<AgendaEvent> events;
+        bool operator==(const Agenda&) const = default;
+    };
+    struct Event {
+        AgendaEvent event;
+        bool operator==(const Event&) const = default;
+    };
+    struct Timer {
+        std::optional<IslandTimer> timer;
+        bool operator==(const Timer&) const = default;
+    };
+    struct Clipboard {
+        QList<ClipItem> clips;
+        bool operator==(const Clipboard& other) const;
+    };
+    struct Notifications {
+        QList<IslandNotification> notes;
+        bool operator==(const Notifications&) const = default;
+    };
+    struct CalendarGrid {
+        QList<AgendaDay> days;
+        std::optional<AgendaDay> day;
+        bool operator==(const CalendarGrid&) const = default;
+    };
+    struct Power {
+        PowerReading reading;
+        bool operator==(const Power&) const = default;
+    };
+    struct Shelf {
+        QList<ShelfItem> items;
+        bool operator==(const Shelf&) const = default;
+    };
+    struct Dropping {
+        int count = 0;
+        bool operator==(const Dropping&) const = default;
+    };
+    struct Idle {
+        bool operator==(const Idle&) const = default;
+    };
+    struct Mirror {
+        bool operator==(const Mirror&) const = default;
+    };
+
+    // The alternatives in the order of Kind.
+    using Payload = std::variant<Face, Pill, Expanded, Battery, Level, Agenda, Event, Timer, Clipboard, Notifications,
+                                 CalendarGrid, Power, Shelf, Dropping, Idle, Mirror>;
+
+    IslandContent() : m_payload(Idle{}) {}
+    explicit IslandContent(Payload payload) : m_payload(std::move(payload)) {}
+
+    static IslandContent face(IslandPhase phase) { return IslandContent(Face{std::move(phase)}); }
+    static IslandContent pill(NowPlaying track) { return IslandContent(Pill{std::move(track)}); }
+    static IslandContent expanded(NowPlaying track, std::optional<Lyrics> lyrics, bool showingLyrics) {
+        return IslandContent(Expanded{std::move(track), std::move(lyrics), showingLyrics});
+    }
+    static IslandContent battery(BatteryReading reading) { return IslandContent(Battery{std::move(reading)}); }
+    static IslandContent level(LevelHUD hud) { return IslandContent(Level{std::move(hud)}); }
+    static IslandContent agenda(QList<AgendaEvent> events) { return IslandContent(Agenda{std::move(events)}); }
+    static IslandContent event(AgendaEvent event) { return IslandContent(Event{std::move(event)}); }
+    static IslandContent timer(std::optional<IslandTimer> timer) { return IslandContent(Timer{std::move(timer)}); }
+    static IslandContent clipboard(QList<ClipItem> clips) { return IslandContent(Clipboard{std::move(clips)}); }
+    static IslandContent notifications(QList<IslandNotification> notes) { return IslandContent(Notifications{std::move(notes)}); }
+    static IslandContent calendarGrid(QList<AgendaDay> days, std::optional<AgendaDay> day) {
+        return IslandContent(CalendarGrid{std::move(days), std::move(day)});
+    }
+    static IslandContent power(PowerReading reading) { return IslandContent(Power{reading}); }
+    static IslandContent shelf(QList<ShelfItem> items) { return IslandContent(Shelf{std::move(items)}); }
+    static IslandContent dropping(int count) { return IslandContent(Dropping{count}); }
+    static IslandContent idle() { return IslandContent(Idle{}); }
+    static IslandContent mirror() { return IslandContent(Mirror{}); }
+
+    Kind kind() const { return Kind(m_payload.index()); }
+    const Payload& payload() const { return m_payload; }
+    // The payload when the content is of that case, otherwise nullptr.
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&m_payload);
+    }
+
+    // The case's name ("face", "calendarGrid", …).
+    static QString name(Kind kind);
+    QString name() const { return name(kind()); }
+
+    // Whether the content is one of the hovered island's tabs; those get room
+    // for the tab strip.
+    bool isTabContent() const;
+
+    // The island's size in points for this content on a screen with that
+    // notch, when `tabs` tabs are offered. Reads the timer presets, the
+    // calendar scope and, for an empty notification list, whether
+    // Notification Centre's database is readable; measures the pill's texts
+    // with the current TextMeasurer.
+    QSizeF size(const NotchGeometry& notch, int tabs) const;
+
+    // A short name of the content's layout; the island's resize animation is
+    // keyed on it, so it changes exactly when the layout does.
+    QString layoutKey() const;
+
+    bool operator==(const IslandContent&) const = default;
+
+private:
+    Payload m_payload;
+};

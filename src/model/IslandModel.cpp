@@ -1,0 +1,200 @@
+#include "model/IslandModel.h"
+
+#include "base/ScanLog.h"
+#include "calendar/CalendarController.h"
+#include "face/ScanController.h"
+#include "face/Unlocker.h"
+#include "platform/Bookmarks.h"
+#include "platform/Clock.h"
+#include "platform/Host.h"
+#include "platform/UserDefaults.h"
+#include "widgets/ClipboardController.h"
+#include "widgets/NotificationStore.h"
+#include "widgets/ShelfStore.h"
+#include "widgets/TimerController.h"
+
+namespace {
+const QString kShowLyrics = QStringLiteral("showLyrics");
+const QString kShelfBookmarks = QStringLiteral("shelfBookmarks");
+const QString kNotificationsClearedAt = QStringLiteral("notificationsClearedAt");
+const QString kShowCalendar = QStringLiteral("showCalendar");
+const QString kClipboardHistory = QStringLiteral("clipboardHistory");
+const QString kIslandAutoHide = QStringLiteral("islandAutoHide");
+}  // namespace
+
+IslandModel::IslandModel(Role role, QObject* parent)
+    : QObject(parent),
+      m_preview(),
+      m_shakes(0),
+      m_showsBattery(false),
+      m_isLocked(Unlocker::isScreenLocked()),
+      m_musicOnLock(true),
+      m_coverRevealed(false),
+      m_coverEnlarged(false),
+      m_isHovered(false),
+      m_timerRang(false),
+      m_isDropping(false),
+      m_section(IslandSection::music),
+      m_role(role),
+      m_phaseStart(Host::current().clock().now()),
+      m_shelf(ShelfStore::load()),
+      m_showsLyrics(Host::current().defaults().boolean(kShowLyrics, true)) {}
+
+IslandModel::~IslandModel() = default;
+
+void IslandModel::setPhase(IslandPhase phase) {
+    const bool different = !(phase == m_phase);
+    m_phase = std::move(phase);
+    emit changed(Field::phase);
+    if (different) {
+        m_phaseStart = Host::current().clock().now();
+        emit changed(Field::phaseStart);
+    }
+}
+
+TimerController* IslandModel::timers() const { return qobject_cast<TimerController*>(m_timers.data()); }
+void IslandModel::setTimers(TimerController* controller) {
+    m_timers = controller;
+    emit changed(Field::timers);
+}
+ClipboardController* IslandModel::clipboard() const {
+    return qobject_cast<ClipboardController*>(m_clipboard.data());
+}
+void IslandModel::setClipboard(ClipboardController* controller) {
+    m_clipboard = controller;
+    emit changed(Field::clipboard);
+}
+CalendarController* IslandModel::calendar() const {
+    return qobject_cast<CalendarController*>(m_calendar.data());
+}
+void IslandModel::setCalendar(CalendarController* controller) {
+    m_calendar = controller;
+    emit changed(Field::calendar);
+}
+ScanController* IslandModel::scans() const { return qobject_cast<ScanController*>(m_scans.data()); }
+void IslandModel::setScans(ScanController* controller) {
+    m_scans = controller;
+    emit changed(Field::scans);
+}
+
+void IslandModel::setShelf(QList<ShelfItem> items) {
+    m_shelf = std::move(items);
+    emit changed(Field::shelf);
+    if (!writesSettings()) return;
+    QVariantList bookmarks;
+    for (const auto& item : m_shelf)
+        if (auto data = Bookmarks::make(item.url)) bookmarks.append(*data);
+    Host::current().defaults().set(kShelfBookmarks, bookmarks);
+}
+
+void IslandModel::setShowsLyrics(bool value) {
+    m_showsLyrics = value;
+    emit changed(Field::showsLyrics);
+    if (writesSettings()) Host::current().defaults().set(kShowLyrics, value);
+}
+
+void IslandModel::add(const QList<QUrl>& urls) {
+    QList<ShelfItem> added;
+    for (const auto& url : urls) {
+        const bool onShelf = std::any_of(m_shelf.begin(), m_shelf.end(),
+                                         [&](const ShelfItem& item) { return item.url == url; });
+        if (!onShelf) added.append(ShelfItem{QUuid::createUuid(), url});
+    }
+    if (added.isEmpty()) return;
+    const auto count = added.size();
+    setShelf(added + m_shelf);
+    ScanLog::write(QStringLiteral("shelf: added %1 — %2 on the shelf").arg(count).arg(m_shelf.size()));
+    setSection(IslandSection::files);
+}
+
+void IslandModel::remove(const ShelfItem& item) {
+    QList<ShelfItem> kept;
+    for (const auto& existing : m_shelf)
+        if (existing.id != item.id) kept.append(existing);
+    setShelf(std::move(kept));
+}
+
+void IslandModel::joined(const AgendaEvent& event) {
+    setJoinedEvent(event.id);
+    setEventPopup(std::nullopt);
+    setIsHovered(false);
+}
+
+void IslandModel::shake() { setShakes(m_shakes + 1); }
+
+void IslandModel::clearNotifications() {
+    if (writesSettings()) Host::current().defaults().set(kNotificationsClearedAt, Host::current().clock().now());
+    setNotifications({});
+}
+
+QList<IslandSection> IslandModel::sections() const {
+    const UserDefaults& defaults = Host::current().defaults();
+    QList<IslandSection> offered;
+    if (m_nowPlaying) offered.append(IslandSection::music);
+    offered.append(IslandSection::files);
+    if (defaults.boolean(kShowCalendar, false) && !m_agenda.isEmpty()) offered.append(IslandSection::calendar);
+    offered.append(IslandSection::timer);
+    if (ScanController::cameraSource()) offered.append(IslandSection::mirror);
+    if (defaults.boolean(kClipboardHistory, false)) offered.append(IslandSection::clipboard);
+    if (NotificationStore::isEnabled()) offered.append(IslandSection::notifications);
+    return offered;
+}
+
+IslandSection IslandModel::shownSection() const {
+    const auto offered = sections();
+    if (offered.contains(m_section)) return m_section;
+    return offered.isEmpty() ? IslandSection::files : offered.first();
+}
+
+std::optional<AgendaEvent> IslandModel::imminent() const {
+    if (!m_eventPopup) return std::nullopt;
+    if (m_joinedEvent && *m_joinedEvent == *m_eventPopup) return std::nullopt;
+    for (const auto& event : m_agenda)
+        if (event.id == *m_eventPopup) return event;
+    return std::nullopt;
+}
+
+IslandContent IslandModel::content(bool hovered) const {
+    // The first rule that applies wins. A face scan, the locked state and a
+    // drag win even over a hovered island; the cards below give way to it.
+    if (!m_phase.isIdle()) return IslandContent::face(m_phase);
+    if (m_level && (!hovered || m_isLocked)) return IslandContent::level(*m_level);
+    if (m_isLocked) {
+        // Only the track that was playing, paused or not, whatever autohide says.
+        if (m_musicOnLock && m_nowPlaying) return IslandContent::pill(*m_nowPlaying);
+        return IslandContent::idle();
+    }
+    if (m_isDropping) return IslandContent::dropping(int(m_shelf.size()));
+    if (const auto event = imminent()) {
+        if (!hovered) return IslandContent::event(*event);
+        // The chosen tab, not the one shown: the announcement opens the agenda
+        // only for someone who went to the calendar.
+        if (m_section == IslandSection::calendar) return IslandContent::agenda(m_agenda);
+    }
+    if (m_power && !hovered) return IslandContent::power(*m_power);
+    if (m_timerRang && !hovered) return IslandContent::timer(m_timer);
+    if (m_showsBattery && !hovered) {
+        if (m_wired) return IslandContent::battery(*m_wired);
+        if (m_battery) return IslandContent::battery(*m_battery);
+    }
+    if (hovered) {
+        switch (shownSection()) {
+        case IslandSection::music:
+            if (m_nowPlaying) {
+                const bool showingLyrics =
+                    m_showsLyrics && m_lyrics && m_lyrics->isSynced && !m_lyrics->lines.isEmpty();
+                return IslandContent::expanded(*m_nowPlaying, m_lyrics, showingLyrics);
+            }
+            break;
+        case IslandSection::files: return IslandContent::shelf(m_shelf);
+        case IslandSection::calendar: return IslandContent::calendarGrid(m_calendarDays, m_selectedDay);
+        case IslandSection::notifications: return IslandContent::notifications(m_notifications);
+        case IslandSection::timer: return IslandContent::timer(m_timer);
+        case IslandSection::clipboard: return IslandContent::clipboard(m_clips);
+        case IslandSection::mirror: return IslandContent::mirror();
+        }
+    }
+    if (m_nowPlaying && (m_nowPlaying->isPlaying || !Host::current().defaults().boolean(kIslandAutoHide, false)))
+        return IslandContent::pill(*m_nowPlaying);
+    return IslandContent::idle();
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "model/AgendaEvent.h"
+#include "model/IslandContent.h"
+#include "model/IslandPhase.h"
+#include "model/IslandSection.h"
+#include "model/Lyrics.h"
+#include "model/ArtworkPalette.h"
+#include "model/NowPlaying.h"
+#include "model/BatteryReading.h"
+#include "model/ClipItem.h"
+#include "model/IslandNotification.h"
+#include "model/IslandTimer.h"
+#include "model/LevelHUD.h"
+#include "widgets/PowerReading.h"
+#include "model/ShelfItem.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+class TimerController;
+class ClipboardController;
+class CalendarController;
+class ScanController;
+
+// Declares one observable field: a getter and a setter that stores the value
+// and tells observers (on every assignment, changed or not, as views and the
+// calendar rely on seeing each write).
+#define ISLAND_FIELD(Type, name, setter, tag)                 \
+public:                                                       \
+    const Type& name() const { return m_##name; }             \
+    void setter(Type value) {                                 \
+        m_##name = std::move(value);                          \
+        emit changed(Field::tag);                             \
+    }                                                         \
+                                                              \
+private:                                                      \
+    Type m_##name
+
+// The one observable state of the island. Every controller writes its results
+// here on the main thread; the panels and views read it. Not a singleton: the
+// settings window makes preview instances, which read the remembered settings
+// but never write them.
+class IslandModel : public QObject {
+    Q_OBJECT
+public:
+    enum class Field {
+        phase, phaseStart, preview, shakes, nowPlaying, level, calendarDays, selectedDay, notifications,
+        battery, showsBattery, wired, palette, lyrics, isLocked, musicOnLock, coverRevealed,
+        revealedDisplay, coverEnlarged, isHovered, hoveredDisplay, scrubbing, timers, clipboard,
+        calendar, scans, power, timer, timerRang, copied, clips, agenda, joinedEvent, eventPopup,
+        shelf, isDropping, section, showsLyrics
+    };
+    Q_ENUM(Field)
+
+    enum class Role { live, preview };
+
+    explicit IslandModel(Role role = Role::live, QObject* parent = nullptr);
+    ~IslandModel() override;
+
+    Role role() const { return m_role; }
+
+    // 1–2: the face-scan phase; a different phase stamps phaseStart.
+    const IslandPhase& phase() const { return m_phase; }
+    void setPhase(IslandPhase phase);
+    const QDateTime& phaseStart() const { return m_phaseStart; }
+
+    ISLAND_FIELD(std::optional<QImage>, preview, setPreview, preview);
+    ISLAND_FIELD(double, shakes, setShakes, shakes);
+    ISLAND_FIELD(std::optional<NowPlaying>, nowPlaying, setNowPlaying, nowPlaying);
+    ISLAND_FIELD(std::optional<LevelHUD>, level, setLevel, level);
+    ISLAND_FIELD(QList<AgendaDay>, calendarDays, setCalendarDays, calendarDays);
+    ISLAND_FIELD(std::optional<AgendaDay>, selectedDay, setSelectedDay, selectedDay);
+    ISLAND_FIELD(QList<IslandNotification>, notifications, setNotifications, notifications);
+    ISLAND_FIELD(std::optional<BatteryReading>, battery, setBattery, battery);
+    ISLAND_FIELD(bool, showsBattery, setShowsBattery, showsBattery);
+    ISLAND_FIELD(std::optional<BatteryReading>, wired, setWired, wired);
+    ISLAND_FIELD(std::optional<ArtworkPalette>, palette, setPalette, palette);
+    ISLAND_FIELD(std::optional<Lyrics>, lyrics, setLyrics, lyrics);
+    ISLAND_FIELD(bool, isLocked, setIsLocked, isLocked);
+    ISLAND_FIELD(bool, musicOnLock, setMusicOnLock, musicOnLock);
+    ISLAND_FIELD(bool, coverRevealed, setCoverRevealed, coverRevealed);
+    ISLAND_FIELD(std::optional<quint32>, revealedDisplay, setRevealedDisplay, revealedDisplay);
+    ISLAND_FIELD(bool, coverEnlarged, setCoverEnlarged, coverEnlarged);
+    ISLAND_FIELD(bool, isHovered, setIsHovered, isHovered);
+    ISLAND_FIELD(std::optional<quint32>, hoveredDisplay, setHoveredDisplay, hoveredDisplay);
+    ISLAND_FIELD(std::optional<double>, scrubbing, setScrubbing, scrubbing);
+    ISLAND_FIELD(std::optional<PowerReading>, power, setPower, power);
+    ISLAND_FIELD(std::optional<IslandTimer>, timer, setTimer, timer);
+    ISLAND_FIELD(bool, timerRang, setTimerRang, timerRang);
+    ISLAND_FIELD(std::optional<QUuid>, copied, setCopied, copied);
+    ISLAND_FIELD(QList<ClipItem>, clips, setClips, clips);
+    ISLAND_FIELD(QList<AgendaEvent>, agenda, setAgenda, agenda);
+    ISLAND_FIELD(std::optional<QString>, joinedEvent, setJoinedEvent, joinedEvent);
+    ISLAND_FIELD(std::optional<QString>, eventPopup, setEventPopup, eventPopup);
+    ISLAND_FIELD(bool, isDropping, setIsDropping, isDropping);
+    ISLAND_FIELD(IslandSection, section, setSection, section);
+
+public:
+    // 23–26: weak links to the controllers views call; set once at launch.
+    TimerController* timers() const;
+    void setTimers(TimerController* controller);
+    ClipboardController* clipboard() const;
+    void setClipboard(ClipboardController* controller);
+    CalendarController* calendar() const;
+    void setCalendar(CalendarController* controller);
+    ScanController* scans() const;
+    void setScans(ScanController* controller);
+
+    // 35: the shelf; every assignment stores the bookmarks (live model only).
+    const QList<ShelfItem>& shelf() const { return m_shelf; }
+    void setShelf(QList<ShelfItem> items);
+
+    // 38: lyrics or track details in the expanded card; every assignment is stored.
+    bool showsLyrics() const { return m_showsLyrics; }
+    void setShowsLyrics(bool value);
+
+    // What the island shows, worked out afresh from the fields and the
+    // settings at every call; nothing is cached or changed.
+
+    // The tabs offered, in display order; always holds files and timer.
+    QList<IslandSection> sections() const;
+    // The chosen section when it is offered, otherwise the first tab offered.
+    // The choice itself is kept, so it returns once its tab is back.
+    IslandSection shownSection() const;
+    // The agenda event the pop-up announces, unless its meeting was joined.
+    std::optional<AgendaEvent> imminent() const;
+    // The one content to show; `hovered` is whether the pointer is over the
+    // island being drawn (the caller knows which island that is).
+    IslandContent content(bool hovered) const;
+
+    // Whether the pointer is over the island on this display (an island with
+    // no display matches a hover with none).
+    bool isHoveredOn(std::optional<quint32> display) const { return m_isHovered && m_hoveredDisplay == display; }
+
+    // Puts dropped files not yet on the shelf at its front and opens the files tab.
+    void add(const QList<QUrl>& urls);
+    // Takes a file off the shelf (and rewrites the bookmarks even when none matched).
+    void remove(const ShelfItem& item);
+    // The user joined this event's meeting: no more announcements, hover ends.
+    void joined(const AgendaEvent& event);
+    // Shakes the island once.
+    void shake();
+    // Hides every notification shown so far.
+    void clearNotifications();
+
+signals:
+    // Emitted after every assignment of a field.
+    void changed(IslandModel::Field field);
+
+private:
+    bool writesSettings() const { return m_role == Role::live; }
+
+    Role m_role;
+    IslandPhase m_phase;
+    QDateTime m_phaseStart;
+    QPointer<QObject> m_timers;
+    QPointer<QObject> m_clipboard;
+    QPointer<QObject> m_calendar;
+    QPointer<QObject> m_scans;
+    QList<ShelfItem> m_shelf;
+    bool m_showsLyrics = true;
+};
+
+#undef ISLAND_FIELD

@@ -1,0 +1,46 @@
+#include "platform/ProgramHost.h"
+
+#include "base/ScanLog.h"
+#include "platform/Alerts.h"
+#include "platform/Application.h"
+#include "platform/QtNetworkPath.h"
+#include "platform/RealClock.h"
+#include "platform/RunningApplications.h"
+#include "platform/StatusBar.h"
+#include "platform/UrlEvents.h"
+#include "platform/WindowSpaces.h"
+
+#include <QDir>
+
+namespace {
+void report(const QString& text) { ScanLog::write(text); }
+
+SimulatedHost::Options programOptions() {
+    SimulatedHost::Options options;
+    options.clock = std::make_unique<RealClock>();
+    options.defaultsFile = ProgramHost::defaultsPath();
+    options.report = report;
+    options.keychainFolder = ProgramHost::keychainFolder();
+    return options;
+}
+}  // namespace
+
+ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
+    const QString bundle = Application::bundleIdentifier();
+    m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
+    // This desktop can tell whether the network is reachable.
+    m_networkPath = std::make_unique<QtNetworkPath>();
+    m_alerts = std::make_unique<DialogAlerts>();
+    m_statusBar = std::make_unique<TrayStatusBar>();
+    // This desktop's window server has no spaces above the lock screen.
+    m_windowSpaces->setAvailable(false);
+}
+
+QString ProgramHost::defaultsPath() {
+    return QDir::homePath() + "/Library/Preferences/com.halvane.app.json";
+}
+
+QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
+
+QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }

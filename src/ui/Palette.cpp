@@ -1,0 +1,25 @@
+#include "ui/Palette.h"
+
+namespace Palette {
+
+const QColor& accent() {
+    static const QColor colour(10, 132, 255);
+    return colour;
+}
+
+const QColor& failure() {
+    static const QColor colour(255, 69, 58);
+    return colour;
+}
+
+const QColor& text() {
+    static const QColor colour(245, 245, 247);
+    return colour;
+}
+
+QColor withOpacity(QColor colour, double opacity) {
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
+}
+
+}  // namespace Palette

@@ -1,0 +1,274 @@
+#include "ui/Symbols.h"
+
+#include <QHash>
+#include <QPainterPath>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace Symbols {
+
+namespace {
+
+// Every drawing works in a unit square centred on the origin, y down; the
+// painter is scaled so that 1 unit is the symbol's side.
+struct Ink {
+    QPainter& p;
+    QColor colour;
+    double line;  // stroke width in units
+
+    void stroke(const QPainterPath& path, double widthFactor = 1) const {
+        QPen pen(colour, line * widthFactor, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.strokePath(path, pen);
+    }
+    void fill(const QPainterPath& path) const { p.fillPath(path, colour); }
+};
+
+QPainterPath roundedRect(double x, double y, double w, double h, double r) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return path;
+}
+
+QPainterPath ellipse(double cx, double cy, double rx, double ry) {
+    QPainterPath path;
+    path.addEllipse(QPointF(cx, cy), rx, ry);
+    return path;
+}
+
+// An arc of the circle (cx, cy, r) from `from` to `to` degrees, clockwise on screen from 3 o'clock.
+QPainterPath arc(double cx, double cy, double rx, double ry, double from, double to) {
+    QPainterPath path;
+    const QRectF box(cx - rx, cy - ry, 2 * rx, 2 * ry);
+    path.arcMoveTo(box, -from);
+    path.arcTo(box, -from, -(to - from));
+    return path;
+}
+
+void faceid(const Ink& ink) {
+    // Four corner brackets around a face: two eyes, a nose and a smile.
+    QPainterPath brackets;
+    const double e = 0.44;  // bracket corner
+    const double arm = 0.2;
+    const double r = 0.1;
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+            brackets.moveTo(sx * e, sy * (e - arm - r));
+            brackets.lineTo(sx * e, sy * (e - r));
+            brackets.quadTo(sx * e, sy * e, sx * (e - r), sy * e);
+            brackets.lineTo(sx * (e - r - arm), sy * e);
+        }
+    ink.stroke(brackets);
+    QPainterPath face;
+    face.moveTo(-0.14, -0.13);
+    face.lineTo(-0.14, -0.05);
+    face.moveTo(0.14, -0.13);
+    face.lineTo(0.14, -0.05);
+    face.moveTo(0.02, -0.12);
+    face.lineTo(0.02, 0.05);
+    face.lineTo(-0.03, 0.05);
+    face.moveTo(-0.15, 0.13);
+    face.quadTo(0, 0.24, 0.15, 0.13);
+    ink.stroke(face);
+}
+
+void touchid(const Ink& ink) {
+    // Nested open loops of a fingerprint.
+    QPainterPath rings;
+    for (int i = 0; i < 4; ++i) {
+        const double r = 0.1 + i * 0.11;
+        rings.addPath(arc(0, 0.04, r, r * 1.05, 200 - i * 4, 340 + i * 4));
+    }
+    QPainterPath core;
+    core.moveTo(0, -0.02);
+    core.lineTo(0, 0.3);
+    core.moveTo(-0.1, 0.05);
+    core.quadTo(-0.1, 0.3, -0.2, 0.38);
+    core.moveTo(0.1, 0.05);
+    core.quadTo(0.1, 0.3, 0.2, 0.4);
+    ink.stroke(rings, 0.8);
+    ink.stroke(core, 0.8);
+}
+
+void cup(const Ink& ink, bool filled) {
+    QPainterPath body;
+    body.moveTo(-0.36, -0.2);
+    body.lineTo(0.2, -0.2);
+    body.lineTo(0.16, 0.12);
+    body.quadTo(0.13, 0.24, 0.0, 0.24);
+    body.lineTo(-0.2, 0.24);
+    body.quadTo(-0.33, 0.24, -0.36, 0.12);
+    body.closeSubpath();
+    QPainterPath handle = arc(0.23, -0.04, 0.13, 0.1, -90, 90);
+    QPainterPath saucer;
+    saucer.moveTo(-0.46, 0.36);
+    saucer.lineTo(0.32, 0.36);
+    if (filled) ink.fill(body);
+    ink.stroke(body);
+    ink.stroke(handle);
+    ink.stroke(saucer);
+    QPainterPath steam;
+    steam.moveTo(-0.18, -0.3);
+    steam.quadTo(-0.24, -0.38, -0.18, -0.46);
+    steam.moveTo(0.02, -0.3);
+    steam.quadTo(-0.04, -0.38, 0.02, -0.46);
+    ink.stroke(steam, 0.8);
+}
+
+void musicNote(const Ink& ink) {
+    QPainterPath head = ellipse(-0.16, 0.28, 0.17, 0.13);
+    ink.fill(head);
+    QPainterPath stem;
+    stem.moveTo(0.0, 0.28);
+    stem.lineTo(0.0, -0.42);
+    stem.quadTo(0.14, -0.2, 0.32, -0.14);
+    ink.stroke(stem, 1.2);
+}
+
+void trayFull(const Ink& ink) {
+    QPainterPath tray;
+    tray.moveTo(-0.46, 0.0);
+    tray.lineTo(-0.2, 0.0);
+    tray.quadTo(-0.16, 0.12, 0, 0.12);
+    tray.quadTo(0.16, 0.12, 0.2, 0.0);
+    tray.lineTo(0.46, 0.0);
+    tray.lineTo(0.46, 0.32);
+    tray.quadTo(0.46, 0.4, 0.38, 0.4);
+    tray.lineTo(-0.38, 0.4);
+    tray.quadTo(-0.46, 0.4, -0.46, 0.32);
+    tray.closeSubpath();
+    ink.fill(tray);
+    QPainterPath sheets;
+    sheets.moveTo(-0.3, -0.12);
+    sheets.lineTo(0.3, -0.12);
+    sheets.moveTo(-0.24, -0.28);
+    sheets.lineTo(0.24, -0.28);
+    ink.stroke(sheets);
+}
+
+void calendar(const Ink& ink) {
+    ink.stroke(roundedRect(-0.42, -0.36, 0.84, 0.76, 0.12));
+    ink.fill(roundedRect(-0.42, -0.36, 0.84, 0.2, 0.08));
+    QPainterPath dots;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) dots.addEllipse(QPointF(-0.2 + col * 0.2, 0.02 + row * 0.18), 0.045, 0.045);
+    ink.fill(dots);
+}
+
+void bellFill(const Ink& ink) {
+    QPainterPath bell;
+    bell.moveTo(-0.4, 0.24);
+    bell.quadTo(-0.28, 0.14, -0.28, -0.04);
+    bell.quadTo(-0.28, -0.36, 0, -0.38);
+    bell.quadTo(0.28, -0.36, 0.28, -0.04);
+    bell.quadTo(0.28, 0.14, 0.4, 0.24);
+    bell.closeSubpath();
+    ink.fill(bell);
+    ink.stroke(bell, 0.5);
+    ink.fill(ellipse(0, 0.34, 0.09, 0.07));
+    ink.fill(ellipse(0, -0.42, 0.05, 0.05));
+}
+
+void timer(const Ink& ink) {
+    ink.stroke(ellipse(0, 0.06, 0.38, 0.38));
+    QPainterPath marks;
+    marks.moveTo(0, -0.32);
+    marks.lineTo(0, -0.46);
+    marks.moveTo(0, 0.06);
+    marks.lineTo(0.16, -0.1);
+    ink.stroke(marks);
+}
+
+void docOnClipboard(const Ink& ink) {
+    ink.stroke(roundedRect(-0.36, -0.34, 0.62, 0.78, 0.08));
+    ink.fill(roundedRect(-0.18, -0.44, 0.26, 0.14, 0.05));
+    QPainterPath doc;
+    doc.moveTo(-0.08, 0.02);
+    doc.lineTo(0.46, 0.02);
+    doc.lineTo(0.46, 0.48);
+    doc.lineTo(-0.08, 0.48);
+    doc.closeSubpath();
+    ink.stroke(doc);
+    QPainterPath lines;
+    lines.moveTo(0.04, 0.18);
+    lines.lineTo(0.34, 0.18);
+    lines.moveTo(0.04, 0.32);
+    lines.lineTo(0.26, 0.32);
+    ink.stroke(lines, 0.8);
+}
+
+void personCropCircle(const Ink& ink) {
+    ink.stroke(ellipse(0, 0, 0.44, 0.44));
+    ink.fill(ellipse(0, -0.1, 0.14, 0.14));
+    QPainterPath shoulders;
+    shoulders.moveTo(-0.28, 0.32);
+    shoulders.quadTo(-0.22, 0.1, 0, 0.1);
+    shoulders.quadTo(0.22, 0.1, 0.28, 0.32);
+    shoulders.quadTo(0, 0.48, -0.28, 0.32);
+    ink.fill(shoulders);
+}
+
+void placeholder(const Ink& ink) {
+    QColor faint = ink.colour;
+    faint.setAlphaF(faint.alphaF() * 0.5);
+    Ink soft{ink.p, faint, ink.line};
+    soft.stroke(roundedRect(-0.36, -0.36, 0.72, 0.72, 0.14));
+}
+
+using Drawing = std::function<void(const Ink&)>;
+
+const QHash<QString, Drawing>& drawings() {
+    static const QHash<QString, Drawing> table = {
+        {"faceid", faceid},
+        {"touchid", touchid},
+        {"cup.and.saucer", [](const Ink& ink) { cup(ink, false); }},
+        {"cup.and.saucer.fill", [](const Ink& ink) { cup(ink, true); }},
+        {"music.note", musicNote},
+        {"tray.full.fill", trayFull},
+        {"calendar", calendar},
+        {"bell.fill", bellFill},
+        {"timer", timer},
+        {"doc.on.clipboard", docOnClipboard},
+        {"person.crop.circle", personCropCircle},
+    };
+    return table;
+}
+
+// Stroke width per weight, as a share of the symbol's side.
+double lineFor(QFont::Weight weight) {
+    if (weight >= QFont::Bold) return 0.12;
+    if (weight >= QFont::DemiBold) return 0.105;
+    if (weight >= QFont::Medium) return 0.095;
+    return 0.085;
+}
+
+}  // namespace
+
+double side(double pointSize) { return pointSize * 1.2; }
+
+bool isKnown(const QString& name) { return drawings().contains(name); }
+
+void draw(QPainter& painter, const QString& name, QPointF centre, double pointSize, const QColor& colour,
+          QFont::Weight weight) {
+    if (!(pointSize > 0)) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(centre);
+    const double s = side(pointSize);
+    painter.scale(s, s);
+    const Ink ink{painter, colour, lineFor(weight)};
+    const auto it = drawings().constFind(name);
+    if (it != drawings().constEnd())
+        (*it)(ink);
+    else
+        placeholder(ink);
+    painter.restore();
+}
+
+double pulseOpacity(double t) {
+    const double phase = t - std::floor(t);
+    return 1 - 0.65 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * phase));
+}
+
+}  // namespace Symbols

@@ -1,0 +1,151 @@
+#include "ui/ContinuousRect.h"
+#include "ui/Easing.h"
+#include "ui/FrameTime.h"
+#include "ui/HitRegions.h"
+#include "ui/Symbols.h"
+#include "support/ImageChecks.h"
+#include "support/TestHost.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+TEST(Easing, SpringStartsAtRestOvershootsSlightlyAndSettlesExactly) {
+    EXPECT_EQ(Easing::spring(-1, 0.5, 0.82), 0);
+    EXPECT_EQ(Easing::spring(0, 0.5, 0.82), 0);
+    double peak = 0;
+    double previous = 0;
+    bool rising = true;
+    for (double t = 0.01; t < 2; t += 0.01) {
+        const double v = Easing::spring(t, 0.5, 0.82);
+        if (rising && v < previous) rising = false;
+        peak = std::max(peak, v);
+        previous = v;
+    }
+    // A damping fraction of 0.82 overshoots by about 1 %.
+    EXPECT_GT(peak, 1.005);
+    EXPECT_LT(peak, 1.02);
+    EXPECT_EQ(Easing::spring(1.5, 0.5, 0.82), 1);
+    EXPECT_TRUE(Easing::springSettled(1.5, 0.5, 0.82));
+    EXPECT_FALSE(Easing::springSettled(0.3, 0.5, 0.82));
+    // Critically damped and over-damped springs never pass their end.
+    for (double damping : {1.0, 1.5})
+        for (double t = 0.01; t < 3; t += 0.01) EXPECT_LE(Easing::spring(t, 0.5, damping), 1.0) << damping;
+}
+
+TEST(Easing, TimingCurves) {
+    EXPECT_EQ(Easing::easeInOut(-0.1, 0.22), 0);
+    EXPECT_NEAR(Easing::easeInOut(0.11, 0.22), 0.5, 1e-6);
+    EXPECT_LT(Easing::easeInOut(0.022, 0.22), 0.1) << "slow start";
+    EXPECT_EQ(Easing::easeInOut(0.22, 0.22), 1);
+    EXPECT_EQ(Easing::linear(0.225, 0.45), 0.5);
+    EXPECT_EQ(Easing::linear(1, 0.45), 1);
+    EXPECT_EQ(Easing::mix(10, 20, 0.25), 12.5);
+}
+
+TEST(FrameTime, CountsSecondsFrom2001) {
+    TestHost env;
+    EXPECT_EQ(FrameTime::of(QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC)), 1.5);
+    const double now = FrameTime::now();
+    env.clock().advance(2.25);
+    EXPECT_DOUBLE_EQ(FrameTime::now() - now, 2.25);
+    EXPECT_EQ(FrameTime::toDateTime(1.5), QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC));
+}
+
+namespace {
+QImage fill(const QPainterPath& path, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, Qt::black);
+    return image;
+}
+int alpha(const QImage& image, int x, int y) { return ImageChecks::at(image, x, y).alpha(); }
+}  // namespace
+
+TEST(ContinuousRect, CornersAreRoundedSeparately) {
+    const QRectF rect(10, 10, 200, 100);
+    const QImage image = fill(ContinuousRect::path(rect, ContinuousRect::Radii::topBottom(0, 24)), {220, 120});
+    EXPECT_EQ(ImageChecks::opaqueBounds(image), QRect(10, 10, 200, 100));
+    EXPECT_EQ(alpha(image, 10, 10), 255) << "square top corners";
+    EXPECT_EQ(alpha(image, 209, 10), 255);
+    EXPECT_EQ(alpha(image, 10, 109), 0) << "rounded bottom corners";
+    EXPECT_EQ(alpha(image, 209, 109), 0);
+    EXPECT_EQ(alpha(image, 110, 109), 255);
+    // The continuous corner leaves the edge sooner than a circle of the same
+    // radius would: about 1.53 radii out.
+    const QImage circle = [&] {
+        QPainterPath p;
+        p.addRoundedRect(rect, 24, 24);
+        return fill(p, {220, 120});
+    }();
+    EXPECT_LT(alpha(image, 10, 109 - 26), 255);
+    EXPECT_EQ(alpha(circle, 10, 109 - 26), 255);
+    EXPECT_EQ(alpha(image, 10, 109 - 37), 255);
+}
+
+TEST(ContinuousRect, RadiusOfHalfTheHeightIsACapsule) {
+    const QRectF rect(0, 0, 150, 32);
+    const QImage image = fill(ContinuousRect::path(rect, 16), {150, 32});
+    EXPECT_EQ(ImageChecks::opaqueBounds(image), QRect(0, 0, 150, 32));
+    EXPECT_EQ(alpha(image, 0, 0), 0);
+    EXPECT_EQ(alpha(image, 2, 16), 255) << "a round end, not a flat one";
+    EXPECT_EQ(alpha(image, 0, 2), 0);
+    // A radius larger than half the side is taken as half.
+    EXPECT_EQ(ContinuousRect::path(rect, 40).boundingRect(), rect);
+}
+
+TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
+    const auto draw = [](const QString& name) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        Symbols::draw(p, name, QPointF(20, 20), 20, Qt::white, QFont::DemiBold);
+        return image;
+    };
+    const auto lit = [](const QImage& image) {
+        return ImageChecks::count(image, [](const QColor& c) { return c.red() > 60; });
+    };
+    const QImage placeholder = draw("no.such.symbol");
+    EXPECT_FALSE(Symbols::isKnown("no.such.symbol"));
+    EXPECT_GT(lit(placeholder), 0) << "never nothing";
+    for (const char* name : {"faceid", "touchid", "cup.and.saucer", "cup.and.saucer.fill", "music.note",
+                             "tray.full.fill", "calendar", "bell.fill", "timer", "doc.on.clipboard",
+                             "person.crop.circle"}) {
+        EXPECT_TRUE(Symbols::isKnown(name)) << name;
+        const QImage image = draw(name);
+        EXPECT_GT(lit(image), 0) << name;
+        EXPECT_NE(image, placeholder) << name;
+        // Drawn within its square (24 points at 20) around the centre.
+        QRect bounds;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (ImageChecks::at(image, x, y).red() > 60) bounds |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(QRect(20 - 14, 20 - 14, 28, 28).contains(bounds)) << name;
+    }
+    EXPECT_NE(draw("cup.and.saucer"), draw("cup.and.saucer.fill"));
+}
+
+TEST(Symbols, PulseFadesAndReturnsEverySecond) {
+    EXPECT_DOUBLE_EQ(Symbols::pulseOpacity(100), 1);
+    EXPECT_NEAR(Symbols::pulseOpacity(100.5), 0.35, 1e-9);
+    EXPECT_DOUBLE_EQ(Symbols::pulseOpacity(100.25), Symbols::pulseOpacity(100.75));
+}
+
+TEST(HitRegions, TopmostRegionUnderThePointAnswers) {
+    HitRegions hits;
+    QStringList clicked;
+    hits.add({"below", QRectF(0, 0, 100, 100), "Below", [&] { clicked << "below"; }});
+    hits.add({"above", QRectF(40, 40, 20, 20), "Above", [&] { clicked << "above"; }});
+    EXPECT_TRUE(hits.click(QPointF(50, 50)));
+    EXPECT_TRUE(hits.click(QPointF(10, 10)));
+    EXPECT_FALSE(hits.click(QPointF(150, 10)));
+    EXPECT_EQ(clicked, (QStringList{"above", "below"}));
+    EXPECT_EQ(hits.tooltip(QPointF(45, 45)), "Above");
+    EXPECT_EQ(hits.tooltip(QPointF(150, 10)), "");
+    EXPECT_EQ(hits.named("below")->rect, QRectF(0, 0, 100, 100));
+    EXPECT_EQ(hits.named("none"), nullptr);
+    hits.clear();
+    EXPECT_FALSE(hits.click(QPointF(50, 50)));
+}
