@@ -11,8 +11,10 @@
 #include "island/IslandScreens.h"
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "media/ActivePlayer.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"
+#include "media/MusicVolume.h"
 #include "media/SpotifyLikes.h"
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
@@ -63,6 +65,9 @@ Clock& hostClock() { return Host::current().clock(); }
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_model(IslandModel::Role::live),
+      m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
+      m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
+      m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
@@ -88,7 +93,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (!Unlocker::isScreenLocked() && !defaults().boolean(kWallpaperOnDesktop, false)) {
+    if (!Unlocker::isScreenLocked(Host::current().screenLock()) && !defaults().boolean(kWallpaperOnDesktop, false)) {
         ArtworkWallpaper::restore();
         did(Step::wallpaperRestored);
     }
@@ -122,13 +127,13 @@ void AppDelegate::launchIsland() {
     did(Step::keychainWorkQueued);
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt);
+    m_panel = std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, std::nullopt);
     did(Step::mainPanelMade);
 
     placeIslands();
     did(Step::islandsPlaced);
 
-    m_calendar = std::make_unique<CalendarController>(m_model);
+    m_calendar = std::make_unique<CalendarController>(m_model, Host::current().application(), hostClock());
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 
@@ -215,7 +220,7 @@ void AppDelegate::launchIsland() {
     }
 
     // While locked the scan controller asks at the unlock instead.
-    if (!Unlocker::isScreenLocked()) {
+    if (!Unlocker::isScreenLocked(Host::current().screenLock())) {
         UnlockPassword::askForAccessIfNeeded();
         did(Step::passwordAccessAsked);
     }
@@ -237,7 +242,8 @@ void AppDelegate::placeIslands() {
     if (m_panel) m_panel->followBuiltInDisplay(chosen.isEmpty() ? std::nullopt : std::optional(chosen.front()));
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
-    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i]));
+    for (qsizetype i = 1; i < chosen.size(); ++i)
+        mirrors.push_back(std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, chosen[i]));
     m_mirrors = std::move(mirrors);
 }
 
@@ -476,7 +482,7 @@ void AppDelegate::buildStatusMenu() {
 
 void AppDelegate::menuWillOpen() {
     if (!m_statusItem || !m_browserFix) return;
-    m_statusItem->setHidden(*m_browserFix, !BrowserSource::blockedName().has_value());
+    m_statusItem->setHidden(*m_browserFix, !m_browsers->blockedName().has_value());
 }
 
 void AppDelegate::showAlert(const QString& message, const QString& informative) {
@@ -503,7 +509,8 @@ void AppDelegate::setUp() {
 
 void AppDelegate::deleteFace() {
     if (!m_controller) return;
-    FaceStore::remove();
+    Host& host = Host::current();
+    FaceStore::remove(host.keychain(), host.localDirectory(), host.notificationCenter());
     m_controller->setFailures(0);
 }
 
@@ -528,7 +535,9 @@ void AppDelegate::showBattery() {
 
 void AppDelegate::checkUnlockSetup() {
     Accessibility& accessibility = Host::current().accessibility();
-    const bool readable = UnlockPassword::load(true).has_value();  // the password itself is dropped at once
+    // The password itself is dropped at once.
+    const bool readable =
+        UnlockPassword::load(Host::current().keychain(), Host::current().localDirectory(), true).has_value();
     const QStringList lines{
         readable ? QStringLiteral("✓ Password readable from Keychain")
                  : QStringLiteral("✗ No password, or Keychain access denied"),
@@ -568,12 +577,13 @@ void AppDelegate::setUnlockPassword() {
     Secret password = field.take();
     if (answer != 0) return;
 
-    if (!UnlockPassword::isCorrect(password)) {
+    if (!UnlockPassword::isCorrect(Host::current().localDirectory(), password)) {
         password.wipe();
         showAlert(QStringLiteral("That isn't your Mac login password"), QStringLiteral("Nothing was saved."));
         return;
     }
-    const bool saved = UnlockPassword::save(password, UnlockPassword::signatureAccess());
+    const bool saved = UnlockPassword::save(Host::current().keychain(), Host::current().localDirectory(), password,
+                                            UnlockPassword::signatureAccess());
     password.wipe();
     if (!saved) {
         showAlert(QStringLiteral("Couldn't save to the Keychain"), QStringLiteral("Nothing was saved."));
@@ -588,14 +598,14 @@ void AppDelegate::setUnlockPassword() {
 
 void AppDelegate::forgetUnlockPassword() {
     // Whatever the keychain answers, the password is gone afterwards.
-    Host::current().keychain().remove(UnlockPassword::baseQuery());
+    Host::current().keychain().remove(UnlockPassword::baseQuery(Host::current().localDirectory()));
     defaults().set(QStringLiteral("faceUnlockEnabled"), false);
     showAlert(QStringLiteral("Unlock password deleted"),
               QStringLiteral("It's removed from your Keychain. Face scans go back to asking for Touch ID."));
 }
 
 void AppDelegate::showBrowserSetup() {
-    const QString name = BrowserSource::blockedName().value_or(QStringLiteral("Chrome"));
+    const QString name = m_browsers->blockedName().value_or(QStringLiteral("Chrome"));
     const QString path =
         name == QLatin1String("Safari")
             ? QStringLiteral("Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "

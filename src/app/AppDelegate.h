@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+class ActivePlayer;
 class BatteryController;
+class BrowserSource;
 class CalendarController;
 class ClipboardController;
 class DropWindow;
@@ -21,6 +23,7 @@ class HangWatchdog;
 class IslandPanel;
 class MediaController;
 class MediaKeyTap;
+class MusicVolume;
 class NotificationController;
 class PowerController;
 class ScanController;
@@ -90,6 +93,7 @@ public:
     DropWindow* dropWindow() const { return m_dropWindow.get(); }
     ScanController* scanController() const { return m_controller.get(); }
     MediaController* media() const { return m_media.get(); }
+    BrowserSource& browsers() const { return *m_browsers; }
     BatteryController* battery() const { return m_battery.get(); }
     MediaKeyTap* keys() const { return m_keys.get(); }
     CalendarController* calendar() const { return m_calendar.get(); }
@@ -131,6 +135,10 @@ private:
 
     // The model outlives every controller that holds it.
     IslandModel m_model;
+    // The player commands and the volume steps go to, shared by every island.
+    std::unique_ptr<BrowserSource> m_browsers;
+    std::unique_ptr<ActivePlayer> m_player;
+    std::unique_ptr<MusicVolume> m_volume;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
     std::unique_ptr<DropWindow> m_dropWindow;

@@ -4,13 +4,15 @@
 
 #include <functional>
 
+class Application;
+class Clock;
 class IslandModel;
 
 // The calendar controller. It holds the live model strongly; the model links back weakly.
 class CalendarController : public QObject {
     Q_OBJECT
 public:
-    explicit CalendarController(IslandModel& model, QObject* parent = nullptr);
+    CalendarController(IslandModel& model, Application& application, Clock& clock, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
 
@@ -23,4 +25,6 @@ public:
 
 private:
     IslandModel& m_model;
+    Application& m_application;
+    Clock& m_clock;
 };

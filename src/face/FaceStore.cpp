@@ -1,6 +1,5 @@
 #include "face/FaceStore.h"
 
-#include "platform/Host.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
 #include "platform/NotificationCenter.h"
@@ -13,11 +12,10 @@ namespace FaceStore {
 // Enrolment comes with face unlock; until then no face is enrolled.
 std::optional<QByteArray> load() { return std::nullopt; }
 
-void remove() {
-    Host& host = Host::current();
-    host.keychain().remove({QStringLiteral("com.halvane.app.face"), host.localDirectory().currentUser()});
+void remove(Keychain& keychain, const LocalDirectory& directory, NotificationCenter& notifications) {
+    keychain.remove({QStringLiteral("com.halvane.app.face"), directory.currentUser()});
     QFile::remove(QDir::homePath() + QStringLiteral("/Library/Application Support/Brimvale/face.dat"));
-    host.notificationCenter().post(QStringLiteral("faceChanged"));
+    notifications.post(QStringLiteral("faceChanged"));
 }
 
 }  // namespace FaceStore

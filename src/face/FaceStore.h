@@ -4,6 +4,10 @@
 
 #include <optional>
 
+class Keychain;
+class LocalDirectory;
+class NotificationCenter;
+
 // The enrolled face, kept in the Keychain.
 namespace FaceStore {
 
@@ -11,8 +15,8 @@ namespace FaceStore {
 // version into the Keychain first.
 std::optional<QByteArray> load();
 
-// Deletes the enrolled face (its Keychain item and any older face file),
-// then posts "faceChanged".
-void remove();
+// Deletes the enrolled face of the directory's current user (its Keychain
+// item and any older face file), then posts "faceChanged" to `notifications`.
+void remove(Keychain& keychain, const LocalDirectory& directory, NotificationCenter& notifications);
 
 }  // namespace FaceStore

@@ -7,6 +7,8 @@
 #include <optional>
 
 class IslandModel;
+class Screens;
+class UserDefaults;
 
 // The face-scan controller. It holds the live model strongly; the model links back weakly.
 class ScanController : public QObject {
@@ -18,8 +20,8 @@ public:
 
     // The camera a scan or the mirror would use: the built-in one when a screen
     // has a notch (a notched screen stands for the built-in camera), otherwise
-    // an iPhone when the user chose it ("useIPhoneCamera"), otherwise none.
-    static std::optional<Camera::Source> cameraSource();
+    // an iPhone when the user chose it, otherwise none.
+    static std::optional<Camera::Source> cameraSource(const Screens& screens, const UserDefaults& defaults);
 
     // The count of failed scans; scans are refused while it has reached 3.
     int failures() const { return m_failures; }

@@ -1,6 +1,5 @@
 #include "face/UnlockPassword.h"
 
-#include "platform/Host.h"
 #include "platform/LocalDirectory.h"
 
 namespace UnlockPassword {
@@ -11,16 +10,19 @@ void resealIfNeeded() {}
 
 void askForAccessIfNeeded() {}
 
-Keychain::Query baseQuery() { return {kService, Host::current().localDirectory().currentUser()}; }
+Keychain::Query baseQuery(const LocalDirectory& directory) { return {kService, directory.currentUser()}; }
 
-std::optional<Secret> load(bool prompt) { return Host::current().keychain().read(baseQuery(), prompt); }
+std::optional<Secret> load(Keychain& keychain, const LocalDirectory& directory, bool prompt) {
+    return keychain.read(baseQuery(directory), prompt);
+}
 
-bool isCorrect(const Secret& text) { return Host::current().localDirectory().isPassword(text); }
+bool isCorrect(const LocalDirectory& directory, const Secret& text) { return directory.isPassword(text); }
 
 std::optional<Keychain::Access> signatureAccess() { return Keychain::Access{kLabel}; }
 
-bool save(const Secret& password, const std::optional<Keychain::Access>& access) {
-    return Host::current().keychain().save(baseQuery(), kLabel, password, access);
+bool save(Keychain& keychain, const LocalDirectory& directory, const Secret& password,
+          const std::optional<Keychain::Access>& access) {
+    return keychain.save(baseQuery(directory), kLabel, password, access);
 }
 
 }  // namespace UnlockPassword

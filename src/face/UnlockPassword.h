@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class LocalDirectory;
+
 // The user's login password, saved for typing on the lock screen. It is kept
 // in the Keychain only, and never logged.
 namespace UnlockPassword {
@@ -23,21 +25,22 @@ void resealIfNeeded();
 // without the Keychain's prompt. Returns at once.
 void askForAccessIfNeeded();
 
-// What finds the saved password: its service and the current user's account.
-Keychain::Query baseQuery();
+// What finds the saved password: its service and the directory's current user.
+Keychain::Query baseQuery(const LocalDirectory& directory);
 
 // The saved password; none when there is none or it can't be read. With
 // `prompt` false the Keychain may not ask the user anything.
-std::optional<Secret> load(bool prompt);
+std::optional<Secret> load(Keychain& keychain, const LocalDirectory& directory, bool prompt);
 
 // Whether `text` is the current user's login password, checked against the
 // user's record in the local directory.
-bool isCorrect(const Secret& text);
+bool isCorrect(const LocalDirectory& directory, const Secret& text);
 
 // The access rule that trusts only this application.
 std::optional<Keychain::Access> signatureAccess();
 
 // Replaces any saved password with `password`, under `access`; true on success.
-bool save(const Secret& password, const std::optional<Keychain::Access>& access);
+bool save(Keychain& keychain, const LocalDirectory& directory, const Secret& password,
+          const std::optional<Keychain::Access>& access);
 
 }  // namespace UnlockPassword

@@ -1,10 +1,9 @@
 #include "face/Unlocker.h"
 
-#include "platform/Host.h"
 #include "platform/ScreenLock.h"
 
 namespace Unlocker {
 
-bool isScreenLocked() { return Host::isInstalled() && Host::current().screenLock().isLocked(); }
+bool isScreenLocked(const ScreenLock& lock) { return lock.isLocked(); }
 
 }  // namespace Unlocker

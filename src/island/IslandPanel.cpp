@@ -44,8 +44,13 @@ Clock& hostClock() { return Host::current().clock(); }
 
 }  // namespace
 
-IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring)
-    : m_model(model), m_mirrorScreen(std::move(mirroring)), m_window(std::make_unique<IslandWindow>()) {
+IslandPanel::IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume,
+                         std::optional<ScreenInfo> mirroring)
+    : m_model(model),
+      m_player(player),
+      m_volume(volume),
+      m_mirrorScreen(std::move(mirroring)),
+      m_window(std::make_unique<IslandWindow>()) {
     const QPointer<IslandPanel> self(this);
     m_window->setHandlers({
         [self](QPointF point) {
@@ -83,7 +88,7 @@ void IslandPanel::followBuiltInDisplay(const std::optional<ScreenInfo>& screen) 
     if (!LockScreenSpace::isAvailable())
         Host::current().systemLog().write(
             QStringLiteral("Brimvale: lock-screen layer unavailable; island shows only while unlocked"));
-    else if (Unlocker::isScreenLocked())
+    else if (Unlocker::isScreenLocked(Host::current().screenLock()))
         LockScreenSpace::moveAboveLockScreen(*m_window);
 }
 
@@ -210,7 +215,7 @@ bool IslandPanel::scrollWheel(const ScrollEvent& event) {
         case IslandContent::Kind::pill:
         case IslandContent::Kind::expanded:
         case IslandContent::Kind::level:
-            MusicVolume::scrolled(event, m_model);
+            m_volume.scrolled(event, m_model);
             return true;
         default:
             return false;
@@ -234,12 +239,12 @@ void IslandPanel::watchLockState() {
     ScreenLock& lock = Host::current().screenLock();
     connect(&lock, &ScreenLock::screenLocked, this, [this] { enterLockedState(); });
     connect(&lock, &ScreenLock::screensDidWake, this, [this] {
-        if (!Unlocker::isScreenLocked()) return;
+        if (!Unlocker::isScreenLocked(Host::current().screenLock())) return;
         ScanLog::write(QStringLiteral("backdrop: screens woke while locked — setting up again"));
         enterLockedState();
     });
     connect(&Host::current().screens(), &Screens::changed, this, [this] {
-        if (!Unlocker::isScreenLocked()) return;
+        if (!Unlocker::isScreenLocked(Host::current().screenLock())) return;
         ScanLog::write(QStringLiteral("backdrop: displays changed while locked — setting up again"));
         enterLockedState();
     });
@@ -319,7 +324,7 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
     if (!rightButton) {
         PlayerModes& modes = PlayerModes::shared();
         if (modes.modes().canFavourite && contains(QRectF(cover.x() + 12, cover.y() + 12, 38, 38), local)) {
-            modes.toggleFavourite();
+            modes.toggleFavourite(m_player);
             ScanLog::write(QStringLiteral("click: lock screen like"));
             return;
         }
@@ -329,7 +334,7 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
             return;
         }
         if (contains(square(centres.play, 46), local)) {
-            ActivePlayer::control(ActivePlayer::playPause);
+            m_player.control([&player = m_player] { player.playPause(); });
             ScanLog::write(QStringLiteral("click: lock screen play/pause"));
             return;
         }
@@ -367,7 +372,12 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
 // The direction is announced first, so the coming cover change turns the right way.
 void IslandPanel::skip(int delta) {
     CoverFlip::shared().expected = CoverFlip::Expectation{delta, hostClock().now()};
-    ActivePlayer::control(delta < 0 ? ActivePlayer::previous : ActivePlayer::next);
+    m_player.control([&player = m_player, delta] {
+        if (delta < 0)
+            player.previous();
+        else
+            player.next();
+    });
     ScanLog::write(QStringLiteral("click: lock screen skipped ") +
                    (delta < 0 ? QStringLiteral("back") : QStringLiteral("forward")));
 }

@@ -13,11 +13,13 @@
 #include "platform/Screens.h"
 #include "platform/ScrollEvent.h"
 
+class ActivePlayer;
 class IslandModel;
 class IslandWidget;
 class IslandWindow;
 class LockScreenBackdrop;
 class LockScreenClick;
+class MusicVolume;
 
 // The window that carries the island on one display: a clear 900 × 420
 // panel hanging from the display's top edge, centred on the notch. It lets
@@ -48,7 +50,7 @@ public:
 
     // With `mirroring` a mirror panel, placed and shown at once; without, the
     // main panel, unplaced and hidden until followBuiltInDisplay().
-    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring);
+    IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume, std::optional<ScreenInfo> mirroring);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -106,6 +108,8 @@ private:
     LockScreenClick& lockClick();
 
     IslandModel& m_model;
+    ActivePlayer& m_player;
+    MusicVolume& m_volume;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;
     std::optional<TimerHandle> m_leaveTask;

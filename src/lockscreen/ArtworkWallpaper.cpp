@@ -37,7 +37,7 @@ void setOnDesktop(bool on) {
     if (on == onDesktop()) return;
     defaults().set(kOnDesktop, on);
     g_lastShown.reset();
-    if (!on && !Unlocker::isScreenLocked()) restore();
+    if (!on && !(Host::isInstalled() && Unlocker::isScreenLocked(Host::current().screenLock()))) restore();
 }
 
 bool musicOnLock() { return g_musicOnLock; }

@@ -1,27 +1,29 @@
 #include "media/ActivePlayer.h"
 
 #include "base/ScanLog.h"
-#include "platform/Clock.h"
-#include "platform/Host.h"
 #include "media/Players.h"
+#include "platform/Clock.h"
 
-namespace ActivePlayer {
+ActivePlayer::ActivePlayer(Clock& clock, RunningApplications& running, const BrowserSource& browsers)
+    : m_clock(clock), m_running(running), m_browsers(browsers) {}
 
 // Following the player that last reported playing, and the browser as a
 // player, come with the media controller.
-Player current() {
-    if (Players::isRunning(Player::spotify)) return Player::spotify;
-    if (Players::isRunning(Player::music)) return Player::music;
+Player ActivePlayer::current() const {
+    if (Players::isRunning(Player::spotify, m_running, m_browsers)) return Player::spotify;
+    if (Players::isRunning(Player::music, m_running, m_browsers)) return Player::music;
     return Player::spotify;
 }
 
+QString ActivePlayer::name(Player player) const { return Players::name(player, m_browsers); }
+
 // The Automation permission check before the action runs comes with the
 // players' scripting; no command reaches a player before then.
-void control(std::function<void()> action) {
-    Host::current().clock().inBackground([action = std::move(action)] {
+void ActivePlayer::control(std::function<void()> action) {
+    m_clock.inBackground([this, action = std::move(action)] {
         const Player player = current();
-        if (!Players::isRunning(player)) {
-            ScanLog::write(QStringLiteral("media: control ignored — ") + Players::name(player) + " isn't running");
+        if (!Players::isRunning(player, m_running, m_browsers)) {
+            ScanLog::write(QStringLiteral("media: control ignored — ") + name(player) + " isn't running");
             return;
         }
         action();
@@ -30,10 +32,8 @@ void control(std::function<void()> action) {
 
 // Without a player's scripting object a command does nothing; the objects
 // come with the Spotify, Music and browser sources.
-void playPause() {}
-void previous() {}
-void next() {}
+void ActivePlayer::playPause() {}
+void ActivePlayer::previous() {}
+void ActivePlayer::next() {}
 
-std::optional<VolumeChange> changeVolume(int) { return std::nullopt; }
-
-}  // namespace ActivePlayer
+std::optional<ActivePlayer::VolumeChange> ActivePlayer::changeVolume(int) { return std::nullopt; }

@@ -3,7 +3,6 @@
 #include "base/ScanLog.h"
 #include "platform/AppleEvents.h"
 #include "platform/Clock.h"
-#include "platform/Host.h"
 #include "platform/RunningApplications.h"
 #include "platform/Threads.h"
 
@@ -63,25 +62,25 @@ std::ostream& operator<<(std::ostream& out, const AutomationPermission::State& s
     return out << state.toString().toStdString();
 }
 
-std::shared_ptr<AutomationPermission> AutomationPermission::make(const QString& bundleID) {
-    return std::shared_ptr<AutomationPermission>(new AutomationPermission(bundleID));
+std::shared_ptr<AutomationPermission> AutomationPermission::make(const QString& bundleID, const Services& services) {
+    return std::shared_ptr<AutomationPermission>(new AutomationPermission(bundleID, services));
 }
 
-AutomationPermission::AutomationPermission(QString bundleID) : m_bundleID(std::move(bundleID)) {}
+AutomationPermission::AutomationPermission(QString bundleID, const Services& services)
+    : m_bundleID(std::move(bundleID)), m_services(services) {}
 
 AutomationPermission::State AutomationPermission::lastKnown() const {
     return m_cached ? m_cached->state : State::notAsked();
 }
 
 AutomationPermission::State AutomationPermission::state(bool askUser) {
-    Host& host = Host::current();
-    if (!host.runningApplications().isRunning(m_bundleID)) return State::appNotRunning();
+    if (!m_services.running.isRunning(m_bundleID)) return State::appNotRunning();
 
     double deadline = kPromptedDeadline;
     {
         std::lock_guard lock(m_lock);
         if (!askUser) {
-            const QDateTime now = host.clock().now();
+            const QDateTime now = m_services.clock.now();
             if (m_cached && m_cached->state == State::granted()) return State::granted();
             if (m_cached && m_cached->state == State::denied() && m_cached->at.msecsTo(now) < kDeniedKeptMs)
                 return State::denied();
@@ -95,12 +94,12 @@ AutomationPermission::State AutomationPermission::state(bool askUser) {
         ++m_checksRunning;
     }
 
-    AppleEvents& events = host.appleEvents();
+    AppleEvents& events = m_services.events;
     const QString target = m_bundleID;
     const auto result = withDeadline(
         [&events, target, askUser] { return State::fromStatus(events.permissionStatus(target, askUser)); }, deadline);
 
-    const QDateTime now = host.clock().now();
+    const QDateTime now = m_services.clock.now();
     if (result) {
         std::lock_guard lock(m_lock);
         m_stalls = 0;
@@ -133,14 +132,14 @@ std::optional<AutomationPermission::State> AutomationPermission::withDeadline(st
     auto box = std::make_shared<StateBox>();
     std::weak_ptr<AutomationPermission> weakSelf = weak_from_this();
     const bool inTime =
-        Host::current().threads().runWithDeadline([box, check = std::move(check)] { box->value = check(); },
-                                                  [weakSelf] {
-                                                      if (auto self = weakSelf.lock()) {
-                                                          std::lock_guard lock(self->m_lock);
-                                                          --self->m_checksRunning;
-                                                      }
-                                                  },
-                                                  kCheckStackBytes, seconds);
+        m_services.threads.runWithDeadline([box, check = std::move(check)] { box->value = check(); },
+                                           [weakSelf] {
+                                               if (auto self = weakSelf.lock()) {
+                                                   std::lock_guard lock(self->m_lock);
+                                                   --self->m_checksRunning;
+                                               }
+                                           },
+                                           kCheckStackBytes, seconds);
     if (!inTime) return std::nullopt;
     return box->value;
 }

@@ -10,6 +10,11 @@
 #include <optional>
 #include <ostream>
 
+class AppleEvents;
+class Clock;
+class RunningApplications;
+class Threads;
+
 // Whether this program may send Apple events to one target application (the
 // Automation permission), answered without holding up the caller for long.
 // The system's query can stall for many seconds (a hung target, a consent
@@ -39,7 +44,16 @@ public:
         QString toString() const;
     };
 
-    static std::shared_ptr<AutomationPermission> make(const QString& bundleID);
+    // The services it asks: whether the target runs, the system's permission
+    // query, the time, and the threads that carry each query.
+    struct Services {
+        RunningApplications& running;
+        AppleEvents& events;
+        Clock& clock;
+        Threads& threads;
+    };
+
+    static std::shared_ptr<AutomationPermission> make(const QString& bundleID, const Services& services);
 
     const QString& bundleID() const { return m_bundleID; }
 
@@ -53,7 +67,7 @@ public:
     State state(bool askUser);
 
 private:
-    explicit AutomationPermission(QString bundleID);
+    AutomationPermission(QString bundleID, const Services& services);
     std::optional<State> withDeadline(std::function<State()> check, double seconds);
     State lastKnown() const;  // m_lock held
 
@@ -63,6 +77,7 @@ private:
     };
 
     const QString m_bundleID;
+    const Services m_services;
     mutable std::mutex m_lock;       // held only to read or write the fields below
     std::optional<Cached> m_cached;  // the last check that finished in time
     QDateTime m_quietUntil;          // no unprompted check before this; invalid: the distant past

@@ -1,25 +1,10 @@
 #include "media/BrowserSource.h"
 
-#include "platform/Host.h"
 #include "platform/RunningApplications.h"
 
-#include <QSet>
+BrowserSource::BrowserSource(RunningApplications& running) : m_running(running) {}
 
-#include <mutex>
-#include <optional>
-
-namespace BrowserSource {
-namespace {
-
-std::mutex g_lock;                // guards g_chosen and g_jsBlocked
-std::optional<Browser> g_chosen;  // the browser whose tab gave the last track
-QSet<QString> g_jsBlocked;        // bundle identifiers of browsers refusing JavaScript
-
-bool runs(const Browser& browser) { return Host::current().runningApplications().isRunning(browser.bundleID); }
-
-}  // namespace
-
-const QList<Browser>& browsers() {
+const QList<BrowserSource::Browser>& BrowserSource::browsers() {
     static const QList<Browser> table{
         {QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome"), false},
         {QStringLiteral("com.brave.Browser"), QStringLiteral("Brave"), false},
@@ -30,11 +15,13 @@ const QList<Browser>& browsers() {
     return table;
 }
 
-Browser current() {
+bool BrowserSource::runs(const Browser& browser) const { return m_running.isRunning(browser.bundleID); }
+
+BrowserSource::Browser BrowserSource::current() const {
     std::optional<Browser> chosen;
     {
-        std::lock_guard lock(g_lock);
-        chosen = g_chosen;
+        std::lock_guard lock(m_lock);
+        chosen = m_chosen;
     }
     if (chosen && runs(*chosen)) return *chosen;
     for (const auto& browser : browsers())
@@ -42,34 +29,32 @@ Browser current() {
     return browsers().front();
 }
 
-bool isRunning() {
+bool BrowserSource::isRunning() const {
     for (const auto& browser : browsers())
         if (runs(browser)) return true;
     return false;
 }
 
-void setChosen(const Browser& browser) {
-    std::lock_guard lock(g_lock);
-    g_chosen = browser;
+void BrowserSource::setChosen(const Browser& browser) {
+    std::lock_guard lock(m_lock);
+    m_chosen = browser;
 }
 
-std::optional<QString> blockedName() {
+std::optional<QString> BrowserSource::blockedName() const {
     QSet<QString> blocked;
     {
-        std::lock_guard lock(g_lock);
-        blocked = g_jsBlocked;
+        std::lock_guard lock(m_lock);
+        blocked = m_javaScriptBlocked;
     }
     for (const auto& browser : browsers())
         if (blocked.contains(browser.bundleID) && runs(browser)) return browser.name;
     return std::nullopt;
 }
 
-void setJavaScriptBlocked(const QString& bundleID, bool blocked) {
-    std::lock_guard lock(g_lock);
+void BrowserSource::setJavaScriptBlocked(const QString& bundleID, bool blocked) {
+    std::lock_guard lock(m_lock);
     if (blocked)
-        g_jsBlocked.insert(bundleID);
+        m_javaScriptBlocked.insert(bundleID);
     else
-        g_jsBlocked.remove(bundleID);
+        m_javaScriptBlocked.remove(bundleID);
 }
-
-}  // namespace BrowserSource

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class ActivePlayer;
+
 // The shuffle, repeat and favourite state of the current player, and the
 // changes the user asks for. One shared instance; main thread only.
 class PlayerModes : public QObject {
@@ -31,9 +33,9 @@ public:
     // The current track's identifier when it comes from Spotify.
     std::optional<QString> currentSpotifyTrackID;
 
-    // Flips the favourite at once and writes it to the player; does nothing
+    // Flips the favourite at once and writes it to `player`; does nothing
     // at all while favouriting is not possible.
-    void toggleFavourite();
+    void toggleFavourite(ActivePlayer& player);
 
 signals:
     void modesChanged();

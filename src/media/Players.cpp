@@ -1,31 +1,30 @@
 #include "media/Players.h"
 
 #include "media/BrowserSource.h"
-#include "platform/Host.h"
 #include "platform/RunningApplications.h"
 
 namespace Players {
 
-QString name(Player player) {
+QString name(Player player, const BrowserSource& browsers) {
     switch (player) {
         case Player::spotify:
             return QStringLiteral("Spotify");
         case Player::music:
             return QStringLiteral("Music");
         case Player::browser:
-            return BrowserSource::current().name;
+            return browsers.current().name;
     }
     return {};
 }
 
-bool isRunning(Player player) {
+bool isRunning(Player player, RunningApplications& running, const BrowserSource& browsers) {
     switch (player) {
         case Player::spotify:
-            return Host::current().runningApplications().isRunning(QStringLiteral("com.spotify.client"));
+            return running.isRunning(QStringLiteral("com.spotify.client"));
         case Player::music:
-            return Host::current().runningApplications().isRunning(QStringLiteral("com.apple.Music"));
+            return running.isRunning(QStringLiteral("com.apple.Music"));
         case Player::browser:
-            return BrowserSource::isRunning();
+            return browsers.isRunning();
     }
     return false;
 }

@@ -27,7 +27,7 @@ IslandModel::IslandModel(Role role, QObject* parent)
       m_preview(),
       m_shakes(0),
       m_showsBattery(false),
-      m_isLocked(Unlocker::isScreenLocked()),
+      m_isLocked(Host::isInstalled() && Unlocker::isScreenLocked(Host::current().screenLock())),
       m_musicOnLock(true),
       m_coverRevealed(false),
       m_coverEnlarged(false),
@@ -134,7 +134,7 @@ QList<IslandSection> IslandModel::sections() const {
     offered.append(IslandSection::files);
     if (defaults.boolean(kShowCalendar, false) && !m_agenda.isEmpty()) offered.append(IslandSection::calendar);
     offered.append(IslandSection::timer);
-    if (ScanController::cameraSource()) offered.append(IslandSection::mirror);
+    if (ScanController::cameraSource(Host::current().screens(), Host::current().defaults())) offered.append(IslandSection::mirror);
     if (defaults.boolean(kClipboardHistory, false)) offered.append(IslandSection::clipboard);
     if (NotificationStore::isEnabled()) offered.append(IslandSection::notifications);
     return offered;

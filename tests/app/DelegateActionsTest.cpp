@@ -36,12 +36,12 @@ const QString kPasswordInformative = QStringLiteral(
     "password to turn that off.");
 
 void savePassword(TestHost& env, const QString& password) {
-    ASSERT_TRUE(env.host().keychain().save(UnlockPassword::baseQuery(), "Halvane unlock password",
+    ASSERT_TRUE(env.host().keychain().save(UnlockPassword::baseQuery(env.host().localDirectory()), "Halvane unlock password",
                                            Secret::fromText(password), UnlockPassword::signatureAccess()));
 }
 
 std::optional<QString> savedPassword(TestHost& env) {
-    const auto secret = env.host().keychain().read(UnlockPassword::baseQuery(), false);
+    const auto secret = env.host().keychain().read(UnlockPassword::baseQuery(env.host().localDirectory()), false);
     if (!secret) return std::nullopt;
     return QString::fromUtf8(secret->data(), secret->size());
 }
@@ -131,12 +131,12 @@ TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
     EXPECT_EQ(dialog.fieldSize, QSizeF(260, 24));
 
     EXPECT_EQ(savedPassword(env), "correct horse");
-    const auto attributes = env.host().keychain().attributes(UnlockPassword::baseQuery());
+    const auto attributes = env.host().keychain().attributes(UnlockPassword::baseQuery(env.host().localDirectory()));
     ASSERT_TRUE(attributes.has_value());
     EXPECT_EQ(attributes->label, "Halvane unlock password");
     EXPECT_EQ(attributes->access, Keychain::Access{"Halvane unlock password"}) << "trusting only this application";
-    EXPECT_EQ(UnlockPassword::baseQuery().service, "com.halvane.app.unlock");
-    EXPECT_EQ(UnlockPassword::baseQuery().account, env.host().localDirectory().currentUser());
+    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).service, "com.halvane.app.unlock");
+    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).account, env.host().localDirectory().currentUser());
 
     EXPECT_EQ(env.defaults().boolValue("faceUnlockEnabled"), true);
     EXPECT_EQ(env.host().accessibility().trustRequests(), 1);
@@ -351,10 +351,10 @@ TEST(DelegateActions, BrowserSetupNamesTheBlockingBrowserAndItsMenuPath) {
         launch(env, delegate);
         if (!c.bundleID.isEmpty()) {
             env.host().runningApplications().add(c.bundleID, 700);
-            BrowserSource::setJavaScriptBlocked(c.bundleID, true);
+            delegate.browsers().setJavaScriptBlocked(c.bundleID, true);
         }
         delegate.showBrowserSetup();
-        if (!c.bundleID.isEmpty()) BrowserSource::setJavaScriptBlocked(c.bundleID, false);
+        if (!c.bundleID.isEmpty()) delegate.browsers().setJavaScriptBlocked(c.bundleID, false);
 
         ASSERT_EQ(env.host().alerts().shown().size(), 1) << c.what;
         const Alert& alert = env.host().alerts().shown().front();

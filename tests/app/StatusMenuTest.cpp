@@ -86,7 +86,7 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     running.add(kChromeID, 501);
     EXPECT_FALSE(browserItemShown()) << "running, but not known to block";
 
-    BrowserSource::setJavaScriptBlocked(kChromeID, true);
+    delegate.browsers().setJavaScriptBlocked(kChromeID, true);
     EXPECT_TRUE(browserItemShown()) << "shown at the next opening after the browser was found blocking";
     EXPECT_TRUE(browserItemShown());
 
@@ -94,11 +94,11 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     EXPECT_FALSE(browserItemShown()) << "hidden again once that browser quit";
 
     running.add(kSafariID, 502);
-    BrowserSource::setJavaScriptBlocked(kSafariID, true);
+    delegate.browsers().setJavaScriptBlocked(kSafariID, true);
     EXPECT_TRUE(browserItemShown());
-    BrowserSource::setJavaScriptBlocked(kSafariID, false);
+    delegate.browsers().setJavaScriptBlocked(kSafariID, false);
     EXPECT_FALSE(browserItemShown()) << "a browser that runs scripts again no longer counts";
-    BrowserSource::setJavaScriptBlocked(kChromeID, false);
+    delegate.browsers().setJavaScriptBlocked(kChromeID, false);
 }
 
 TEST(StatusMenu, ItemsRunTheirActions) {

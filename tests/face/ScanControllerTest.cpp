@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
@@ -34,7 +35,7 @@ TEST(ScanController, CameraSourceFollowsTheNotchThenTheSetting) {
     for (const auto& c : cases) {
         TestHost env;
         env.host().screens().setScreens(c.screens);
-        if (c.useIPhone.isValid()) env.defaults().set("useIPhoneCamera", c.useIPhone);
-        EXPECT_EQ(ScanController::cameraSource(), c.expected) << c.what;
+        if (c.useIPhone.isValid()) env.defaults().set(Settings::useIPhoneCamera.text(), c.useIPhone);
+        EXPECT_EQ(ScanController::cameraSource(env.host().screens(), env.defaults()), c.expected) << c.what;
     }
 }

@@ -20,6 +20,9 @@
 #include "lockscreen/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
+#include "media/ActivePlayer.h"
+#include "media/BrowserSource.h"
+#include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
@@ -108,7 +111,7 @@ protected:
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
     std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
-        auto panel = std::make_unique<IslandPanel>(model, std::nullopt);
+        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt);
         panel->followBuiltInDisplay(screen);
         return panel;
     }
@@ -120,12 +123,15 @@ protected:
     TestHost env;
     FixedTextMeasurer measurer;
     IslandModel model{IslandModel::Role::preview};
+    BrowserSource browsers{env.host().runningApplications()};
+    ActivePlayer player{env.clock(), env.host().runningApplications(), browsers};
+    MusicVolume volume{env.clock(), player};
 };
 
 }  // namespace
 
 TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) {
-    IslandPanel panel(model, std::nullopt);
+    IslandPanel panel(model, player, volume, std::nullopt);
     EXPECT_FALSE(panel.isShown()) << "the main panel waits for its display";
     EXPECT_FALSE(panel.islandScreen());
     EXPECT_EQ(panel.notch(), (NotchGeometry{150, 0, false}));
@@ -150,7 +156,7 @@ TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) 
 }
 
 TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
-    IslandPanel panel(model, std::nullopt);  // not placed yet: its frame is the default one
+    IslandPanel panel(model, player, volume, std::nullopt);  // not placed yet: its frame is the default one
     moveTo(panel.islandFrame().center());
     EXPECT_FALSE(model.isHovered());
 
@@ -162,7 +168,7 @@ TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
 }
 
 TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
-    IslandPanel mirror(model, studio());
+    IslandPanel mirror(model, player, volume, studio());
     EXPECT_TRUE(mirror.isShown());
     EXPECT_EQ(mirror.mirrorScreen()->displayID, 2u);
     EXPECT_EQ(mirror.islandScreen()->displayID, 2u);
@@ -197,7 +203,7 @@ TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     EXPECT_EQ(panel->window().island(), QRectF(expected));
 
     // Without a notch the idle island stays a small black shape.
-    IslandPanel mirror(model, studio());
+    IslandPanel mirror(model, player, volume, studio());
     EXPECT_EQ(ImageChecks::opaqueBounds(grab(mirror)), QRect(375, 0, 150, 32));
 
     // Each placement makes a new view, with the new display's notch.
@@ -368,7 +374,7 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
 
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     auto main = mainPanel();
-    IslandPanel mirror(model, studio());
+    IslandPanel mirror(model, player, volume, studio());
     moveTo(kOnIsland1);
     ASSERT_TRUE(main->hoveredHere());
     Writes writes(model);
@@ -576,7 +582,7 @@ TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
     ASSERT_TRUE(lockedModel.isLocked());
     ASSERT_TRUE(lockedModel.musicOnLock());
     lockedModel.setNowPlaying(track(false));
-    IslandPanel panel(lockedModel, std::nullopt);
+    IslandPanel panel(lockedModel, player, volume, std::nullopt);
     panel.followBuiltInDisplay(builtIn());
     EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
     EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";

@@ -17,7 +17,8 @@ const QString kMusic = "com.apple.Music";
 // A test world in which Music runs and answers the permission query as told.
 struct World {
     TestHost env;
-    std::shared_ptr<AutomationPermission> permission = AutomationPermission::make(kMusic);
+    std::shared_ptr<AutomationPermission> permission = AutomationPermission::make(
+        kMusic, {env.host().runningApplications(), env.host().appleEvents(), env.clock(), env.host().threads()});
 
     World() { env.host().runningApplications().setRunning({kMusic}); }
 

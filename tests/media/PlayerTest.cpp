@@ -30,10 +30,12 @@ TEST(Player, NamesAndRunningTests) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(c.running.join(", ").toStdString());
         TestHost env;
-        env.host().runningApplications().setRunning(c.running);
-        BrowserSource::setChosen(BrowserSource::browsers().at(3));  // Arc, never running here
-        EXPECT_EQ(Players::name(c.player), c.name);
-        EXPECT_EQ(Players::isRunning(c.player), c.isRunning);
+        auto& running = env.host().runningApplications();
+        running.setRunning(c.running);
+        BrowserSource browsers(running);
+        browsers.setChosen(BrowserSource::browsers().at(3));  // Arc, never running here
+        EXPECT_EQ(Players::name(c.player, browsers), c.name);
+        EXPECT_EQ(Players::isRunning(c.player, running, browsers), c.isRunning);
     }
 }
 
@@ -41,22 +43,23 @@ TEST(Player, BrowserNameFollowsTheChosenBrowserWhileItRuns) {
     TestHost env;
     auto& running = env.host().runningApplications();
     const auto& table = BrowserSource::browsers();
+    BrowserSource browsers(running);
     running.setRunning({"com.apple.Safari", "com.brave.Browser"});
 
-    BrowserSource::setChosen(table.at(2));  // Edge is not running: the first running one in table order
-    EXPECT_EQ(Players::name(Player::browser), "Brave");
-    BrowserSource::setChosen(table.at(4));
-    EXPECT_EQ(Players::name(Player::browser), "Safari");
-    EXPECT_EQ(BrowserSource::current(), table.at(4));
-    EXPECT_TRUE(BrowserSource::current().isSafari);
+    browsers.setChosen(table.at(2));  // Edge is not running: the first running one in table order
+    EXPECT_EQ(Players::name(Player::browser, browsers), "Brave");
+    browsers.setChosen(table.at(4));
+    EXPECT_EQ(Players::name(Player::browser, browsers), "Safari");
+    EXPECT_EQ(browsers.current(), table.at(4));
+    EXPECT_TRUE(browsers.current().isSafari);
 
     running.setRunning({"com.brave.Browser"});  // the chosen one quits
-    EXPECT_EQ(Players::name(Player::browser), "Brave");
+    EXPECT_EQ(Players::name(Player::browser, browsers), "Brave");
     running.setRunning({});
-    EXPECT_EQ(Players::name(Player::browser), "Chrome");
-    EXPECT_FALSE(Players::isRunning(Player::browser));
+    EXPECT_EQ(Players::name(Player::browser, browsers), "Chrome");
+    EXPECT_FALSE(Players::isRunning(Player::browser, running, browsers));
     running.setRunning({"com.apple.Safari"});  // back again: still the chosen one
-    EXPECT_EQ(Players::name(Player::browser), "Safari");
+    EXPECT_EQ(Players::name(Player::browser, browsers), "Safari");
 }
 
 TEST(Player, KeysATable) {
