@@ -3,7 +3,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-
 #include <mutex>
 #include <optional>
 
@@ -49,7 +48,7 @@ private:
 
     RunningApplications& m_running;
     // Players' background tasks read these while the main thread writes them.
-    mutable std::mutex m_lock;         // held only to read or write the two fields below
-    std::optional<Browser> m_chosen;   // the browser whose tab gave the last track
+    mutable std::mutex m_lock;          // held only to read or write the two fields below
+    std::optional<Browser> m_chosen;    // the browser whose tab gave the last track
     QSet<QString> m_javaScriptBlocked;  // bundle identifiers of browsers refusing JavaScript
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/Clock.h"
 #include "platform/ScrollEvent.h"
-
-#include <QString>
 
 class ActivePlayer;
 class IslandModel;
@@ -29,7 +29,7 @@ private:
 
     Clock& m_clock;
     ActivePlayer& m_player;
-    int m_pending = 0;     // steps scrolled since the last request was sent
-    bool m_busy = false;   // a request is with the player
-    TimerHandle m_hide;    // takes the level card away
+    int m_pending = 0;    // steps scrolled since the last request was sent
+    bool m_busy = false;  // a request is with the player
+    TimerHandle m_hide;   // takes the level card away
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Player.h"
-
 #include <QString>
+
+#include "model/Player.h"
 
 class BrowserSource;
 class RunningApplications;
