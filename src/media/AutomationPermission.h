@@ -45,7 +45,8 @@ public:
     };
 
     // The services it asks: whether the target runs, the system's permission
-    // query, the time, and the threads that carry each query.
+    // query, the time, and the threads that carry each query. They must
+    // outlive it and every check thread it starts (the host's do).
     struct Services {
         RunningApplications& running;
         AppleEvents& events;

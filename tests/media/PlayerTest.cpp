@@ -62,6 +62,21 @@ TEST(Player, BrowserNameFollowsTheChosenBrowserWhileItRuns) {
     EXPECT_EQ(Players::name(Player::browser, browsers), "Safari");
 }
 
+TEST(Player, EachBrowserSourceRemembersOnlyItsOwnChoice) {
+    TestHost env;
+    auto& running = env.host().runningApplications();
+    running.setRunning({"com.brave.Browser", "com.apple.Safari"});
+    BrowserSource chosen(running);
+    BrowserSource fresh(running);
+
+    chosen.setChosen(BrowserSource::browsers().at(4));
+    chosen.setJavaScriptBlocked("com.apple.Safari", true);
+    EXPECT_EQ(chosen.current().name, "Safari");
+    EXPECT_EQ(chosen.blockedName(), "Safari");
+    EXPECT_EQ(fresh.current().name, "Brave") << "another owner's choice does not leak in";
+    EXPECT_FALSE(fresh.blockedName());
+}
+
 TEST(Player, KeysATable) {
     static_assert(sizeof(Player) == 1);
     QHash<Player, int> table{{Player::spotify, 1}, {Player::music, 2}, {Player::browser, 3}};
