@@ -29,14 +29,17 @@
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/BatteryController.h"
+#include "widgets/Caffeinate.h"
 #include "widgets/ClipboardController.h"
 #include "widgets/DropWindow.h"
 #include "widgets/MediaKeyTap.h"
 #include "widgets/NotificationController.h"
 #include "widgets/NotificationStore.h"
 #include "widgets/PowerController.h"
-#include "widgets/PowerReading.h"
+#include "widgets/PowerSource.h"
+#include "widgets/ShelfStore.h"
 #include "widgets/TimerController.h"
+#include "widgets/WidgetCards.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -62,12 +65,15 @@ Clock& hostClock() { return Host::current().clock(); }
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      m_model(IslandModel::Role::live),
+      m_model(hostClock(), defaults(), IslandModel::Role::live, {Unlocker::isScreenLocked(), ShelfStore::load()}),
+      m_modelSettings(m_model, defaults(), Host::current().screens()),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
           return std::make_unique<HangWatchdog>();
-      }) {}
+      }) {
+    WidgetCards::registerCards(m_cards, Caffeinate::shared());
+}
 
 AppDelegate::~AppDelegate() {
     m_levelHide.cancel();
@@ -122,7 +128,7 @@ void AppDelegate::launchIsland() {
     did(Step::keychainWorkQueued);
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt);
+    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, m_cards);
     did(Step::mainPanelMade);
 
     placeIslands();
@@ -142,7 +148,7 @@ void AppDelegate::launchIsland() {
     // The charging card's own setting decides whether it shows; following the
     // power sources always starts.
     m_power = std::make_unique<PowerController>(m_model);
-    const auto reading = PowerReading::read();
+    const auto reading = PowerSource::read();
     m_power->setLastPlugged(reading ? std::optional<bool>(reading->isPlugged) : std::nullopt);
     m_power->start();
     did(Step::powerStarted);
@@ -237,7 +243,7 @@ void AppDelegate::placeIslands() {
     if (m_panel) m_panel->followBuiltInDisplay(chosen.isEmpty() ? std::nullopt : std::optional(chosen.front()));
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
-    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i]));
+    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], m_cards));
     m_mirrors = std::move(mirrors);
 }
 

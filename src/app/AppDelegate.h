@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ModelSettings.h"
+#include "island/CardPainters.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -82,6 +84,8 @@ public:
     HangWatchdog* watchdog() const { return m_watchdog.get(); }
 
     IslandModel& model() { return m_model; }
+    // The painters of the island's cards, filled at creation.
+    CardPainters& cards() { return m_cards; }
     const QList<Step>& steps() const { return m_steps; }
     static QString name(Step step);
 
@@ -131,6 +135,8 @@ private:
 
     // The model outlives every controller that holds it.
     IslandModel m_model;
+    ModelSettings m_modelSettings;
+    CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
     std::unique_ptr<DropWindow> m_dropWindow;

@@ -7,7 +7,7 @@
 ScanController::ScanController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
 
 std::optional<Camera::Source> ScanController::cameraSource() {
-    if (NotchGeometry::withNotch()) return Camera::Source::builtIn;
+    if (NotchGeometry::withNotch(Host::current().screens().all())) return Camera::Source::builtIn;
     if (Host::current().defaults().boolean(QStringLiteral("useIPhoneCamera"), false)) return Camera::Source::iPhone;
     return std::nullopt;
 }

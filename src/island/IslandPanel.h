@@ -14,6 +14,7 @@
 #include "platform/ScrollEvent.h"
 
 class IslandModel;
+class CardPainters;
 class IslandWidget;
 class IslandWindow;
 class LockScreenBackdrop;
@@ -48,7 +49,8 @@ public:
 
     // With `mirroring` a mirror panel, placed and shown at once; without, the
     // main panel, unplaced and hidden until followBuiltInDisplay().
-    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring);
+    // `cards` draws the island's cards; it outlives the panel.
+    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring, const CardPainters& cards);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -106,6 +108,7 @@ private:
     LockScreenClick& lockClick();
 
     IslandModel& m_model;
+    const CardPainters& m_cards;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;
     std::optional<TimerHandle> m_leaveTask;

@@ -2,7 +2,9 @@
 #include "island/IslandWidget.h"
 #include "platform/UserDefaults.h"
 #include "support/ImageChecks.h"
+#include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "widgets/Caffeinate.h"
 
 #include <QApplication>
@@ -20,8 +22,10 @@ QImage grab(IslandWidget& widget) { return widget.grab().toImage(); }
 
 TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
-    IslandWidget widget(model, kNotched, 1);
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
+    IslandWidget widget(model, kNotched, 1, env.clock(), cards);
+    widget.followSettings(env.defaults());
     widget.resize(900, 420);
     EXPECT_EQ(widget.objectName(), "island");
     EXPECT_TRUE(ImageChecks::fullyTransparent(grab(widget))) << "idle beside a notch";
@@ -49,9 +53,11 @@ TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
 
 TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
     model.setIsHovered(true);
-    IslandWidget widget(model, kNotched, std::nullopt);
+    IslandWidget widget(model, kNotched, std::nullopt, env.clock(), cards);
+    widget.followSettings(env.defaults());
     widget.resize(900, 420);
     grab(widget);
     const QPoint cup = widget.view().hits().named("caffeine")->rect.center().toPoint();

@@ -2,6 +2,7 @@
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 #include <functional>
 
@@ -131,7 +132,7 @@ TEST(IslandSections, OfferedInDisplayOrder) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         c.setUp(env, model);
         EXPECT_EQ(model.sections(), c.expected) << c.what;
     }
@@ -140,7 +141,7 @@ TEST(IslandSections, OfferedInDisplayOrder) {
 TEST(IslandSections, ShownSectionFallsBackAndReturns) {
     TestHost env;
     env.defaults().set("showCalendar", true);
-    IslandModel model;
+    TestModel model(env);
     EXPECT_EQ(model.section(), S::music);
     EXPECT_EQ(model.shownSection(), S::files) << "music is chosen but not offered";
 
@@ -164,7 +165,7 @@ TEST(IslandSections, ShownSectionFallsBackAndReturns) {
 
 TEST(IslandImminent, FindsTheAnnouncedEventUnlessJoined) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setAgenda({meeting("a"), meeting("b")});
     EXPECT_FALSE(model.imminent()) << "nothing announced";
 
@@ -196,7 +197,7 @@ TEST(IslandImminent, FindsTheAnnouncedEventUnlessJoined) {
 TEST(IslandContentRule, UnhoveredLadder) {
     TestHost env;
     env.defaults().set("islandAutoHide", true);
-    IslandModel model;
+    TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));
@@ -239,7 +240,7 @@ TEST(IslandContentRule, UnhoveredLadder) {
 TEST(IslandContentRule, HoveredLadder) {
     TestHost env;
     env.defaults().set("showCalendar", true);
-    IslandModel model;
+    TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));
@@ -310,7 +311,7 @@ TEST(IslandContentRule, HoveredTabs) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         model.setSection(c.section);
         c.setUp(env, model);
         EXPECT_EQ(model.content(true), c.expected)
@@ -333,7 +334,7 @@ TEST(IslandContentRule, LyricsShowOnlyWhenSyncedWithLines) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         model.setNowPlaying(track());
         model.setLyrics(c.lyrics);
         model.setShowsLyrics(c.showsLyrics);
@@ -438,7 +439,7 @@ TEST(IslandContentRule, EdgeCases) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         c.setUp(env, model);
         EXPECT_EQ(model.content(c.hovered), c.expected) << c.what << ": got " << describe(model.content(c.hovered));
     }
@@ -446,7 +447,7 @@ TEST(IslandContentRule, EdgeCases) {
 
 TEST(IslandContentRule, ReadsTheModelAndChangesNothing) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setNowPlaying(track());
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));

@@ -2,6 +2,7 @@
 #include "platform/Bookmarks.h"
 #include "platform/ScreenLock.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -36,7 +37,7 @@ QList<QUrl> urlsOf(const QList<ShelfItem>& items) {
 TEST(IslandModel, StartsWithTheInitialValues) {
     TestHost env;
     env.host().screenLock().setLocked(true);
-    IslandModel model;
+    TestModel model(env);
     EXPECT_TRUE(model.phase().isIdle());
     EXPECT_EQ(model.phaseStart(), env.clock().now());
     EXPECT_TRUE(model.isLocked()) << "read from the session at creation";
@@ -59,25 +60,25 @@ TEST(IslandModel, ShowLyricsReadsOnlyABoolean) {
     for (const auto& c : cases) {
         TestHost env;
         if (c.stored.isValid()) env.defaults().set("showLyrics", c.stored);
-        IslandModel model;
+        TestModel model(env);
         EXPECT_EQ(model.showsLyrics(), c.expected) << c.stored.toString().toStdString();
     }
 }
 
 TEST(IslandModel, EveryShowsLyricsAssignmentIsStored) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     QSignalSpy spy(&env.defaults(), &UserDefaults::changed);
     model.setShowsLyrics(true);
     EXPECT_EQ(env.defaults().boolValue("showLyrics"), true) << "written even when unchanged";
     model.setShowsLyrics(false);
     EXPECT_EQ(env.defaults().boolValue("showLyrics"), false);
-    EXPECT_EQ(IslandModel().showsLyrics(), false);
+    EXPECT_EQ(TestModel(env).showsLyrics(), false);
 }
 
 TEST(IslandModel, PhaseStartMovesOnlyOnARealChange) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setPhase(IslandPhase::scanning("Looking for you", "Hold still"));
     const QDateTime first = model.phaseStart();
     env.clock().advance(2);
@@ -94,7 +95,7 @@ TEST(IslandModel, PhaseStartMovesOnlyOnARealChange) {
 TEST(IslandModel, AddPutsNewFilesInFrontAndLogs) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt"), c = makeFile(env, "c.txt");
-    IslandModel model;
+    TestModel model(env);
     model.add({a});
     model.setSection(IslandSection::music);
     QSignalSpy spy(&model, &IslandModel::changed);
@@ -116,7 +117,7 @@ TEST(IslandModel, AddPutsNewFilesInFrontAndLogs) {
 TEST(IslandModel, RemoveRewritesBookmarksEvenWhenNothingMatched) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
-    IslandModel model;
+    TestModel model(env);
     model.add({a, b});
     env.defaults().remove("shelfBookmarks");
     model.remove(ShelfItem{QUuid::createUuid(), a});
@@ -129,22 +130,22 @@ TEST(IslandModel, ShelfComesBackAtTheNextLaunchWithoutVanishedFiles) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
     {
-        IslandModel model;
+        TestModel model(env);
         model.add({a, b});
         model.setShelf(model.shelf() + QList<ShelfItem>{ShelfItem{QUuid::createUuid(), QUrl("https://example.com/x")}});
     }
     EXPECT_EQ(storedShelf(env), (QList<QUrl>{a, b})) << "an item without a bookmark is left out";
     QFile::remove(b.toLocalFile());
-    IslandModel next;
+    TestModel next(env);
     EXPECT_EQ(urlsOf(next.shelf()), QList<QUrl>{a});
 
     env.defaults().set("shelfBookmarks", QVariantList{Bookmarks::make(a).value(), QString("junk")});
-    EXPECT_TRUE(IslandModel().shelf().isEmpty()) << "a list with anything but data counts as empty";
+    EXPECT_TRUE(TestModel(env).shelf().isEmpty()) << "a list with anything but data counts as empty";
 }
 
 TEST(IslandModel, JoinedEndsTheAnnouncementAndTheHover) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     AgendaEvent event{"ev-1", "Stand-up", env.clock().now(), env.clock().now().addSecs(900), false, {}, {}};
     model.setAgenda({event});
     model.setEventPopup(QString("ev-1"));
@@ -161,7 +162,7 @@ TEST(IslandModel, JoinedEndsTheAnnouncementAndTheHover) {
 
 TEST(IslandModel, ClearNotificationsStoresTheTimeEvenWhenEmpty) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     env.clock().advance(30);
     model.clearNotifications();
     EXPECT_EQ(env.defaults().dateValue("notificationsClearedAt"), env.clock().now());
@@ -170,7 +171,7 @@ TEST(IslandModel, ClearNotificationsStoresTheTimeEvenWhenEmpty) {
 
 TEST(IslandModel, EveryAssignmentIsObservedAndShakesGrow) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     QSignalSpy spy(&model, &IslandModel::changed);
     model.setIsHovered(false);
     model.setSection(IslandSection::music);
@@ -184,12 +185,12 @@ TEST(IslandModel, PreviewModelsReadSettingsButNeverWrite) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt");
     env.defaults().set("showLyrics", false);
-    IslandModel live;
+    TestModel live(env);
     live.add({a});
     const QStringList keysBefore = env.defaults().keys();
     const QVariant shelfBefore = env.defaults().object("shelfBookmarks");
 
-    IslandModel preview(IslandModel::Role::preview);
+    TestModel preview(env, IslandModel::Role::preview);
     EXPECT_FALSE(preview.showsLyrics());
     EXPECT_EQ(urlsOf(preview.shelf()), QList<QUrl>{a});
     preview.setShowsLyrics(true);
