@@ -1,4 +1,5 @@
 #include "model/IslandModel.h"
+#include "island/CardPainters.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "ui/Palette.h"
@@ -413,4 +414,46 @@ TEST(IslandView, ShakeMovesTheIslandAndRestsAtWholeValues) {
         EXPECT_NEAR(view.shakeOffset(t), row.offset, 1e-3) << row.value;
         EXPECT_EQ(opaqueBounds(frame(view, t)).left(), 314 + row.offset) << row.value;
     }
+}
+
+TEST(IslandView, RegisteredPaintersFillTheCardsSlotAndTheBand) {
+    World w;
+    hover(w.model);  // the shelf beside a notch: 490 × 94 at x 205
+    CardPainters cards;
+    std::optional<QRectF> slot;
+    int shelfItems = -1;
+    cards.add<IslandContent::Shelf>(
+        [&](QPainter& painter, const IslandContent::Shelf& shelf, const QRectF& rect, double, HitRegions* hits) {
+            slot = rect;
+            shelfItems = int(shelf.items.size());
+            painter.fillRect(rect, Qt::red);
+            if (hits) hits->add({"shelf", rect, {}, [] {}});
+        });
+    // Two controls on the band's right side: the first at the trailing edge.
+    cards.addBandControl(30, [](QPainter& painter, const QRectF& button, HitRegions* hits) {
+        painter.fillRect(button, Qt::green);
+        if (hits) hits->add({"first", button, {}, [] {}});
+    });
+    cards.addBandControl(20, [](QPainter&, const QRectF& button, HitRegions* hits) {
+        if (hits) hits->add({"second", button, {}, [] {}});
+    });
+    IslandView view(w.model, kNotched, 1, cards);
+    const QImage image = frame(view, w.t0);
+
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(*slot, QRectF(205, 38, 490, 42)) << "below the band, above the 14-point padding";
+    EXPECT_EQ(shelfItems, 0);
+    EXPECT_EQ(at(image, 450, 60), QColor(Qt::red));
+    EXPECT_EQ(view.hits().named("shelf")->rect, *slot);
+    EXPECT_EQ(view.hits().named("first")->rect, QRectF(651, 0, 30, 38)) << "inset 14 from the trailing edge";
+    EXPECT_EQ(view.hits().named("second")->rect, QRectF(623, 0, 20, 38)) << "8 before the first";
+    EXPECT_EQ(at(image, 666, 19), QColor(Qt::green));
+
+    // A kind with no painter keeps its slot empty: the island stays black.
+    w.model.setIsHovered(false);
+    w.model.setPhase(IslandPhase::idle());
+    w.model.setLevel(LevelHUD{});
+    view.sync(w.t0 + 5);
+    const QImage level = frame(view, w.t0 + 10);
+    EXPECT_TRUE(isBlack(at(level, 450, 60)));
 }
