@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "island/CardPainters.h"
 #include "island/IslandSnapshots.h"
@@ -136,7 +137,7 @@ TEST(IslandView, OpaqueAreaIsTheContentSizeCentredAtTheTop) {
 TEST(IslandView, IdleIsInvisibleBesideANotchAndAutoHideSlidesItUp) {
     for (const bool autoHide : {false, true}) {
         World w;
-        w.env.defaults().set("islandAutoHide", autoHide);
+        w.env.defaults().set(Settings::islandAutoHide.text(), autoHide);
         View notched(w, kNotched, 1);
         EXPECT_TRUE(fullyTransparent(frame(notched, w.t0))) << "autoHide " << autoHide;
         // Moved up by its height (38) plus 12 only with auto-hide.
@@ -159,7 +160,7 @@ TEST(IslandView, IdleIsInvisibleBesideANotchAndAutoHideSlidesItUp) {
 
 TEST(IslandView, FloatingStyleHasItsGapOnlyWithoutANotch) {
     World w;
-    w.env.defaults().set("islandStyle", "floating");
+    w.env.defaults().set(Settings::islandStyle.text(), "floating");
     View plain(w, kPlain, 1);
     QImage image = frame(plain, w.t0);
     // Idle without a notch: a capsule 8 points below the top edge.
@@ -178,7 +179,7 @@ TEST(IslandView, FloatingStyleHasItsGapOnlyWithoutANotch) {
 
     // Any other style draws attached: square top corners.
     for (const char* style : {"attached", "bogus"}) {
-        w.env.defaults().set("islandStyle", style);
+        w.env.defaults().set(Settings::islandStyle.text(), style);
         image = frame(notched, w.t0);
         EXPECT_TRUE(isBlack(at(image, 314, 0))) << style;
         EXPECT_EQ(at(image, 314, 145).alpha(), 0) << style;

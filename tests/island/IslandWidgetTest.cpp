@@ -50,7 +50,7 @@ TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
     EXPECT_EQ(model.section(), IslandSection::timer);
 
     // The settings redraw it at once.
-    env.defaults().set("islandStyle", "floating");
+    env.defaults().set(Settings::islandStyle.text(), "floating");
     grab(widget);
     EXPECT_EQ(ImageChecks::at(grab(widget), 205, 0).alpha(), 0) << "rounded top corners";
 }

@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
@@ -76,55 +77,55 @@ TEST(IslandSections, OfferedInDisplayOrder) {
         {"nothing: files and timer, notifications on by default", [](TestHost&, IslandModel&) {},
          {S::files, S::timer, S::notifications}},
         {"notifications widget off",
-         [](TestHost& env, IslandModel&) { env.defaults().set("notificationsWidget", false); }, {S::files, S::timer}},
+         [](TestHost& env, IslandModel&) { env.defaults().set(Settings::notificationsWidget.text(), false); }, {S::files, S::timer}},
         {"music while a track is known",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              m.setNowPlaying(track(false));
          },
          {S::music, S::files, S::timer}},
         {"calendar needs the setting and events",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), true);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::calendar, S::timer}},
         {"calendar on without events",
          [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), true);
          },
          {S::files, S::timer}},
         {"events without the setting",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::timer}},
         {"a Boolean only: \"true\" as text is off",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", QString("true"));
-             env.defaults().set("clipboardHistory", 1);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), QString("true"));
+             env.defaults().set(Settings::clipboardHistory.text(), 1);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::timer}},
         {"mirror on a notched screen", [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              env.host().screens().setScreens({plainScreen(), notchedScreen()});
          },
          {S::files, S::timer, S::mirror}},
         {"mirror with the iPhone camera", [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("useIPhoneCamera", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          {S::files, S::timer, S::mirror}},
         {"everything",
          [](TestHost& env, IslandModel& m) {
              env.host().screens().setScreens({notchedScreen()});
-             env.defaults().set("showCalendar", true);
-             env.defaults().set("clipboardHistory", true);
+             env.defaults().set(Settings::showCalendar.text(), true);
+             env.defaults().set(Settings::clipboardHistory.text(), true);
              m.setAgenda({meeting("a")});
              m.setNowPlaying(track());
          },
@@ -140,7 +141,7 @@ TEST(IslandSections, OfferedInDisplayOrder) {
 
 TEST(IslandSections, ShownSectionFallsBackAndReturns) {
     TestHost env;
-    env.defaults().set("showCalendar", true);
+    env.defaults().set(Settings::showCalendar.text(), true);
     TestModel model(env);
     EXPECT_EQ(model.section(), S::music);
     EXPECT_EQ(model.shownSection(), S::files) << "music is chosen but not offered";
@@ -159,7 +160,7 @@ TEST(IslandSections, ShownSectionFallsBackAndReturns) {
 
     model.setSection(S::clipboard);
     EXPECT_EQ(model.shownSection(), S::music);
-    env.defaults().set("clipboardHistory", true);
+    env.defaults().set(Settings::clipboardHistory.text(), true);
     EXPECT_EQ(model.shownSection(), S::clipboard) << "a setting takes effect at the next read";
 }
 
@@ -196,7 +197,7 @@ TEST(IslandImminent, FindsTheAnnouncedEventUnlessJoined) {
 // the next rule down must win. Shows each rule beating every rule below it.
 TEST(IslandContentRule, UnhoveredLadder) {
     TestHost env;
-    env.defaults().set("islandAutoHide", true);
+    env.defaults().set(Settings::islandAutoHide.text(), true);
     TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
@@ -239,7 +240,7 @@ TEST(IslandContentRule, UnhoveredLadder) {
 
 TEST(IslandContentRule, HoveredLadder) {
     TestHost env;
-    env.defaults().set("showCalendar", true);
+    env.defaults().set(Settings::showCalendar.text(), true);
     TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
@@ -286,7 +287,7 @@ TEST(IslandContentRule, HoveredTabs) {
         {S::files, [](TestHost&, IslandModel&) {}, IslandContent::shelf({})},
         {S::calendar,
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::showCalendar.text(), true);
              m.setAgenda({meeting("a")});
              m.setCalendarDays({kToday});
              m.setSelectedDay(kToday);
@@ -299,7 +300,7 @@ TEST(IslandContentRule, HoveredTabs) {
         {S::timer, [](TestHost&, IslandModel& m) { m.setTimer(kTimer); }, IslandContent::timer(kTimer)},
         {S::clipboard,
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("clipboardHistory", true);
+             env.defaults().set(Settings::clipboardHistory.text(), true);
              m.setClips({ClipItem{QUuid(), "x", {}}});
          },
          IslandContent::clipboard({ClipItem{QUuid(), "x", {}}})},
@@ -367,7 +368,7 @@ TEST(IslandContentRule, EdgeCases) {
          false, IslandContent::idle()},
         {"locked, paused with autohide on",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setIsLocked(true);
              m.setNowPlaying(track(false));
          },
@@ -413,19 +414,19 @@ TEST(IslandContentRule, EdgeCases) {
          [](TestHost&, IslandModel& m) { m.setNowPlaying(track(false)); }, false, IslandContent::pill(track(false))},
         {"paused, autohide on",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setNowPlaying(track(false));
          },
          false, IslandContent::idle()},
         {"paused, autohide on, hovered: the card",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setNowPlaying(track(false));
          },
          true, IslandContent::expanded(track(false), std::nullopt, false)},
         {"autohide not a Boolean counts as off",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", QString("yes"));
+             env.defaults().set(Settings::islandAutoHide.text(), QString("yes"));
              m.setNowPlaying(track(false));
          },
          false, IslandContent::pill(track(false))},

@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "platform/Bookmarks.h"
 #include "platform/ScreenLock.h"
@@ -21,7 +22,7 @@ QUrl makeFile(const TestHost& env, const QString& name) {
 
 QList<QUrl> storedShelf(TestHost& env) {
     QList<QUrl> urls;
-    for (const auto& data : env.defaults().listValue("shelfBookmarks").value_or(QVariantList{}))
+    for (const auto& data : env.defaults().listValue(Settings::shelfBookmarks.text()).value_or(QVariantList{}))
         if (auto url = Bookmarks::resolve(data.toByteArray())) urls.append(*url);
     return urls;
 }
@@ -59,7 +60,7 @@ TEST(IslandModel, ShowLyricsReadsOnlyABoolean) {
                           {QVariant(QString("false")), true}, {QVariant(0), true}};
     for (const auto& c : cases) {
         TestHost env;
-        if (c.stored.isValid()) env.defaults().set("showLyrics", c.stored);
+        if (c.stored.isValid()) env.defaults().set(Settings::showLyrics.text(), c.stored);
         TestModel model(env);
         EXPECT_EQ(model.showsLyrics(), c.expected) << c.stored.toString().toStdString();
     }
@@ -70,9 +71,9 @@ TEST(IslandModel, EveryShowsLyricsAssignmentIsStored) {
     TestModel model(env);
     QSignalSpy spy(&env.defaults(), &UserDefaults::changed);
     model.setShowsLyrics(true);
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), true) << "written even when unchanged";
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), true) << "written even when unchanged";
     model.setShowsLyrics(false);
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), false);
     EXPECT_EQ(TestModel(env).showsLyrics(), false);
 }
 
@@ -119,7 +120,7 @@ TEST(IslandModel, RemoveRewritesBookmarksEvenWhenNothingMatched) {
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
     TestModel model(env);
     model.add({a, b});
-    env.defaults().remove("shelfBookmarks");
+    env.defaults().remove(Settings::shelfBookmarks.text());
     model.remove(ShelfItem{QUuid::createUuid(), a});
     EXPECT_EQ(storedShelf(env), (QList<QUrl>{a, b}));
     model.remove(model.shelf().front());
@@ -139,7 +140,7 @@ TEST(IslandModel, ShelfComesBackAtTheNextLaunchWithoutVanishedFiles) {
     TestModel next(env);
     EXPECT_EQ(urlsOf(next.shelf()), QList<QUrl>{a});
 
-    env.defaults().set("shelfBookmarks", QVariantList{Bookmarks::make(a).value(), QString("junk")});
+    env.defaults().set(Settings::shelfBookmarks.text(), QVariantList{Bookmarks::make(a).value(), QString("junk")});
     EXPECT_TRUE(TestModel(env).shelf().isEmpty()) << "a list with anything but data counts as empty";
 }
 
@@ -165,7 +166,7 @@ TEST(IslandModel, ClearNotificationsStoresTheTimeEvenWhenEmpty) {
     TestModel model(env);
     env.clock().advance(30);
     model.clearNotifications();
-    EXPECT_EQ(env.defaults().dateValue("notificationsClearedAt"), env.clock().now());
+    EXPECT_EQ(env.defaults().dateValue(Settings::notificationsClearedAt.text()), env.clock().now());
     EXPECT_TRUE(model.notifications().isEmpty());
 }
 
@@ -184,11 +185,11 @@ TEST(IslandModel, EveryAssignmentIsObservedAndShakesGrow) {
 TEST(IslandModel, PreviewModelsReadSettingsButNeverWrite) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt");
-    env.defaults().set("showLyrics", false);
+    env.defaults().set(Settings::showLyrics.text(), false);
     TestModel live(env);
     live.add({a});
     const QStringList keysBefore = env.defaults().keys();
-    const QVariant shelfBefore = env.defaults().object("shelfBookmarks");
+    const QVariant shelfBefore = env.defaults().object(Settings::shelfBookmarks.text());
 
     TestModel preview(env, IslandModel::Role::preview);
     EXPECT_FALSE(preview.showsLyrics());
@@ -196,8 +197,8 @@ TEST(IslandModel, PreviewModelsReadSettingsButNeverWrite) {
     preview.setShowsLyrics(true);
     preview.remove(preview.shelf().front());
     preview.clearNotifications();
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), false);
-    EXPECT_EQ(env.defaults().object("shelfBookmarks"), shelfBefore);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), false);
+    EXPECT_EQ(env.defaults().object(Settings::shelfBookmarks.text()), shelfBefore);
     EXPECT_EQ(env.defaults().keys(), keysBefore);
     EXPECT_EQ(urlsOf(live.shelf()), QList<QUrl>{a}) << "instances are independent";
 }
