@@ -139,6 +139,7 @@ QString calendarGridKey(const C& c) {
 }
 
 // In the order of Kind.
+// clang-format off
 constexpr std::array kCards{
     //         kind               name            tab    radius  no notch capsule padding size               key
     IslandCard{Kind::face,          "face",          false, 28, 28, false, 14, faceSize,           faceKey},
@@ -158,6 +159,7 @@ constexpr std::array kCards{
     IslandCard{Kind::idle,          "idle",          false, 10, 10, true,  0,  idleSize,           nullptr},
     IslandCard{Kind::mirror,        "mirror",        true,  24, 24, false, 10, fixed<240, 156>,    nullptr},
 };
+// clang-format on
 static_assert(kCards.size() == std::variant_size_v<IslandContent::Payload>, "one row per kind of content");
 
 constexpr bool inKindOrder() {

@@ -93,7 +93,9 @@ TEST(IslandWidget, SwitchingASettingOfTheContentRedrawsTheIslandAtItsNewSize) {
     widget.resize(900, 420);
     env.clock().advance(2);
     ASSERT_EQ(widget.view().size(), QSizeF(475, 88)) << "the shelf beside four tabs";
-    const auto drawn = [&] { return widget.view().islandRect(QSizeF(widget.size()), FrameTime::now(env.clock())).size(); };
+    const auto drawn = [&] {
+        return widget.view().islandRect(QSizeF(widget.size()), FrameTime::now(env.clock())).size();
+    };
     EXPECT_EQ(drawn(), QSizeF(475, 88));
 
     QSignalSpy moved(&widget, &IslandWidget::islandMoved);

@@ -77,7 +77,8 @@ TEST(IslandSections, OfferedInDisplayOrder) {
         {"nothing: files and timer, notifications on by default", [](TestHost&, IslandModel&) {},
          {S::files, S::timer, S::notifications}},
         {"notifications widget off",
-         [](TestHost& env, IslandModel&) { env.defaults().set(Settings::notificationsWidget.text(), false); }, {S::files, S::timer}},
+         [](TestHost& env, IslandModel&) { env.defaults().set(Settings::notificationsWidget.text(), false); },
+         {S::files, S::timer}},
         {"music while a track is known",
          [](TestHost& env, IslandModel& m) {
              env.defaults().set(Settings::notificationsWidget.text(), false);
