@@ -82,7 +82,7 @@ public:
 
     Role role() const { return m_role; }
 
-    // 1–2: the face-scan phase; a different phase stamps phaseStart.
+    // The face-scan phase; a different phase stamps phaseStart.
     const IslandPhase& phase() const { return m_phase; }
     void setPhase(IslandPhase phase);
     const QDateTime& phaseStart() const { return m_phaseStart; }
@@ -133,7 +133,7 @@ public:
     ISLAND_FIELD(bool, notificationStoreReadable, setNotificationStoreReadable, notificationStoreReadable);
 
 public:
-    // 23–26: weak links to the controllers views call; set once at launch.
+    // Weak links to the controllers the views call; set once at launch.
     // A link reads as none once its controller is gone.
     TimerControl* timers() const;
     void setTimers(TimerControl* controller);
@@ -144,11 +144,11 @@ public:
     ScanControl* scans() const;
     void setScans(ScanControl* controller);
 
-    // 35: the shelf; every assignment stores the bookmarks (live model only).
+    // The shelf; every assignment stores the bookmarks (live model only).
     const QList<ShelfItem>& shelf() const { return m_shelf; }
     void setShelf(QList<ShelfItem> items);
 
-    // 38: lyrics or track details in the expanded card; every assignment is stored.
+    // Lyrics or track details in the expanded card; every assignment is stored.
     bool showsLyrics() const { return m_showsLyrics; }
     void setShowsLyrics(bool value);
 
