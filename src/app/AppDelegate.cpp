@@ -31,14 +31,17 @@
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/BatteryController.h"
+#include "widgets/Caffeinate.h"
 #include "widgets/ClipboardController.h"
 #include "widgets/DropWindow.h"
 #include "widgets/MediaKeyTap.h"
 #include "widgets/NotificationController.h"
 #include "widgets/NotificationStore.h"
 #include "widgets/PowerController.h"
-#include "widgets/PowerReading.h"
+#include "widgets/PowerSource.h"
+#include "widgets/ShelfStore.h"
 #include "widgets/TimerController.h"
+#include "widgets/WidgetCards.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -64,15 +67,18 @@ Clock& hostClock() { return Host::current().clock(); }
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      m_model(IslandModel::Role::live),
+      m_model(hostClock(), defaults(), IslandModel::Role::live, {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load()}),
       m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
       m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
+      m_modelSettings(m_model, defaults(), Host::current().screens()),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
           return std::make_unique<HangWatchdog>();
-      }) {}
+      }) {
+    WidgetCards::registerCards(m_cards, Caffeinate::shared());
+}
 
 AppDelegate::~AppDelegate() {
     m_levelHide.cancel();
@@ -127,7 +133,7 @@ void AppDelegate::launchIsland() {
     did(Step::keychainWorkQueued);
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, std::nullopt);
+    m_panel = std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, std::nullopt, m_cards);
     did(Step::mainPanelMade);
 
     placeIslands();
@@ -147,7 +153,7 @@ void AppDelegate::launchIsland() {
     // The charging card's own setting decides whether it shows; following the
     // power sources always starts.
     m_power = std::make_unique<PowerController>(m_model);
-    const auto reading = PowerReading::read();
+    const auto reading = PowerSource::read();
     m_power->setLastPlugged(reading ? std::optional<bool>(reading->isPlugged) : std::nullopt);
     m_power->start();
     did(Step::powerStarted);
@@ -243,7 +249,7 @@ void AppDelegate::placeIslands() {
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
     for (qsizetype i = 1; i < chosen.size(); ++i)
-        mirrors.push_back(std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, chosen[i]));
+        mirrors.push_back(std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, chosen[i], m_cards));
     m_mirrors = std::move(mirrors);
 }
 

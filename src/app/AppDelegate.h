@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ModelSettings.h"
+#include "island/CardPainters.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -85,6 +87,8 @@ public:
     HangWatchdog* watchdog() const { return m_watchdog.get(); }
 
     IslandModel& model() { return m_model; }
+    // The painters of the island's cards, filled at creation.
+    CardPainters& cards() { return m_cards; }
     const QList<Step>& steps() const { return m_steps; }
     static QString name(Step step);
 
@@ -139,6 +143,8 @@ private:
     std::unique_ptr<BrowserSource> m_browsers;
     std::unique_ptr<ActivePlayer> m_player;
     std::unique_ptr<MusicVolume> m_volume;
+    ModelSettings m_modelSettings;
+    CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
     std::unique_ptr<DropWindow> m_dropWindow;

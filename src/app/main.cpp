@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
-    IslandSnapshots::registerSnapshots(scenario, delegate.model());
+    IslandSnapshots::registerSnapshots(scenario, delegate.model(), delegate.cards());
     scenario.addStateSection([&delegate](QJsonObject& line) {
         line["model"] = IslandState::describe(delegate.model());
         QJsonArray steps;

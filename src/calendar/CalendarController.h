@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CalendarControl.h"
+
 #include <QObject>
 
 #include <functional>
@@ -9,7 +11,7 @@ class Clock;
 class IslandModel;
 
 // The calendar controller. It holds the live model strongly; the model links back weakly.
-class CalendarController : public QObject {
+class CalendarController : public QObject, public CalendarControl {
     Q_OBJECT
 public:
     CalendarController(IslandModel& model, Application& application, Clock& clock, QObject* parent = nullptr);

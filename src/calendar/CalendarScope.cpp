@@ -1,26 +1,19 @@
 #include "calendar/CalendarScope.h"
 
+#include "base/SettingsKeys.h"
 #include "platform/Host.h"
 #include "platform/UserDefaults.h"
 
 namespace CalendarScopes {
 
-QString text(CalendarScope scope) {
-    switch (scope) {
-    case CalendarScope::week: return QStringLiteral("week");
-    case CalendarScope::month: return QStringLiteral("month");
-    case CalendarScope::year: return QStringLiteral("year");
-    }
-    return QStringLiteral("week");
+QString text(CalendarScope scope) { return enumText(scope); }
+
+CalendarScope stored(const UserDefaults& defaults) {
+    return Settings::calendarScope.choice(defaults, CalendarScope::week);
 }
 
-CalendarScope current() {
-    const QString stored = Host::current().defaults().string(QStringLiteral("calendarScope"));
-    if (stored == "month") return CalendarScope::month;
-    if (stored == "year") return CalendarScope::year;
-    return CalendarScope::week;
-}
+CalendarScope current() { return stored(Host::current().defaults()); }
 
-void setCurrent(CalendarScope scope) { Host::current().defaults().set(QStringLiteral("calendarScope"), text(scope)); }
+void setCurrent(CalendarScope scope) { Settings::calendarScope.writeChoice(Host::current().defaults(), scope); }
 
 }  // namespace CalendarScopes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ScanControl.h"
+
 #include "face/Camera.h"
 
 #include <QObject>
@@ -11,7 +13,7 @@ class Screens;
 class UserDefaults;
 
 // The face-scan controller. It holds the live model strongly; the model links back weakly.
-class ScanController : public QObject {
+class ScanController : public QObject, public ScanControl {
     Q_OBJECT
 public:
     explicit ScanController(IslandModel& model, QObject* parent = nullptr);
@@ -29,9 +31,9 @@ public:
 
     // Starts a recognition scan when idle; refuses after three failures or
     // while the face model, an enrolled face or camera access is missing.
-    void startScan(bool onLockScreen);
+    void startScan(bool onLockScreen) override;
     // Starts face set-up when idle, with a notched screen, the face model and camera access.
-    void startEnrollment();
+    void startEnrollment() override;
 
 signals:
     // A scan or a set-up was asked for (announced before the request is judged).

@@ -45,10 +45,12 @@ Clock& hostClock() { return Host::current().clock(); }
 }  // namespace
 
 IslandPanel::IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume,
-                         std::optional<ScreenInfo> mirroring)
+                         std::optional<ScreenInfo> mirroring,
+                         const CardPainters& cards)
     : m_model(model),
       m_player(player),
       m_volume(volume),
+      m_cards(cards),
       m_mirrorScreen(std::move(mirroring)),
       m_window(std::make_unique<IslandWindow>()) {
     const QPointer<IslandPanel> self(this);
@@ -106,7 +108,8 @@ void IslandPanel::place(const ScreenInfo& screen) {
 // identifier. The window's shape follows the island as the view draws it, so
 // while the island springs open the pointer reaches it where it is drawn.
 void IslandPanel::installContentView() {
-    auto* view = new IslandWidget(m_model, m_notch, displayID());
+    auto* view = new IslandWidget(m_model, m_notch, displayID(), hostClock(), m_cards);
+    view->followSettings(Host::current().defaults());
     m_window->setContent(view);
     connect(view, &IslandWidget::islandMoved, this, [this] { refreshIsland(); });
     refreshIsland();

@@ -15,6 +15,7 @@
 
 class ActivePlayer;
 class IslandModel;
+class CardPainters;
 class IslandWidget;
 class IslandWindow;
 class LockScreenBackdrop;
@@ -50,7 +51,9 @@ public:
 
     // With `mirroring` a mirror panel, placed and shown at once; without, the
     // main panel, unplaced and hidden until followBuiltInDisplay().
-    IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume, std::optional<ScreenInfo> mirroring);
+    // `cards` draws the island's cards; it outlives the panel.
+    IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume, std::optional<ScreenInfo> mirroring,
+                const CardPainters& cards);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -110,6 +113,7 @@ private:
     IslandModel& m_model;
     ActivePlayer& m_player;
     MusicVolume& m_volume;
+    const CardPainters& m_cards;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;
     std::optional<TimerHandle> m_leaveTask;

@@ -2,9 +2,11 @@
 
 #include "base/ScanLog.h"
 #include "model/IslandModel.h"
+#include "island/IslandPresentation.h"
 #include "island/IslandView.h"
 #include "model/NotchGeometry.h"
 #include "ui/FrameTime.h"
+#include "platform/Clock.h"
 #include "platform/Host.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/Screens.h"
@@ -23,7 +25,8 @@ namespace {
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
 public:
-    Recorder(ScenarioPlayer& scenario, IslandModel& model) : QObject(&scenario), m_scenario(scenario), m_model(model) {
+    Recorder(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards)
+        : QObject(&scenario), m_scenario(scenario), m_model(model), m_cards(cards) {
         placeViews();
         connect(&model, &IslandModel::changed, this, [this] { syncAll(); });
         connect(&Host::current().screens(), &Screens::changed, this, [this] { placeViews(); });
@@ -35,7 +38,7 @@ public:
         const QString dir = m_scenario.outputDir();
         if (dir.isEmpty()) return;
         QDir().mkpath(dir);
-        const double t = FrameTime::now();
+        const double t = FrameTime::now(Host::current().clock());
         for (auto& [display, view] : m_views) {
             const QString path = QStringLiteral("%1/island-%2-%3.png").arg(dir).arg(display).arg(step);
             if (!render(*view, t).save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
@@ -44,15 +47,16 @@ public:
 
 private:
     void placeViews() {
-        const double t = FrameTime::now();
+        const double t = FrameTime::now(Host::current().clock());
         std::map<quint32, std::unique_ptr<IslandView>> views;
         for (const auto& screen : Host::current().screens().all()) {
             auto it = m_views.find(screen.displayID);
             std::unique_ptr<IslandView> view = it != m_views.end()
                                                    ? std::move(it->second)
                                                    : std::make_unique<IslandView>(m_model, NotchGeometry::of(screen),
-                                                                                  screen.displayID);
+                                                                                  screen.displayID, m_cards);
             view->setNotch(NotchGeometry::of(screen));
+            view->setPresentation(IslandPresentation::of(Host::current().defaults()));
             view->sync(t);
             views[screen.displayID] = std::move(view);
         }
@@ -60,12 +64,16 @@ private:
     }
 
     void syncAll() {
-        const double t = FrameTime::now();
-        for (auto& [display, view] : m_views) view->sync(t);
+        const double t = FrameTime::now(Host::current().clock());
+        for (auto& [display, view] : m_views) {
+            view->setPresentation(IslandPresentation::of(Host::current().defaults()));
+            view->sync(t);
+        }
     }
 
     ScenarioPlayer& m_scenario;
     IslandModel& m_model;
+    const CardPainters& m_cards;
     std::map<quint32, std::unique_ptr<IslandView>> m_views;
     int m_step = 0;
 };
@@ -94,8 +102,8 @@ QImage render(IslandView& view, double t, QSize host) {
     return image;
 }
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model) {
-    auto* recorder = new Recorder(scenario, model);
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards) {
+    auto* recorder = new Recorder(scenario, model, cards);
     scenario.on("snapshot", [recorder](const QJsonObject&) { recorder->snapshot(); });
     scenario.on("hover", [&model](const QJsonObject& data) {
         std::optional<quint32> display;

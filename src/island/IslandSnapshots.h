@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 
+class CardPainters;
 class IslandModel;
 class IslandView;
 class ScenarioPlayer;
@@ -21,7 +22,7 @@ namespace IslandSnapshots {
 // The size of the panel an island hangs in.
 inline constexpr QSize kPanelSize{900, 420};
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model);
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards);
 
 // The frame of `view` at t, on a clear background the size of the panel.
 QImage render(IslandView& view, double t, QSize host = kPanelSize);

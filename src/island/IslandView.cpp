@@ -1,16 +1,13 @@
 #include "island/IslandView.h"
 
-#include "widgets/CaffeineCup.h"
-#include "model/IslandModel.h"
+#include "island/CardPainters.h"
 #include "island/IslandTabs.h"
 #include "island/Shake.h"
+#include "model/IslandCard.h"
+#include "model/IslandModel.h"
 #include "ui/ContinuousRect.h"
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
-#include "ui/SymbolButton.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
-#include "widgets/Caffeinate.h"
 
 #include <QImage>
 
@@ -18,10 +15,8 @@
 #include <cmath>
 
 namespace {
-const QString kAutoHide = QStringLiteral("islandAutoHide");
-const QString kStyle = QStringLiteral("islandStyle");
 constexpr double kTabsInset = 14;
-constexpr double kCupInset = 14;
+constexpr double kBandControlsInset = 14;
 constexpr double kAutoHideExtra = 12;
 
 using Kind = IslandContent::Kind;
@@ -40,12 +35,9 @@ IslandView::Layout IslandView::Layout::operator*(double k) const {
             lift * k,    topGap * k, contentTop * k, contentBottom * k};
 }
 
-IslandView::IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display)
-    : m_model(model), m_notch(notch), m_display(display) {}
-
-bool IslandView::autoHide() const { return Host::current().defaults().boolean(kAutoHide, false); }
-
-bool IslandView::isFloating() const { return Host::current().defaults().string(kStyle, "attached") == "floating"; }
+IslandView::IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display,
+                       const CardPainters& cards)
+    : m_model(model), m_notch(notch), m_display(display), m_cards(cards) {}
 
 // A preview (no display) opens with any hover.
 bool IslandView::isHoveredHere() const {
@@ -56,44 +48,6 @@ IslandContent IslandView::content() const { return m_model.content(isHoveredHere
 
 QSizeF IslandView::size() const { return content().size(m_notch, int(m_model.sections().size())); }
 
-double IslandView::bottomRadius(const IslandContent& content, bool notched) {
-    switch (content.kind()) {
-    case Kind::face: return 28;
-    case Kind::pill: return notched ? 12 : 15;
-    case Kind::expanded: return 26;
-    case Kind::level: return 20;
-    case Kind::dropping: return 26;
-    case Kind::idle: return 10;
-    default: return 24;
-    }
-}
-
-double IslandView::bottomPadding(Kind kind) {
-    switch (kind) {
-    case Kind::face:
-    case Kind::agenda:
-    case Kind::timer:
-    case Kind::clipboard:
-    case Kind::notifications:
-    case Kind::calendarGrid:
-    case Kind::shelf:
-        return 14;
-    case Kind::expanded:
-    case Kind::battery:
-    case Kind::event:
-    case Kind::power:
-    case Kind::dropping:
-        return 12;
-    case Kind::level:
-    case Kind::mirror:
-        return 10;
-    case Kind::pill:
-    case Kind::idle:
-        return 0;
-    }
-    return 0;
-}
-
 IslandView::Layout IslandView::layoutFor(const IslandContent& c) const {
     const QSizeF s = c.size(m_notch, int(m_model.sections().size()));
     const bool floating = isFloating();
@@ -101,11 +55,13 @@ IslandView::Layout IslandView::layoutFor(const IslandContent& c) const {
     const Kind kind = c.kind();
     const bool idle = kind == Kind::idle;
 
+    const IslandCard& card = IslandCard::of(kind);
+
     Layout l;
     l.width = s.width();
     l.height = s.height();
-    double r = bottomRadius(c, m_notch.hasNotch);
-    if (floating && (kind == Kind::pill || kind == Kind::battery || kind == Kind::level || idle)) r = l.height / 2;
+    double r = m_notch.hasNotch ? card.bottomRadius : card.bottomRadiusWithoutNotch;
+    if (floating && card.capsuleWhenFloating) r = l.height / 2;
     l.bottomRadius = r;
     l.topRadius = floating ? r : 0;
     l.opacity = idle && (m_notch.hasNotch || hide) ? 0 : 1;
@@ -117,7 +73,7 @@ IslandView::Layout IslandView::layoutFor(const IslandContent& c) const {
         l.contentTop = m_notch.hasNotch ? m_notch.topReserve : kBandHeightWithoutNotch;
     else
         l.contentTop = m_notch.topReserve;
-    l.contentBottom = bottomPadding(kind);
+    l.contentBottom = card.bottomPadding;
     return l;
 }
 
@@ -274,8 +230,8 @@ void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout&
 
     const QRectF slot(rect.left(), rect.top() + l.contentTop, rect.width(),
                       std::max(0.0, rect.height() - l.contentTop - l.contentBottom));
-    if (previousShowing) body(painter, slot, *m_previous, 1 - s, t);
-    body(painter, slot, m_content, previousShowing ? s : 1.0, t);
+    if (previousShowing) body(painter, slot, *m_previous, 1 - s, t, nullptr);
+    body(painter, slot, m_content, previousShowing ? s : 1.0, t, &m_hits);
 }
 
 void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive) {
@@ -304,22 +260,26 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
         painter.restore();
     }
 
-    // Right, from the trailing edge: the keep-awake cup, then the battery
-    // label (the widgets' view, inset 8 before the cup); the title line shown
-    // beside a notch with lyrics belongs to the media views.
-    const QRectF cup(right.right() - kCupInset - SymbolButton::kWidth, right.top(), SymbolButton::kWidth, height);
-    CaffeineCup(Caffeinate::shared()).paint(painter, cup, hits);
+    // Right, from the trailing edge: the controls the subsystems registered
+    // (the keep-awake cup first); the title line shown beside a notch with
+    // lyrics belongs to the media views.
+    m_cards.paintBand(painter, right.right() - kBandControlsInset, right.top(), height, hits);
     painter.restore();
 }
 
-void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t) {
+void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
+                      HitRegions* hits) {
     if (opacity <= 0) return;
-    // Only the face-scan display is drawn here; every other content's view
-    // belongs to the subsystem that owns it and fills this slot.
+    // The face-scan display is the island's own; every other content's view
+    // belongs to the subsystem that registered it, and a kind without one
+    // leaves its slot empty.
     const auto* face = content.as<IslandContent::Face>();
-    if (!face) return;
+    if (!face && !m_cards.has(content.kind())) return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    faceBody(painter, slot, face->phase, t);
+    if (face)
+        faceBody(painter, slot, face->phase, t);
+    else
+        m_cards.paint(painter, content, slot, t, hits);
     painter.restore();
 }

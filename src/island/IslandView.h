@@ -1,5 +1,6 @@
 #pragma once
 
+#include "island/IslandPresentation.h"
 #include "model/IslandContent.h"
 #include "model/NotchGeometry.h"
 #include "ui/HitRegions.h"
@@ -12,25 +13,27 @@
 #include <functional>
 #include <optional>
 
+class CardPainters;
 class IslandModel;
 
 // Draws one island: the content the model chooses for this display's hover
 // state, at that content's size, hanging from the top edge of its host and
 // centred on it. The outline, the black fill, the band of tabs across the top
 // of the tabbed sections and the face-scan display are drawn here; the views
-// of the other contents belong to their subsystems and fill the content slot.
+// of the other contents and the band's controls belong to their subsystems,
+// which register them with the card painters.
 //
 // A frame is a function of the model and a time: paint(painter, host, t) can
 // draw any moment offscreen. The only memory is of the last layout change,
 // noted by sync() with the time it was seen, so that every change of layout
 // key springs (response 0.5 s, damping 0.82) from where the island was drawn.
-// Reads the settings "islandAutoHide" (false) and "islandStyle" ("attached";
-// anything but "floating" draws attached) at every frame. Main thread only.
+// Floating or attached, and auto-hide, come from the presentation its host
+// hands in (attached, no auto-hide until then). Main thread only.
 class IslandView {
 public:
     // `display` is the display that shows this island; none for a preview,
     // which follows the model's hover state alone.
-    IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display);
+    IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, const CardPainters& cards);
 
     IslandModel& model() const { return m_model; }
     const NotchGeometry& notch() const { return m_notch; }
@@ -38,8 +41,11 @@ public:
     void setNotch(const NotchGeometry& notch) { m_notch = notch; }
     std::optional<quint32> display() const { return m_display; }
 
-    bool autoHide() const;
-    bool isFloating() const;
+    const IslandPresentation& presentation() const { return m_presentation; }
+    // The island takes a new presentation at its next sync.
+    void setPresentation(const IslandPresentation& presentation) { m_presentation = presentation; }
+    bool autoHide() const { return m_presentation.autoHide; }
+    bool isFloating() const { return m_presentation.floating; }
 
     // Whether the pointer is over this island (or, for a preview, over any).
     bool isHoveredHere() const;
@@ -94,15 +100,14 @@ public:
 
 private:
     Layout layoutFor(const IslandContent& content) const;
-    static double bottomRadius(const IslandContent& content, bool notched);
-    static double bottomPadding(IslandContent::Kind kind);
     double springProgress(double t) const;
     double presentedShake(double t) const;
     double tabsOpacity(double t) const;
 
     void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
     void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
-    void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t);
+    void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
+              HitRegions* hits);
     // The face-scan display (one layout per phase) and its text column.
     void faceBody(QPainter& painter, const QRectF& slot, const IslandPhase& phase, double t) const;
     void stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
@@ -111,6 +116,8 @@ private:
     IslandModel& m_model;
     NotchGeometry m_notch;
     std::optional<quint32> m_display;
+    const CardPainters& m_cards;
+    IslandPresentation m_presentation;
     HitRegions m_hits;
 
     // Noted by sync().

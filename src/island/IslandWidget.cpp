@@ -1,10 +1,9 @@
 #include "island/IslandWidget.h"
 
+#include "island/CardPainters.h"
 #include "model/IslandModel.h"
-#include "ui/FrameTime.h"
-#include "platform/Host.h"
 #include "platform/UserDefaults.h"
-#include "widgets/Caffeinate.h"
+#include "ui/FrameTime.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -16,18 +15,16 @@ namespace {
 constexpr double kFrameInterval = 1.0 / 60;
 }  // namespace
 
-IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, QWidget* parent)
-    : QWidget(parent), m_view(model, notch, display) {
+IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
+                           const CardPainters& cards, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_view(model, notch, display, cards) {
     setObjectName(QStringLiteral("island"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    m_view.sync(FrameTime::now());
+    m_view.sync(now());
     connect(&model, &IslandModel::changed, this, [this] { modelChanged(); });
-    connect(&Host::current().defaults(), &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("islandAutoHide") || key == QLatin1String("islandStyle")) modelChanged();
-    });
-    connect(&Caffeinate::shared(), &Caffeinate::isOnChanged, this, [this] { update(); });
+    connect(&cards, &CardPainters::changed, this, [this] { update(); });
 }
 
 IslandWidget::~IslandWidget() { m_frames.cancel(); }
@@ -37,12 +34,28 @@ void IslandWidget::setNotch(const NotchGeometry& notch) {
     modelChanged();
 }
 
-QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), FrameTime::now()); }
+void IslandWidget::setPresentation(const IslandPresentation& presentation) {
+    m_view.setPresentation(presentation);
+    modelChanged();
+}
+
+void IslandWidget::followSettings(const UserDefaults& defaults) {
+    m_view.setPresentation(IslandPresentation::of(defaults));
+    modelChanged();
+    const UserDefaults* settings = &defaults;
+    connect(settings, &UserDefaults::changed, this, [this, settings](const QString& key) {
+        if (IslandPresentation::readsSetting(key)) setPresentation(IslandPresentation::of(*settings));
+    });
+}
+
+double IslandWidget::now() const { return FrameTime::now(m_clock); }
+
+QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), now()); }
 
 void IslandWidget::modelChanged() {
     // Note the change at the moment it happens, so the spring starts there
     // even when the next frame comes later.
-    const double t = FrameTime::now();
+    const double t = now();
     m_view.sync(t);
     update();
     keepFramesComing(t);
@@ -53,12 +66,12 @@ void IslandWidget::modelChanged() {
 // painted.
 void IslandWidget::nextFrame() {
     update();
-    keepFramesComing(FrameTime::now());
+    keepFramesComing(now());
     emit islandMoved();
 }
 
 void IslandWidget::paintEvent(QPaintEvent*) {
-    const double t = FrameTime::now();
+    const double t = now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     m_view.paint(painter, QSizeF(size()), t);
@@ -69,7 +82,7 @@ void IslandWidget::keepFramesComing(double t) {
     const bool animating = m_view.isAnimating(t);
     if (animating && m_frames.isCancelled()) {
         QPointer<IslandWidget> self(this);
-        m_frames = Host::current().clock().every(kFrameInterval, [self] {
+        m_frames = m_clock.every(kFrameInterval, [self] {
             if (self) self->nextFrame();
         });
     } else if (!animating && !m_frames.isCancelled()) {

@@ -6,19 +6,25 @@
 #include <QWidget>
 
 // The widget an island panel (or the settings preview) hosts: it draws an
-// IslandView at the host clock's present moment, redraws when the model, the
-// island's settings or keep-awake change, asks for frames while an animation
-// runs, and hands clicks and tooltips to the regions of the last frame.
-// Its background is clear; only the island is drawn.
+// IslandView at the clock's present moment, redraws when the model, the
+// presentation or a registered view changes, asks for frames while an
+// animation runs, and hands clicks and tooltips to the regions of the last
+// frame. Its background is clear; only the island is drawn.
+class UserDefaults;
+
 class IslandWidget : public QWidget {
     Q_OBJECT
 public:
-    IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display,
-                 QWidget* parent = nullptr);
+    IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
+                 const CardPainters& cards, QWidget* parent = nullptr);
     ~IslandWidget() override;
 
     IslandView& view() { return m_view; }
     void setNotch(const NotchGeometry& notch);
+    // A new presentation, drawn at once.
+    void setPresentation(const IslandPresentation& presentation);
+    // Takes the presentation the settings choose, now and whenever they change.
+    void followSettings(const UserDefaults& defaults);
     // The island's outline as drawn at the host clock's present moment.
     QPainterPath outline() const;
 
@@ -37,6 +43,9 @@ private:
     void keepFramesComing(double t);
     void nextFrame();
 
+    double now() const;
+
+    Clock& m_clock;
     IslandView m_view;
     TimerHandle m_frames;
 };

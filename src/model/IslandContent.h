@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AgendaEvent.h"
+#include "model/CalendarScope.h"
 #include "model/IslandPhase.h"
 #include "model/NotchGeometry.h"
 #include "model/Lyrics.h"
@@ -10,7 +11,7 @@
 #include "model/IslandNotification.h"
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
-#include "widgets/PowerReading.h"
+#include "model/PowerReading.h"
 #include "model/ShelfItem.h"
 
 #include <QList>
@@ -64,6 +65,7 @@ public:
     };
     struct Timer {
         std::optional<IslandTimer> timer;
+        int presets = 7;  // the setter's preset buttons
         bool operator==(const Timer&) const = default;
     };
     struct Clipboard {
@@ -72,11 +74,15 @@ public:
     };
     struct Notifications {
         QList<IslandNotification> notes;
+        // Whether Notification Centre's database can be read; an empty list
+        // without it makes room for the Full Disk Access hint.
+        bool storeReadable = false;
         bool operator==(const Notifications&) const = default;
     };
     struct CalendarGrid {
         QList<AgendaDay> days;
         std::optional<AgendaDay> day;
+        CalendarScope scope = CalendarScope::week;
         bool operator==(const CalendarGrid&) const = default;
     };
     struct Power {
@@ -114,11 +120,16 @@ public:
     static IslandContent level(LevelHUD hud) { return IslandContent(Level{std::move(hud)}); }
     static IslandContent agenda(QList<AgendaEvent> events) { return IslandContent(Agenda{std::move(events)}); }
     static IslandContent event(AgendaEvent event) { return IslandContent(Event{std::move(event)}); }
-    static IslandContent timer(std::optional<IslandTimer> timer) { return IslandContent(Timer{std::move(timer)}); }
+    static IslandContent timer(std::optional<IslandTimer> timer, int presets = 7) {
+        return IslandContent(Timer{std::move(timer), presets});
+    }
     static IslandContent clipboard(QList<ClipItem> clips) { return IslandContent(Clipboard{std::move(clips)}); }
-    static IslandContent notifications(QList<IslandNotification> notes) { return IslandContent(Notifications{std::move(notes)}); }
-    static IslandContent calendarGrid(QList<AgendaDay> days, std::optional<AgendaDay> day) {
-        return IslandContent(CalendarGrid{std::move(days), std::move(day)});
+    static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false) {
+        return IslandContent(Notifications{std::move(notes), storeReadable});
+    }
+    static IslandContent calendarGrid(QList<AgendaDay> days, std::optional<AgendaDay> day,
+                                      CalendarScope scope = CalendarScope::week) {
+        return IslandContent(CalendarGrid{std::move(days), std::move(day), scope});
     }
     static IslandContent power(PowerReading reading) { return IslandContent(Power{reading}); }
     static IslandContent shelf(QList<ShelfItem> items) { return IslandContent(Shelf{std::move(items)}); }
@@ -143,10 +154,8 @@ public:
     bool isTabContent() const;
 
     // The island's size in points for this content on a screen with that
-    // notch, when `tabs` tabs are offered. Reads the timer presets, the
-    // calendar scope and, for an empty notification list, whether
-    // Notification Centre's database is readable; measures the pill's texts
-    // with the current TextMeasurer.
+    // notch, when `tabs` tabs are offered. Reads only the payload; measures
+    // the pill's texts with the current TextMeasurer.
     QSizeF size(const NotchGeometry& notch, int tabs) const;
 
     // A short name of the content's layout; the island's resize animation is

@@ -1,33 +1,21 @@
 #include "model/IslandModel.h"
 
 #include "base/ScanLog.h"
-#include "calendar/CalendarController.h"
-#include "face/ScanController.h"
-#include "face/Unlocker.h"
+#include "base/SettingsKeys.h"
+#include "model/CalendarControl.h"
+#include "model/ClipboardControl.h"
+#include "model/ScanControl.h"
+#include "model/TimerControl.h"
 #include "platform/Bookmarks.h"
 #include "platform/Clock.h"
-#include "platform/Host.h"
 #include "platform/UserDefaults.h"
-#include "widgets/ClipboardController.h"
-#include "widgets/NotificationStore.h"
-#include "widgets/ShelfStore.h"
-#include "widgets/TimerController.h"
 
-namespace {
-const QString kShowLyrics = QStringLiteral("showLyrics");
-const QString kShelfBookmarks = QStringLiteral("shelfBookmarks");
-const QString kNotificationsClearedAt = QStringLiteral("notificationsClearedAt");
-const QString kShowCalendar = QStringLiteral("showCalendar");
-const QString kClipboardHistory = QStringLiteral("clipboardHistory");
-const QString kIslandAutoHide = QStringLiteral("islandAutoHide");
-}  // namespace
-
-IslandModel::IslandModel(Role role, QObject* parent)
+IslandModel::IslandModel(Clock& clock, UserDefaults& defaults, Role role, Start start, QObject* parent)
     : QObject(parent),
       m_preview(),
       m_shakes(0),
       m_showsBattery(false),
-      m_isLocked(Host::isInstalled() && Unlocker::isScreenLocked(Host::current().screenLock())),
+      m_isLocked(start.isLocked),
       m_musicOnLock(true),
       m_coverRevealed(false),
       m_coverEnlarged(false),
@@ -35,10 +23,20 @@ IslandModel::IslandModel(Role role, QObject* parent)
       m_timerRang(false),
       m_isDropping(false),
       m_section(IslandSection::music),
+      m_showsCalendar(false),
+      m_clipboardHistory(false),
+      m_notificationsWidget(true),
+      m_autoHide(false),
+      m_cameraAvailable(false),
+      m_timerPresets(7),
+      m_calendarScope(CalendarScope::week),
+      m_notificationStoreReadable(false),
+      m_clock(clock),
+      m_defaults(defaults),
       m_role(role),
-      m_phaseStart(Host::current().clock().now()),
-      m_shelf(ShelfStore::load()),
-      m_showsLyrics(Host::current().defaults().boolean(kShowLyrics, true)) {}
+      m_phaseStart(clock.now()),
+      m_shelf(std::move(start.shelf)),
+      m_showsLyrics(Settings::showLyrics.read(defaults, true)) {}
 
 IslandModel::~IslandModel() = default;
 
@@ -47,33 +45,29 @@ void IslandModel::setPhase(IslandPhase phase) {
     m_phase = std::move(phase);
     emit changed(Field::phase);
     if (different) {
-        m_phaseStart = Host::current().clock().now();
+        m_phaseStart = m_clock.now();
         emit changed(Field::phaseStart);
     }
 }
 
-TimerController* IslandModel::timers() const { return qobject_cast<TimerController*>(m_timers.data()); }
-void IslandModel::setTimers(TimerController* controller) {
-    m_timers = controller;
+TimerControl* IslandModel::timers() const { return m_timers.get(); }
+void IslandModel::setTimers(TimerControl* controller) {
+    m_timers.set(controller);
     emit changed(Field::timers);
 }
-ClipboardController* IslandModel::clipboard() const {
-    return qobject_cast<ClipboardController*>(m_clipboard.data());
-}
-void IslandModel::setClipboard(ClipboardController* controller) {
-    m_clipboard = controller;
+ClipboardControl* IslandModel::clipboard() const { return m_clipboard.get(); }
+void IslandModel::setClipboard(ClipboardControl* controller) {
+    m_clipboard.set(controller);
     emit changed(Field::clipboard);
 }
-CalendarController* IslandModel::calendar() const {
-    return qobject_cast<CalendarController*>(m_calendar.data());
-}
-void IslandModel::setCalendar(CalendarController* controller) {
-    m_calendar = controller;
+CalendarControl* IslandModel::calendar() const { return m_calendar.get(); }
+void IslandModel::setCalendar(CalendarControl* controller) {
+    m_calendar.set(controller);
     emit changed(Field::calendar);
 }
-ScanController* IslandModel::scans() const { return qobject_cast<ScanController*>(m_scans.data()); }
-void IslandModel::setScans(ScanController* controller) {
-    m_scans = controller;
+ScanControl* IslandModel::scans() const { return m_scans.get(); }
+void IslandModel::setScans(ScanControl* controller) {
+    m_scans.set(controller);
     emit changed(Field::scans);
 }
 
@@ -84,13 +78,13 @@ void IslandModel::setShelf(QList<ShelfItem> items) {
     QVariantList bookmarks;
     for (const auto& item : m_shelf)
         if (auto data = Bookmarks::make(item.url)) bookmarks.append(*data);
-    Host::current().defaults().set(kShelfBookmarks, bookmarks);
+    Settings::shelfBookmarks.write(m_defaults, bookmarks);
 }
 
 void IslandModel::setShowsLyrics(bool value) {
     m_showsLyrics = value;
     emit changed(Field::showsLyrics);
-    if (writesSettings()) Host::current().defaults().set(kShowLyrics, value);
+    if (writesSettings()) Settings::showLyrics.write(m_defaults, value);
 }
 
 void IslandModel::add(const QList<QUrl>& urls) {
@@ -123,20 +117,19 @@ void IslandModel::joined(const AgendaEvent& event) {
 void IslandModel::shake() { setShakes(m_shakes + 1); }
 
 void IslandModel::clearNotifications() {
-    if (writesSettings()) Host::current().defaults().set(kNotificationsClearedAt, Host::current().clock().now());
+    if (writesSettings()) Settings::notificationsClearedAt.write(m_defaults, m_clock.now());
     setNotifications({});
 }
 
 QList<IslandSection> IslandModel::sections() const {
-    const UserDefaults& defaults = Host::current().defaults();
     QList<IslandSection> offered;
     if (m_nowPlaying) offered.append(IslandSection::music);
     offered.append(IslandSection::files);
-    if (defaults.boolean(kShowCalendar, false) && !m_agenda.isEmpty()) offered.append(IslandSection::calendar);
+    if (m_showsCalendar && !m_agenda.isEmpty()) offered.append(IslandSection::calendar);
     offered.append(IslandSection::timer);
-    if (ScanController::cameraSource(Host::current().screens(), Host::current().defaults())) offered.append(IslandSection::mirror);
-    if (defaults.boolean(kClipboardHistory, false)) offered.append(IslandSection::clipboard);
-    if (NotificationStore::isEnabled()) offered.append(IslandSection::notifications);
+    if (m_cameraAvailable) offered.append(IslandSection::mirror);
+    if (m_clipboardHistory) offered.append(IslandSection::clipboard);
+    if (m_notificationsWidget) offered.append(IslandSection::notifications);
     return offered;
 }
 
@@ -172,7 +165,7 @@ IslandContent IslandModel::content(bool hovered) const {
         if (m_section == IslandSection::calendar) return IslandContent::agenda(m_agenda);
     }
     if (m_power && !hovered) return IslandContent::power(*m_power);
-    if (m_timerRang && !hovered) return IslandContent::timer(m_timer);
+    if (m_timerRang && !hovered) return IslandContent::timer(m_timer, m_timerPresets);
     if (m_showsBattery && !hovered) {
         if (m_wired) return IslandContent::battery(*m_wired);
         if (m_battery) return IslandContent::battery(*m_battery);
@@ -187,14 +180,16 @@ IslandContent IslandModel::content(bool hovered) const {
             }
             break;
         case IslandSection::files: return IslandContent::shelf(m_shelf);
-        case IslandSection::calendar: return IslandContent::calendarGrid(m_calendarDays, m_selectedDay);
-        case IslandSection::notifications: return IslandContent::notifications(m_notifications);
-        case IslandSection::timer: return IslandContent::timer(m_timer);
+        case IslandSection::calendar:
+            return IslandContent::calendarGrid(m_calendarDays, m_selectedDay, m_calendarScope);
+        case IslandSection::notifications:
+            return IslandContent::notifications(m_notifications, m_notificationStoreReadable);
+        case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets);
         case IslandSection::clipboard: return IslandContent::clipboard(m_clips);
         case IslandSection::mirror: return IslandContent::mirror();
         }
     }
-    if (m_nowPlaying && (m_nowPlaying->isPlaying || !Host::current().defaults().boolean(kIslandAutoHide, false)))
+    if (m_nowPlaying && (m_nowPlaying->isPlaying || !m_autoHide))
         return IslandContent::pill(*m_nowPlaying);
     return IslandContent::idle();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AgendaEvent.h"
+#include "model/CalendarScope.h"
 #include "model/IslandContent.h"
 #include "model/IslandPhase.h"
 #include "model/IslandSection.h"
@@ -12,7 +13,7 @@
 #include "model/IslandNotification.h"
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
-#include "widgets/PowerReading.h"
+#include "model/PowerReading.h"
 #include "model/ShelfItem.h"
 
 #include <QDateTime>
@@ -23,10 +24,12 @@
 
 #include <optional>
 
-class TimerController;
-class ClipboardController;
-class CalendarController;
-class ScanController;
+class CalendarControl;
+class ClipboardControl;
+class Clock;
+class ScanControl;
+class TimerControl;
+class UserDefaults;
 
 // Declares one observable field: a getter and a setter that stores the value
 // and tells observers (on every assignment, changed or not, as views and the
@@ -43,9 +46,11 @@ private:                                                      \
     Type m_##name
 
 // The one observable state of the island. Every controller writes its results
-// here on the main thread; the panels and views read it. Not a singleton: the
-// settings window makes preview instances, which read the remembered settings
-// but never write them.
+// here on the main thread; the panels and views read it. What the content
+// depends on is a field here, settings and system state included, so every
+// change that can move the island is announced. Not a singleton: the settings
+// window makes preview instances, which read the remembered settings but
+// never write them.
 class IslandModel : public QObject {
     Q_OBJECT
 public:
@@ -54,18 +59,30 @@ public:
         battery, showsBattery, wired, palette, lyrics, isLocked, musicOnLock, coverRevealed,
         revealedDisplay, coverEnlarged, isHovered, hoveredDisplay, scrubbing, timers, clipboard,
         calendar, scans, power, timer, timerRang, copied, clips, agenda, joinedEvent, eventPopup,
-        shelf, isDropping, section, showsLyrics
+        shelf, isDropping, section, showsLyrics, showsCalendar, clipboardHistory, notificationsWidget,
+        autoHide, cameraAvailable, timerPresets, calendarScope, notificationStoreReadable
     };
     Q_ENUM(Field)
 
     enum class Role { live, preview };
 
-    explicit IslandModel(Role role = Role::live, QObject* parent = nullptr);
+    // How a model starts: the session's lock state and the shelf remembered
+    // from the last run (taken as they are, not written back).
+    struct Start {
+        bool isLocked;
+        QList<ShelfItem> shelf;
+    };
+
+    // `clock` stamps the phase and the clearing of notifications; the live
+    // model writes its settings to `defaults`, and every model reads
+    // "showLyrics" from there at creation.
+    IslandModel(Clock& clock, UserDefaults& defaults, Role role = Role::live, Start start = {},
+                QObject* parent = nullptr);
     ~IslandModel() override;
 
     Role role() const { return m_role; }
 
-    // 1–2: the face-scan phase; a different phase stamps phaseStart.
+    // The face-scan phase; a different phase stamps phaseStart.
     const IslandPhase& phase() const { return m_phase; }
     void setPhase(IslandPhase phase);
     const QDateTime& phaseStart() const { return m_phaseStart; }
@@ -101,27 +118,42 @@ public:
     ISLAND_FIELD(bool, isDropping, setIsDropping, isDropping);
     ISLAND_FIELD(IslandSection, section, setSection, section);
 
-public:
-    // 23–26: weak links to the controllers views call; set once at launch.
-    TimerController* timers() const;
-    void setTimers(TimerController* controller);
-    ClipboardController* clipboard() const;
-    void setClipboard(ClipboardController* controller);
-    CalendarController* calendar() const;
-    void setCalendar(CalendarController* controller);
-    ScanController* scans() const;
-    void setScans(ScanController* controller);
+    // What the content rule and the sizes read from elsewhere, kept current by
+    // their owners: the settings "showCalendar", "clipboardHistory",
+    // "notificationsWidget" and "islandAutoHide", whether a camera is there
+    // for the mirror, the timer setter's preset count, the calendar grid's
+    // scope and whether Notification Centre's database can be read.
+    ISLAND_FIELD(bool, showsCalendar, setShowsCalendar, showsCalendar);
+    ISLAND_FIELD(bool, clipboardHistory, setClipboardHistory, clipboardHistory);
+    ISLAND_FIELD(bool, notificationsWidget, setNotificationsWidget, notificationsWidget);
+    ISLAND_FIELD(bool, autoHide, setAutoHide, autoHide);
+    ISLAND_FIELD(bool, cameraAvailable, setCameraAvailable, cameraAvailable);
+    ISLAND_FIELD(int, timerPresets, setTimerPresets, timerPresets);
+    ISLAND_FIELD(CalendarScope, calendarScope, setCalendarScope, calendarScope);
+    ISLAND_FIELD(bool, notificationStoreReadable, setNotificationStoreReadable, notificationStoreReadable);
 
-    // 35: the shelf; every assignment stores the bookmarks (live model only).
+public:
+    // Weak links to the controllers the views call; set once at launch.
+    // A link reads as none once its controller is gone.
+    TimerControl* timers() const;
+    void setTimers(TimerControl* controller);
+    ClipboardControl* clipboard() const;
+    void setClipboard(ClipboardControl* controller);
+    CalendarControl* calendar() const;
+    void setCalendar(CalendarControl* controller);
+    ScanControl* scans() const;
+    void setScans(ScanControl* controller);
+
+    // The shelf; every assignment stores the bookmarks (live model only).
     const QList<ShelfItem>& shelf() const { return m_shelf; }
     void setShelf(QList<ShelfItem> items);
 
-    // 38: lyrics or track details in the expanded card; every assignment is stored.
+    // Lyrics or track details in the expanded card; every assignment is stored.
     bool showsLyrics() const { return m_showsLyrics; }
     void setShowsLyrics(bool value);
 
-    // What the island shows, worked out afresh from the fields and the
-    // settings at every call; nothing is cached or changed.
+    // What the island shows, worked out afresh from the fields at every call;
+    // nothing is cached or changed.
 
     // The tabs offered, in display order; always holds files and timer.
     QList<IslandSection> sections() const;
@@ -156,13 +188,27 @@ signals:
 private:
     bool writesSettings() const { return m_role == Role::live; }
 
+    // A controller link: the interface, valid while its object lives.
+    template <class Control>
+    struct Link {
+        Control* control = nullptr;
+        QPointer<QObject> object;
+        Control* get() const { return object ? control : nullptr; }
+        void set(Control* to) {
+            control = to;
+            object = dynamic_cast<QObject*>(to);
+        }
+    };
+
+    Clock& m_clock;
+    UserDefaults& m_defaults;
     Role m_role;
     IslandPhase m_phase;
     QDateTime m_phaseStart;
-    QPointer<QObject> m_timers;
-    QPointer<QObject> m_clipboard;
-    QPointer<QObject> m_calendar;
-    QPointer<QObject> m_scans;
+    Link<TimerControl> m_timers;
+    Link<ClipboardControl> m_clipboard;
+    Link<CalendarControl> m_calendar;
+    Link<ScanControl> m_scans;
     QList<ShelfItem> m_shelf;
     bool m_showsLyrics = true;
 };

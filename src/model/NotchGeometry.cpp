@@ -1,7 +1,5 @@
 #include "model/NotchGeometry.h"
 
-#include "platform/Host.h"
-
 NotchGeometry NotchGeometry::of(const ScreenInfo& screen) {
     const double top = screen.safeAreaTop;
     if (!(top > 0)) return NotchGeometry{150, 0, false};
@@ -10,8 +8,8 @@ NotchGeometry NotchGeometry::of(const ScreenInfo& screen) {
                          top, true};
 }
 
-std::optional<ScreenInfo> NotchGeometry::withNotch() {
-    for (const auto& screen : Host::current().screens().all())
+std::optional<ScreenInfo> NotchGeometry::withNotch(const QList<ScreenInfo>& screens) {
+    for (const auto& screen : screens)
         if (screen.safeAreaTop > 0) return screen;
     return std::nullopt;
 }

@@ -16,6 +16,6 @@ struct NotchGeometry {
 
     // The geometry of one screen.
     static NotchGeometry of(const ScreenInfo& screen);
-    // The first screen (in the system's order) with a notch.
-    static std::optional<ScreenInfo> withNotch();
+    // The first of `screens` (in the system's order) with a notch.
+    static std::optional<ScreenInfo> withNotch(const QList<ScreenInfo>& screens);
 };

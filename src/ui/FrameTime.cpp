@@ -1,7 +1,6 @@
 #include "ui/FrameTime.h"
 
 #include "platform/Clock.h"
-#include "platform/Host.h"
 
 #include <cmath>
 
@@ -18,6 +17,6 @@ double of(const QDateTime& time) { return double(epoch().msecsTo(time)) / 1000.0
 
 QDateTime toDateTime(double t) { return epoch().addMSecs(qint64(std::llround(t * 1000.0))); }
 
-double now() { return of(Host::current().clock().now()); }
+double now(const Clock& clock) { return of(clock.now()); }
 
 }  // namespace FrameTime

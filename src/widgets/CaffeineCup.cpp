@@ -1,9 +1,17 @@
 #include "widgets/CaffeineCup.h"
 
-#include "ui/Palette.h"
+#include "model/CardRegistry.h"
 #include "ui/HitRegions.h"
+#include "ui/Palette.h"
 #include "ui/SymbolButton.h"
 #include "widgets/Caffeinate.h"
+
+void CaffeineCup::addTo(CardRegistry& cards, Caffeinate& caffeine) {
+    cards.addBandControl(SymbolButton::kWidth, [&caffeine](QPainter& painter, const QRectF& button, HitRegions* hits) {
+        CaffeineCup(caffeine).paint(painter, button, hits);
+    });
+    QObject::connect(&caffeine, &Caffeinate::isOnChanged, cards.lifetime(), [&cards] { cards.redraw(); });
+}
 
 void CaffeineCup::paint(QPainter& painter, const QRectF& button, HitRegions* hits) const {
     const bool on = m_caffeine.isOn();

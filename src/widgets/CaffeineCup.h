@@ -4,6 +4,7 @@
 #include <QRectF>
 
 class Caffeinate;
+class CardRegistry;
 class HitRegions;
 
 // The keep-awake toggle at the right end of the band: a cup that is lit while
@@ -12,6 +13,10 @@ class HitRegions;
 class CaffeineCup {
 public:
     explicit CaffeineCup(Caffeinate& caffeine) : m_caffeine(caffeine) {}
+
+    // Puts the cup at the band's trailing edge, redrawn when keep-awake
+    // switches.
+    static void addTo(CardRegistry& cards, Caffeinate& caffeine);
 
     // Draws the cup centred in `button` (22 points wide, the band's height)
     // and records its region ("caffeine") when `hits` is given.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/ClipboardControl.h"
+
 #include <QObject>
 
 class IslandModel;
 
 // The clipboard controller. It holds the live model strongly; the model links back weakly.
-class ClipboardController : public QObject {
+class ClipboardController : public QObject, public ClipboardControl {
     Q_OBJECT
 public:
     // Starts polling at once when "clipboardHistory" is on.

@@ -9,7 +9,10 @@
 NotificationController::NotificationController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
 
 // Reading Notification Centre's database comes with the notifications widget.
-void NotificationController::start() { m_polling = true; }
+void NotificationController::start() {
+    m_polling = true;
+    m_model.setNotificationStoreReadable(NotificationStore::isReadable());
+}
 
 // Opening System Settings at the Full Disk Access pane comes with the
 // notifications widget, together with the workspace service it needs.

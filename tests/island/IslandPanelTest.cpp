@@ -34,7 +34,9 @@
 #include "platform/WindowSpaces.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
+#include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "widgets/Caffeinate.h"
 
 namespace {
@@ -111,7 +113,7 @@ protected:
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
     std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
-        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt);
+        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt, cards);
         panel->followBuiltInDisplay(screen);
         return panel;
     }
@@ -122,7 +124,8 @@ protected:
 
     TestHost env;
     FixedTextMeasurer measurer;
-    IslandModel model{IslandModel::Role::preview};
+    TestCards cards;
+    TestModel model{env, IslandModel::Role::preview};
     BrowserSource browsers{env.host().runningApplications()};
     ActivePlayer player{env.clock(), env.host().runningApplications(), browsers};
     MusicVolume volume{env.clock(), player};
@@ -131,7 +134,7 @@ protected:
 }  // namespace
 
 TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) {
-    IslandPanel panel(model, player, volume, std::nullopt);
+    IslandPanel panel(model, player, volume, std::nullopt, cards);
     EXPECT_FALSE(panel.isShown()) << "the main panel waits for its display";
     EXPECT_FALSE(panel.islandScreen());
     EXPECT_EQ(panel.notch(), (NotchGeometry{150, 0, false}));
@@ -156,7 +159,7 @@ TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) 
 }
 
 TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
-    IslandPanel panel(model, player, volume, std::nullopt);  // not placed yet: its frame is the default one
+    IslandPanel panel(model, player, volume, std::nullopt, cards);  // not placed yet: its frame is the default one
     moveTo(panel.islandFrame().center());
     EXPECT_FALSE(model.isHovered());
 
@@ -168,7 +171,7 @@ TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
 }
 
 TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
-    IslandPanel mirror(model, player, volume, studio());
+    IslandPanel mirror(model, player, volume, studio(), cards);
     EXPECT_TRUE(mirror.isShown());
     EXPECT_EQ(mirror.mirrorScreen()->displayID, 2u);
     EXPECT_EQ(mirror.islandScreen()->displayID, 2u);
@@ -203,7 +206,7 @@ TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     EXPECT_EQ(panel->window().island(), QRectF(expected));
 
     // Without a notch the idle island stays a small black shape.
-    IslandPanel mirror(model, player, volume, studio());
+    IslandPanel mirror(model, player, volume, studio(), cards);
     EXPECT_EQ(ImageChecks::opaqueBounds(grab(mirror)), QRect(375, 0, 150, 32));
 
     // Each placement makes a new view, with the new display's notch.
@@ -221,7 +224,7 @@ TEST_F(IslandPanelTest, TheInputShapeFollowsTheIslandAsDrawnWhileHoverFollowsThe
     const QRectF idle(354, 0, 192, 32);
     const int timersAtRest = env.clock().scheduledCount();
     auto drawn = [&] {
-        return panel->contentView()->view().islandRect(QSizeF(panel->window().size()), FrameTime::now());
+        return panel->contentView()->view().islandRect(QSizeF(panel->window().size()), FrameTime::now(env.clock()));
     };
 
     moveTo(kOnIsland1);
@@ -374,7 +377,7 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
 
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     auto main = mainPanel();
-    IslandPanel mirror(model, player, volume, studio());
+    IslandPanel mirror(model, player, volume, studio(), cards);
     moveTo(kOnIsland1);
     ASSERT_TRUE(main->hoveredHere());
     Writes writes(model);
@@ -578,11 +581,11 @@ TEST_F(IslandPanelTest, WithoutTheSpaceFunctionsEveryPlacementSaysSoAndLockingMo
 
 TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
     env.host().screenLock().setLocked(true);
-    IslandModel lockedModel(IslandModel::Role::preview);
+    TestModel lockedModel(env, IslandModel::Role::preview);
     ASSERT_TRUE(lockedModel.isLocked());
     ASSERT_TRUE(lockedModel.musicOnLock());
     lockedModel.setNowPlaying(track(false));
-    IslandPanel panel(lockedModel, player, volume, std::nullopt);
+    IslandPanel panel(lockedModel, player, volume, std::nullopt, cards);
     panel.followBuiltInDisplay(builtIn());
     EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
     EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";

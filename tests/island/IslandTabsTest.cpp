@@ -3,6 +3,7 @@
 #include "ui/HitRegions.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 #include <QPainter>
 
@@ -39,7 +40,7 @@ TEST(IslandTabs, EachSectionHasItsSymbol) {
 
 TEST(IslandTabs, FewerThanTwoSectionsDrawNothing) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
+    TestModel model(env, IslandModel::Role::preview);
     for (const auto& sections : {QList<IslandSection>{}, QList<IslandSection>{IslandSection::files}}) {
         const IslandTabs tabs(model, sections, IslandSection::files);
         HitRegions hits;
@@ -53,7 +54,7 @@ TEST(IslandTabs, FewerThanTwoSectionsDrawNothing) {
 
 TEST(IslandTabs, RowOfButtonsWithTheCurrentOneOnItsPlate) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
+    TestModel model(env, IslandModel::Role::preview);
     const QList<IslandSection> sections{IslandSection::files, IslandSection::timer, IslandSection::mirror};
     // The model's chosen section is not offered; the row still marks `current`.
     model.setSection(IslandSection::calendar);

@@ -1,4 +1,6 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
+#include "island/CardPainters.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "ui/Palette.h"
@@ -7,7 +9,9 @@
 #include "platform/UserDefaults.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
+#include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "widgets/Caffeinate.h"
 
 #include <QPainter>
@@ -29,8 +33,24 @@ const QSize kHost = IslandSnapshots::kPanelSize;
 struct World {
     TestHost env;
     FixedTextMeasurer fixed;
-    IslandModel model{IslandModel::Role::preview};
-    double t0 = FrameTime::now();
+    TestCards cards;
+    TestModel model{env, IslandModel::Role::preview};
+    double t0 = FrameTime::now(env.clock());
+};
+
+// An island whose presentation follows the settings, as the panel's does.
+class View : public IslandView {
+public:
+    View(World& w, NotchGeometry notch, std::optional<quint32> display)
+        : IslandView(w.model, notch, display, w.cards) {
+        UserDefaults& defaults = w.env.defaults();
+        setPresentation(IslandPresentation::of(defaults));
+        QObject::connect(&defaults, &UserDefaults::changed, &m_context,
+                         [this, &defaults] { setPresentation(IslandPresentation::of(defaults)); });
+    }
+
+private:
+    QObject m_context;
 };
 
 NowPlaying track() {
@@ -104,7 +124,7 @@ TEST(IslandView, OpaqueAreaIsTheContentSizeCentredAtTheTop) {
     for (const auto& row : rows) {
         World w;
         row.setUp(w.model);
-        IslandView view(w.model, row.notch, 1);
+        View view(w, row.notch, 1);
         const QSizeF size = w.model.content(view.isHoveredHere()).size(row.notch, int(w.model.sections().size()));
         if (!row.expected.isEmpty()) {
             EXPECT_EQ(size, row.expected) << row.what;
@@ -117,13 +137,13 @@ TEST(IslandView, OpaqueAreaIsTheContentSizeCentredAtTheTop) {
 TEST(IslandView, IdleIsInvisibleBesideANotchAndAutoHideSlidesItUp) {
     for (const bool autoHide : {false, true}) {
         World w;
-        w.env.defaults().set("islandAutoHide", autoHide);
-        IslandView notched(w.model, kNotched, 1);
+        w.env.defaults().set(Settings::islandAutoHide.text(), autoHide);
+        View notched(w, kNotched, 1);
         EXPECT_TRUE(fullyTransparent(frame(notched, w.t0))) << "autoHide " << autoHide;
         // Moved up by its height (38) plus 12 only with auto-hide.
         EXPECT_EQ(notched.islandRect(kHost, w.t0).top(), autoHide ? -50 : 0);
 
-        IslandView plain(w.model, kPlain, 1);
+        View plain(w, kPlain, 1);
         const QImage image = frame(plain, w.t0);
         if (autoHide) {
             EXPECT_TRUE(fullyTransparent(image));
@@ -140,8 +160,8 @@ TEST(IslandView, IdleIsInvisibleBesideANotchAndAutoHideSlidesItUp) {
 
 TEST(IslandView, FloatingStyleHasItsGapOnlyWithoutANotch) {
     World w;
-    w.env.defaults().set("islandStyle", "floating");
-    IslandView plain(w.model, kPlain, 1);
+    w.env.defaults().set(Settings::islandStyle.text(), "floating");
+    View plain(w, kPlain, 1);
     QImage image = frame(plain, w.t0);
     // Idle without a notch: a capsule 8 points below the top edge.
     EXPECT_EQ(opaqueBounds(image), QRect(375, 8, 150, 32));
@@ -152,14 +172,14 @@ TEST(IslandView, FloatingStyleHasItsGapOnlyWithoutANotch) {
 
     // Beside a notch: no gap, but the top corners are rounded like the bottom ones.
     w.model.setPhase(IslandPhase::failed("No", ""));
-    IslandView notched(w.model, kNotched, 1);
+    View notched(w, kNotched, 1);
     image = frame(notched, w.t0);
     EXPECT_EQ(opaqueBounds(image).top(), 0);
     EXPECT_EQ(at(image, 314, 0).alpha(), 0);
 
     // Any other style draws attached: square top corners.
     for (const char* style : {"attached", "bogus"}) {
-        w.env.defaults().set("islandStyle", style);
+        w.env.defaults().set(Settings::islandStyle.text(), style);
         image = frame(notched, w.t0);
         EXPECT_TRUE(isBlack(at(image, 314, 0))) << style;
         EXPECT_EQ(at(image, 314, 145).alpha(), 0) << style;
@@ -169,9 +189,9 @@ TEST(IslandView, FloatingStyleHasItsGapOnlyWithoutANotch) {
 TEST(IslandView, HoverCountsOnlyOnItsOwnDisplayButAlwaysInThePreview) {
     World w;
     hover(w.model, 1);
-    IslandView a(w.model, kNotched, 1);
-    IslandView b(w.model, kPlain, 2);
-    IslandView preview(w.model, kPlain, std::nullopt);
+    View a(w, kNotched, 1);
+    View b(w, kPlain, 2);
+    View preview(w, kPlain, std::nullopt);
     EXPECT_EQ(a.content().kind(), IslandContent::Kind::shelf);
     EXPECT_EQ(b.content().kind(), IslandContent::Kind::idle);
     EXPECT_EQ(preview.content().kind(), IslandContent::Kind::shelf);
@@ -183,7 +203,7 @@ TEST(IslandView, HoverCountsOnlyOnItsOwnDisplayButAlwaysInThePreview) {
 TEST(IslandView, BandLeavesTheGapOverTheNotchEmpty) {
     World w;
     hover(w.model);
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     const QImage image = frame(view, w.t0);
     // The island spans 205…695; the notch 350…550; the band is 38 high.
     const QRect gap(350, 0, 200, 38);
@@ -203,7 +223,7 @@ TEST(IslandView, BandLeavesTheGapOverTheNotchEmpty) {
 TEST(IslandView, BandWithoutANotchIs26High) {
     World w;
     hover(w.model);
-    IslandView view(w.model, kPlain, 1);
+    View view(w, kPlain, 1);
     frame(view, w.t0);
     const auto* files = view.hits().named("tab.files");
     ASSERT_TRUE(files);
@@ -215,7 +235,7 @@ TEST(IslandView, BandWithoutANotchIs26High) {
 TEST(IslandView, ClickingATabChoosesTheSectionAndTheIslandFollows) {
     World w;
     hover(w.model);
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     QImage image = frame(view, w.t0);
     const auto plateLit = [&](const char* tab) {
         const QRectF button = view.hits().named(tab)->rect;
@@ -236,7 +256,7 @@ TEST(IslandView, ClickingATabChoosesTheSectionAndTheIslandFollows) {
 
 TEST(IslandView, LayoutKeyChangesSpringAndOtherChangesJump) {
     World w;
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     view.sync(w.t0);
     hover(w.model);
     view.sync(w.t0);
@@ -278,7 +298,7 @@ TEST(IslandView, LayoutKeyChangesSpringAndOtherChangesJump) {
 TEST(IslandView, ALevelSwapsTheTabsOutOfTheBandOverAFifthOfASecond) {
     World w;
     hover(w.model);
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     view.sync(w.t0);
     const QRect left(205, 0, 145, 38);
     const int full = count(frame(view, w.t0), isLit, left);
@@ -304,7 +324,7 @@ TEST(IslandView, ALevelSwapsTheTabsOutOfTheBandOverAFifthOfASecond) {
 TEST(IslandView, KeepAwakeCupTogglesCaffeinate) {
     World w;
     hover(w.model);
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     frame(view, w.t0);
     const QPointF cup = view.hits().named("caffeine")->rect.center();
     EXPECT_EQ(view.hits().tooltip(cup), "Keep the Mac awake");
@@ -323,7 +343,7 @@ TEST(IslandView, KeepAwakeCupTogglesCaffeinate) {
 TEST(IslandView, FailedScanCaptionIsInTheFailureColour) {
     World w;
     w.model.setPhase(IslandPhase::failed("Not recognised", "Try again"));
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     const QImage image = frame(view, w.t0);
     const FaceRows rows = faceRows(true);
     const QRect title(314, int(rows.titleTop), 272, int(rows.titleBottom - rows.titleTop));
@@ -338,7 +358,7 @@ TEST(IslandView, FailedScanCaptionIsInTheFailureColour) {
 
 TEST(IslandView, AnEmptySecondLineStillTakesItsRoom) {
     World w;
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     const auto lowestLitRow = [&](const QImage& image, const std::function<bool(const QColor&)>& test) {
         for (int y = 145; y >= 0; --y)
             if (count(image, test, QRect(314, y, 272, 1)) > 0) return y;
@@ -359,7 +379,7 @@ TEST(IslandView, CheckMarkWaitsThenDrawsItselfOnceForAPhase) {
     World w;
     w.model.setPhase(IslandPhase::recognized("Welcome"));
     const double start = FrameTime::of(w.model.phaseStart());
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     const QRect top(314, 38, 272, int(faceRows(false).titleTop) - 38);  // above the caption
     EXPECT_EQ(count(frame(view, start + 0.1), isAccent, top), 0);
     const int partial = count(frame(view, start + 0.3), isAccent, top);
@@ -371,17 +391,17 @@ TEST(IslandView, CheckMarkWaitsThenDrawsItselfOnceForAPhase) {
     // The same phase again keeps the start; a new caption restarts the mark.
     w.env.clock().advance(5);
     w.model.setPhase(IslandPhase::recognized("Welcome"));
-    EXPECT_EQ(count(frame(view, FrameTime::now()), isAccent, top), complete);
+    EXPECT_EQ(count(frame(view, FrameTime::now(w.env.clock())), isAccent, top), complete);
     w.model.setPhase(IslandPhase::recognized("Hello"));
-    view.sync(FrameTime::now());
-    EXPECT_EQ(count(frame(view, FrameTime::now() + 2), isAccent, top), complete);
-    EXPECT_EQ(count(frame(view, FrameTime::now() + 0.1), isAccent, top), 0);
+    view.sync(FrameTime::now(w.env.clock()));
+    EXPECT_EQ(count(frame(view, FrameTime::now(w.env.clock()) + 2), isAccent, top), complete);
+    EXPECT_EQ(count(frame(view, FrameTime::now(w.env.clock()) + 0.1), isAccent, top), 0);
 }
 
 TEST(IslandView, ShakeMovesTheIslandAndRestsAtWholeValues) {
     World w;
     w.model.setPhase(IslandPhase::failed("No", ""));
-    IslandView view(w.model, kNotched, 1);
+    View view(w, kNotched, 1);
     view.sync(w.t0);
     w.model.shake();
     view.sync(w.t0);
@@ -395,4 +415,46 @@ TEST(IslandView, ShakeMovesTheIslandAndRestsAtWholeValues) {
         EXPECT_NEAR(view.shakeOffset(t), row.offset, 1e-3) << row.value;
         EXPECT_EQ(opaqueBounds(frame(view, t)).left(), 314 + row.offset) << row.value;
     }
+}
+
+TEST(IslandView, RegisteredPaintersFillTheCardsSlotAndTheBand) {
+    World w;
+    hover(w.model);  // the shelf beside a notch: 490 × 94 at x 205
+    CardPainters cards;
+    std::optional<QRectF> slot;
+    int shelfItems = -1;
+    cards.add<IslandContent::Shelf>(
+        [&](QPainter& painter, const IslandContent::Shelf& shelf, const QRectF& rect, double, HitRegions* hits) {
+            slot = rect;
+            shelfItems = int(shelf.items.size());
+            painter.fillRect(rect, Qt::red);
+            if (hits) hits->add({"shelf", rect, {}, [] {}});
+        });
+    // Two controls on the band's right side: the first at the trailing edge.
+    cards.addBandControl(30, [](QPainter& painter, const QRectF& button, HitRegions* hits) {
+        painter.fillRect(button, Qt::green);
+        if (hits) hits->add({"first", button, {}, [] {}});
+    });
+    cards.addBandControl(20, [](QPainter&, const QRectF& button, HitRegions* hits) {
+        if (hits) hits->add({"second", button, {}, [] {}});
+    });
+    IslandView view(w.model, kNotched, 1, cards);
+    const QImage image = frame(view, w.t0);
+
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(*slot, QRectF(205, 38, 490, 42)) << "below the band, above the 14-point padding";
+    EXPECT_EQ(shelfItems, 0);
+    EXPECT_EQ(at(image, 450, 60), QColor(Qt::red));
+    EXPECT_EQ(view.hits().named("shelf")->rect, *slot);
+    EXPECT_EQ(view.hits().named("first")->rect, QRectF(651, 0, 30, 38)) << "inset 14 from the trailing edge";
+    EXPECT_EQ(view.hits().named("second")->rect, QRectF(623, 0, 20, 38)) << "8 before the first";
+    EXPECT_EQ(at(image, 666, 19), QColor(Qt::green));
+
+    // A kind with no painter keeps its slot empty: the island stays black.
+    w.model.setIsHovered(false);
+    w.model.setPhase(IslandPhase::idle());
+    w.model.setLevel(LevelHUD{});
+    view.sync(w.t0 + 5);
+    const QImage level = frame(view, w.t0 + 10);
+    EXPECT_TRUE(isBlack(at(level, 450, 60)));
 }

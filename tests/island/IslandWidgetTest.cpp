@@ -1,11 +1,17 @@
 #include "model/IslandModel.h"
 #include "island/IslandWidget.h"
+#include "base/SettingsKeys.h"
+#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/ImageChecks.h"
+#include "ui/FrameTime.h"
+#include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "widgets/Caffeinate.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -20,8 +26,10 @@ QImage grab(IslandWidget& widget) { return widget.grab().toImage(); }
 
 TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
-    IslandWidget widget(model, kNotched, 1);
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
+    IslandWidget widget(model, kNotched, 1, env.clock(), cards);
+    widget.followSettings(env.defaults());
     widget.resize(900, 420);
     EXPECT_EQ(widget.objectName(), "island");
     EXPECT_TRUE(ImageChecks::fullyTransparent(grab(widget))) << "idle beside a notch";
@@ -42,16 +50,18 @@ TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
     EXPECT_EQ(model.section(), IslandSection::timer);
 
     // The settings redraw it at once.
-    env.defaults().set("islandStyle", "floating");
+    env.defaults().set(Settings::islandStyle.text(), "floating");
     grab(widget);
     EXPECT_EQ(ImageChecks::at(grab(widget), 205, 0).alpha(), 0) << "rounded top corners";
 }
 
 TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
     TestHost env;
-    IslandModel model(IslandModel::Role::preview);
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
     model.setIsHovered(true);
-    IslandWidget widget(model, kNotched, std::nullopt);
+    IslandWidget widget(model, kNotched, std::nullopt, env.clock(), cards);
+    widget.followSettings(env.defaults());
     widget.resize(900, 420);
     grab(widget);
     const QPoint cup = widget.view().hits().named("caffeine")->rect.center().toPoint();
@@ -64,4 +74,35 @@ TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
     QApplication::sendEvent(&widget, &help);
     EXPECT_EQ(QToolTip::text(), "Let the Mac sleep");
     QToolTip::hideText();
+}
+
+TEST(IslandWidget, SwitchingASettingOfTheContentRedrawsTheIslandAtItsNewSize) {
+    TestHost env;
+    ScreenInfo screen;  // a notch 185 wide and 32 high, with a camera for the mirror tab
+    screen.displayID = 1;
+    screen.frame = QRectF(0, 0, 1512, 982);
+    screen.safeAreaTop = 32;
+    env.host().screens().setScreens({screen});
+    const NotchGeometry notch = NotchGeometry::of(screen);
+    TestCards cards;
+    TestModel model(env);
+    model.setHoveredDisplay(1);
+    model.setIsHovered(true);
+    IslandWidget widget(model, notch, 1, env.clock(), cards);
+    widget.followSettings(env.defaults());
+    widget.resize(900, 420);
+    env.clock().advance(2);
+    ASSERT_EQ(widget.view().size(), QSizeF(475, 88)) << "the shelf beside four tabs";
+    const auto drawn = [&] {
+        return widget.view().islandRect(QSizeF(widget.size()), FrameTime::now(env.clock())).size();
+    };
+    EXPECT_EQ(drawn(), QSizeF(475, 88));
+
+    QSignalSpy moved(&widget, &IslandWidget::islandMoved);
+    Settings::clipboardHistory.write(env.defaults(), true);
+    EXPECT_GE(moved.count(), 1) << "the change reaches the island as it happens";
+    EXPECT_EQ(widget.view().size(), QSizeF(485, 88)) << "a fifth tab widens the strip";
+    env.clock().advance(2);
+    grab(widget);
+    EXPECT_EQ(drawn(), QSizeF(485, 88)) << "and springs there";
 }

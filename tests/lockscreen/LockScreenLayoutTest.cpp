@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(LockScreenLayout, ButtonsSitUnderTheCoverAndNeverBelow79PercentOfTheScreen)
 TEST(LockScreenLayout, WordsAreOutWhereTheCoverWasRevealedOrWhereTheStyleAlwaysShowsThem) {
     TestHost env;
     env.host().screens().setScreens({screen(1), screen(2)});
-    IslandModel model(IslandModel::Role::preview);
+    TestModel model(env, IslandModel::Role::preview);
     const Lyrics synced = Lyrics::make({LyricLine{0, "la", 1, {}}}, true, "test");
     const Lyrics plain = Lyrics::make({LyricLine{0, "la", 1, {}}}, false, "test");
 

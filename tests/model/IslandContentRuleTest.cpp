@@ -1,7 +1,9 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 #include <functional>
 
@@ -75,55 +77,56 @@ TEST(IslandSections, OfferedInDisplayOrder) {
         {"nothing: files and timer, notifications on by default", [](TestHost&, IslandModel&) {},
          {S::files, S::timer, S::notifications}},
         {"notifications widget off",
-         [](TestHost& env, IslandModel&) { env.defaults().set("notificationsWidget", false); }, {S::files, S::timer}},
+         [](TestHost& env, IslandModel&) { env.defaults().set(Settings::notificationsWidget.text(), false); },
+         {S::files, S::timer}},
         {"music while a track is known",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              m.setNowPlaying(track(false));
          },
          {S::music, S::files, S::timer}},
         {"calendar needs the setting and events",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), true);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::calendar, S::timer}},
         {"calendar on without events",
          [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), true);
          },
          {S::files, S::timer}},
         {"events without the setting",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::timer}},
         {"a Boolean only: \"true\" as text is off",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("showCalendar", QString("true"));
-             env.defaults().set("clipboardHistory", 1);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::showCalendar.text(), QString("true"));
+             env.defaults().set(Settings::clipboardHistory.text(), 1);
              m.setAgenda({meeting("a")});
          },
          {S::files, S::timer}},
         {"mirror on a notched screen", [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
              env.host().screens().setScreens({plainScreen(), notchedScreen()});
          },
          {S::files, S::timer, S::mirror}},
         {"mirror with the iPhone camera", [](TestHost& env, IslandModel&) {
-             env.defaults().set("notificationsWidget", false);
-             env.defaults().set("useIPhoneCamera", true);
+             env.defaults().set(Settings::notificationsWidget.text(), false);
+             env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          {S::files, S::timer, S::mirror}},
         {"everything",
          [](TestHost& env, IslandModel& m) {
              env.host().screens().setScreens({notchedScreen()});
-             env.defaults().set("showCalendar", true);
-             env.defaults().set("clipboardHistory", true);
+             env.defaults().set(Settings::showCalendar.text(), true);
+             env.defaults().set(Settings::clipboardHistory.text(), true);
              m.setAgenda({meeting("a")});
              m.setNowPlaying(track());
          },
@@ -131,7 +134,7 @@ TEST(IslandSections, OfferedInDisplayOrder) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         c.setUp(env, model);
         EXPECT_EQ(model.sections(), c.expected) << c.what;
     }
@@ -139,8 +142,8 @@ TEST(IslandSections, OfferedInDisplayOrder) {
 
 TEST(IslandSections, ShownSectionFallsBackAndReturns) {
     TestHost env;
-    env.defaults().set("showCalendar", true);
-    IslandModel model;
+    env.defaults().set(Settings::showCalendar.text(), true);
+    TestModel model(env);
     EXPECT_EQ(model.section(), S::music);
     EXPECT_EQ(model.shownSection(), S::files) << "music is chosen but not offered";
 
@@ -158,13 +161,13 @@ TEST(IslandSections, ShownSectionFallsBackAndReturns) {
 
     model.setSection(S::clipboard);
     EXPECT_EQ(model.shownSection(), S::music);
-    env.defaults().set("clipboardHistory", true);
+    env.defaults().set(Settings::clipboardHistory.text(), true);
     EXPECT_EQ(model.shownSection(), S::clipboard) << "a setting takes effect at the next read";
 }
 
 TEST(IslandImminent, FindsTheAnnouncedEventUnlessJoined) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setAgenda({meeting("a"), meeting("b")});
     EXPECT_FALSE(model.imminent()) << "nothing announced";
 
@@ -195,8 +198,8 @@ TEST(IslandImminent, FindsTheAnnouncedEventUnlessJoined) {
 // the next rule down must win. Shows each rule beating every rule below it.
 TEST(IslandContentRule, UnhoveredLadder) {
     TestHost env;
-    env.defaults().set("islandAutoHide", true);
-    IslandModel model;
+    env.defaults().set(Settings::islandAutoHide.text(), true);
+    TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));
@@ -238,8 +241,8 @@ TEST(IslandContentRule, UnhoveredLadder) {
 
 TEST(IslandContentRule, HoveredLadder) {
     TestHost env;
-    env.defaults().set("showCalendar", true);
-    IslandModel model;
+    env.defaults().set(Settings::showCalendar.text(), true);
+    TestModel model(env);
     model.setNowPlaying(track(true));
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));
@@ -285,7 +288,7 @@ TEST(IslandContentRule, HoveredTabs) {
         {S::files, [](TestHost&, IslandModel&) {}, IslandContent::shelf({})},
         {S::calendar,
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("showCalendar", true);
+             env.defaults().set(Settings::showCalendar.text(), true);
              m.setAgenda({meeting("a")});
              m.setCalendarDays({kToday});
              m.setSelectedDay(kToday);
@@ -298,7 +301,7 @@ TEST(IslandContentRule, HoveredTabs) {
         {S::timer, [](TestHost&, IslandModel& m) { m.setTimer(kTimer); }, IslandContent::timer(kTimer)},
         {S::clipboard,
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("clipboardHistory", true);
+             env.defaults().set(Settings::clipboardHistory.text(), true);
              m.setClips({ClipItem{QUuid(), "x", {}}});
          },
          IslandContent::clipboard({ClipItem{QUuid(), "x", {}}})},
@@ -310,7 +313,7 @@ TEST(IslandContentRule, HoveredTabs) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         model.setSection(c.section);
         c.setUp(env, model);
         EXPECT_EQ(model.content(true), c.expected)
@@ -333,7 +336,7 @@ TEST(IslandContentRule, LyricsShowOnlyWhenSyncedWithLines) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         model.setNowPlaying(track());
         model.setLyrics(c.lyrics);
         model.setShowsLyrics(c.showsLyrics);
@@ -366,7 +369,7 @@ TEST(IslandContentRule, EdgeCases) {
          false, IslandContent::idle()},
         {"locked, paused with autohide on",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setIsLocked(true);
              m.setNowPlaying(track(false));
          },
@@ -412,19 +415,19 @@ TEST(IslandContentRule, EdgeCases) {
          [](TestHost&, IslandModel& m) { m.setNowPlaying(track(false)); }, false, IslandContent::pill(track(false))},
         {"paused, autohide on",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setNowPlaying(track(false));
          },
          false, IslandContent::idle()},
         {"paused, autohide on, hovered: the card",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", true);
+             env.defaults().set(Settings::islandAutoHide.text(), true);
              m.setNowPlaying(track(false));
          },
          true, IslandContent::expanded(track(false), std::nullopt, false)},
         {"autohide not a Boolean counts as off",
          [](TestHost& env, IslandModel& m) {
-             env.defaults().set("islandAutoHide", QString("yes"));
+             env.defaults().set(Settings::islandAutoHide.text(), QString("yes"));
              m.setNowPlaying(track(false));
          },
          false, IslandContent::pill(track(false))},
@@ -438,7 +441,7 @@ TEST(IslandContentRule, EdgeCases) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        IslandModel model;
+        TestModel model(env);
         c.setUp(env, model);
         EXPECT_EQ(model.content(c.hovered), c.expected) << c.what << ": got " << describe(model.content(c.hovered));
     }
@@ -446,7 +449,7 @@ TEST(IslandContentRule, EdgeCases) {
 
 TEST(IslandContentRule, ReadsTheModelAndChangesNothing) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setNowPlaying(track());
     model.setAgenda({meeting("m")});
     model.setEventPopup(QString("m"));

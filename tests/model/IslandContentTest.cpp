@@ -1,8 +1,10 @@
+#include "base/SettingsKeys.h"
 #include "calendar/CalendarScope.h"
 #include "model/IslandContent.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"
+#include "widgets/TimerSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,15 +81,30 @@ QList<AgendaEvent> events(int n) {
 
 Lyrics syncedLyrics() { return Lyrics::make({LyricLine{1, "la", 0, {}}}, true, "test"); }
 
-void makeNotificationStoreReadable() {
-    QDir().mkpath(QFileInfo(NotificationStore::path()).path());
-    QFile file(NotificationStore::path());
-    file.open(QIODevice::WriteOnly);
+// What the readers of the settings and of Notification Centre's database
+// hand the model, each in a world of its own.
+bool notificationStoreReadable(bool withDatabase) {
+    TestHost env;
+    if (withDatabase) {
+        QDir().mkpath(QFileInfo(NotificationStore::path()).path());
+        QFile file(NotificationStore::path());
+        file.open(QIODevice::WriteOnly);
+    }
+    return NotificationStore::isReadable();
+}
+CalendarScope scope(const char* stored) {
+    TestHost env;
+    Settings::calendarScope.write(env.defaults(), QString(stored));
+    return CalendarScopes::stored(env.defaults());
+}
+int presets(QVariantList list) {
+    TestHost env;
+    Settings::timerPresets.write(env.defaults(), list);
+    return int(TimerSettings::presets().size());
 }
 
 struct SizeRow {
     const char* what;
-    std::function<void(TestHost&)> setUp;  // settings the row needs
     IslandContent content;
     // On the notched screen: the width for each of kTabCounts, and the height.
     double notchedWidths[5];
@@ -95,14 +112,6 @@ struct SizeRow {
     // On the screen without a notch (any tab count).
     QSizeF plain;
 };
-
-const std::function<void(TestHost&)> kNothing = [](TestHost&) {};
-std::function<void(TestHost&)> scope(const char* name) {
-    return [name](TestHost& env) { env.defaults().set("calendarScope", QString(name)); };
-}
-std::function<void(TestHost&)> presets(QVariantList list) {
-    return [list](TestHost& env) { env.defaults().set("timerPresets", list); };
-}
 
 // A row whose width does not change with the tab count.
 #define SAME(w) {w, w, w, w, w}
@@ -113,66 +122,67 @@ TEST(IslandContentSize, EveryRowOnBothKindsOfScreenForEveryTabCount) {
     const IslandTimer running{QDateTime(QDate(2026, 3, 2), QTime(9, 5)), 300, std::nullopt, false};
     const SizeRow rows[] = {
         // Not tab contents: tabs never widen them; no notch adds no tab row.
-        {"face scanning", kNothing, IslandContent::face(IslandPhase::scanning("Looking", "")), SAME(272), 146, {222, 108}},
-        {"face recognized", kNothing, IslandContent::face(IslandPhase::recognized("Hi")), SAME(272), 146, {222, 108}},
-        {"face failed", kNothing, IslandContent::face(IslandPhase::failed("No", "again")), SAME(272), 146, {222, 108}},
-        {"face touchID", kNothing, IslandContent::face(IslandPhase::touchID("Touch")), SAME(272), 146, {222, 108}},
-        {"face enrolling", kNothing, IslandContent::face(IslandPhase::enrolling(0.4, "Turn")), SAME(380), 234, {330, 196}},
-        {"pill (short texts)", kNothing, IslandContent::pill(track()), SAME(304), 38, {169, 32}},
-        {"battery", kNothing, IslandContent::battery({"Buds", 80, 70, 50}), SAME(500), 94, {450, 56}},
-        {"level", kNothing, IslandContent::level({}), SAME(430), 82, {380, 44}},
-        {"event with a join link", kNothing, IslandContent::event(meeting("m", true)), SAME(600), 94, {550, 56}},
-        {"event without a join link", kNothing, IslandContent::event(meeting("m")), SAME(530), 94, {480, 56}},
-        {"power", kNothing, IslandContent::power({0.5, true, true, 40}), SAME(510), 94, {460, 56}},
-        {"dropping", kNothing, IslandContent::dropping(3), SAME(440), 146, {390, 108}},
-        {"idle", kNothing, IslandContent::idle(), SAME(200), 38, {150, 32}},
+        {"face scanning", IslandContent::face(IslandPhase::scanning("Looking", "")), SAME(272), 146, {222, 108}},
+        {"face recognized", IslandContent::face(IslandPhase::recognized("Hi")), SAME(272), 146, {222, 108}},
+        {"face failed", IslandContent::face(IslandPhase::failed("No", "again")), SAME(272), 146, {222, 108}},
+        {"face touchID", IslandContent::face(IslandPhase::touchID("Touch")), SAME(272), 146, {222, 108}},
+        {"face enrolling", IslandContent::face(IslandPhase::enrolling(0.4, "Turn")), SAME(380), 234, {330, 196}},
+        {"pill (short texts)", IslandContent::pill(track()), SAME(304), 38, {169, 32}},
+        {"battery", IslandContent::battery({"Buds", 80, 70, 50}), SAME(500), 94, {450, 56}},
+        {"level", IslandContent::level({}), SAME(430), 82, {380, 44}},
+        {"event with a join link", IslandContent::event(meeting("m", true)), SAME(600), 94, {550, 56}},
+        {"event without a join link", IslandContent::event(meeting("m")), SAME(530), 94, {480, 56}},
+        {"power", IslandContent::power({0.5, true, true, 40}), SAME(510), 94, {460, 56}},
+        {"dropping", IslandContent::dropping(3), SAME(440), 146, {390, 108}},
+        {"idle", IslandContent::idle(), SAME(200), 38, {150, 32}},
         // Tab contents: beside a notch at least W + 52 × t + 40 wide from two
         // tabs on (344, 448 and 604 for 2, 4 and 7 tabs); 26 more without one.
-        {"expanded with lyrics", kNothing, IslandContent::expanded(track(), syncedLyrics(), true), SAME(670), 220, {620, 218}},
-        {"expanded with details", kNothing, IslandContent::expanded(track(), std::nullopt, false),
+        {"expanded with lyrics", IslandContent::expanded(track(), syncedLyrics(), true), SAME(670), 220, {620, 218}},
+        {"expanded with details", IslandContent::expanded(track(), std::nullopt, false),
          {592, 592, 592, 592, 604}, 168, {542, 156}},
-        {"agenda, empty", kNothing, IslandContent::agenda({}), SAME(620), 89, {570, 77}},
-        {"agenda, 2 events", kNothing, IslandContent::agenda(events(2)), SAME(620), 110, {570, 98}},
-        {"agenda, 5 events (4 shown)", kNothing, IslandContent::agenda(events(5)), SAME(620), 152, {570, 140}},
-        {"timer setter, the 7 default presets", kNothing, IslandContent::timer(std::nullopt),
+        {"agenda, empty", IslandContent::agenda({}), SAME(620), 89, {570, 77}},
+        {"agenda, 2 events", IslandContent::agenda(events(2)), SAME(620), 110, {570, 98}},
+        {"agenda, 5 events (4 shown)", IslandContent::agenda(events(5)), SAME(620), 152, {570, 140}},
+        {"timer setter, the 7 default presets", IslandContent::timer(std::nullopt, presets({})),
          {564, 564, 564, 564, 604}, 162, {514, 150}},
-        {"timer setter, 1 preset: at least 300", presets({5}), IslandContent::timer(std::nullopt),
+        {"timer setter, 1 preset: at least 300", IslandContent::timer(std::nullopt, presets({5})),
          {500, 500, 500, 500, 604}, 162, {450, 150}},
-        {"timer setter, 6 presets", presets({1, 2, 3, 5, 10, 15}), IslandContent::timer(std::nullopt),
+        {"timer setter, 6 presets", IslandContent::timer(std::nullopt, presets({1, 2, 3, 5, 10, 15})),
          {516, 516, 516, 516, 604}, 162, {466, 150}},
-        {"timer setter, 8 presets: 7 in a row", presets({5, 5, 5, 5, 5, 5, 5, 5}), IslandContent::timer(std::nullopt),
+        {"timer setter, 8 presets: 7 in a row", IslandContent::timer(std::nullopt, presets({5, 5, 5, 5, 5, 5, 5, 5})),
          {564, 564, 564, 564, 604}, 162, {514, 150}},
-        {"timer running", kNothing, IslandContent::timer(running), {480, 480, 480, 480, 604}, 90, {430, 78}},
-        {"clipboard, empty", kNothing, IslandContent::clipboard({}), SAME(620), 90, {570, 78}},
-        {"clipboard, 3 items", kNothing, IslandContent::clipboard(clips(3)), SAME(620), 142, {570, 130}},
-        {"clipboard, 6 items (4 shown)", kNothing, IslandContent::clipboard(clips(6)), SAME(620), 168, {570, 156}},
-        {"notifications, 1", kNothing, IslandContent::notifications(notes(1)), SAME(640), 86, {590, 74}},
-        {"notifications, 5 (4 shown)", kNothing, IslandContent::notifications(notes(5)), SAME(640), 164, {590, 152}},
-        {"notifications, none, store unreadable", kNothing, IslandContent::notifications({}), SAME(640), 82, {590, 70}},
-        {"notifications, none, store readable", [](TestHost&) { makeNotificationStoreReadable(); },
-         IslandContent::notifications({}), SAME(640), 64, {590, 52}},
-        {"calendar, a selected day without events", kNothing,
+        {"timer running", IslandContent::timer(running), {480, 480, 480, 480, 604}, 90, {430, 78}},
+        {"clipboard, empty", IslandContent::clipboard({}), SAME(620), 90, {570, 78}},
+        {"clipboard, 3 items", IslandContent::clipboard(clips(3)), SAME(620), 142, {570, 130}},
+        {"clipboard, 6 items (4 shown)", IslandContent::clipboard(clips(6)), SAME(620), 168, {570, 156}},
+        {"notifications, 1", IslandContent::notifications(notes(1)), SAME(640), 86, {590, 74}},
+        {"notifications, 5 (4 shown)", IslandContent::notifications(notes(5)), SAME(640), 164, {590, 152}},
+        {"notifications, none, store unreadable", IslandContent::notifications({}, notificationStoreReadable(false)),
+         SAME(640), 82, {590, 70}},
+        {"notifications, none, store readable", IslandContent::notifications({}, notificationStoreReadable(true)),
+         SAME(640), 64, {590, 52}},
+        {"calendar, a selected day without events",
          IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3))), {600, 600, 600, 600, 604}, 86, {550, 74}},
-        {"calendar, a selected day of 3 events", scope("month"),
-         IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3), 3)), {600, 600, 600, 600, 604}, 126, {550, 114}},
-        {"calendar week", kNothing, IslandContent::calendarGrid({day(QDate(2026, 8, 3))}, std::nullopt), SAME(670), 111,
+        {"calendar, a selected day of 3 events",
+         IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3), 3), scope("month")),
+         {600, 600, 600, 600, 604}, 126, {550, 114}},
+        {"calendar week", IslandContent::calendarGrid({day(QDate(2026, 8, 3))}, std::nullopt), SAME(670), 111,
          {620, 99}},
-        {"calendar month of 6 rows", scope("month"), IslandContent::calendarGrid(august2026(), std::nullopt),
+        {"calendar month of 6 rows", IslandContent::calendarGrid(august2026(), std::nullopt, scope("month")),
          {330, 330, 344, 448, 604}, 192, {280, 180}},
-        {"calendar month without days", scope("month"), IslandContent::calendarGrid({}, std::nullopt),
+        {"calendar month without days", IslandContent::calendarGrid({}, std::nullopt, scope("month")),
          {330, 330, 344, 448, 604}, 78, {280, 66}},
-        {"calendar year", scope("year"), IslandContent::calendarGrid(august2026(), std::nullopt),
+        {"calendar year", IslandContent::calendarGrid(august2026(), std::nullopt, scope("year")),
          {500, 500, 500, 500, 604}, 141, {450, 129}},
-        {"shelf, empty", kNothing, IslandContent::shelf({}), {490, 490, 490, 490, 604}, 94, {440, 82}},
-        {"shelf, 2 files", kNothing, IslandContent::shelf(files(2)), {490, 490, 490, 490, 604}, 138, {440, 126}},
-        {"shelf, 4 files", kNothing, IslandContent::shelf(files(4)), {528, 528, 528, 528, 604}, 138, {478, 126}},
-        {"shelf, 9 files (4 counted)", kNothing, IslandContent::shelf(files(9)), {528, 528, 528, 528, 604}, 138, {478, 126}},
-        {"mirror", kNothing, IslandContent::mirror(), {440, 440, 440, 448, 604}, 194, {390, 182}},
+        {"shelf, empty", IslandContent::shelf({}), {490, 490, 490, 490, 604}, 94, {440, 82}},
+        {"shelf, 2 files", IslandContent::shelf(files(2)), {490, 490, 490, 490, 604}, 138, {440, 126}},
+        {"shelf, 4 files", IslandContent::shelf(files(4)), {528, 528, 528, 528, 604}, 138, {478, 126}},
+        {"shelf, 9 files (4 counted)", IslandContent::shelf(files(9)), {528, 528, 528, 528, 604}, 138, {478, 126}},
+        {"mirror", IslandContent::mirror(), {440, 440, 440, 448, 604}, 194, {390, 182}},
     };
     for (const auto& row : rows) {
         TestHost env;
         FixedTextMeasurer fonts;
-        row.setUp(env);
         for (int i = 0; i < 5; ++i) {
             const int tabs = kTabCounts[i];
             EXPECT_EQ(row.content.size(kNotched, tabs), QSizeF(row.notchedWidths[i], row.notchedHeight))
@@ -261,37 +271,32 @@ TEST(IslandContentLayoutKey, NamesEachLayout) {
     TestHost env;
     FixedTextMeasurer fonts;
     const struct {
-        std::function<void(TestHost&)> setUp;
         IslandContent content;
         QString key;
     } cases[] = {
-        {kNothing, IslandContent::expanded(track(), syncedLyrics(), true), "expanded-lyrics"},
-        {kNothing, IslandContent::expanded(track(), syncedLyrics(), false), "expanded-details"},
-        {kNothing, IslandContent::calendarGrid({}, day(QDate(2026, 8, 3))), "calendar-day"},
-        {scope("year"), IslandContent::calendarGrid({}, day(QDate(2026, 8, 3))), "calendar-day"},
-        {kNothing, IslandContent::calendarGrid({}, std::nullopt), "calendar-week"},
-        {scope("month"), IslandContent::calendarGrid({}, std::nullopt), "calendar-month"},
-        {scope("year"), IslandContent::calendarGrid({}, std::nullopt), "calendar-year"},
-        {scope("decade"), IslandContent::calendarGrid({}, std::nullopt), "calendar-week"},
-        {kNothing, IslandContent::battery({}), "battery"},
-        {kNothing, IslandContent::level({}), "level"},
-        {kNothing, IslandContent::agenda(events(2)), "agenda"},
-        {kNothing, IslandContent::event(meeting("m")), "event"},
-        {kNothing, IslandContent::timer(std::nullopt), "timer"},
-        {kNothing, IslandContent::timer(IslandTimer{}), "timer"},
-        {kNothing, IslandContent::clipboard(clips(2)), "clipboard"},
-        {kNothing, IslandContent::notifications({}), "notifications"},
-        {kNothing, IslandContent::power({}), "power"},
-        {kNothing, IslandContent::shelf(files(1)), "shelf"},
-        {kNothing, IslandContent::dropping(2), "dropping"},
-        {kNothing, IslandContent::idle(), "idle"},
-        {kNothing, IslandContent::mirror(), "mirror"},
+        {IslandContent::expanded(track(), syncedLyrics(), true), "expanded-lyrics"},
+        {IslandContent::expanded(track(), syncedLyrics(), false), "expanded-details"},
+        {IslandContent::calendarGrid({}, day(QDate(2026, 8, 3))), "calendar-day"},
+        {IslandContent::calendarGrid({}, day(QDate(2026, 8, 3)), scope("year")), "calendar-day"},
+        {IslandContent::calendarGrid({}, std::nullopt), "calendar-week"},
+        {IslandContent::calendarGrid({}, std::nullopt, scope("month")), "calendar-month"},
+        {IslandContent::calendarGrid({}, std::nullopt, scope("year")), "calendar-year"},
+        {IslandContent::calendarGrid({}, std::nullopt, scope("decade")), "calendar-week"},
+        {IslandContent::battery({}), "battery"},
+        {IslandContent::level({}), "level"},
+        {IslandContent::agenda(events(2)), "agenda"},
+        {IslandContent::event(meeting("m")), "event"},
+        {IslandContent::timer(std::nullopt), "timer"},
+        {IslandContent::timer(IslandTimer{}), "timer"},
+        {IslandContent::clipboard(clips(2)), "clipboard"},
+        {IslandContent::notifications({}), "notifications"},
+        {IslandContent::power({}), "power"},
+        {IslandContent::shelf(files(1)), "shelf"},
+        {IslandContent::dropping(2), "dropping"},
+        {IslandContent::idle(), "idle"},
+        {IslandContent::mirror(), "mirror"},
     };
-    for (const auto& c : cases) {
-        TestHost caseEnv;
-        c.setUp(caseEnv);
-        EXPECT_EQ(c.content.layoutKey(), c.key) << c.key.toStdString();
-    }
+    for (const auto& c : cases) EXPECT_EQ(c.content.layoutKey(), c.key) << c.key.toStdString();
 }
 
 TEST(IslandContentLayoutKey, AnyChangeOfPhaseGivesANewKey) {

@@ -1,7 +1,9 @@
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "platform/Bookmarks.h"
 #include "platform/ScreenLock.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -20,7 +22,7 @@ QUrl makeFile(const TestHost& env, const QString& name) {
 
 QList<QUrl> storedShelf(TestHost& env) {
     QList<QUrl> urls;
-    for (const auto& data : env.defaults().listValue("shelfBookmarks").value_or(QVariantList{}))
+    for (const auto& data : env.defaults().listValue(Settings::shelfBookmarks.text()).value_or(QVariantList{}))
         if (auto url = Bookmarks::resolve(data.toByteArray())) urls.append(*url);
     return urls;
 }
@@ -36,7 +38,7 @@ QList<QUrl> urlsOf(const QList<ShelfItem>& items) {
 TEST(IslandModel, StartsWithTheInitialValues) {
     TestHost env;
     env.host().screenLock().setLocked(true);
-    IslandModel model;
+    TestModel model(env);
     EXPECT_TRUE(model.phase().isIdle());
     EXPECT_EQ(model.phaseStart(), env.clock().now());
     EXPECT_TRUE(model.isLocked()) << "read from the session at creation";
@@ -58,26 +60,26 @@ TEST(IslandModel, ShowLyricsReadsOnlyABoolean) {
                           {QVariant(QString("false")), true}, {QVariant(0), true}};
     for (const auto& c : cases) {
         TestHost env;
-        if (c.stored.isValid()) env.defaults().set("showLyrics", c.stored);
-        IslandModel model;
+        if (c.stored.isValid()) env.defaults().set(Settings::showLyrics.text(), c.stored);
+        TestModel model(env);
         EXPECT_EQ(model.showsLyrics(), c.expected) << c.stored.toString().toStdString();
     }
 }
 
 TEST(IslandModel, EveryShowsLyricsAssignmentIsStored) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     QSignalSpy spy(&env.defaults(), &UserDefaults::changed);
     model.setShowsLyrics(true);
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), true) << "written even when unchanged";
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), true) << "written even when unchanged";
     model.setShowsLyrics(false);
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), false);
-    EXPECT_EQ(IslandModel().showsLyrics(), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), false);
+    EXPECT_EQ(TestModel(env).showsLyrics(), false);
 }
 
 TEST(IslandModel, PhaseStartMovesOnlyOnARealChange) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     model.setPhase(IslandPhase::scanning("Looking for you", "Hold still"));
     const QDateTime first = model.phaseStart();
     env.clock().advance(2);
@@ -94,7 +96,7 @@ TEST(IslandModel, PhaseStartMovesOnlyOnARealChange) {
 TEST(IslandModel, AddPutsNewFilesInFrontAndLogs) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt"), c = makeFile(env, "c.txt");
-    IslandModel model;
+    TestModel model(env);
     model.add({a});
     model.setSection(IslandSection::music);
     QSignalSpy spy(&model, &IslandModel::changed);
@@ -116,9 +118,9 @@ TEST(IslandModel, AddPutsNewFilesInFrontAndLogs) {
 TEST(IslandModel, RemoveRewritesBookmarksEvenWhenNothingMatched) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
-    IslandModel model;
+    TestModel model(env);
     model.add({a, b});
-    env.defaults().remove("shelfBookmarks");
+    env.defaults().remove(Settings::shelfBookmarks.text());
     model.remove(ShelfItem{QUuid::createUuid(), a});
     EXPECT_EQ(storedShelf(env), (QList<QUrl>{a, b}));
     model.remove(model.shelf().front());
@@ -129,22 +131,22 @@ TEST(IslandModel, ShelfComesBackAtTheNextLaunchWithoutVanishedFiles) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
     {
-        IslandModel model;
+        TestModel model(env);
         model.add({a, b});
         model.setShelf(model.shelf() + QList<ShelfItem>{ShelfItem{QUuid::createUuid(), QUrl("https://example.com/x")}});
     }
     EXPECT_EQ(storedShelf(env), (QList<QUrl>{a, b})) << "an item without a bookmark is left out";
     QFile::remove(b.toLocalFile());
-    IslandModel next;
+    TestModel next(env);
     EXPECT_EQ(urlsOf(next.shelf()), QList<QUrl>{a});
 
-    env.defaults().set("shelfBookmarks", QVariantList{Bookmarks::make(a).value(), QString("junk")});
-    EXPECT_TRUE(IslandModel().shelf().isEmpty()) << "a list with anything but data counts as empty";
+    env.defaults().set(Settings::shelfBookmarks.text(), QVariantList{Bookmarks::make(a).value(), QString("junk")});
+    EXPECT_TRUE(TestModel(env).shelf().isEmpty()) << "a list with anything but data counts as empty";
 }
 
 TEST(IslandModel, JoinedEndsTheAnnouncementAndTheHover) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     AgendaEvent event{"ev-1", "Stand-up", env.clock().now(), env.clock().now().addSecs(900), false, {}, {}};
     model.setAgenda({event});
     model.setEventPopup(QString("ev-1"));
@@ -161,16 +163,16 @@ TEST(IslandModel, JoinedEndsTheAnnouncementAndTheHover) {
 
 TEST(IslandModel, ClearNotificationsStoresTheTimeEvenWhenEmpty) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     env.clock().advance(30);
     model.clearNotifications();
-    EXPECT_EQ(env.defaults().dateValue("notificationsClearedAt"), env.clock().now());
+    EXPECT_EQ(env.defaults().dateValue(Settings::notificationsClearedAt.text()), env.clock().now());
     EXPECT_TRUE(model.notifications().isEmpty());
 }
 
 TEST(IslandModel, EveryAssignmentIsObservedAndShakesGrow) {
     TestHost env;
-    IslandModel model;
+    TestModel model(env);
     QSignalSpy spy(&model, &IslandModel::changed);
     model.setIsHovered(false);
     model.setSection(IslandSection::music);
@@ -183,20 +185,20 @@ TEST(IslandModel, EveryAssignmentIsObservedAndShakesGrow) {
 TEST(IslandModel, PreviewModelsReadSettingsButNeverWrite) {
     TestHost env;
     const QUrl a = makeFile(env, "a.txt");
-    env.defaults().set("showLyrics", false);
-    IslandModel live;
+    env.defaults().set(Settings::showLyrics.text(), false);
+    TestModel live(env);
     live.add({a});
     const QStringList keysBefore = env.defaults().keys();
-    const QVariant shelfBefore = env.defaults().object("shelfBookmarks");
+    const QVariant shelfBefore = env.defaults().object(Settings::shelfBookmarks.text());
 
-    IslandModel preview(IslandModel::Role::preview);
+    TestModel preview(env, IslandModel::Role::preview);
     EXPECT_FALSE(preview.showsLyrics());
     EXPECT_EQ(urlsOf(preview.shelf()), QList<QUrl>{a});
     preview.setShowsLyrics(true);
     preview.remove(preview.shelf().front());
     preview.clearNotifications();
-    EXPECT_EQ(env.defaults().boolValue("showLyrics"), false);
-    EXPECT_EQ(env.defaults().object("shelfBookmarks"), shelfBefore);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showLyrics.text()), false);
+    EXPECT_EQ(env.defaults().object(Settings::shelfBookmarks.text()), shelfBefore);
     EXPECT_EQ(env.defaults().keys(), keysBefore);
     EXPECT_EQ(urlsOf(live.shelf()), QList<QUrl>{a}) << "instances are independent";
 }

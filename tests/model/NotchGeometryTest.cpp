@@ -38,14 +38,14 @@ TEST(NotchGeometry, ReadsEachKindOfScreen) {
 
 TEST(NotchGeometry, WithNotchIsTheFirstScreenWithAnInset) {
     TestHost env;
-    EXPECT_FALSE(NotchGeometry::withNotch()) << "no screens";
+    EXPECT_FALSE(NotchGeometry::withNotch(env.host().screens().all())) << "no screens";
 
     env.host().screens().setScreens({screen(1, 1920, 0, std::nullopt, std::nullopt)});
-    EXPECT_FALSE(NotchGeometry::withNotch()) << "a screen without an inset is skipped";
+    EXPECT_FALSE(NotchGeometry::withNotch(env.host().screens().all())) << "a screen without an inset is skipped";
 
     env.host().screens().setScreens({screen(1, 1920, 0, std::nullopt, std::nullopt),
                                      screen(2, 1512, 32, std::nullopt, std::nullopt),
                                      screen(3, 1728, 38, 800.0, 800.0)});
-    ASSERT_TRUE(NotchGeometry::withNotch());
-    EXPECT_EQ(NotchGeometry::withNotch()->displayID, 2u) << "even without auxiliary areas";
+    ASSERT_TRUE(NotchGeometry::withNotch(env.host().screens().all()));
+    EXPECT_EQ(NotchGeometry::withNotch(env.host().screens().all())->displayID, 2u) << "even without auxiliary areas";
 }

@@ -46,9 +46,9 @@ TEST(Easing, TimingCurves) {
 TEST(FrameTime, CountsSecondsFrom2001) {
     TestHost env;
     EXPECT_EQ(FrameTime::of(QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC)), 1.5);
-    const double now = FrameTime::now();
+    const double now = FrameTime::now(env.clock());
     env.clock().advance(2.25);
-    EXPECT_DOUBLE_EQ(FrameTime::now() - now, 2.25);
+    EXPECT_DOUBLE_EQ(FrameTime::now(env.clock()) - now, 2.25);
     EXPECT_EQ(FrameTime::toDateTime(1.5), QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC));
 }
 

@@ -1,13 +1,13 @@
-#include "calendar/CalendarGridView.h"
+#include "model/CalendarGridLayout.h"
 
 #include "ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
 
-double CalendarGridView::columnWidth(double islandWidth) { return std::max(10.0, (islandWidth - 36 - 36) / 7 - 10); }
+double CalendarGridLayout::columnWidth(double islandWidth) { return std::max(10.0, (islandWidth - 36 - 36) / 7 - 10); }
 
-int CalendarGridView::lines(const AgendaEvent& event, int among, double columnWidth) {
+int CalendarGridLayout::lines(const AgendaEvent& event, int among, double columnWidth) {
     const double measured = TextMeasurer::current().width(event.title, TextMeasurer::systemFont(9));
     const double raw = std::ceil(measured * 1.2 / std::max(1.0, columnWidth));
     int titleLines = 1;
@@ -22,7 +22,7 @@ int CalendarGridView::lines(const AgendaEvent& event, int among, double columnWi
     return titleLines + (event.isAllDay ? 0 : 1);
 }
 
-double CalendarGridView::weekHeight(const QList<AgendaDay>& days, double islandWidth) {
+double CalendarGridLayout::weekHeight(const QList<AgendaDay>& days, double islandWidth) {
     const double column = columnWidth(islandWidth);
     int busiest = 0;
     for (const auto& day : days) {
@@ -36,7 +36,7 @@ double CalendarGridView::weekHeight(const QList<AgendaDay>& days, double islandW
     return 13.0 * busiest + 41 + 6;
 }
 
-QList<CalendarGridView::MonthRow> CalendarGridView::weeks(const QList<AgendaDay>& days) {
+QList<CalendarGridLayout::MonthRow> CalendarGridLayout::weeks(const QList<AgendaDay>& days) {
     if (days.isEmpty()) return {};
     QList<std::optional<AgendaDay>> cells;
     // dayOfWeek() counts Monday as 1 and Sunday as 7; the grid's weeks start on Sunday.

@@ -10,7 +10,4 @@ struct PowerReading {
     std::optional<int> minutesLeft;
 
     bool operator==(const PowerReading&) const = default;
-
-    // The internal battery now; none when there is no battery to read.
-    static std::optional<PowerReading> read();
 };

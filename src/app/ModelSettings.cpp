@@ -1,0 +1,40 @@
+#include "app/ModelSettings.h"
+
+#include "base/SettingsKeys.h"
+#include "calendar/CalendarScope.h"
+#include "face/ScanController.h"
+#include "model/IslandModel.h"
+#include "platform/Screens.h"
+#include "platform/UserDefaults.h"
+#include "widgets/TimerSettings.h"
+
+ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent)
+    : QObject(parent), m_model(model), m_defaults(defaults), m_screens(screens) {
+    for (const auto key : {Settings::showCalendar, Settings::clipboardHistory, Settings::notificationsWidget,
+                           Settings::islandAutoHide})
+        settingChanged(key.text());
+    settingChanged(Settings::timerPresets.text());
+    settingChanged(Settings::calendarScope.text());
+    readCamera();
+    connect(&defaults, &UserDefaults::changed, this, &ModelSettings::settingChanged);
+    connect(&screens, &Screens::changed, this, &ModelSettings::readCamera);
+}
+
+void ModelSettings::settingChanged(const QString& key) {
+    if (Settings::showCalendar.is(key))
+        m_model.setShowsCalendar(Settings::showCalendar.read(m_defaults, false));
+    else if (Settings::clipboardHistory.is(key))
+        m_model.setClipboardHistory(Settings::clipboardHistory.read(m_defaults, false));
+    else if (Settings::notificationsWidget.is(key))
+        m_model.setNotificationsWidget(Settings::notificationsWidget.read(m_defaults, true));
+    else if (Settings::islandAutoHide.is(key))
+        m_model.setAutoHide(Settings::islandAutoHide.read(m_defaults, false));
+    else if (Settings::timerPresets.is(key))
+        m_model.setTimerPresets(int(TimerSettings::presets().size()));
+    else if (Settings::calendarScope.is(key))
+        m_model.setCalendarScope(CalendarScopes::stored(m_defaults));
+    else if (Settings::useIPhoneCamera.is(key))
+        readCamera();
+}
+
+void ModelSettings::readCamera() { m_model.setCameraAvailable(ScanController::cameraSource(m_screens, m_defaults).has_value()); }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class IslandModel;
+class Screens;
+class UserDefaults;
+
+// Keeps the model's settings-derived fields current: "showCalendar",
+// "clipboardHistory", "notificationsWidget", "islandAutoHide", the timer's
+// preset count and the calendar's scope, and whether a camera is there for
+// the mirror (a notched screen, or the iPhone camera when chosen). Sets them
+// all at creation, then again whenever one of their settings or the screens
+// change, so each change reaches the island as a change of the model.
+class ModelSettings : public QObject {
+    Q_OBJECT
+public:
+    ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent = nullptr);
+
+private:
+    void settingChanged(const QString& key);
+    void readCamera();
+
+    IslandModel& m_model;
+    UserDefaults& m_defaults;
+    Screens& m_screens;
+};

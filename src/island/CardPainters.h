@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/CardRegistry.h"
+
+#include <QObject>
+
+#include <array>
+#include <variant>
+#include <vector>
+
+// The painters the subsystems registered for the island's cards and for the
+// band's right side; the island's views ask it to fill a slot. Made by the
+// app, filled at start, read by every island. Main thread only.
+class CardPainters : public QObject, public CardRegistry {
+    Q_OBJECT
+public:
+    explicit CardPainters(QObject* parent = nullptr) : QObject(parent) {}
+
+    using CardRegistry::add;
+    void add(IslandContent::Kind kind, Painter painter) override;
+    void addBandControl(double width, BandPainter painter) override;
+    void redraw() override { emit changed(); }
+    QObject* lifetime() override { return this; }
+
+    // Whether a view of that kind was registered.
+    bool has(IslandContent::Kind kind) const { return bool(m_cards[std::size_t(kind)]); }
+    // Fills `slot` with the content's view; false (and nothing drawn) when
+    // its kind has no painter.
+    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
+               HitRegions* hits) const;
+    // Draws the band's controls from the trailing edge `right` leftwards,
+    // each `height` high from `top`.
+    void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
+
+signals:
+    // A registered view looks different though the model did not change.
+    void changed();
+
+private:
+    struct BandControl {
+        double width;
+        BandPainter paint;
+    };
+
+    std::array<Painter, std::variant_size_v<IslandContent::Payload>> m_cards;
+    std::vector<BandControl> m_band;
+};

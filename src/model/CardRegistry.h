@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/IslandContent.h"
+
+#include <QPainter>
+#include <QRectF>
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+#include <variant>
+
+class HitRegions;
+class QObject;
+
+// Where a subsystem registers the views of its island cards, once at start.
+// The island lays every card out (its size, corners and slot come from the
+// card table) and asks the registered painter to fill the slot.
+class CardRegistry {
+public:
+    // Fills a card's slot with the content's payload at frame time t, and
+    // records clickable regions when `hits` is given (none while the card
+    // fades out).
+    using Painter = std::function<void(QPainter& painter, const IslandContent::Payload& payload, const QRectF& slot,
+                                       double t, HitRegions* hits)>;
+    // Draws one control of the band's right side into `button` (the band's
+    // height, `width` wide); records its region when `hits` is given.
+    using BandPainter = std::function<void(QPainter& painter, const QRectF& button, HitRegions* hits)>;
+
+    virtual ~CardRegistry() = default;
+
+    // The view of one kind of card; a later registration replaces an earlier
+    // one. A kind with no painter shows an empty slot of the right size.
+    virtual void add(IslandContent::Kind kind, Painter painter) = 0;
+    // A control on the band's right side; the first added sits at the
+    // trailing edge, each later one 8 points before the one added before it.
+    virtual void addBandControl(double width, BandPainter painter) = 0;
+    // A registered view's look changed outside the model (a keep-awake switch,
+    // say): the islands redraw.
+    virtual void redraw() = 0;
+    // An object that lives as long as the registry: the context of the
+    // connections that call redraw().
+    virtual QObject* lifetime() = 0;
+
+    // The typed form: `paint` gets the payload of its own kind.
+    template <class P>
+    void add(std::function<void(QPainter&, const P&, const QRectF&, double, HitRegions*)> paint) {
+        constexpr auto kind = IslandContent::Kind(indexOf<P>(static_cast<IslandContent::Payload*>(nullptr)));
+        add(kind, [paint = std::move(paint)](QPainter& painter, const IslandContent::Payload& payload,
+                                             const QRectF& slot, double t, HitRegions* hits) {
+            paint(painter, std::get<P>(payload), slot, t, hits);
+        });
+    }
+
+private:
+    template <class P, class... Ts>
+    static constexpr std::size_t indexOf(std::variant<Ts...>*) {
+        std::size_t index = 0;
+        bool found = false;
+        ((found = found || std::is_same_v<P, Ts>, index += found ? 0 : 1), ...);
+        return index;
+    }
+};

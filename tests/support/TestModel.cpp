@@ -1,0 +1,9 @@
+#include "support/TestModel.h"
+
+#include "face/Unlocker.h"
+#include "support/TestHost.h"
+#include "widgets/ShelfStore.h"
+
+TestModel::TestModel(TestHost& env, Role role)
+    : IslandModel(env.clock(), env.defaults(), role, {Unlocker::isScreenLocked(env.host().screenLock()), ShelfStore::load()}),
+      m_settings(*this, env.defaults(), env.host().screens()) {}
