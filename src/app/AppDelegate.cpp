@@ -11,6 +11,7 @@
 #include "island/IslandScreens.h"
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/CoverFlip.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"
 #include "media/SpotifyLikes.h"
@@ -63,6 +64,8 @@ Clock& hostClock() { return Host::current().clock(); }
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_model(IslandModel::Role::live),
+      m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
+      m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
@@ -89,7 +92,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (!Unlocker::isScreenLocked() && !defaults().boolean(kWallpaperOnDesktop, false)) {
-        ArtworkWallpaper::restore();
+        m_wallpaper->restore();
         did(Step::wallpaperRestored);
     }
     hostClock().onMain([self = QPointer(this)] {
@@ -101,7 +104,7 @@ void AppDelegate::applicationWillTerminate() {
     // No lock test here: the user's picture goes back even while locked.
     // Nothing else is undone.
     if (!defaults().boolean(kWallpaperOnDesktop, false)) {
-        ArtworkWallpaper::restore();
+        m_wallpaper->restore();
         did(Step::wallpaperRestored);
     }
 }
@@ -122,7 +125,7 @@ void AppDelegate::launchIsland() {
     did(Step::keychainWorkQueued);
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt);
+    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, *m_wallpaper, *m_covers);
     did(Step::mainPanelMade);
 
     placeIslands();
@@ -132,9 +135,9 @@ void AppDelegate::launchIsland() {
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 
-    m_notifications = std::make_unique<NotificationController>(m_model);
+    m_notifications = std::make_unique<NotificationController>(m_model, defaults());
     did(Step::notificationsMade);
-    if (NotificationStore::isEnabled()) {
+    if (NotificationStore::isEnabled(defaults())) {
         m_notifications->start();
         did(Step::notificationsStarted);
     }
@@ -151,7 +154,7 @@ void AppDelegate::launchIsland() {
     m_model.setTimers(m_timers.get());
     did(Step::timersMade);
 
-    m_clipboard = std::make_unique<ClipboardController>(m_model);
+    m_clipboard = std::make_unique<ClipboardController>(m_model, defaults());
     m_model.setClipboard(m_clipboard.get());
     did(Step::clipboardMade);
 
@@ -171,14 +174,14 @@ void AppDelegate::launchIsland() {
     m_media = std::make_unique<MediaController>(m_model);
     did(Step::mediaMade);
 
-    m_battery = std::make_unique<BatteryController>(m_model);
+    m_battery = std::make_unique<BatteryController>(m_model, hostClock());
     did(Step::batteryMade);
 
-    m_keys = std::make_unique<MediaKeyTap>([self](const LevelHUD& level) {
+    m_keys = std::make_unique<MediaKeyTap>(Host::current().accessibility(), [self](const LevelHUD& level) {
         if (self) self->showLevel(level);
     });
     did(Step::keyTapMade);
-    if (MediaKeyTap::isEnabled()) {
+    if (MediaKeyTap::isEnabled(defaults())) {
         m_keys->start();
         did(Step::keyTapStarted);
     }
@@ -187,7 +190,7 @@ void AppDelegate::launchIsland() {
     // then without a restart. While the setting is off the ticks do nothing
     // but keep coming, so switching it on later still gets the tap started.
     m_keyRetry = hostClock().every(kKeyRetryEvery, [self] {
-        if (!self || !self->m_keys || !MediaKeyTap::isEnabled()) return;
+        if (!self || !self->m_keys || !MediaKeyTap::isEnabled(defaults())) return;
         if (self->m_keys->isRunning()) {
             self->m_keyRetry.cancel();
             return;
@@ -202,7 +205,8 @@ void AppDelegate::launchIsland() {
     installSettingsHooks();
     did(Step::settingsHooksInstalled);
 
-    Host::current().notificationCenter().observe(kOpenSettings, this, [this] { SettingsWindow::show(m_model); });
+    Host::current().notificationCenter().observe(
+        kOpenSettings, this, [this] { SettingsWindow::show(Host::current().application(), m_model); });
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
@@ -210,7 +214,7 @@ void AppDelegate::launchIsland() {
     did(Step::moveToApplicationsOffered);
 
     if (!defaults().boolean(kOnboardingDone, false)) {
-        Onboarding::show();
+        Onboarding::show(Host::current().application());
         did(Step::onboardingShown);
     }
 
@@ -237,7 +241,7 @@ void AppDelegate::placeIslands() {
     if (m_panel) m_panel->followBuiltInDisplay(chosen.isEmpty() ? std::nullopt : std::optional(chosen.front()));
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
-    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i]));
+    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], *m_wallpaper, *m_covers));
     m_mirrors = std::move(mirrors);
 }
 
@@ -295,9 +299,9 @@ void AppDelegate::handleURL(const QString& text) {
                         QStringLiteral("Set Up")))
             setUp();
     } else if (*host == QLatin1String("onboarding")) {
-        Onboarding::show();
+        Onboarding::show(Host::current().application());
     } else if (*host == QLatin1String("settings")) {
-        SettingsWindow::show(m_model);
+        SettingsWindow::show(Host::current().application(), m_model);
     } else if (*host == QLatin1String("spotify-callback")) {
         // The login checks what came back; it gets the URL whole.
         SpotifyLikes::shared().handleCallback(QUrl(text));
@@ -369,22 +373,22 @@ void AppDelegate::installSettingsHooks() {
             weak->m_clipboard->stop();
     };
 
-    hooks.setWallpaper = [weak](bool on) {
-        ArtworkWallpaper::setEnabled(on);
+    hooks.setWallpaper = [weak, wallpaper = m_wallpaper](bool on) {
+        wallpaper->setEnabled(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (track && weak->m_model.isLocked())
-            hostClock().onMain([track = *track] { ArtworkWallpaper::apply(track, true); });
+            hostClock().onMain([wallpaper, track = *track] { wallpaper->apply(track, true); });
     };
 
-    hooks.setWallpaperOnDesktop = [weak](bool on) {
-        ArtworkWallpaper::setOnDesktop(on);
+    hooks.setWallpaperOnDesktop = [weak, wallpaper = m_wallpaper](bool on) {
+        wallpaper->setOnDesktop(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (!track) return;
         // The lock state is the one when the task runs.
-        hostClock().onMain([weak, track = *track] {
-            if (weak) ArtworkWallpaper::apply(track, weak->m_model.isLocked());
+        hostClock().onMain([weak, wallpaper, track = *track] {
+            if (weak) wallpaper->apply(track, weak->m_model.isLocked());
         });
     };
 
@@ -507,7 +511,7 @@ void AppDelegate::deleteFace() {
     m_controller->setFailures(0);
 }
 
-void AppDelegate::openSettings() { SettingsWindow::show(m_model); }
+void AppDelegate::openSettings() { SettingsWindow::show(Host::current().application(), m_model); }
 
 void AppDelegate::showBattery() {
     hostClock().onMain([self = QPointer(this)] {

@@ -13,9 +13,11 @@
 #include <optional>
 #include <vector>
 
+class ArtworkWallpaper;
 class BatteryController;
 class CalendarController;
 class ClipboardController;
+class CoverFlip;
 class DropWindow;
 class HangWatchdog;
 class IslandPanel;
@@ -87,6 +89,8 @@ public:
 
     IslandPanel* panel() const { return m_panel.get(); }
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
+    const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
+    CoverFlip& covers() const { return *m_covers; }
     DropWindow* dropWindow() const { return m_dropWindow.get(); }
     ScanController* scanController() const { return m_controller.get(); }
     MediaController* media() const { return m_media.get(); }
@@ -131,6 +135,9 @@ private:
 
     // The model outlives every controller that holds it.
     IslandModel m_model;
+    // Shared with the settings hooks, which outlive the delegate.
+    std::shared_ptr<ArtworkWallpaper> m_wallpaper;
+    std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
     std::unique_ptr<DropWindow> m_dropWindow;

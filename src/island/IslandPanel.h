@@ -13,6 +13,8 @@
 #include "platform/Screens.h"
 #include "platform/ScrollEvent.h"
 
+class ArtworkWallpaper;
+class CoverFlip;
 class IslandModel;
 class IslandWidget;
 class IslandWindow;
@@ -48,7 +50,8 @@ public:
 
     // With `mirroring` a mirror panel, placed and shown at once; without, the
     // main panel, unplaced and hidden until followBuiltInDisplay().
-    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring);
+    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring, ArtworkWallpaper& wallpaper,
+                CoverFlip& covers);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -106,6 +109,8 @@ private:
     LockScreenClick& lockClick();
 
     IslandModel& m_model;
+    ArtworkWallpaper& m_wallpaper;
+    CoverFlip& m_covers;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;
     std::optional<TimerHandle> m_leaveTask;

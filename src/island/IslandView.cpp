@@ -308,7 +308,7 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
     // label (the widgets' view, inset 8 before the cup); the title line shown
     // beside a notch with lyrics belongs to the media views.
     const QRectF cup(right.right() - kCupInset - SymbolButton::kWidth, right.top(), SymbolButton::kWidth, height);
-    CaffeineCup(Caffeinate::shared()).paint(painter, cup, hits);
+    CaffeineCup(Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock())).paint(painter, cup, hits);
     painter.restore();
 }
 

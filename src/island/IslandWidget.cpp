@@ -27,7 +27,7 @@ IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optiona
     connect(&Host::current().defaults(), &UserDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String("islandAutoHide") || key == QLatin1String("islandStyle")) modelChanged();
     });
-    connect(&Caffeinate::shared(), &Caffeinate::isOnChanged, this, [this] { update(); });
+    connect(&Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()), &Caffeinate::isOnChanged, this, [this] { update(); });
 }
 
 IslandWidget::~IslandWidget() { m_frames.cancel(); }

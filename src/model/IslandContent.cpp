@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarGridView.h"
 #include "calendar/CalendarScope.h"
+#include "platform/Host.h"
 #include "ui/TextMeasurer.h"
 #include "widgets/NotificationStore.h"
 #include "widgets/TimerSettings.h"
@@ -144,7 +145,7 @@ QSizeF IslandContent::size(const NotchGeometry& notch, int tabs) const {
                     width = W + 280;
                     height = 52;
                 } else {
-                    const int p = count(TimerSettings::presets().size());
+                    const int p = count(TimerSettings::presets(Host::current().defaults()).size());
                     width = W + std::max(48 * std::min(p, 7) + 28, 300);
                     height = 124;
                 }

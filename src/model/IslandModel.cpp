@@ -37,7 +37,7 @@ IslandModel::IslandModel(Role role, QObject* parent)
       m_section(IslandSection::music),
       m_role(role),
       m_phaseStart(Host::current().clock().now()),
-      m_shelf(ShelfStore::load()),
+      m_shelf(ShelfStore::load(Host::current().defaults())),
       m_showsLyrics(Host::current().defaults().boolean(kShowLyrics, true)) {}
 
 IslandModel::~IslandModel() = default;
@@ -136,7 +136,7 @@ QList<IslandSection> IslandModel::sections() const {
     offered.append(IslandSection::timer);
     if (ScanController::cameraSource()) offered.append(IslandSection::mirror);
     if (defaults.boolean(kClipboardHistory, false)) offered.append(IslandSection::clipboard);
-    if (NotificationStore::isEnabled()) offered.append(IslandSection::notifications);
+    if (NotificationStore::isEnabled(defaults)) offered.append(IslandSection::notifications);
     return offered;
 }
 
