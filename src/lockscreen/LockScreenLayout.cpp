@@ -12,9 +12,9 @@ bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QLis
     const LockScreenStyle style = LockScreenStyles::current(defaults);
     if (LockScreenStyles::wordsAlwaysOut(style) && model.lyrics() && model.lyrics()->isSynced) {
         if (spread == LockScreenSpread::everywhere) return true;
-        const std::optional<quint32> first =
-            screens.isEmpty() ? std::nullopt : std::optional<quint32>(screens.front().displayID);
-        return display == first;
+        // With no screens the first display is absent, as an absent `display` is.
+        if (screens.isEmpty()) return !display.has_value();
+        return display == screens.front().displayID;
     }
     if (!model.coverRevealed()) return false;
     return spread == LockScreenSpread::everywhere || display == model.revealedDisplay();
