@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/HangWatchdog.h"
+#include "base/SettingsKeys.h"
 
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
@@ -373,22 +374,36 @@ void AppDelegate::installSettingsHooks() {
             weak->m_clipboard->stop();
     };
 
-    hooks.setWallpaper = [weak, wallpaper = m_wallpaper](bool on) {
-        wallpaper->setEnabled(on);
+    // Once the delegate, and with it the wallpaper, is gone only the settings are written.
+    hooks.setWallpaper = [weak, wallpaper = std::weak_ptr(m_wallpaper)](bool on) {
+        const auto live = wallpaper.lock();
+        if (!live) {
+            Settings::artworkWallpaper.write(defaults(), on);
+            return;
+        }
+        live->setEnabled(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (track && weak->m_model.isLocked())
-            hostClock().onMain([wallpaper, track = *track] { wallpaper->apply(track, true); });
+            hostClock().onMain([wallpaper, track = *track] {
+                if (const auto live = wallpaper.lock()) live->apply(track, true);
+            });
     };
 
-    hooks.setWallpaperOnDesktop = [weak, wallpaper = m_wallpaper](bool on) {
-        wallpaper->setOnDesktop(on);
+    hooks.setWallpaperOnDesktop = [weak, wallpaper = std::weak_ptr(m_wallpaper)](bool on) {
+        const auto live = wallpaper.lock();
+        if (!live) {
+            Settings::artworkWallpaperDesktop.write(defaults(), on);
+            return;
+        }
+        live->setOnDesktop(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (!track) return;
         // The lock state is the one when the task runs.
         hostClock().onMain([weak, wallpaper, track = *track] {
-            if (weak) wallpaper->apply(track, weak->m_model.isLocked());
+            const auto live = wallpaper.lock();
+            if (weak && live) live->apply(track, weak->m_model.isLocked());
         });
     };
 

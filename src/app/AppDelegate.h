@@ -135,7 +135,7 @@ private:
 
     // The model outlives every controller that holds it.
     IslandModel m_model;
-    // Shared with the settings hooks, which outlive the delegate.
+    // Shared so a test can hold it past the delegate; the settings hooks only watch it.
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<IslandPanel> m_panel;
