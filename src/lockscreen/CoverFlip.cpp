@@ -14,7 +14,11 @@ constexpr double kTransition = 0.45;
 namespace CoverStyles {
 
 const QList<CoverStyle>& all() {
-    static const QList<CoverStyle> styles{CoverStyle::flip, CoverStyle::crossfade, CoverStyle::slide};
+    static const QList<CoverStyle> styles = [] {
+        QList<CoverStyle> list;
+        for (const auto& [style, name] : EnumTexts<CoverStyle>::names) list.append(style);
+        return list;
+    }();
     return styles;
 }
 
