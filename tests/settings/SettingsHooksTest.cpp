@@ -403,7 +403,8 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), false);
     EXPECT_EQ(env.defaults().boolValue(Settings::useIPhoneCamera.text()), true);
     EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), false);
-    EXPECT_EQ(env.defaults().boolValue(Settings::showCalendar.text()), false) << "switching the calendar off always stores false";
+    EXPECT_EQ(env.defaults().boolValue(Settings::showCalendar.text()), false)
+        << "switching the calendar off always stores false";
     EXPECT_FALSE(env.defaults().contains(Settings::notificationsWidget.text())) << "needs the controller";
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
     EXPECT_EQ(wallpaper->lastShown(), std::nullopt);

@@ -27,7 +27,8 @@ TEST(TimerSettings, PresetsKeepOnlyOfferedLengthsSorted) {
         if (c.stored.isValid()) env.defaults().set(Settings::timerPresets.text(), c.stored);
         const QVariant before = env.defaults().object(Settings::timerPresets.text());
         EXPECT_EQ(TimerSettings::presets(env.defaults()), c.expected) << c.what;
-        EXPECT_EQ(env.defaults().object(Settings::timerPresets.text()), before) << c.what << ": the stored value is not repaired";
+        EXPECT_EQ(env.defaults().object(Settings::timerPresets.text()), before)
+            << c.what << ": the stored value is not repaired";
     }
 }
 
