@@ -411,3 +411,18 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
     EXPECT_EQ(env.logMessages().size(), logBefore) << "no controller was reached";
 }
+
+TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillStoreTheirSettings) {
+    FreshTable table;
+    TestHost env;
+    auto delegate = std::make_unique<AppDelegate>();
+    launch(env, *delegate);
+    delegate.reset();
+
+    hooks().setWallpaper(false);
+    hooks().setWallpaperOnDesktop(true);
+    env.clock().runPending();
+    EXPECT_EQ(Settings::artworkWallpaper.value(env.defaults()), false);
+    EXPECT_EQ(Settings::artworkWallpaperDesktop.value(env.defaults()), true);
+    EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+}
