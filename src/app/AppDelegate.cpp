@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/HangWatchdog.h"
+#include "base/SettingsKeys.h"
 
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
@@ -12,6 +13,7 @@
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "media/ActivePlayer.h"
+#include "lockscreen/CoverFlip.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"
 #include "media/MusicVolume.h"
@@ -67,17 +69,19 @@ Clock& hostClock() { return Host::current().clock(); }
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      m_model(hostClock(), defaults(), IslandModel::Role::live, {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load()}),
+      m_model(hostClock(), defaults(), IslandModel::Role::live, {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
       m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
       m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
+      m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
+      m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
       m_modelSettings(m_model, defaults(), Host::current().screens()),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
           return std::make_unique<HangWatchdog>();
       }) {
-    WidgetCards::registerCards(m_cards, Caffeinate::shared());
+    WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
 }
 
 AppDelegate::~AppDelegate() {
@@ -100,7 +104,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (!Unlocker::isScreenLocked(Host::current().screenLock()) && !defaults().boolean(kWallpaperOnDesktop, false)) {
-        ArtworkWallpaper::restore();
+        m_wallpaper->restore();
         did(Step::wallpaperRestored);
     }
     hostClock().onMain([self = QPointer(this)] {
@@ -112,7 +116,7 @@ void AppDelegate::applicationWillTerminate() {
     // No lock test here: the user's picture goes back even while locked.
     // Nothing else is undone.
     if (!defaults().boolean(kWallpaperOnDesktop, false)) {
-        ArtworkWallpaper::restore();
+        m_wallpaper->restore();
         did(Step::wallpaperRestored);
     }
 }
@@ -133,7 +137,7 @@ void AppDelegate::launchIsland() {
     did(Step::keychainWorkQueued);
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, std::nullopt, m_cards);
+    m_panel = std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, std::nullopt, *m_wallpaper, *m_covers, m_cards);
     did(Step::mainPanelMade);
 
     placeIslands();
@@ -143,9 +147,9 @@ void AppDelegate::launchIsland() {
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 
-    m_notifications = std::make_unique<NotificationController>(m_model);
+    m_notifications = std::make_unique<NotificationController>(m_model, defaults());
     did(Step::notificationsMade);
-    if (NotificationStore::isEnabled()) {
+    if (NotificationStore::isEnabled(defaults())) {
         m_notifications->start();
         did(Step::notificationsStarted);
     }
@@ -162,7 +166,7 @@ void AppDelegate::launchIsland() {
     m_model.setTimers(m_timers.get());
     did(Step::timersMade);
 
-    m_clipboard = std::make_unique<ClipboardController>(m_model);
+    m_clipboard = std::make_unique<ClipboardController>(m_model, defaults());
     m_model.setClipboard(m_clipboard.get());
     did(Step::clipboardMade);
 
@@ -182,14 +186,14 @@ void AppDelegate::launchIsland() {
     m_media = std::make_unique<MediaController>(m_model);
     did(Step::mediaMade);
 
-    m_battery = std::make_unique<BatteryController>(m_model);
+    m_battery = std::make_unique<BatteryController>(m_model, hostClock());
     did(Step::batteryMade);
 
-    m_keys = std::make_unique<MediaKeyTap>([self](const LevelHUD& level) {
+    m_keys = std::make_unique<MediaKeyTap>(Host::current().accessibility(), [self](const LevelHUD& level) {
         if (self) self->showLevel(level);
     });
     did(Step::keyTapMade);
-    if (MediaKeyTap::isEnabled()) {
+    if (MediaKeyTap::isEnabled(defaults())) {
         m_keys->start();
         did(Step::keyTapStarted);
     }
@@ -198,7 +202,7 @@ void AppDelegate::launchIsland() {
     // then without a restart. While the setting is off the ticks do nothing
     // but keep coming, so switching it on later still gets the tap started.
     m_keyRetry = hostClock().every(kKeyRetryEvery, [self] {
-        if (!self || !self->m_keys || !MediaKeyTap::isEnabled()) return;
+        if (!self || !self->m_keys || !MediaKeyTap::isEnabled(defaults())) return;
         if (self->m_keys->isRunning()) {
             self->m_keyRetry.cancel();
             return;
@@ -213,7 +217,8 @@ void AppDelegate::launchIsland() {
     installSettingsHooks();
     did(Step::settingsHooksInstalled);
 
-    Host::current().notificationCenter().observe(kOpenSettings, this, [this] { SettingsWindow::show(m_model); });
+    Host::current().notificationCenter().observe(
+        kOpenSettings, this, [this] { SettingsWindow::show(Host::current().application(), m_model); });
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
@@ -221,7 +226,7 @@ void AppDelegate::launchIsland() {
     did(Step::moveToApplicationsOffered);
 
     if (!defaults().boolean(kOnboardingDone, false)) {
-        Onboarding::show();
+        Onboarding::show(Host::current().application());
         did(Step::onboardingShown);
     }
 
@@ -249,7 +254,8 @@ void AppDelegate::placeIslands() {
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
     for (qsizetype i = 1; i < chosen.size(); ++i)
-        mirrors.push_back(std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, chosen[i], m_cards));
+        mirrors.push_back(std::make_unique<IslandPanel>(m_model, *m_player, *m_volume, chosen[i], *m_wallpaper,
+                                                        *m_covers, m_cards));
     m_mirrors = std::move(mirrors);
 }
 
@@ -307,9 +313,9 @@ void AppDelegate::handleURL(const QString& text) {
                         QStringLiteral("Set Up")))
             setUp();
     } else if (*host == QLatin1String("onboarding")) {
-        Onboarding::show();
+        Onboarding::show(Host::current().application());
     } else if (*host == QLatin1String("settings")) {
-        SettingsWindow::show(m_model);
+        SettingsWindow::show(Host::current().application(), m_model);
     } else if (*host == QLatin1String("spotify-callback")) {
         // The login checks what came back; it gets the URL whole.
         SpotifyLikes::shared().handleCallback(QUrl(text));
@@ -381,22 +387,36 @@ void AppDelegate::installSettingsHooks() {
             weak->m_clipboard->stop();
     };
 
-    hooks.setWallpaper = [weak](bool on) {
-        ArtworkWallpaper::setEnabled(on);
+    // Once the delegate, and with it the wallpaper, is gone only the settings are written.
+    hooks.setWallpaper = [weak, wallpaper = std::weak_ptr(m_wallpaper)](bool on) {
+        const auto live = wallpaper.lock();
+        if (!live) {
+            Settings::artworkWallpaper.write(defaults(), on);
+            return;
+        }
+        live->setEnabled(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (track && weak->m_model.isLocked())
-            hostClock().onMain([track = *track] { ArtworkWallpaper::apply(track, true); });
+            hostClock().onMain([wallpaper, track = *track] {
+                if (const auto live = wallpaper.lock()) live->apply(track, true);
+            });
     };
 
-    hooks.setWallpaperOnDesktop = [weak](bool on) {
-        ArtworkWallpaper::setOnDesktop(on);
+    hooks.setWallpaperOnDesktop = [weak, wallpaper = std::weak_ptr(m_wallpaper)](bool on) {
+        const auto live = wallpaper.lock();
+        if (!live) {
+            Settings::artworkWallpaperDesktop.write(defaults(), on);
+            return;
+        }
+        live->setOnDesktop(on);
         if (!on || !weak) return;
         const auto track = weak->m_model.nowPlaying();
         if (!track) return;
         // The lock state is the one when the task runs.
-        hostClock().onMain([weak, track = *track] {
-            if (weak) ArtworkWallpaper::apply(track, weak->m_model.isLocked());
+        hostClock().onMain([weak, wallpaper, track = *track] {
+            const auto live = wallpaper.lock();
+            if (weak && live) live->apply(track, weak->m_model.isLocked());
         });
     };
 
@@ -520,7 +540,7 @@ void AppDelegate::deleteFace() {
     m_controller->setFailures(0);
 }
 
-void AppDelegate::openSettings() { SettingsWindow::show(m_model); }
+void AppDelegate::openSettings() { SettingsWindow::show(Host::current().application(), m_model); }
 
 void AppDelegate::showBattery() {
     hostClock().onMain([self = QPointer(this)] {

@@ -16,10 +16,12 @@
 #include <vector>
 
 class ActivePlayer;
+class ArtworkWallpaper;
 class BatteryController;
 class BrowserSource;
 class CalendarController;
 class ClipboardController;
+class CoverFlip;
 class DropWindow;
 class HangWatchdog;
 class IslandPanel;
@@ -94,6 +96,8 @@ public:
 
     IslandPanel* panel() const { return m_panel.get(); }
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
+    const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
+    CoverFlip& covers() const { return *m_covers; }
     DropWindow* dropWindow() const { return m_dropWindow.get(); }
     ScanController* scanController() const { return m_controller.get(); }
     MediaController* media() const { return m_media.get(); }
@@ -143,6 +147,9 @@ private:
     std::unique_ptr<BrowserSource> m_browsers;
     std::unique_ptr<ActivePlayer> m_player;
     std::unique_ptr<MusicVolume> m_volume;
+    // Shared so a test can hold it past the delegate; the settings hooks only watch it.
+    std::shared_ptr<ArtworkWallpaper> m_wallpaper;
+    std::unique_ptr<CoverFlip> m_covers;
     ModelSettings m_modelSettings;
     CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;

@@ -30,7 +30,7 @@ void ModelSettings::settingChanged(const QString& key) {
     else if (Settings::islandAutoHide.is(key))
         m_model.setAutoHide(Settings::islandAutoHide.read(m_defaults, false));
     else if (Settings::timerPresets.is(key))
-        m_model.setTimerPresets(int(TimerSettings::presets().size()));
+        m_model.setTimerPresets(int(TimerSettings::presets(m_defaults).size()));
     else if (Settings::calendarScope.is(key))
         m_model.setCalendarScope(CalendarScopes::stored(m_defaults));
     else if (Settings::useIPhoneCamera.is(key))

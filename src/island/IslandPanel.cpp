@@ -45,11 +45,13 @@ Clock& hostClock() { return Host::current().clock(); }
 }  // namespace
 
 IslandPanel::IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume,
-                         std::optional<ScreenInfo> mirroring,
+                         std::optional<ScreenInfo> mirroring, ArtworkWallpaper& wallpaper, CoverFlip& covers,
                          const CardPainters& cards)
     : m_model(model),
       m_player(player),
       m_volume(volume),
+      m_wallpaper(wallpaper),
+      m_covers(covers),
       m_cards(cards),
       m_mirrorScreen(std::move(mirroring)),
       m_window(std::make_unique<IslandWindow>()) {
@@ -226,15 +228,17 @@ bool IslandPanel::scrollWheel(const ScrollEvent& event) {
 }
 
 LockScreenBackdrop& IslandPanel::backdrop() {
-    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model);
+    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, Host::current().defaults());
     return *m_backdrop;
 }
 
 LockScreenClick& IslandPanel::lockClick() {
     if (!m_lockClick)
-        m_lockClick = std::make_unique<LockScreenClick>([self = QPointer(this)](QPointF location, bool rightButton) {
-            if (self) self->handleLockScreenClick(location, rightButton);
-        });
+        m_lockClick = std::make_unique<LockScreenClick>(
+            Host::current().accessibility(), Host::current().pointer(), Host::current().screens(),
+            [self = QPointer(this)](QPointF location, bool rightButton) {
+                if (self) self->handleLockScreenClick(location, rightButton);
+            });
     return *m_lockClick;
 }
 
@@ -261,7 +265,7 @@ void IslandPanel::enterLockedState() {
     if (!m_model.isLocked()) {
         const bool playing = track && track->isPlaying;
         m_model.setMusicOnLock(playing);
-        ArtworkWallpaper::setMusicOnLock(playing);
+        m_wallpaper.setMusicOnLock(playing);
         if (!playing && track) ScanLog::write(QStringLiteral("lock: music paused — leaving the lock screen as it is"));
     }
     m_model.setIsLocked(true);
@@ -275,9 +279,9 @@ void IslandPanel::enterLockedState() {
     backdrop().update(true, m_islandScreen);
     lockClick().start();
     if (!m_model.nowPlaying()) {
-        if (ArtworkWallpaper::isEnabled()) ScanLog::write(QStringLiteral("wallpaper: locked with nothing playing"));
+        if (m_wallpaper.isEnabled()) ScanLog::write(QStringLiteral("wallpaper: locked with nothing playing"));
     } else {
-        hostClock().onMain([playing = *m_model.nowPlaying()] { ArtworkWallpaper::apply(playing, true); });
+        hostClock().onMain([wallpaper = &m_wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, true); });
     }
 }
 
@@ -291,9 +295,9 @@ void IslandPanel::leaveLockedState() {
     if (m_backdrop) m_backdrop->update(false, m_islandScreen);
     const QString onDesktop = QStringLiteral("artworkWallpaperDesktop");
     if (!Host::current().defaults().boolean(onDesktop, false))
-        ArtworkWallpaper::restore();
+        m_wallpaper.restore();
     else if (m_model.nowPlaying())
-        hostClock().onMain([playing = *m_model.nowPlaying()] { ArtworkWallpaper::apply(playing, false); });
+        hostClock().onMain([wallpaper = &m_wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, false); });
 }
 
 void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
@@ -318,7 +322,7 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
     // The layout the backdrop draws on that display.
     const double w = frame.width();
     const double h = frame.height();
-    const bool words = LockScreenLayout::wordsOut(m_model, display->displayID);
+    const bool words = LockScreenLayout::wordsOut(m_model, Host::current().defaults(), screens, display->displayID);
     const bool enlarged = m_model.coverEnlarged() && !words;
     const double side = (enlarged ? 0.56 : 0.42) * h;
     const QPointF centre((words ? 0.28 : 0.5) * w, 0.5 * h);
@@ -331,7 +335,8 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
             ScanLog::write(QStringLiteral("click: lock screen like"));
             return;
         }
-        const auto centres = LockScreenLayout::buttonCentres(QSizeF(w, h), words, enlarged);
+        const auto centres = LockScreenLayout::buttonCentres(QSizeF(w, h), words, enlarged,
+                                                            LockScreenStyles::current(Host::current().defaults()));
         if (contains(square(centres.previous, 46), local)) {
             skip(-1);
             return;
@@ -374,7 +379,7 @@ void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
 
 // The direction is announced first, so the coming cover change turns the right way.
 void IslandPanel::skip(int delta) {
-    CoverFlip::shared().expected = CoverFlip::Expectation{delta, hostClock().now()};
+    m_covers.expected = CoverFlip::Expectation{delta, hostClock().now()};
     m_player.control([&player = m_player, delta] {
         if (delta < 0)
             player.previous();

@@ -14,6 +14,8 @@
 #include "platform/ScrollEvent.h"
 
 class ActivePlayer;
+class ArtworkWallpaper;
+class CoverFlip;
 class IslandModel;
 class CardPainters;
 class IslandWidget;
@@ -53,7 +55,7 @@ public:
     // main panel, unplaced and hidden until followBuiltInDisplay().
     // `cards` draws the island's cards; it outlives the panel.
     IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume, std::optional<ScreenInfo> mirroring,
-                const CardPainters& cards);
+                ArtworkWallpaper& wallpaper, CoverFlip& covers, const CardPainters& cards);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -113,6 +115,8 @@ private:
     IslandModel& m_model;
     ActivePlayer& m_player;
     MusicVolume& m_volume;
+    ArtworkWallpaper& m_wallpaper;
+    CoverFlip& m_covers;
     const CardPainters& m_cards;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;

@@ -1,57 +1,38 @@
 #include "lockscreen/ArtworkWallpaper.h"
 
-#include "face/Unlocker.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
+#include "base/SettingsKeys.h"
+#include "platform/ScreenLock.h"
 
-namespace ArtworkWallpaper {
-
-namespace {
-const QString kEnabled = QStringLiteral("artworkWallpaper");
-const QString kOnDesktop = QStringLiteral("artworkWallpaperDesktop");
-
-// Main thread only, like every caller.
-bool g_musicOnLock = false;
-std::optional<QString> g_lastShown;
-
-UserDefaults& defaults() { return Host::current().defaults(); }
-}  // namespace
+ArtworkWallpaper::ArtworkWallpaper(UserDefaults& defaults, const ScreenLock& lock)
+    : m_defaults(defaults), m_lock(lock) {}
 
 // Nothing sets a cover as the desktop picture yet (that comes with the lock
 // screen and wallpaper work), so there is never a picture to put back.
-void restore() {}
+void ArtworkWallpaper::restore() {}
 
-bool isEnabled() { return defaults().boolean(kEnabled, true); }
+bool ArtworkWallpaper::isEnabled() const { return Settings::artworkWallpaper.read(m_defaults, true); }
 
-void setEnabled(bool on) {
+void ArtworkWallpaper::setEnabled(bool on) {
     if (on == isEnabled()) return;
     // Recording the user's picture comes with the desktop-picture work.
     if (!on) restore();
-    defaults().set(kEnabled, on);
-    g_lastShown.reset();
+    Settings::artworkWallpaper.write(m_defaults, on);
+    m_lastShown.reset();
 }
 
-bool onDesktop() { return defaults().boolean(kOnDesktop, false); }
+bool ArtworkWallpaper::onDesktop() const { return Settings::artworkWallpaperDesktop.read(m_defaults, false); }
 
-void setOnDesktop(bool on) {
+void ArtworkWallpaper::setOnDesktop(bool on) {
     if (on == onDesktop()) return;
-    defaults().set(kOnDesktop, on);
-    g_lastShown.reset();
-    if (!on && !(Host::isInstalled() && Unlocker::isScreenLocked(Host::current().screenLock()))) restore();
+    Settings::artworkWallpaperDesktop.write(m_defaults, on);
+    m_lastShown.reset();
+    if (!on && !m_lock.isLocked()) restore();
 }
-
-bool musicOnLock() { return g_musicOnLock; }
-
-void setMusicOnLock(bool playing) { g_musicOnLock = playing; }
 
 // Composing the cover for each screen comes with the desktop-picture work;
 // until then only the choice of what would be shown is made.
-void apply(const NowPlaying& track, bool locked) {
+void ArtworkWallpaper::apply(const NowPlaying& track, bool locked) {
     if (!isEnabled()) return;
-    if (!((locked && g_musicOnLock) || onDesktop())) return;
-    g_lastShown = track.trackID;
+    if (!((locked && m_musicOnLock) || onDesktop())) return;
+    m_lastShown = track.trackID;
 }
-
-std::optional<QString> lastShown() { return g_lastShown; }
-
-}  // namespace ArtworkWallpaper

@@ -1,26 +1,38 @@
 #pragma once
 
+#include "base/EnumText.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <optional>
+#include <utility>
+
+class Clock;
+class UserDefaults;
 
 // How a cover view turns from the old cover to the new one.
 enum class CoverStyle { flip, crossfade, slide };
 
+template <>
+struct EnumTexts<CoverStyle> {
+    static constexpr std::array names{std::pair{CoverStyle::flip, "flip"},
+                                      std::pair{CoverStyle::crossfade, "crossfade"},
+                                      std::pair{CoverStyle::slide, "slide"}};
+};
+
 namespace CoverStyles {
 const QList<CoverStyle>& all();
-QString rawValue(CoverStyle style);
-std::optional<CoverStyle> fromRawValue(const QString& raw);
 // The title the settings pane shows.
 QString title(CoverStyle style);
 }  // namespace CoverStyles
 
 // The state of the running cover change, read by every cover view that turns
-// covers. The island's instance is shared(); the settings previews make their
-// own. Main thread only.
+// covers. The application makes the island's instance; the settings previews
+// make their own. Main thread only.
 class CoverFlip : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +43,9 @@ public:
         bool operator==(const Expectation&) const = default;
     };
 
-    // Reads the style from "coverStyle" (flip when missing or unknown).
-    explicit CoverFlip(QObject* parent = nullptr);
-
-    // The process-wide instance, made on first use.
-    static CoverFlip& shared();
+    // Reads the style from "coverStyle" (flip when missing or unknown); times
+    // its changes on `clock`.
+    CoverFlip(Clock& clock, UserDefaults& defaults, QObject* parent = nullptr);
 
     CoverStyle style() const { return m_style; }
     // Also stores the raw value under "coverStyle", on every assignment.
@@ -61,6 +71,8 @@ signals:
     void changed();
 
 private:
+    Clock& m_clock;
+    UserDefaults& m_defaults;
     CoverStyle m_style = CoverStyle::flip;
     std::optional<QDateTime> m_startedAt;
     int m_direction = 1;

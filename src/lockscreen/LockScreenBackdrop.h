@@ -5,13 +5,14 @@
 #include "platform/Screens.h"
 
 class IslandModel;
+class UserDefaults;
 
 // The lock-screen windows, one per display, that show the track that was
 // playing when the Mac locked. So far it decides whether they show; the
 // windows themselves and their views come with the lock-screen work.
 class LockScreenBackdrop {
 public:
-    explicit LockScreenBackdrop(IslandModel& model) : m_model(model) {}
+    LockScreenBackdrop(IslandModel& model, const UserDefaults& defaults) : m_model(model), m_defaults(defaults) {}
 
     // Shows the windows when "lockScreenBackdrop" is on (the default), the
     // Mac is `locked`, music was playing at the lock, a track is known and a
@@ -23,5 +24,6 @@ public:
 
 private:
     IslandModel& m_model;
+    const UserDefaults& m_defaults;
     bool m_showing = false;
 };

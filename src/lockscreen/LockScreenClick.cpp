@@ -2,27 +2,24 @@
 
 #include "base/ScanLog.h"
 #include "platform/Accessibility.h"
-#include "platform/Host.h"
 #include "platform/Pointer.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/Screens.h"
 
 void LockScreenClick::start() {
-    Host& host = Host::current();
-    const bool trusted = host.accessibility().isTrusted();
+    const bool trusted = m_accessibility.isTrusted();
     if (m_tap && trusted) return;
     if (!trusted) {
         ScanLog::write(QStringLiteral("click: no accessibility permission"));
         return;
     }
-    Pointer& pointer = host.pointer();
-    if (!pointer.canWatchClicks()) {
+    if (!m_pointer.canWatchClicks()) {
         // Not remembered: the next start tries again.
         ScanLog::write(QStringLiteral("click: couldn't create the event tap"));
         return;
     }
-    m_tap = QObject::connect(&pointer, &Pointer::pressed, [this](QPointF location, bool rightButton) {
-        const auto screens = Host::current().screens().all();
+    m_tap = QObject::connect(&m_pointer, &Pointer::pressed, [this](QPointF location, bool rightButton) {
+        const auto screens = m_screens.all();
         const double firstHeight = screens.isEmpty() ? 0 : screens.front().frame.height();
         onClick(ScreenCoordinates::pointToQt(location, firstHeight), rightButton);
     });

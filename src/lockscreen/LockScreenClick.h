@@ -4,6 +4,10 @@
 #include <QPointF>
 #include <functional>
 
+class Accessibility;
+class Pointer;
+class Screens;
+
 // Watches left and right mouse-downs anywhere on the desktop while the Mac
 // is locked (the lock-screen windows themselves take no mouse events), and
 // hands each to one callback: the point in global event coordinates (origin
@@ -14,7 +18,8 @@ class LockScreenClick {
 public:
     using Callback = std::function<void(QPointF location, bool rightButton)>;
 
-    explicit LockScreenClick(Callback onClick) : onClick(std::move(onClick)) {}
+    LockScreenClick(Accessibility& accessibility, Pointer& pointer, const Screens& screens, Callback onClick)
+        : onClick(std::move(onClick)), m_accessibility(accessibility), m_pointer(pointer), m_screens(screens) {}
     ~LockScreenClick() { stop(); }
     LockScreenClick(const LockScreenClick&) = delete;
     LockScreenClick& operator=(const LockScreenClick&) = delete;
@@ -30,5 +35,8 @@ public:
     bool isWatching() const { return bool(m_tap); }
 
 private:
+    Accessibility& m_accessibility;
+    Pointer& m_pointer;
+    const Screens& m_screens;
     QMetaObject::Connection m_tap;
 };

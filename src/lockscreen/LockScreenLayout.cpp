@@ -3,32 +3,29 @@
 #include <algorithm>
 
 #include "model/IslandModel.h"
-#include "lockscreen/LockScreenStyle.h"
-#include "platform/Host.h"
-#include "platform/Screens.h"
 
 namespace LockScreenLayout {
 
-bool wordsOut(const IslandModel& model, std::optional<quint32> display) {
-    const LockScreenSpread spread = LockScreenSpreads::current();
-    const LockScreenStyle style = LockScreenStyles::current();
+bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
+              std::optional<quint32> display) {
+    const LockScreenSpread spread = LockScreenSpreads::current(defaults);
+    const LockScreenStyle style = LockScreenStyles::current(defaults);
     if (LockScreenStyles::wordsAlwaysOut(style) && model.lyrics() && model.lyrics()->isSynced) {
         if (spread == LockScreenSpread::everywhere) return true;
-        const auto screens = Host::current().screens().all();
-        const std::optional<quint32> first =
-            screens.isEmpty() ? std::nullopt : std::optional<quint32>(screens.front().displayID);
-        return display == first;
+        // With no screens the first display is absent, as an absent `display` is.
+        if (screens.isEmpty()) return !display.has_value();
+        return display == screens.front().displayID;
     }
     if (!model.coverRevealed()) return false;
     return spread == LockScreenSpread::everywhere || display == model.revealedDisplay();
 }
 
-ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged) {
+ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, LockScreenStyle style) {
     const double w = size.width();
     const double h = size.height();
     const double x = revealed ? 0.28 * w : 0.5 * w;
     const double side = enlarged ? 0.56 * h : 0.42 * h;
-    const double extra = LockScreenStyles::current() == LockScreenStyle::vinyl ? 0.2 * side : 0.0;
+    const double extra = style == LockScreenStyle::vinyl ? 0.2 * side : 0.0;
     const double y = std::min(0.79 * h, 0.5 * h + side / 2 + extra + 40);
     return {QPointF(x - 86, y), QPointF(x, y), QPointF(x + 86, y)};
 }

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <optional>
 
+#include "lockscreen/LockScreenStyle.h"
+#include "platform/Screens.h"
+
 class IslandModel;
+class UserDefaults;
 
 // The geometry the lock-screen backdrop draws and the click handler tests
 // against; both sides must agree, so it lives here once.
 namespace LockScreenLayout {
 
-// Whether the lyric words are out beside the cover on the display `display`.
-bool wordsOut(const IslandModel& model, std::optional<quint32> display);
+// Whether the lyric words are out beside the cover on the display `display`,
+// with the style and spread the settings hold now. `screens` are the
+// displays in the desktop's order: on one screen, words that are always out
+// show on the first.
+bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
+              std::optional<quint32> display);
 
 struct ButtonCentres {
     QPointF previous;
@@ -19,8 +28,8 @@ struct ButtonCentres {
     QPointF next;
 };
 // The centres of the transport buttons on a screen of `size`, in its
-// top-left-origin coordinates, with the words out (`revealed`) or not and
-// the cover enlarged or not.
-ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged);
+// top-left-origin coordinates, with the words out (`revealed`) or not, the
+// cover enlarged or not, in the backdrop's `style`.
+ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, LockScreenStyle style);
 
 }  // namespace LockScreenLayout

@@ -1,34 +1,20 @@
 #include "lockscreen/LockScreenStyle.h"
 
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
+#include "base/SettingsKeys.h"
 
 namespace LockScreenStyles {
 
 const QList<LockScreenStyle>& all() {
-    using S = LockScreenStyle;
-    static const QList<S> styles{S::constellation, S::type,    S::bubble,     S::vinyl, S::poster,
-                                 S::minimal,       S::karaoke, S::visualizer, S::lava,  S::warp,
-                                 S::aurora,        S::waves,   S::contours,   S::orbit, S::synthwave};
+    static const QList<LockScreenStyle> styles = [] {
+        QList<LockScreenStyle> list;
+        for (const auto& [style, name] : EnumTexts<LockScreenStyle>::names) list.append(style);
+        return list;
+    }();
     return styles;
 }
 
-QString rawValue(LockScreenStyle style) {
-    static const char* const raw[] = {"constellation", "type",    "bubble",     "vinyl", "poster",
-                                      "minimal",       "karaoke", "visualizer", "lava",  "warp",
-                                      "aurora",        "waves",   "contours",   "orbit", "synthwave"};
-    return QString::fromLatin1(raw[int(style)]);
-}
-
-std::optional<LockScreenStyle> fromRawValue(const QString& raw) {
-    for (const auto style : all())
-        if (rawValue(style) == raw) return style;
-    return std::nullopt;
-}
-
-LockScreenStyle current() {
-    const auto raw = Host::current().defaults().stringValue(QStringLiteral("lockScreenStyle"));
-    return raw ? fromRawValue(*raw).value_or(LockScreenStyle::constellation) : LockScreenStyle::constellation;
+LockScreenStyle current(const UserDefaults& defaults) {
+    return Settings::lockScreenStyle.choice(defaults, LockScreenStyle::constellation);
 }
 
 bool wordsAlwaysOut(LockScreenStyle style) {
@@ -39,9 +25,8 @@ bool wordsAlwaysOut(LockScreenStyle style) {
 
 namespace LockScreenSpreads {
 
-LockScreenSpread current() {
-    const auto raw = Host::current().defaults().stringValue(QStringLiteral("lockScreenSpread"));
-    return raw == QStringLiteral("oneScreen") ? LockScreenSpread::oneScreen : LockScreenSpread::everywhere;
+LockScreenSpread current(const UserDefaults& defaults) {
+    return Settings::lockScreenSpread.choice(defaults, LockScreenSpread::everywhere);
 }
 
 }  // namespace LockScreenSpreads

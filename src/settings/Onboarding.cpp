@@ -1,12 +1,11 @@
 #include "settings/Onboarding.h"
 
 #include "platform/Application.h"
-#include "platform/Host.h"
 
 namespace Onboarding {
 
 // The window comes with the settings work; the application already comes
 // forward for it.
-void show() { Host::current().application().activate(); }
+void show(Application& application) { application.activate(); }
 
 }  // namespace Onboarding

@@ -1,11 +1,12 @@
 #pragma once
 
+class Application;
 class IslandModel;
 
 // The settings window with its live previews.
 namespace SettingsWindow {
 
 // Brings the settings window to the front, making it the first time.
-void show(IslandModel& model);
+void show(Application& application, IslandModel& model);
 
 }  // namespace SettingsWindow

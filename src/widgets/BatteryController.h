@@ -12,7 +12,7 @@ class IslandModel;
 class BatteryController : public QObject {
     Q_OBJECT
 public:
-    explicit BatteryController(IslandModel& model, QObject* parent = nullptr);
+    BatteryController(IslandModel& model, Clock& clock, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
 
@@ -23,5 +23,6 @@ public:
 
 private:
     IslandModel& m_model;
+    Clock& m_clock;
     TimerHandle m_hide;
 };

@@ -1,7 +1,6 @@
 #include "widgets/Caffeinate.h"
 
 #include "base/ScanLog.h"
-#include "platform/Host.h"
 #include "platform/ScreenLock.h"
 
 namespace {
@@ -9,12 +8,9 @@ const QString kAssertionName = QStringLiteral("Halvane: keep awake");
 constexpr int kLevelOn = 255;
 }  // namespace
 
-Caffeinate& Caffeinate::shared() {
-    // Owned by the host's power assertions, so it lives exactly as long as the
-    // desktop it keeps awake: once per process in the program, once per test.
-    PowerAssertions& power = Host::current().powerAssertions();
+Caffeinate& Caffeinate::of(PowerAssertions& power, ScreenLock& lock) {
     if (auto* existing = power.findChild<Caffeinate*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
-    return *new Caffeinate(power, Host::current().screenLock(), &power);
+    return *new Caffeinate(power, lock, &power);
 }
 
 Caffeinate::Caffeinate(PowerAssertions& power, ScreenLock& lock, QObject* parent)

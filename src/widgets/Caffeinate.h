@@ -15,9 +15,13 @@ class ScreenLock;
 class Caffeinate : public QObject {
     Q_OBJECT
 public:
-    // The one keep-awake object of the running host, made on first use and
-    // kept as long as the host's power assertions exist.
-    static Caffeinate& shared();
+    // Follows `lock` from now on and holds its assertions through `power`.
+    Caffeinate(PowerAssertions& power, ScreenLock& lock, QObject* parent = nullptr);
+
+    // The one keep-awake object of these power assertions, made on first use
+    // as their child, so it lives exactly as long as the desktop it keeps
+    // awake: once per process in the program, once per test.
+    static Caffeinate& of(PowerAssertions& power, ScreenLock& lock);
 
     bool isOn() const { return m_isOn; }
     // The assertion held now, if any.
@@ -35,8 +39,6 @@ signals:
     void isOnChanged(bool on);
 
 private:
-    Caffeinate(PowerAssertions& power, ScreenLock& lock, QObject* parent);
-
     // Creates the assertion that fits the lock state; false (and logged) when refused.
     bool hold();
     void releaseHeld();

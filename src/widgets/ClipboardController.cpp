@@ -1,11 +1,11 @@
 #include "widgets/ClipboardController.h"
 
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
 
-ClipboardController::ClipboardController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {
-    if (Host::current().defaults().boolean(QStringLiteral("clipboardHistory"), false)) start();
+ClipboardController::ClipboardController(IslandModel& model, const UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_model(model) {
+    if (Settings::clipboardHistory.read(defaults, false)) start();
 }
 
 // Reading the clipboard comes with the clipboard history.

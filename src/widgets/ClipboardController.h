@@ -5,13 +5,14 @@
 #include <QObject>
 
 class IslandModel;
+class UserDefaults;
 
 // The clipboard controller. It holds the live model strongly; the model links back weakly.
 class ClipboardController : public QObject, public ClipboardControl {
     Q_OBJECT
 public:
     // Starts polling at once when "clipboardHistory" is on.
-    explicit ClipboardController(IslandModel& model, QObject* parent = nullptr);
+    ClipboardController(IslandModel& model, const UserDefaults& defaults, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
 

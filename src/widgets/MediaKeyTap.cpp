@@ -1,12 +1,11 @@
 #include "widgets/MediaKeyTap.h"
 
 #include "base/ScanLog.h"
+#include "base/SettingsKeys.h"
 #include "platform/Accessibility.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
 
 void MediaKeyTap::start() {
-    if (m_running || !Host::current().accessibility().isTrusted()) return;
+    if (m_running || !m_accessibility.isTrusted()) return;
     // This desktop has no event tap for the system's media keys yet (it comes
     // with the level cards), so creating one fails, as a refusing system's would.
     ScanLog::write(QStringLiteral("keys: couldn't create the event tap"));
@@ -17,4 +16,4 @@ void MediaKeyTap::stop() {
     ScanLog::write(QStringLiteral("keys: stopped"));
 }
 
-bool MediaKeyTap::isEnabled() { return Host::current().defaults().boolean(QStringLiteral("mediaKeyHUD"), true); }
+bool MediaKeyTap::isEnabled(const UserDefaults& defaults) { return Settings::mediaKeyHUD.read(defaults, true); }

@@ -4,13 +4,17 @@
 
 #include <functional>
 
+class Accessibility;
+class UserDefaults;
+
 // Watches the volume, brightness and mute keys and reports each handled key
 // as a level card. The tap runs exactly while its event tap exists.
 class MediaKeyTap {
 public:
     using Callback = std::function<void(const LevelHUD&)>;
 
-    explicit MediaKeyTap(Callback onChange) : onChange(std::move(onChange)) {}
+    MediaKeyTap(const Accessibility& accessibility, Callback onChange)
+        : onChange(std::move(onChange)), m_accessibility(accessibility) {}
 
     // Called on the main thread after each handled key.
     Callback onChange;
@@ -25,8 +29,9 @@ public:
     void stop();
 
     // The setting "mediaKeyHUD": true when missing or not a Boolean.
-    static bool isEnabled();
+    static bool isEnabled(const UserDefaults& defaults);
 
 private:
+    const Accessibility& m_accessibility;
     bool m_running = false;
 };

@@ -1,12 +1,12 @@
 #include "widgets/NotificationController.h"
 
 #include "base/ScanLog.h"
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
 #include "widgets/NotificationStore.h"
 
-NotificationController::NotificationController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
+NotificationController::NotificationController(IslandModel& model, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_model(model), m_defaults(defaults) {}
 
 // Reading Notification Centre's database comes with the notifications widget.
 void NotificationController::start() {
@@ -17,7 +17,7 @@ void NotificationController::start() {
 // Opening System Settings at the Full Disk Access pane comes with the
 // notifications widget, together with the workspace service it needs.
 bool NotificationController::enable() {
-    Host::current().defaults().set(QStringLiteral("notificationsWidget"), true);
+    Settings::notificationsWidget.write(m_defaults, true);
     start();
     const bool readable = NotificationStore::isReadable();
     if (!readable) ScanLog::write(QStringLiteral("notifications: store unreadable — needs Full Disk Access"));

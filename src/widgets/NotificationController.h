@@ -3,12 +3,13 @@
 #include <QObject>
 
 class IslandModel;
+class UserDefaults;
 
 // Keeps the model's notification list current while the notifications widget is on.
 class NotificationController : public QObject {
     Q_OBJECT
 public:
-    explicit NotificationController(IslandModel& model, QObject* parent = nullptr);
+    NotificationController(IslandModel& model, UserDefaults& defaults, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
 
@@ -24,5 +25,6 @@ public:
 
 private:
     IslandModel& m_model;
+    UserDefaults& m_defaults;
     bool m_polling = false;
 };

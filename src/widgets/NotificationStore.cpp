@@ -1,7 +1,6 @@
 #include "widgets/NotificationStore.h"
 
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
+#include "base/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,7 @@
 
 namespace NotificationStore {
 
-bool isEnabled() { return Host::current().defaults().boolean(QStringLiteral("notificationsWidget"), true); }
+bool isEnabled(const UserDefaults& defaults) { return Settings::notificationsWidget.read(defaults, true); }
 
 // Made from the home folder at each call: cheap, and it follows HOME when the
 // tests point it elsewhere.

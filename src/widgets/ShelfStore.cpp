@@ -1,15 +1,14 @@
 #include "widgets/ShelfStore.h"
 
+#include "base/SettingsKeys.h"
 #include "platform/Bookmarks.h"
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 
 namespace ShelfStore {
 
-QList<ShelfItem> load() {
-    const auto stored = Host::current().defaults().listValue(QStringLiteral("shelfBookmarks"));
+QList<ShelfItem> load(const UserDefaults& defaults) {
+    const auto stored = Settings::shelfBookmarks.value(defaults);
     if (!stored) return {};
     for (const auto& entry : *stored)
         if (entry.typeId() != QMetaType::QByteArray) return {};

@@ -1,7 +1,6 @@
 #include "widgets/TimerSettings.h"
 
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
+#include "base/SettingsKeys.h"
 
 #include <algorithm>
 
@@ -30,9 +29,9 @@ const QList<double>& choices() {
     return lengths;
 }
 
-QList<double> presets() {
+QList<double> presets(const UserDefaults& defaults) {
     QList<double> kept;
-    const auto stored = Host::current().defaults().listValue(QStringLiteral("timerPresets"));
+    const auto stored = Settings::timerPresets.value(defaults);
     if (stored && std::all_of(stored->begin(), stored->end(), isNumber)) {
         for (const auto& value : *stored)
             if (choices().contains(value.toDouble())) kept.append(value.toDouble());

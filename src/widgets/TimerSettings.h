@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class UserDefaults;
+
 // The timer's settings. So far the lengths offered and the user's presets;
 // the rest arrives with the timer engine.
 namespace TimerSettings {
@@ -14,6 +16,6 @@ const QList<double>& choices();
 // or the stored value is missing, not a list or holds a non-number, the
 // built-in list 1, 3, 5, 10, 15, 30, 60. Never empty. The stored value is not
 // repaired.
-QList<double> presets();
+QList<double> presets(const UserDefaults& defaults);
 
 }  // namespace TimerSettings

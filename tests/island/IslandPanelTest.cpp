@@ -106,14 +106,13 @@ class IslandPanelTest : public ::testing::Test {
 protected:
     IslandPanelTest() {
         env.host().screens().setScreens({builtIn(), studio()});
-        CoverFlip::shared().expected.reset();
         PlayerModes::shared().setModes({});
     }
 
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
     std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
-        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt, cards);
+        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt, wallpaper, covers, cards);
         panel->followBuiltInDisplay(screen);
         return panel;
     }
@@ -129,12 +128,14 @@ protected:
     BrowserSource browsers{env.host().runningApplications()};
     ActivePlayer player{env.clock(), env.host().runningApplications(), browsers};
     MusicVolume volume{env.clock(), player};
+    ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
+    CoverFlip covers{env.clock(), env.defaults()};
 };
 
 }  // namespace
 
 TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) {
-    IslandPanel panel(model, player, volume, std::nullopt, cards);
+    IslandPanel panel(model, player, volume, std::nullopt, wallpaper, covers, cards);
     EXPECT_FALSE(panel.isShown()) << "the main panel waits for its display";
     EXPECT_FALSE(panel.islandScreen());
     EXPECT_EQ(panel.notch(), (NotchGeometry{150, 0, false}));
@@ -159,7 +160,7 @@ TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) 
 }
 
 TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
-    IslandPanel panel(model, player, volume, std::nullopt, cards);  // not placed yet: its frame is the default one
+    IslandPanel panel(model, player, volume, std::nullopt, wallpaper, covers, cards);  // not placed yet: its frame is the default one
     moveTo(panel.islandFrame().center());
     EXPECT_FALSE(model.isHovered());
 
@@ -171,7 +172,7 @@ TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
 }
 
 TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
-    IslandPanel mirror(model, player, volume, studio(), cards);
+    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
     EXPECT_TRUE(mirror.isShown());
     EXPECT_EQ(mirror.mirrorScreen()->displayID, 2u);
     EXPECT_EQ(mirror.islandScreen()->displayID, 2u);
@@ -206,7 +207,7 @@ TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     EXPECT_EQ(panel->window().island(), QRectF(expected));
 
     // Without a notch the idle island stays a small black shape.
-    IslandPanel mirror(model, player, volume, studio(), cards);
+    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
     EXPECT_EQ(ImageChecks::opaqueBounds(grab(mirror)), QRect(375, 0, 150, 32));
 
     // Each placement makes a new view, with the new display's notch.
@@ -276,8 +277,8 @@ TEST_F(IslandPanelTest, ClicksOnTheIslandReachTheViewAndAreLogged) {
     const QPointF cup = hits.named("caffeine")->rect.center();
     EXPECT_EQ(panel->window().childAt(cup.toPoint()), panel->contentView()) << "its tooltips come from the view too";
     click(cup);
-    EXPECT_TRUE(Caffeinate::shared().isOn());
-    Caffeinate::shared().stop();
+    EXPECT_TRUE(Caffeinate::of(env.host().powerAssertions(), env.host().screenLock()).isOn());
+    Caffeinate::of(env.host().powerAssertions(), env.host().screenLock()).stop();
 
     // A press on the island away from any control is logged once as well.
     const QPointF body(450, panel->window().island().bottom() - 10);
@@ -377,7 +378,7 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
 
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     auto main = mainPanel();
-    IslandPanel mirror(model, player, volume, studio(), cards);
+    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
     moveTo(kOnIsland1);
     ASSERT_TRUE(main->hoveredHere());
     Writes writes(model);
@@ -470,7 +471,7 @@ TEST_F(IslandPanelTest, ScrollingChangesTheVolumeOnlyOverMediaContent) {
 TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
     auto panel = mainPanel();
     model.setNowPlaying(track(false));
-    ArtworkWallpaper::setMusicOnLock(true);
+    wallpaper.setMusicOnLock(true);
     Writes writes(model);
 
     env.host().screenLock().setLocked(true);
@@ -478,7 +479,7 @@ TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
               (Fields{"musicOnLock", "isLocked", "isHovered", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
     EXPECT_TRUE(model.isLocked());
     EXPECT_FALSE(model.musicOnLock());
-    EXPECT_FALSE(ArtworkWallpaper::musicOnLock());
+    EXPECT_FALSE(wallpaper.musicOnLock());
     EXPECT_EQ(logMatching("^lock: "), QStringList{kPaused});
     EXPECT_FALSE(panel->backdropIfMade()->isShowing()) << "nothing was playing at the lock";
 
@@ -505,7 +506,7 @@ TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
     // The next lock records again.
     env.host().screenLock().setLocked(true);
     EXPECT_TRUE(model.musicOnLock());
-    EXPECT_TRUE(ArtworkWallpaper::musicOnLock());
+    EXPECT_TRUE(wallpaper.musicOnLock());
     EXPECT_EQ(logMatching("^lock: ").size(), 1);
 }
 
@@ -585,7 +586,7 @@ TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
     ASSERT_TRUE(lockedModel.isLocked());
     ASSERT_TRUE(lockedModel.musicOnLock());
     lockedModel.setNowPlaying(track(false));
-    IslandPanel panel(lockedModel, player, volume, std::nullopt, cards);
+    IslandPanel panel(lockedModel, player, volume, std::nullopt, wallpaper, covers, cards);
     panel.followBuiltInDisplay(builtIn());
     EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
     EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";
@@ -668,16 +669,16 @@ constexpr const char* kIgnored = "media: control ignored — Spotify isn't runni
 TEST_F(LockScreenClickTest, TransportButtonsSendThePlayerCommands) {
     click({756, 737});
     EXPECT_EQ(newLines(), (QStringList{"click: lock screen play/pause", kIgnored}));
-    EXPECT_FALSE(CoverFlip::shared().expected) << "play/pause turns no cover";
+    EXPECT_FALSE(covers.expected) << "play/pause turns no cover";
 
     click({670, 737});
     EXPECT_EQ(newLines(), (QStringList{"click: lock screen skipped back", kIgnored}));
-    EXPECT_EQ(CoverFlip::shared().expected, (CoverFlip::Expectation{-1, env.clock().now()}));
+    EXPECT_EQ(covers.expected, (CoverFlip::Expectation{-1, env.clock().now()}));
 
     env.clock().advance(1);
     click({842 + 22, 737 + 22});  // the square's corner
     EXPECT_EQ(newLines(), (QStringList{"click: lock screen skipped forward", kIgnored}));
-    EXPECT_EQ(CoverFlip::shared().expected, (CoverFlip::Expectation{1, env.clock().now()}));
+    EXPECT_EQ(covers.expected, (CoverFlip::Expectation{1, env.clock().now()}));
     EXPECT_FALSE(model.coverEnlarged());
 }
 

@@ -329,12 +329,12 @@ TEST(IslandView, KeepAwakeCupTogglesCaffeinate) {
     const QPointF cup = view.hits().named("caffeine")->rect.center();
     EXPECT_EQ(view.hits().tooltip(cup), "Keep the Mac awake");
     ASSERT_TRUE(view.hits().click(cup));
-    EXPECT_TRUE(Caffeinate::shared().isOn());
+    EXPECT_TRUE(Caffeinate::of(w.env.host().powerAssertions(), w.env.host().screenLock()).isOn());
     const QImage on = frame(view, w.t0);
     EXPECT_EQ(view.hits().tooltip(cup), "Let the Mac sleep");
     EXPECT_GT(count(on, isAccent, view.hits().named("caffeine")->rect.toRect()), 0) << "lit in the accent colour";
     view.hits().click(cup);
-    EXPECT_FALSE(Caffeinate::shared().isOn());
+    EXPECT_FALSE(Caffeinate::of(w.env.host().powerAssertions(), w.env.host().screenLock()).isOn());
     EXPECT_EQ(w.env.logMessages(),
               (QStringList{"caffeinate: holding the Mac awake", "caffeinate: let the Mac sleep again"}));
 }

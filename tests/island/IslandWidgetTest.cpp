@@ -69,7 +69,7 @@ TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
     QApplication::sendEvent(&widget, &help);
     EXPECT_EQ(QToolTip::text(), "Keep the Mac awake");
     QTest::mouseClick(&widget, Qt::LeftButton, {}, cup);
-    EXPECT_TRUE(Caffeinate::shared().isOn());
+    EXPECT_TRUE(Caffeinate::of(env.host().powerAssertions(), env.host().screenLock()).isOn());
     grab(widget);
     QApplication::sendEvent(&widget, &help);
     EXPECT_EQ(QToolTip::text(), "Let the Mac sleep");

@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include <gtest/gtest.h>
 
 #include "lockscreen/CoverFlip.h"
@@ -6,7 +7,7 @@
 
 TEST(CoverFlip, AnAnnouncementYoungerThanFourSecondsGivesTheDirection) {
     TestHost env;
-    CoverFlip flip;
+    CoverFlip flip(env.clock(), env.defaults());
     EXPECT_EQ(flip.direction(), 1);
 
     const struct {
@@ -34,7 +35,7 @@ TEST(CoverFlip, AnAnnouncementYoungerThanFourSecondsGivesTheDirection) {
 
 TEST(CoverFlip, EachChangeIsClearedUnlessANewerOneRuns) {
     TestHost env;
-    CoverFlip flip;
+    CoverFlip flip(env.clock(), env.defaults());
     flip.begin(std::nullopt);
     EXPECT_FALSE(flip.outgoing());
     env.clock().advance(0.54);
@@ -53,7 +54,7 @@ TEST(CoverFlip, EachChangeIsClearedUnlessANewerOneRuns) {
     EXPECT_FALSE(flip.outgoing());
 
     // Released before its clean-up: nothing happens.
-    auto shortLived = std::make_unique<CoverFlip>();
+    auto shortLived = std::make_unique<CoverFlip>(env.clock(), env.defaults());
     shortLived->begin(QUrl("c"));
     shortLived.reset();
     env.clock().advance(1);
@@ -61,13 +62,13 @@ TEST(CoverFlip, EachChangeIsClearedUnlessANewerOneRuns) {
 
 TEST(CoverFlip, TheStyleComesFromTheSettingsAndIsStoredOnEveryAssignment) {
     TestHost env;
-    EXPECT_EQ(CoverFlip().style(), CoverStyle::flip);
-    env.defaults().set("coverStyle", "slide");
-    EXPECT_EQ(CoverFlip().style(), CoverStyle::slide);
-    env.defaults().set("coverStyle", "spin");
-    CoverFlip flip;
+    EXPECT_EQ(CoverFlip(env.clock(), env.defaults()).style(), CoverStyle::flip);
+    env.defaults().set(Settings::coverStyle.text(), "slide");
+    EXPECT_EQ(CoverFlip(env.clock(), env.defaults()).style(), CoverStyle::slide);
+    env.defaults().set(Settings::coverStyle.text(), "spin");
+    CoverFlip flip(env.clock(), env.defaults());
     EXPECT_EQ(flip.style(), CoverStyle::flip);
-    EXPECT_EQ(env.defaults().stringValue("coverStyle"), "spin") << "kept until a style is assigned";
+    EXPECT_EQ(env.defaults().stringValue(Settings::coverStyle.text()), "spin") << "kept until a style is assigned";
     flip.setStyle(CoverStyle::crossfade);
-    EXPECT_EQ(env.defaults().stringValue("coverStyle"), "crossfade");
+    EXPECT_EQ(env.defaults().stringValue(Settings::coverStyle.text()), "crossfade");
 }

@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include <gtest/gtest.h>
 
 #include "model/IslandModel.h"
@@ -27,25 +28,31 @@ ScreenInfo screen(quint32 id) {
 TEST(LockScreenLayout, ButtonsSitUnderTheCoverAndNeverBelow79PercentOfTheScreen) {
     TestHost env;
     const QSizeF size(1512, 982);
-    auto centres = LockScreenLayout::buttonCentres(size, false, false);
+    const auto buttonCentres = [&](QSizeF size, bool revealed, bool enlarged) {
+        return LockScreenLayout::buttonCentres(size, revealed, enlarged, LockScreenStyles::current(env.defaults()));
+    };
+    auto centres = buttonCentres(size, false, false);
     expectNear(centres.previous, {670, 737.22}, "previous");
     expectNear(centres.play, {756, 737.22}, "play");
     expectNear(centres.next, {842, 737.22}, "next");
 
     // Words out: under the cover at 28 % of the width; enlarged: held by the 79 % limit.
-    expectNear(LockScreenLayout::buttonCentres(size, true, false).play, {423.36, 737.22}, "revealed");
-    expectNear(LockScreenLayout::buttonCentres(size, false, true).play, {756, 775.78}, "enlarged");
+    expectNear(buttonCentres(size, true, false).play, {423.36, 737.22}, "revealed");
+    expectNear(buttonCentres(size, false, true).play, {756, 775.78}, "enlarged");
 
-    env.defaults().set("lockScreenStyle", "vinyl");
-    expectNear(LockScreenLayout::buttonCentres(size, false, false).play, {756, 775.78}, "vinyl");
-    env.defaults().set("lockScreenStyle", "vinyl-2");  // unknown: the constellation style
-    expectNear(LockScreenLayout::buttonCentres(size, false, false).play, {756, 737.22}, "unknown style");
+    env.defaults().set(Settings::lockScreenStyle.text(), "vinyl");
+    expectNear(buttonCentres(size, false, false).play, {756, 775.78}, "vinyl");
+    env.defaults().set(Settings::lockScreenStyle.text(), "vinyl-2");  // unknown: the constellation style
+    expectNear(buttonCentres(size, false, false).play, {756, 737.22}, "unknown style");
 }
 
 TEST(LockScreenLayout, WordsAreOutWhereTheCoverWasRevealedOrWhereTheStyleAlwaysShowsThem) {
     TestHost env;
     env.host().screens().setScreens({screen(1), screen(2)});
     TestModel model(env, IslandModel::Role::preview);
+    const auto wordsOut = [&](std::optional<quint32> display) {
+        return LockScreenLayout::wordsOut(model, env.defaults(), env.host().screens().all(), display);
+    };
     const Lyrics synced = Lyrics::make({LyricLine{0, "la", 1, {}}}, true, "test");
     const Lyrics plain = Lyrics::make({LyricLine{0, "la", 1, {}}}, false, "test");
 
@@ -68,20 +75,20 @@ TEST(LockScreenLayout, WordsAreOutWhereTheCoverWasRevealedOrWhereTheStyleAlwaysS
         {"karaoke without synced lyrics follows the reveal", "karaoke", "oneScreen", plain, true, 2u, false, true},
     };
     for (const auto& c : cases) {
-        env.defaults().set("lockScreenStyle", c.style);
-        env.defaults().set("lockScreenSpread", c.spread);
+        env.defaults().set(Settings::lockScreenStyle.text(), c.style);
+        env.defaults().set(Settings::lockScreenSpread.text(), c.spread);
         model.setLyrics(c.lyrics);
         model.setCoverRevealed(c.revealed);
         model.setRevealedDisplay(c.revealedOn);
-        EXPECT_EQ(LockScreenLayout::wordsOut(model, 1u), c.first) << c.name;
-        EXPECT_EQ(LockScreenLayout::wordsOut(model, 2u), c.second) << c.name;
+        EXPECT_EQ(wordsOut(1u), c.first) << c.name;
+        EXPECT_EQ(wordsOut(2u), c.second) << c.name;
     }
 
     // Two absent displays count as the same one.
-    env.defaults().set("lockScreenSpread", "oneScreen");
-    env.defaults().set("lockScreenStyle", "constellation");
+    env.defaults().set(Settings::lockScreenSpread.text(), "oneScreen");
+    env.defaults().set(Settings::lockScreenStyle.text(), "constellation");
     model.setCoverRevealed(true);
     model.setRevealedDisplay(std::nullopt);
-    EXPECT_TRUE(LockScreenLayout::wordsOut(model, std::nullopt));
-    EXPECT_FALSE(LockScreenLayout::wordsOut(model, 1u));
+    EXPECT_TRUE(wordsOut(std::nullopt));
+    EXPECT_FALSE(wordsOut(1u));
 }

@@ -100,7 +100,7 @@ CalendarScope scope(const char* stored) {
 int presets(QVariantList list) {
     TestHost env;
     Settings::timerPresets.write(env.defaults(), list);
-    return int(TimerSettings::presets().size());
+    return int(TimerSettings::presets(env.defaults()).size());
 }
 
 struct SizeRow {

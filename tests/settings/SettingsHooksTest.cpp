@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "app/AppDelegate.h"
 #include "calendar/CalendarController.h"
 #include "face/ScanController.h"
@@ -117,7 +118,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     const auto before = linesOf(env, "keys: ").size();
 
     hooks().setKeys(false);
-    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), false);
     EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
 
     // Switched off, the launch's retry timer leaves the tap alone.
@@ -125,7 +126,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
 
     hooks().setKeys(true);
-    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), true);
     EXPECT_EQ(linesOf(env, "keys: ").mid(before),
               (QStringList{"keys: stopped", "keys: couldn't create the event tap"}));
 }
@@ -141,25 +142,25 @@ TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
     EXPECT_EQ(calendarAnswer(env, true), false);
     EXPECT_EQ(env.host().application().activations(), activations + 1) << "brought to the front to ask";
     EXPECT_EQ(linesOf(env, "calendar: "), QStringList{"calendar: access refused"});
-    EXPECT_FALSE(env.defaults().contains("showCalendar")) << "left as it was";
+    EXPECT_FALSE(env.defaults().contains(Settings::showCalendar.text())) << "left as it was";
 
     delegate.model().setAgenda({AgendaEvent{"e1", "Standup", {}, {}, false, std::nullopt, std::nullopt}});
     EXPECT_EQ(calendarAnswer(env, false), false);
-    EXPECT_EQ(env.defaults().boolValue("showCalendar"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showCalendar.text()), false);
     EXPECT_TRUE(delegate.model().agenda().isEmpty()) << "the controller stopped";
 }
 
 TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     FreshTable table;
     TestHost env;
-    env.defaults().set("notificationsWidget", false);
+    env.defaults().set(Settings::notificationsWidget.text(), false);
     AppDelegate delegate;
     launch(env, delegate);
     NotificationController& notifications = *delegate.notifications();
     EXPECT_FALSE(notifications.isPolling());
 
     EXPECT_FALSE(hooks().setNotifications(true)) << "no Full Disk Access: the store can't be read";
-    EXPECT_EQ(env.defaults().boolValue("notificationsWidget"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::notificationsWidget.text()), true);
     EXPECT_TRUE(notifications.isPolling()) << "the poll runs anyway";
     EXPECT_EQ(linesOf(env, "notifications: "),
               QStringList{"notifications: store unreadable — needs Full Disk Access"});
@@ -173,7 +174,7 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
 
     delegate.model().setNotifications({IslandNotification{"1", "com.app", "App", "Hi", "", {}}});
     EXPECT_FALSE(hooks().setNotifications(false));
-    EXPECT_EQ(env.defaults().boolValue("notificationsWidget"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::notificationsWidget.text()), false);
     EXPECT_FALSE(notifications.isPolling());
     EXPECT_TRUE(delegate.model().notifications().isEmpty());
 }
@@ -189,21 +190,21 @@ TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirControlle
     EXPECT_TRUE(power.isFollowing()) << "launch follows the power sources whatever the setting";
 
     hooks().setClipboard(true);
-    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), true);
     EXPECT_TRUE(clipboard.isPolling());
     delegate.model().setClips({ClipItem{QUuid::createUuid(), "copied", {}}});
     hooks().setClipboard(false);
-    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), false);
     EXPECT_FALSE(clipboard.isPolling());
     EXPECT_TRUE(delegate.model().clips().isEmpty());
 
     delegate.model().setPower(PowerReading{0.5, true, true, 90});
     hooks().setCharging(false);
-    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), false);
     EXPECT_FALSE(power.isFollowing());
     EXPECT_EQ(delegate.model().power(), std::nullopt) << "the charging card is cleared";
     hooks().setCharging(true);
-    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), true);
     EXPECT_TRUE(power.isFollowing());
 }
 
@@ -214,18 +215,18 @@ TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
     launch(env, delegate);
     const QStringList keysBefore = env.defaults().keys();
     hooks().setBackdrop(false);
-    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), false);
     hooks().setBackdrop(true);
-    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), true);
     QStringList added = env.defaults().keys();
     for (const auto& key : keysBefore) added.removeAll(key);
-    EXPECT_EQ(added, QStringList{"lockScreenBackdrop"});
+    EXPECT_EQ(added, QStringList{Settings::lockScreenBackdrop.text()});
 }
 
 TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
     const struct {
         const char* what;
-        QVariant stored;  // "artworkWallpaper" before
+        QVariant stored;  // the cover-wallpaper setting before
         bool on;
         bool locked;
         bool playing;
@@ -242,27 +243,28 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
     for (const auto& c : cases) {
         FreshTable table;
         TestHost env;
-        if (c.stored.isValid()) env.defaults().set("artworkWallpaper", c.stored);
+        if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
         AppDelegate delegate;
         launch(env, delegate);
-        ArtworkWallpaper::setMusicOnLock(true);
+        ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+        wallpaper.setMusicOnLock(true);
         delegate.model().setIsLocked(c.locked);
         if (c.playing) delegate.model().setNowPlaying(track("spotify:track:1"));
-        ArtworkWallpaper::setEnabled(!ArtworkWallpaper::isEnabled());  // forgets the last cover shown
-        ArtworkWallpaper::setEnabled(!ArtworkWallpaper::isEnabled());
+        wallpaper.setEnabled(!wallpaper.isEnabled());  // forgets the last cover shown
+        wallpaper.setEnabled(!wallpaper.isEnabled());
         if (c.stored.isValid())
-            env.defaults().set("artworkWallpaper", c.stored);
+            env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
         else
-            env.defaults().remove("artworkWallpaper");
+            env.defaults().remove(Settings::artworkWallpaper.text());
 
         hooks().setWallpaper(c.on);
-        EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt) << c.what << ": applied in a task, not at once";
+        EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << c.what << ": applied in a task, not at once";
         env.clock().runPending();
 
-        EXPECT_EQ(env.defaults().boolValue("artworkWallpaper"), c.storedAfter) << c.what;
-        EXPECT_EQ(ArtworkWallpaper::lastShown(), c.applied ? std::optional<QString>("spotify:track:1") : std::nullopt)
+        EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaper.text()), c.storedAfter) << c.what;
+        EXPECT_EQ(wallpaper.lastShown(), c.applied ? std::optional<QString>("spotify:track:1") : std::nullopt)
             << c.what;
-        ArtworkWallpaper::setMusicOnLock(false);
+        wallpaper.setMusicOnLock(false);
     }
 }
 
@@ -271,27 +273,28 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
-    ArtworkWallpaper::setMusicOnLock(false);
+    ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+    wallpaper.setMusicOnLock(false);
 
     // Nothing playing: only the setting changes.
     hooks().setWallpaperOnDesktop(true);
     env.clock().runPending();
-    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), true);
-    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+    EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
+    EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
 
     hooks().setWallpaperOnDesktop(false);
-    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), false);
 
     delegate.model().setNowPlaying(track("spotify:track:2"));
     hooks().setWallpaperOnDesktop(true);
-    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt) << "the cover is applied in a task";
+    EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << "the cover is applied in a task";
     env.clock().runPending();
-    EXPECT_EQ(ArtworkWallpaper::lastShown(), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
+    EXPECT_EQ(wallpaper.lastShown(), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
 
     // Switching off forgets the cover, and nothing is applied.
     hooks().setWallpaperOnDesktop(false);
     env.clock().runPending();
-    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+    EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
 }
 
 TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
@@ -303,14 +306,14 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
     EXPECT_TRUE(mirrorNames(delegate).isEmpty());
 
     // The choice changed behind the panels' back: the hook places them afresh.
-    env.defaults().set("islandScreens", QVariantList{"Built-in", "LG"});
+    env.defaults().set(Settings::islandScreens.text(), QVariantList{"Built-in", "LG"});
     hooks().setIPhoneCamera(true);
-    EXPECT_EQ(env.defaults().boolValue("useIPhoneCamera"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::useIPhoneCamera.text()), true);
     EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"});
 
     hooks().setScreen(screen(2, "Dell"), true);
     QStringList chosen;
-    const QVariantList stored = env.defaults().listValue("islandScreens").value_or(QVariantList{});
+    const QVariantList stored = env.defaults().listValue(Settings::islandScreens.text()).value_or(QVariantList{});
     for (const auto& name : stored) chosen.append(name.toString());
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{"Built-in", "Dell", "LG"}));
@@ -318,17 +321,17 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
 
     hooks().setScreen(screen(1, "Built-in"), false);
     hooks().setScreen(screen(3, "LG"), false);
-    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+    EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
     EXPECT_TRUE(mirrorNames(delegate).isEmpty()) << "the one chosen display carries the main panel";
 
     // The last display keeps its island: nothing is stored, the panels are placed again.
     hooks().setScreen(screen(2, "Dell"), false);
-    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+    EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
     // A screen already chosen changes nothing.
     hooks().setScreen(screen(2, "Dell"), true);
-    EXPECT_EQ(env.defaults().listValue("islandScreens"), QVariantList{"Dell"});
+    EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
 
-    env.defaults().set("islandScreens", QVariantList{"Dell", "LG"});
+    env.defaults().set(Settings::islandScreens.text(), QVariantList{"Dell", "LG"});
     hooks().setScreen(screen(2, "Dell"), true);
     EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"}) << "placed again even when nothing changed";
 }
@@ -378,6 +381,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
     delegate->model().setNowPlaying(track("spotify:track:3"));
+    const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->wallpaper();
     delegate.reset();
     const auto logBefore = env.logMessages().size();
 
@@ -394,15 +398,31 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     callEveryAction();
     env.clock().runPending();
 
-    EXPECT_EQ(env.defaults().boolValue("mediaKeyHUD"), false);
-    EXPECT_EQ(env.defaults().boolValue("clipboardHistory"), true);
-    EXPECT_EQ(env.defaults().boolValue("chargingIndicator"), false);
-    EXPECT_EQ(env.defaults().boolValue("useIPhoneCamera"), true);
-    EXPECT_EQ(env.defaults().boolValue("lockScreenBackdrop"), false);
-    EXPECT_EQ(env.defaults().boolValue("showCalendar"), false) << "switching the calendar off always stores false";
-    EXPECT_FALSE(env.defaults().contains("notificationsWidget")) << "needs the controller";
-    EXPECT_EQ(env.defaults().boolValue("artworkWallpaperDesktop"), true);
-    EXPECT_EQ(ArtworkWallpaper::lastShown(), std::nullopt);
+    EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::useIPhoneCamera.text()), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::showCalendar.text()), false)
+        << "switching the calendar off always stores false";
+    EXPECT_FALSE(env.defaults().contains(Settings::notificationsWidget.text())) << "needs the controller";
+    EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
+    EXPECT_EQ(wallpaper->lastShown(), std::nullopt);
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
     EXPECT_EQ(env.logMessages().size(), logBefore) << "no controller was reached";
+}
+
+TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillStoreTheirSettings) {
+    FreshTable table;
+    TestHost env;
+    auto delegate = std::make_unique<AppDelegate>();
+    launch(env, *delegate);
+    delegate.reset();
+
+    hooks().setWallpaper(false);
+    hooks().setWallpaperOnDesktop(true);
+    env.clock().runPending();
+    EXPECT_EQ(Settings::artworkWallpaper.value(env.defaults()), false);
+    EXPECT_EQ(Settings::artworkWallpaperDesktop.value(env.defaults()), true);
+    EXPECT_TRUE(env.host().alerts().shown().isEmpty());
 }

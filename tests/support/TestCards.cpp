@@ -1,6 +1,8 @@
 #include "support/TestCards.h"
 
+#include "platform/Host.h"
+
 #include "widgets/Caffeinate.h"
 #include "widgets/WidgetCards.h"
 
-TestCards::TestCards() { WidgetCards::registerCards(*this, Caffeinate::shared()); }
+TestCards::TestCards() { WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock())); }

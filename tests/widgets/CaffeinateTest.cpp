@@ -18,12 +18,15 @@ QList<Kind> heldKinds(TestHost& env) {
     return kinds;
 }
 
+// The keep-awake object of the test's host.
+Caffeinate& keepAwake(TestHost& env) { return Caffeinate::of(env.host().powerAssertions(), env.host().screenLock()); }
+
 }  // namespace
 
 TEST(Caffeinate, OneObjectPerHostStartingOff) {
     TestHost env;
-    Caffeinate& caffeine = Caffeinate::shared();
-    EXPECT_EQ(&caffeine, &Caffeinate::shared());
+    Caffeinate& caffeine = keepAwake(env);
+    EXPECT_EQ(&caffeine, &keepAwake(env));
     EXPECT_FALSE(caffeine.isOn());
     EXPECT_FALSE(caffeine.assertion());
     EXPECT_FALSE(caffeine.locked());
@@ -31,7 +34,7 @@ TEST(Caffeinate, OneObjectPerHostStartingOff) {
 
 TEST(Caffeinate, HoldsTheAssertionThatFitsTheLockState) {
     TestHost env;
-    Caffeinate& caffeine = Caffeinate::shared();
+    Caffeinate& caffeine = keepAwake(env);
     QSignalSpy changes(&caffeine, &Caffeinate::isOnChanged);
     caffeine.start();
     EXPECT_TRUE(caffeine.isOn());
@@ -66,7 +69,7 @@ TEST(Caffeinate, HoldsTheAssertionThatFitsTheLockState) {
 
 TEST(Caffeinate, LockChangesWhileOffOnlyRecordTheState) {
     TestHost env;
-    Caffeinate& caffeine = Caffeinate::shared();
+    Caffeinate& caffeine = keepAwake(env);
     env.host().screenLock().setLocked(true);
     EXPECT_TRUE(caffeine.locked());
     EXPECT_TRUE(env.host().powerAssertions().held().isEmpty());
@@ -82,14 +85,14 @@ TEST(Caffeinate, LockChangesWhileOffOnlyRecordTheState) {
 TEST(Caffeinate, StartsUnlockedWhateverTheSessionSays) {
     TestHost env;
     env.host().screenLock().setLocked(true);
-    Caffeinate::shared().start();
+    keepAwake(env).start();
     EXPECT_EQ(heldKinds(env), QList<Kind>{Kind::preventUserIdleDisplaySleep})
         << "the lock state is learnt only from announcements";
 }
 
 TEST(Caffeinate, RefusedAssertions) {
     TestHost env;
-    Caffeinate& caffeine = Caffeinate::shared();
+    Caffeinate& caffeine = keepAwake(env);
     env.host().powerAssertions().setRefusal(-536870201);
     caffeine.start();
     EXPECT_FALSE(caffeine.isOn());

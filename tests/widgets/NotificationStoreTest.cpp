@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"
 
@@ -14,8 +15,8 @@ TEST(NotificationStore, IsEnabledUnlessSwitchedOffWithABoolean) {
     } cases[] = {{{}, true}, {true, true}, {false, false}, {QString("false"), true}, {0, true}};
     for (const auto& c : cases) {
         TestHost env;
-        if (c.stored.isValid()) env.defaults().set("notificationsWidget", c.stored);
-        EXPECT_EQ(NotificationStore::isEnabled(), c.expected) << c.stored.toString().toStdString();
+        if (c.stored.isValid()) env.defaults().set(Settings::notificationsWidget.text(), c.stored);
+        EXPECT_EQ(NotificationStore::isEnabled(env.defaults()), c.expected) << c.stored.toString().toStdString();
     }
 }
 

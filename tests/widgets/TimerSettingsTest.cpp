@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "support/TestHost.h"
 #include "widgets/TimerSettings.h"
 
@@ -23,10 +24,11 @@ TEST(TimerSettings, PresetsKeepOnlyOfferedLengthsSorted) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        if (c.stored.isValid()) env.defaults().set("timerPresets", c.stored);
-        const QVariant before = env.defaults().object("timerPresets");
-        EXPECT_EQ(TimerSettings::presets(), c.expected) << c.what;
-        EXPECT_EQ(env.defaults().object("timerPresets"), before) << c.what << ": the stored value is not repaired";
+        if (c.stored.isValid()) env.defaults().set(Settings::timerPresets.text(), c.stored);
+        const QVariant before = env.defaults().object(Settings::timerPresets.text());
+        EXPECT_EQ(TimerSettings::presets(env.defaults()), c.expected) << c.what;
+        EXPECT_EQ(env.defaults().object(Settings::timerPresets.text()), before)
+            << c.what << ": the stored value is not repaired";
     }
 }
 
