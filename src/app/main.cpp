@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     Host::install(&host);
 
     // Before anything shows: a second copy only says why it quits.
-    if (SingleInstance::otherCopy()) {
+    if (SingleInstance::otherCopy(host.runningApplications())) {
         std::fputs(SingleInstance::kRefusal, stderr);
         return 0;
     }

@@ -4,8 +4,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Host.h"
 #include "platform/Pointer.h"
-#include "platform/ScreenCoordinates.h"
-#include "platform/Screens.h"
 
 void LockScreenClick::start() {
     Host& host = Host::current();
@@ -21,11 +19,8 @@ void LockScreenClick::start() {
         ScanLog::write(QStringLiteral("click: couldn't create the event tap"));
         return;
     }
-    m_tap = QObject::connect(&pointer, &Pointer::pressed, [this](QPointF location, bool rightButton) {
-        const auto screens = Host::current().screens().all();
-        const double firstHeight = screens.isEmpty() ? 0 : screens.front().frame.height();
-        onClick(ScreenCoordinates::pointToQt(location, firstHeight), rightButton);
-    });
+    m_tap = QObject::connect(&pointer, &Pointer::pressed,
+                             [this](QPointF location, bool rightButton) { onClick(location, rightButton); });
     ScanLog::write(QStringLiteral("click: watching for clicks on the lock screen"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -22,5 +23,13 @@ struct ButtonCentres {
 // top-left-origin coordinates, with the words out (`revealed`) or not and
 // the cover enlarged or not.
 ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged);
+
+// The cover's square on a screen of `size`, in the same coordinates and with
+// the same choices as buttonCentres.
+QRectF cover(const QSizeF& size, bool revealed, bool enlarged);
+// The favourite button's square, in the cover's top-left corner.
+QRectF favourite(const QRectF& cover);
+// The square a transport button answers clicks in, around its centre.
+QRectF button(const QPointF& centre);
 
 }  // namespace LockScreenLayout
