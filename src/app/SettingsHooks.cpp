@@ -1,5 +1,8 @@
 #include "app/SettingsHooks.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "app/AppDelegate.h"
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarController.h"
@@ -12,9 +15,6 @@
 #include "widgets/MediaKeyTap.h"
 #include "widgets/NotificationController.h"
 #include "widgets/PowerController.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 SettingsHooks::SettingsHooks(AppDelegate& delegate, UserDefaults& defaults, Clock& clock, Screens& screens)
     : m_delegate(&delegate), m_defaults(defaults), m_clock(clock), m_screens(screens) {}

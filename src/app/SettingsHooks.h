@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/SettingsActions.h"
-
 #include <QPointer>
+
+#include "settings/SettingsActions.h"
 
 class AppDelegate;
 class Clock;

@@ -1,15 +1,13 @@
 #include "app/StatusMenu.h"
 
+#include <QPointer>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/StatusBar.h"
 
-#include <QPointer>
-
-#include <vector>
-
 StatusMenu::StatusMenu(StatusBar& statusBar, Application& application, Actions actions, QObject* parent)
-    : QObject(parent),
-      m_statusBar(statusBar), m_application(application), m_actions(std::move(actions)) {}
+    : QObject(parent), m_statusBar(statusBar), m_application(application), m_actions(std::move(actions)) {}
 
 void StatusMenu::makeItem() {
     m_item = m_statusBar.makeItem(StatusItem::kSquareLength);
@@ -23,7 +21,8 @@ void StatusMenu::build() {
             if (action) action();
         };
     };
-    const auto item = [](const QString& title, const QString& action, const QString& key, std::function<void()> handler) {
+    const auto item = [](const QString& title, const QString& action, const QString& key,
+                         std::function<void()> handler) {
         StatusMenuItem made;
         made.title = title;
         made.action = action;
@@ -39,8 +38,8 @@ void StatusMenu::build() {
     m_browserFix = 0;
     menu.push_back(item(QStringLiteral("Scan now"), QStringLiteral("scan"), {}, send(m_actions.scan)));
     menu.push_back(item(QStringLiteral("Set up face…"), QStringLiteral("setUp"), {}, send(m_actions.setUp)));
-    menu.push_back(item(QStringLiteral("Headphone battery"), QStringLiteral("showBattery"), {},
-                        send(m_actions.showBattery)));
+    menu.push_back(
+        item(QStringLiteral("Headphone battery"), QStringLiteral("showBattery"), {}, send(m_actions.showBattery)));
     menu.push_back(StatusMenuItem::separator());
     menu.push_back(item(QStringLiteral("Settings…"), QStringLiteral("openSettings"), QStringLiteral(","),
                         send(m_actions.openSettings)));

@@ -1,11 +1,10 @@
 #include "app/UrlScheme.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-
-#include <QRegularExpression>
-
-#include <optional>
 
 namespace {
 
@@ -54,15 +53,17 @@ void UrlScheme::handle(const QString& text) {
     const bool canScan = m_actions.canScan && m_actions.canScan();
     if (*host == QLatin1String("scan")) {
         if (canScan &&
-            confirm(QStringLiteral("Scan your face now?"),
-                    QStringLiteral("A link asked Halvane to start a face scan. Continue only if you opened it yourself."),
-                    QStringLiteral("Scan")))
+            confirm(
+                QStringLiteral("Scan your face now?"),
+                QStringLiteral("A link asked Halvane to start a face scan. Continue only if you opened it yourself."),
+                QStringLiteral("Scan")))
             run(m_actions.scan);
     } else if (*host == QLatin1String("setup")) {
         if (canScan &&
-            confirm(QStringLiteral("Set up your face now?"),
-                    QStringLiteral("A link asked Halvane to set up face unlock. Continue only if you opened it yourself."),
-                    QStringLiteral("Set Up")))
+            confirm(
+                QStringLiteral("Set up your face now?"),
+                QStringLiteral("A link asked Halvane to set up face unlock. Continue only if you opened it yourself."),
+                QStringLiteral("Set Up")))
             run(m_actions.setUp);
     } else if (*host == QLatin1String("onboarding")) {
         run(m_actions.showOnboarding);

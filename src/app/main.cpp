@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
-    IslandSnapshots::registerSnapshots(scenario, delegate.model());
-    scenario.addStateSection([&delegate](QJsonObject& line) {
-        line["model"] = IslandState::describe(delegate.model());
+    IslandSnapshots::registerSnapshots(scenario, delegate.model(), host.screens());
+    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
+        line["model"] = IslandState::describe(delegate.model(), host.screens().all());
         QJsonArray steps;
         for (const auto step : delegate.steps()) steps.append(AppDelegate::name(step));
         line["launch"] = steps;

@@ -1,5 +1,8 @@
 #include "face/UnlockPasswordDialogs.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "base/SettingsKeys.h"
 #include "face/UnlockPassword.h"
 #include "platform/Accessibility.h"
@@ -8,10 +11,6 @@
 #include "platform/Keychain.h"
 #include "platform/Secret.h"
 #include "platform/UserDefaults.h"
-
-#include <QStringList>
-
-#include <algorithm>
 
 UnlockPasswordDialogs::UnlockPasswordDialogs(Alerts& alerts, Application& application, Accessibility& accessibility,
                                              Keychain& keychain, UserDefaults& defaults)
@@ -46,7 +45,8 @@ void UnlockPasswordDialogs::checkUnlockSetup() {
         informative += QStringLiteral(
             "\n\nIn System Settings → Privacy & Security → Accessibility, turn Halvane on. After a rebuild, remove it "
             "with − and add it again, then run this check once more.");
-    showAlert(ready ? QStringLiteral("Face unlock is ready") : QStringLiteral("Face unlock isn't ready yet"), informative);
+    showAlert(ready ? QStringLiteral("Face unlock is ready") : QStringLiteral("Face unlock isn't ready yet"),
+              informative);
 }
 
 // The password is read from a masked field, which is emptied as it is read;

@@ -1,9 +1,9 @@
 #include "island/IslandScreens.h"
 
+#include <QSet>
+
 #include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
-
-#include <QSet>
 
 namespace IslandScreens {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Screens.h"
-
 #include <QList>
+
+#include "platform/Screens.h"
 
 class UserDefaults;
 

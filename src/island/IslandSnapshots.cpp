@@ -5,7 +5,6 @@
 #include "island/IslandView.h"
 #include "model/NotchGeometry.h"
 #include "ui/FrameTime.h"
-#include "platform/Host.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/Screens.h"
 
@@ -23,10 +22,11 @@ namespace {
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
 public:
-    Recorder(ScenarioPlayer& scenario, IslandModel& model) : QObject(&scenario), m_scenario(scenario), m_model(model) {
+    Recorder(ScenarioPlayer& scenario, IslandModel& model, Screens& screens)
+        : QObject(&scenario), m_scenario(scenario), m_model(model), m_screens(screens) {
         placeViews();
         connect(&model, &IslandModel::changed, this, [this] { syncAll(); });
-        connect(&Host::current().screens(), &Screens::changed, this, [this] { placeViews(); });
+        connect(&screens, &Screens::changed, this, [this] { placeViews(); });
     }
 
     void snapshot() {
@@ -46,7 +46,7 @@ private:
     void placeViews() {
         const double t = FrameTime::now();
         std::map<quint32, std::unique_ptr<IslandView>> views;
-        for (const auto& screen : Host::current().screens().all()) {
+        for (const auto& screen : m_screens.all()) {
             auto it = m_views.find(screen.displayID);
             std::unique_ptr<IslandView> view = it != m_views.end()
                                                    ? std::move(it->second)
@@ -66,6 +66,7 @@ private:
 
     ScenarioPlayer& m_scenario;
     IslandModel& m_model;
+    Screens& m_screens;
     std::map<quint32, std::unique_ptr<IslandView>> m_views;
     int m_step = 0;
 };
@@ -94,15 +95,15 @@ QImage render(IslandView& view, double t, QSize host) {
     return image;
 }
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model) {
-    auto* recorder = new Recorder(scenario, model);
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, Screens& screens) {
+    auto* recorder = new Recorder(scenario, model, screens);
     scenario.on("snapshot", [recorder](const QJsonObject&) { recorder->snapshot(); });
-    scenario.on("hover", [&model](const QJsonObject& data) {
+    scenario.on("hover", [&model, &screens](const QJsonObject& data) {
         std::optional<quint32> display;
         if (data.contains("display")) {
             display = quint32(data["display"].toInteger());
-        } else if (const auto screens = Host::current().screens().all(); !screens.isEmpty()) {
-            display = screens.first().displayID;
+        } else if (const auto all = screens.all(); !all.isEmpty()) {
+            display = all.first().displayID;
         }
         model.setHoveredDisplay(display);
         model.setIsHovered(true);

@@ -6,6 +6,7 @@
 class IslandModel;
 class IslandView;
 class ScenarioPlayer;
+class Screens;
 
 // Scenario equipment for the island's views (test equipment, not a feature):
 //   "snapshot"  renders the island of every screen at that moment to
@@ -21,7 +22,8 @@ namespace IslandSnapshots {
 // The size of the panel an island hangs in.
 inline constexpr QSize kPanelSize{900, 420};
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model);
+// The views follow `screens`, which must outlive the scenario.
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, Screens& screens);
 
 // The frame of `view` at t, on a clear background the size of the panel.
 QImage render(IslandView& view, double t, QSize host = kPanelSize);

@@ -132,8 +132,7 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
     const QRectF cover = LockScreenLayout::cover(size, words, enlarged);
 
     if (!rightButton) {
-        if (m_player.canFavourite && m_player.canFavourite() &&
-            contains(LockScreenLayout::favourite(cover), local)) {
+        if (m_player.canFavourite && m_player.canFavourite() && contains(LockScreenLayout::favourite(cover), local)) {
             if (m_player.toggleFavourite) m_player.toggleFavourite();
             ScanLog::write(QStringLiteral("click: lock screen like"));
             return;
