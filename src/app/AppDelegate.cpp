@@ -6,7 +6,6 @@
 #include "app/StatusMenu.h"
 #include "app/UrlScheme.h"
 #include "base/SettingsKeys.h"
-
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
@@ -23,7 +22,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
-#include "platform/Keychain.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screens.h"
@@ -44,14 +42,9 @@
 #include "widgets/PowerReading.h"
 #include "widgets/TimerController.h"
 
-#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 // Posted to bring up the settings window.

@@ -50,16 +50,16 @@ bool UrlScheme::confirm(const QString& message, const QString& informative, cons
 void UrlScheme::handle(const QString& text) {
     const auto host = hostOf(text);
     if (!host) return;
-    const bool canScan = m_actions.canScan && m_actions.canScan();
+    const auto canScan = [this] { return m_actions.canScan && m_actions.canScan(); };
     if (*host == QLatin1String("scan")) {
-        if (canScan &&
+        if (canScan() &&
             confirm(
                 QStringLiteral("Scan your face now?"),
                 QStringLiteral("A link asked Halvane to start a face scan. Continue only if you opened it yourself."),
                 QStringLiteral("Scan")))
             run(m_actions.scan);
     } else if (*host == QLatin1String("setup")) {
-        if (canScan &&
+        if (canScan() &&
             confirm(
                 QStringLiteral("Set up your face now?"),
                 QStringLiteral("A link asked Halvane to set up face unlock. Continue only if you opened it yourself."),
