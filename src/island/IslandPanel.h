@@ -36,8 +36,8 @@ class UserDefaults;
 // The main panel is made without a screen, follows the first chosen display
 // (followBuiltInDisplay) and owns the lock-screen controller, which lifts it
 // above the lock screen while the Mac is locked and turns clicks on the
-// lock-screen cover into player actions. A mirror panel is made for each further chosen display and only
-// tracks the pointer and draws the island.
+// lock-screen cover into player actions. A mirror panel is made for each
+// further chosen display and only tracks the pointer and draws the island.
 //
 // Geometry here is in the desktop's screen coordinates (y up); the window
 // converts at its edge. Main thread only.
