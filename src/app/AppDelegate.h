@@ -2,6 +2,7 @@
 
 #include "app/ModelSettings.h"
 #include "island/CardPainters.h"
+#include "island/IslandPanel.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -30,9 +31,13 @@ class MediaKeyTap;
 class MusicVolume;
 class NotificationController;
 class PowerController;
+class Reachability;
 class ScanController;
 class StatusItem;
+class StatusMenu;
 class TimerController;
+class UnlockPasswordDialogs;
+class UrlScheme;
 
 // The application's delegate. It makes the live island model and, once
 // launching has finished, builds every long-lived controller in one fixed
@@ -111,7 +116,9 @@ public:
     PowerController* power() const { return m_power.get(); }
 
     // The status item, with its menu once launch has built it.
-    StatusItem* statusItem() const { return m_statusItem; }
+    StatusItem* statusItem() const;
+    // Whether the network is up; made at launch, not started.
+    Reachability* reachability() const { return m_reachability.get(); }
 
     // The status menu's actions, also reached through the settings hooks
     // (main thread). Each starts work in a controller or shows one alert;
@@ -127,18 +134,17 @@ public:
     void showBrowserSetup();
     // The status menu is about to open.
     void menuWillOpen();
+    // Places the main island on the first chosen display and a mirror on each
+    // further one.
+    void placeIslands();
 
 private:
     void launchIsland();
-    void placeIslands();
+    IslandPanel::Services panelServices();
     void showLevel(const LevelHUD& level);
-    void handleURL(const QString& url);
     void startHangWatchdog();
-    void makeStatusItem();
-    void installSettingsHooks();
-    void buildStatusMenu();
     void showAlert(const QString& message, const QString& informative);
-    bool confirmLink(const QString& message, const QString& informative, const QString& accept);
+    UnlockPasswordDialogs& unlockDialogs();
     void did(Step step) { m_steps.append(step); }
 
     // The model outlives every controller that holds it.
@@ -168,8 +174,10 @@ private:
     TimerHandle m_keyRetry;
     WatchdogFactory m_makeWatchdog;
     std::unique_ptr<HangWatchdog> m_watchdog;
-    StatusItem* m_statusItem = nullptr;  // owned by the status bar
-    std::optional<qsizetype> m_browserFix;  // the browser set-up item's place in the menu
+    std::unique_ptr<Reachability> m_reachability;
+    std::unique_ptr<UrlScheme> m_urlScheme;
+    std::unique_ptr<StatusMenu> m_statusMenu;
+    std::unique_ptr<UnlockPasswordDialogs> m_unlockDialogs;
     bool m_launched = false;
     QList<Step> m_steps;
 };

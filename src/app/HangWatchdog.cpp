@@ -1,8 +1,8 @@
 #include "app/HangWatchdog.h"
 
 #include "base/ScanLog.h"
+#include "base/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/Host.h"
 #include "platform/ProcessRelauncher.h"
 #include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
@@ -13,12 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-HangWatchdog::Environment programEnvironment() {
-    Host& host = Host::current();
-    Clock& clock = host.clock();
-    ScreenLock& screenLock = host.screenLock();
+HangWatchdog::Environment HangWatchdog::programEnvironment(Clock& clock, ScreenLock& screenLock,
+                                                           UserDefaults& defaults) {
     HangWatchdog::Environment env;
     env.monotonic = [&clock] { return clock.monotonic(); };
     env.wallTime = [&clock] { return double(clock.now().toMSecsSinceEpoch()) / 1000.0; };
@@ -29,13 +25,9 @@ HangWatchdog::Environment programEnvironment() {
     // possibly inside the very objects a normal exit would tear down. The log
     // and the settings are already on disk.
     env.exit = [](int status) { std::_Exit(status); };
-    env.defaults = &host.defaults();
+    env.defaults = &defaults;
     return env;
 }
-
-}  // namespace
-
-HangWatchdog::HangWatchdog() : HangWatchdog(programEnvironment()) {}
 
 HangWatchdog::HangWatchdog(Environment environment) : m_env(std::move(environment)) {}
 
@@ -107,11 +99,11 @@ bool HangWatchdog::check() {
 }
 
 bool HangWatchdog::relaunch() {
-    const double stored = m_env.defaults->number(kRelaunchedAtKey, 0);
+    const double stored = Settings::watchdogRelaunchedAt.read(*m_env.defaults, 0);
     const double now = m_env.wallTime();
     if (std::abs(now - stored) <= kRelaunchGuard) return false;
 
-    m_env.defaults->set(kRelaunchedAtKey, now);
+    Settings::watchdogRelaunchedAt.write(*m_env.defaults, now);
     m_env.relauncher->relaunchAfterExit();  // a failure still ends this process
     m_env.exit(1);
     return true;

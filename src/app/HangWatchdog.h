@@ -8,8 +8,10 @@
 #include <mutex>
 #include <optional>
 
+class Clock;
 class QThread;
 class Relauncher;
+class ScreenLock;
 class UserDefaults;
 
 // Restarts the program when its main thread stops answering while the user is
@@ -43,9 +45,10 @@ public:
         UserDefaults* defaults = nullptr;
     };
 
-    // Watches this program on the current host: its clock, settings and lock
-    // state, relaunching this executable. The host must outlive the watchdog.
-    HangWatchdog();
+    // What watching this program takes: its clock, settings and lock state,
+    // relaunching this executable. The services must outlive the watchdog.
+    static Environment programEnvironment(Clock& clock, ScreenLock& screenLock, UserDefaults& defaults);
+
     explicit HangWatchdog(Environment environment);
     ~HangWatchdog();  // stops the thread
     HangWatchdog(const HangWatchdog&) = delete;
@@ -68,7 +71,6 @@ public:
     // of the clock holds only while within this distance too, so it delays a
     // relaunch by at most twice this, never forever.
     static constexpr double kRelaunchGuard = 120.0;
-    static inline const QString kRelaunchedAtKey = QStringLiteral("watchdogRelaunchedAt");
 
 private:
     struct Shared {

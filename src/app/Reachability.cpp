@@ -2,18 +2,9 @@
 
 #include "base/ScanLog.h"
 #include "platform/Clock.h"
-#include "platform/Host.h"
 #include "platform/NetworkPath.h"
 
 #include <QPointer>
-
-Reachability& Reachability::shared() {
-    static Reachability* const instance = [] {
-        Host& host = Host::current();
-        return new Reachability(host.networkPath(), host.clock());
-    }();
-    return *instance;
-}
 
 Reachability::Reachability(NetworkPath& monitor, Clock& clock, QObject* parent)
     : QObject(parent), m_monitor(monitor), m_clock(clock) {}

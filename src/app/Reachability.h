@@ -15,10 +15,6 @@ class NetworkPath;
 class Reachability : public QObject {
     Q_OBJECT
 public:
-    // The process-wide monitor, made on first use from the current host and
-    // never released.
-    static Reachability& shared();
-
     explicit Reachability(NetworkPath& monitor, Clock& clock, QObject* parent = nullptr);
 
     // Called on the main thread each time the network comes back; may be set

@@ -2,16 +2,15 @@
 
 #include "base/ScanLog.h"
 #include "platform/Application.h"
-#include "platform/Host.h"
 #include "platform/RunningApplications.h"
 
 #include <QCoreApplication>
 
 namespace SingleInstance {
 
-std::optional<qint64> otherCopy() {
+std::optional<qint64> otherCopy(RunningApplications& applications) {
     const qint64 own = QCoreApplication::applicationPid();
-    const auto running = Host::current().runningApplications().processIdentifiers(Application::bundleIdentifier());
+    const auto running = applications.processIdentifiers(Application::bundleIdentifier());
     for (const qint64 pid : running) {
         if (pid == own) continue;
         ScanLog::write(

@@ -4,15 +4,17 @@
 
 #include <optional>
 
+class RunningApplications;
+
 // The rule that only one copy of the program runs for a user.
 namespace SingleInstance {
 
 // What a second copy writes to standard error before it exits with status 0.
 inline constexpr char kRefusal[] = "Brimvale is already running.\n";
 
-// The first other running copy with the program's bundle identifier; when
+// The first other copy in `running` with the program's bundle identifier; when
 // there is one, its process identifier is logged ("launch: …") as the reason
 // this copy quits.
-std::optional<qint64> otherCopy();
+std::optional<qint64> otherCopy(RunningApplications& running);
 
 }  // namespace SingleInstance

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     Host::install(&host);
 
     // Before anything shows: a second copy only says why it quits.
-    if (SingleInstance::otherCopy()) {
+    if (SingleInstance::otherCopy(host.runningApplications())) {
         std::fputs(SingleInstance::kRefusal, stderr);
         return 0;
     }
@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
-    IslandSnapshots::registerSnapshots(scenario, delegate.model(), delegate.cards());
-    scenario.addStateSection([&delegate](QJsonObject& line) {
-        line["model"] = IslandState::describe(delegate.model());
+    IslandSnapshots::registerSnapshots(scenario, delegate.model(),
+                                       {host.screens(), host.clock(), host.defaults(), delegate.cards()});
+    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
+        line["model"] = IslandState::describe(delegate.model(), host.screens().all());
         QJsonArray steps;
         for (const auto step : delegate.steps()) steps.append(AppDelegate::name(step));
         line["launch"] = steps;

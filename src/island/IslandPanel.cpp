@@ -5,24 +5,14 @@
 #include <cmath>
 
 #include "base/ScanLog.h"
-#include "face/Unlocker.h"
-#include "model/IslandModel.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "platform/LockScreenSpace.h"
-#include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/CoverFlip.h"
-#include "lockscreen/LockScreenBackdrop.h"
-#include "lockscreen/LockScreenClick.h"
-#include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/LockScreenController.h"
 #include "media/ActivePlayer.h"
 #include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
-#include "platform/Host.h"
+#include "model/IslandModel.h"
 #include "platform/Pointer.h"
-#include "platform/ScreenLock.h"
-#include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -31,28 +21,28 @@ bool contains(const QRectF& r, const QPointF& p) {
     return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() && p.y() < r.top() + r.height();
 }
 
-QRectF square(const QPointF& centre, double side) {
-    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+// What a click on the lock screen does to the player.
+LockScreenController::Player lockScreenPlayer(ActivePlayer& player) {
+    return {
+        [&player] { player.control([&player] { player.playPause(); }); },
+        [&player](int delta) {
+            player.control([&player, delta] {
+                if (delta < 0)
+                    player.previous();
+                else
+                    player.next();
+            });
+        },
+        [] { return PlayerModes::shared().modes().canFavourite; },
+        [&player] { PlayerModes::shared().toggleFavourite(player); },
+    };
 }
-
-double firstScreenHeight() {
-    const auto screens = Host::current().screens().all();
-    return screens.isEmpty() ? 0 : screens.front().frame.height();
-}
-
-Clock& hostClock() { return Host::current().clock(); }
 
 }  // namespace
 
-IslandPanel::IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume,
-                         std::optional<ScreenInfo> mirroring, ArtworkWallpaper& wallpaper, CoverFlip& covers,
-                         const CardPainters& cards)
+IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring, Services services)
     : m_model(model),
-      m_player(player),
-      m_volume(volume),
-      m_wallpaper(wallpaper),
-      m_covers(covers),
-      m_cards(cards),
+      m_services(services),
       m_mirrorScreen(std::move(mirroring)),
       m_window(std::make_unique<IslandWindow>()) {
     const QPointer<IslandPanel> self(this);
@@ -69,7 +59,11 @@ IslandPanel::IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& 
     if (m_mirrorScreen)
         place(*m_mirrorScreen);
     else
-        watchLockState();
+        m_lockScreen = std::make_unique<LockScreenController>(
+            m_model, *m_window, lockScreenPlayer(m_services.player),
+            LockScreenController::Services{m_services.clock, m_services.screenLock, m_services.screens,
+                                           m_services.defaults, m_services.systemLog, m_services.accessibility,
+                                           m_services.pointer, m_services.wallpaper, m_services.covers});
 }
 
 IslandPanel::~IslandPanel() {
@@ -80,7 +74,7 @@ IslandPanel::~IslandPanel() {
 void IslandPanel::followBuiltInDisplay(const std::optional<ScreenInfo>& screen) {
     std::optional<ScreenInfo> display = screen;
     if (!display) {
-        const auto screens = Host::current().screens().all();
+        const auto screens = m_services.screens.all();
         if (!screens.isEmpty()) display = screens.front();
     }
     if (!display) {
@@ -88,12 +82,12 @@ void IslandPanel::followBuiltInDisplay(const std::optional<ScreenInfo>& screen) 
         return;
     }
     place(*display);
+    if (m_lockScreen) m_lockScreen->placed(m_islandScreen);
+}
 
-    if (!LockScreenSpace::isAvailable())
-        Host::current().systemLog().write(
-            QStringLiteral("Brimvale: lock-screen layer unavailable; island shows only while unlocked"));
-    else if (Unlocker::isScreenLocked(Host::current().screenLock()))
-        LockScreenSpace::moveAboveLockScreen(*m_window);
+double IslandPanel::firstScreenHeight() const {
+    const auto screens = m_services.screens.all();
+    return screens.isEmpty() ? 0 : screens.front().frame.height();
 }
 
 void IslandPanel::place(const ScreenInfo& screen) {
@@ -110,8 +104,8 @@ void IslandPanel::place(const ScreenInfo& screen) {
 // identifier. The window's shape follows the island as the view draws it, so
 // while the island springs open the pointer reaches it where it is drawn.
 void IslandPanel::installContentView() {
-    auto* view = new IslandWidget(m_model, m_notch, displayID(), hostClock(), m_cards);
-    view->followSettings(Host::current().defaults());
+    auto* view = new IslandWidget(m_model, m_notch, displayID(), m_services.clock, m_services.cards);
+    view->followSettings(m_services.defaults);
     m_window->setContent(view);
     connect(view, &IslandWidget::islandMoved, this, [this] { refreshIsland(); });
     refreshIsland();
@@ -148,12 +142,12 @@ void IslandPanel::refreshIsland() {
 
 // The pointer is followed anywhere on the desktop, over this window too.
 void IslandPanel::startTrackingMouse() {
-    m_monitors.append(connect(&Host::current().pointer(), &Pointer::moved, this, [this] { updateHover(); }));
+    m_monitors.append(connect(&m_services.pointer, &Pointer::moved, this, [this] { updateHover(); }));
 }
 
 bool IslandPanel::pointerInHitArea() const {
     const QRectF hit = islandFrame().adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);
-    return contains(hit, Host::current().pointer().location());
+    return contains(hit, m_services.pointer.location());
 }
 
 void IslandPanel::setIgnoresMouseEvents(bool ignores) {
@@ -185,7 +179,7 @@ void IslandPanel::updateHover() {
     if (hoveredHere()) {
         if (m_leaveTask) return;
         // A short trip outside leaves the island open.
-        m_leaveTask = hostClock().after(kLeaveDelay, [self = QPointer(this)] {
+        m_leaveTask = m_services.clock.after(kLeaveDelay, [self = QPointer(this)] {
             if (!self || !self->m_leaveTask || self->m_leaveTask->isCancelled()) return;
             self->m_leaveTask.reset();
             if (self->m_model.scrubbing() || self->pointerInHitArea()) return;
@@ -209,7 +203,7 @@ void IslandPanel::mouseDown(const QPointF& windowPoint) {
 
 // A text field being edited keeps the keyboard.
 void IslandPanel::mouseUp() {
-    hostClock().onMain([self = QPointer(this)] {
+    m_services.clock.onMain([self = QPointer(this)] {
         if (self && self->m_window->isKey() && !self->m_window->isEditingText()) self->m_window->resignKey();
     });
 }
@@ -220,172 +214,15 @@ bool IslandPanel::scrollWheel(const ScrollEvent& event) {
         case IslandContent::Kind::pill:
         case IslandContent::Kind::expanded:
         case IslandContent::Kind::level:
-            m_volume.scrolled(event, m_model);
+            m_services.volume.scrolled(event, m_model);
             return true;
         default:
             return false;
     }
 }
 
-LockScreenBackdrop& IslandPanel::backdrop() {
-    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, Host::current().defaults());
-    return *m_backdrop;
+LockScreenBackdrop* IslandPanel::backdropIfMade() const {
+    return m_lockScreen ? m_lockScreen->backdropIfMade() : nullptr;
 }
 
-LockScreenClick& IslandPanel::lockClick() {
-    if (!m_lockClick)
-        m_lockClick = std::make_unique<LockScreenClick>(
-            Host::current().accessibility(), Host::current().pointer(), Host::current().screens(),
-            [self = QPointer(this)](QPointF location, bool rightButton) {
-                if (self) self->handleLockScreenClick(location, rightButton);
-            });
-    return *m_lockClick;
-}
-
-void IslandPanel::watchLockState() {
-    ScreenLock& lock = Host::current().screenLock();
-    connect(&lock, &ScreenLock::screenLocked, this, [this] { enterLockedState(); });
-    connect(&lock, &ScreenLock::screensDidWake, this, [this] {
-        if (!Unlocker::isScreenLocked(Host::current().screenLock())) return;
-        ScanLog::write(QStringLiteral("backdrop: screens woke while locked — setting up again"));
-        enterLockedState();
-    });
-    connect(&Host::current().screens(), &Screens::changed, this, [this] {
-        if (!Unlocker::isScreenLocked(Host::current().screenLock())) return;
-        ScanLog::write(QStringLiteral("backdrop: displays changed while locked — setting up again"));
-        enterLockedState();
-    });
-    connect(&lock, &ScreenLock::screenUnlocked, this, [this] { leaveLockedState(); });
-}
-
-void IslandPanel::enterLockedState() {
-    const auto& track = m_model.nowPlaying();
-    // Only the first call of a lock records whether music was playing; a
-    // wake or a change of displays while locked keeps that answer.
-    if (!m_model.isLocked()) {
-        const bool playing = track && track->isPlaying;
-        m_model.setMusicOnLock(playing);
-        m_wallpaper.setMusicOnLock(playing);
-        if (!playing && track) ScanLog::write(QStringLiteral("lock: music paused — leaving the lock screen as it is"));
-    }
-    m_model.setIsLocked(true);
-    m_model.setIsHovered(false);
-    // Without the space the island stays in its own space and is seen only
-    // while unlocked.
-    if (LockScreenSpace::isAvailable()) LockScreenSpace::moveAboveLockScreen(*m_window);
-    m_model.setCoverRevealed(false);
-    m_model.setRevealedDisplay(std::nullopt);
-    m_model.setCoverEnlarged(false);
-    backdrop().update(true, m_islandScreen);
-    lockClick().start();
-    if (!m_model.nowPlaying()) {
-        if (m_wallpaper.isEnabled()) ScanLog::write(QStringLiteral("wallpaper: locked with nothing playing"));
-    } else {
-        hostClock().onMain([wallpaper = &m_wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, true); });
-    }
-}
-
-void IslandPanel::leaveLockedState() {
-    m_model.setIsLocked(false);
-    m_model.setCoverRevealed(false);
-    m_model.setRevealedDisplay(std::nullopt);
-    m_model.setCoverEnlarged(false);
-    if (m_lockClick) m_lockClick->stop();
-    LockScreenSpace::returnToCurrentSpace(*m_window);
-    if (m_backdrop) m_backdrop->update(false, m_islandScreen);
-    const QString onDesktop = QStringLiteral("artworkWallpaperDesktop");
-    if (!Host::current().defaults().boolean(onDesktop, false))
-        m_wallpaper.restore();
-    else if (m_model.nowPlaying())
-        hostClock().onMain([wallpaper = &m_wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, false); });
-}
-
-void IslandPanel::handleLockScreenClick(QPointF location, bool rightButton) {
-    if (!m_model.isLocked() || !m_model.musicOnLock() || !m_model.nowPlaying()) return;
-
-    // From event coordinates (y down from the first display's top) to the
-    // desktop's (y up), then into the clicked display, from its top-left.
-    const auto screens = Host::current().screens().all();
-    if (screens.isEmpty()) return;
-    const QRectF first = screens.front().frame;
-    const QPointF flipped(location.x(), first.y() + first.height() - location.y());
-    const ScreenInfo* display = nullptr;
-    for (const auto& screen : screens)
-        if (contains(screen.frame, flipped)) {
-            display = &screen;
-            break;
-        }
-    if (!display) return;
-    const QRectF& frame = display->frame;
-    const QPointF local(flipped.x() - frame.x(), frame.y() + frame.height() - flipped.y());
-
-    // The layout the backdrop draws on that display.
-    const double w = frame.width();
-    const double h = frame.height();
-    const bool words = LockScreenLayout::wordsOut(m_model, Host::current().defaults(), screens, display->displayID);
-    const bool enlarged = m_model.coverEnlarged() && !words;
-    const double side = (enlarged ? 0.56 : 0.42) * h;
-    const QPointF centre((words ? 0.28 : 0.5) * w, 0.5 * h);
-    const QRectF cover = square(centre, side);
-
-    if (!rightButton) {
-        PlayerModes& modes = PlayerModes::shared();
-        if (modes.modes().canFavourite && contains(QRectF(cover.x() + 12, cover.y() + 12, 38, 38), local)) {
-            modes.toggleFavourite(m_player);
-            ScanLog::write(QStringLiteral("click: lock screen like"));
-            return;
-        }
-        const auto centres = LockScreenLayout::buttonCentres(QSizeF(w, h), words, enlarged,
-                                                            LockScreenStyles::current(Host::current().defaults()));
-        if (contains(square(centres.previous, 46), local)) {
-            skip(-1);
-            return;
-        }
-        if (contains(square(centres.play, 46), local)) {
-            m_player.control([&player = m_player] { player.playPause(); });
-            ScanLog::write(QStringLiteral("click: lock screen play/pause"));
-            return;
-        }
-        if (contains(square(centres.next, 46), local)) {
-            skip(1);
-            return;
-        }
-    }
-
-    if (!contains(cover, local)) {
-        ScanLog::write(QString::asprintf("click: %s at %.0f,%.0f missed the cover",
-                                         rightButton ? "right-click" : "click", local.x(), local.y()));
-        return;
-    }
-    if (rightButton) {
-        if (words) {
-            m_model.setCoverRevealed(false);
-            m_model.setRevealedDisplay(std::nullopt);
-        } else {
-            m_model.setCoverRevealed(true);
-            m_model.setRevealedDisplay(display->displayID);
-            m_model.setCoverEnlarged(false);
-        }
-        backdrop().update(true, m_islandScreen);
-        ScanLog::write(QStringLiteral("click: cover right-clicked on ") + display->name + QStringLiteral(" — ") +
-                       (m_model.coverRevealed() ? QStringLiteral("showing") : QStringLiteral("hiding")) +
-                       QStringLiteral(" the words"));
-        return;
-    }
-    m_model.setCoverEnlarged(!m_model.coverEnlarged());
-    ScanLog::write(QStringLiteral("click: cover ") +
-                   (m_model.coverEnlarged() ? QStringLiteral("enlarged") : QStringLiteral("back to size")));
-}
-
-// The direction is announced first, so the coming cover change turns the right way.
-void IslandPanel::skip(int delta) {
-    m_covers.expected = CoverFlip::Expectation{delta, hostClock().now()};
-    m_player.control([&player = m_player, delta] {
-        if (delta < 0)
-            player.previous();
-        else
-            player.next();
-    });
-    ScanLog::write(QStringLiteral("click: lock screen skipped ") +
-                   (delta < 0 ? QStringLiteral("back") : QStringLiteral("forward")));
-}
+LockScreenClick* IslandPanel::lockClickIfMade() const { return m_lockScreen ? m_lockScreen->clickIfMade() : nullptr; }

@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "platform/ScrollEvent.h"
 
+class Accessibility;
 class ActivePlayer;
 class ArtworkWallpaper;
 class CoverFlip;
@@ -23,6 +24,11 @@ class IslandWindow;
 class LockScreenBackdrop;
 class LockScreenClick;
 class MusicVolume;
+class LockScreenController;
+class Pointer;
+class ScreenLock;
+class SystemLog;
+class UserDefaults;
 
 // The window that carries the island on one display: a clear 900 × 420
 // panel hanging from the display's top edge, centred on the notch. It lets
@@ -34,10 +40,10 @@ class MusicVolume;
 // the shown content's size (islandFrame).
 //
 // The main panel is made without a screen, follows the first chosen display
-// (followBuiltInDisplay) and the screen lock: while the Mac is locked it sits
-// above the lock screen and turns clicks on the lock-screen cover into player
-// actions. A mirror panel is made for each further chosen display and only
-// tracks the pointer and draws the island.
+// (followBuiltInDisplay) and owns the lock-screen controller, which lifts it
+// above the lock screen while the Mac is locked and turns clicks on the
+// lock-screen cover into player actions. A mirror panel is made for each
+// further chosen display and only tracks the pointer and draws the island.
 //
 // Geometry here is in the desktop's screen coordinates (y up); the window
 // converts at its edge. Main thread only.
@@ -51,11 +57,26 @@ public:
     // How long the island stays open after the pointer left it.
     static constexpr double kLeaveDelay = 0.14;
 
+    // The desktop services a panel follows.
+    struct Services {
+        Clock& clock;
+        Screens& screens;
+        Pointer& pointer;
+        ScreenLock& screenLock;
+        SystemLog& systemLog;
+        UserDefaults& defaults;
+        Accessibility& accessibility;
+        // The player and its volume, shared by every island.
+        ActivePlayer& player;
+        MusicVolume& volume;
+        ArtworkWallpaper& wallpaper;
+        CoverFlip& covers;
+        const CardPainters& cards;
+    };
+
     // With `mirroring` a mirror panel, placed and shown at once; without, the
     // main panel, unplaced and hidden until followBuiltInDisplay().
-    // `cards` draws the island's cards; it outlives the panel.
-    IslandPanel(IslandModel& model, ActivePlayer& player, MusicVolume& volume, std::optional<ScreenInfo> mirroring,
-                ArtworkWallpaper& wallpaper, CoverFlip& covers, const CardPainters& cards);
+    IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring, Services services);
     ~IslandPanel() override;
 
     IslandModel& model() const { return m_model; }
@@ -92,8 +113,8 @@ public:
     bool scrollWheel(const ScrollEvent& event);
 
     // Made on first use (the main panel at the lock); null before.
-    LockScreenBackdrop* backdropIfMade() const { return m_backdrop.get(); }
-    LockScreenClick* lockClickIfMade() const { return m_lockClick.get(); }
+    LockScreenBackdrop* backdropIfMade() const;
+    LockScreenClick* lockClickIfMade() const;
 
 private:
     void place(const ScreenInfo& screen);
@@ -104,27 +125,17 @@ private:
     void updateHover();
     bool pointerInHitArea() const;
     void setIgnoresMouseEvents(bool ignores);
-    void watchLockState();
-    void enterLockedState();
-    void leaveLockedState();
-    void handleLockScreenClick(QPointF location, bool rightButton);
-    void skip(int delta);
-    LockScreenBackdrop& backdrop();
-    LockScreenClick& lockClick();
+    double firstScreenHeight() const;
 
     IslandModel& m_model;
-    ActivePlayer& m_player;
-    MusicVolume& m_volume;
-    ArtworkWallpaper& m_wallpaper;
-    CoverFlip& m_covers;
-    const CardPainters& m_cards;
+    Services m_services;
     NotchGeometry m_notch;
     QList<QMetaObject::Connection> m_monitors;
     std::optional<TimerHandle> m_leaveTask;
-    std::unique_ptr<LockScreenBackdrop> m_backdrop;
-    std::unique_ptr<LockScreenClick> m_lockClick;
     std::optional<ScreenInfo> m_islandScreen;
     std::optional<ScreenInfo> m_mirrorScreen;
     QRectF m_frame{0, 0, kWidth, kHeight};
     std::unique_ptr<IslandWindow> m_window;
+    // The main panel's; declared after the window it moves, so it goes first.
+    std::unique_ptr<LockScreenController> m_lockScreen;
 };

@@ -1,40 +1,27 @@
 #include "island/IslandScreens.h"
 
-#include "platform/Host.h"
-#include "platform/UserDefaults.h"
-
 #include <QSet>
+
+#include "base/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 namespace IslandScreens {
 
 namespace {
 
 // Displays are known by their name, so two of the same name go together.
-QSet<QString> names(const QList<ScreenInfo>& screens) {
-    const UserDefaults& defaults = Host::current().defaults();
-    if (const auto list = defaults.listValue(QStringLiteral("islandScreens"))) {
-        QSet<QString> chosen;
-        bool allText = true;
-        for (const QVariant& value : *list) {
-            if (value.typeId() != QMetaType::QString) {
-                allText = false;
-                break;
-            }
-            chosen.insert(value.toString());
-        }
-        if (allText) return chosen;
-    }
+QSet<QString> names(const QList<ScreenInfo>& screens, const UserDefaults& defaults) {
+    if (const auto list = Settings::islandScreens.value(defaults)) return QSet<QString>(list->begin(), list->end());
     QSet<QString> every;
-    if (defaults.boolean(QStringLiteral("islandOnEveryScreen"), false))
+    if (Settings::islandOnEveryScreen.read(defaults, false))
         for (const auto& screen : screens) every.insert(screen.name);
     return every;
 }
 
 }  // namespace
 
-QList<ScreenInfo> chosen() {
-    const QList<ScreenInfo> screens = Host::current().screens().all();
-    const QSet<QString> chosenNames = names(screens);
+QList<ScreenInfo> chosen(const QList<ScreenInfo>& screens, const UserDefaults& defaults) {
+    const QSet<QString> chosenNames = names(screens, defaults);
     QList<ScreenInfo> result;
     for (const auto& screen : screens)
         if (chosenNames.contains(screen.name)) result.append(screen);
@@ -42,9 +29,9 @@ QList<ScreenInfo> chosen() {
     return result;
 }
 
-void set(const ScreenInfo& screen, bool on) {
+void set(const ScreenInfo& screen, bool on, const QList<ScreenInfo>& screens, UserDefaults& defaults) {
     QSet<QString> chosenNames;
-    for (const auto& s : chosen()) chosenNames.insert(s.name);
+    for (const auto& s : chosen(screens, defaults)) chosenNames.insert(s.name);
     if (on)
         chosenNames.insert(screen.name);
     else
@@ -52,9 +39,7 @@ void set(const ScreenInfo& screen, bool on) {
     if (chosenNames.isEmpty()) return;
     QStringList sorted(chosenNames.begin(), chosenNames.end());
     sorted.sort();  // any order would do; a steady one keeps the settings file steady
-    QVariantList list;
-    for (const auto& name : sorted) list.append(name);
-    Host::current().defaults().set(QStringLiteral("islandScreens"), list);
+    Settings::islandScreens.write(defaults, sorted);
 }
 
 }  // namespace IslandScreens

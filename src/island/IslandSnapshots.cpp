@@ -7,7 +7,6 @@
 #include "model/NotchGeometry.h"
 #include "ui/FrameTime.h"
 #include "platform/Clock.h"
-#include "platform/Host.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/Screens.h"
 
@@ -25,11 +24,11 @@ namespace {
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
 public:
-    Recorder(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards)
-        : QObject(&scenario), m_scenario(scenario), m_model(model), m_cards(cards) {
+    Recorder(ScenarioPlayer& scenario, IslandModel& model, const Services& services)
+        : QObject(&scenario), m_scenario(scenario), m_model(model), m_services(services) {
         placeViews();
         connect(&model, &IslandModel::changed, this, [this] { syncAll(); });
-        connect(&Host::current().screens(), &Screens::changed, this, [this] { placeViews(); });
+        connect(&services.screens, &Screens::changed, this, [this] { placeViews(); });
     }
 
     void snapshot() {
@@ -38,7 +37,7 @@ public:
         const QString dir = m_scenario.outputDir();
         if (dir.isEmpty()) return;
         QDir().mkpath(dir);
-        const double t = FrameTime::now(Host::current().clock());
+        const double t = FrameTime::now(m_services.clock);
         for (auto& [display, view] : m_views) {
             const QString path = QStringLiteral("%1/island-%2-%3.png").arg(dir).arg(display).arg(step);
             if (!render(*view, t).save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
@@ -47,16 +46,16 @@ public:
 
 private:
     void placeViews() {
-        const double t = FrameTime::now(Host::current().clock());
+        const double t = FrameTime::now(m_services.clock);
         std::map<quint32, std::unique_ptr<IslandView>> views;
-        for (const auto& screen : Host::current().screens().all()) {
+        for (const auto& screen : m_services.screens.all()) {
             auto it = m_views.find(screen.displayID);
             std::unique_ptr<IslandView> view = it != m_views.end()
                                                    ? std::move(it->second)
                                                    : std::make_unique<IslandView>(m_model, NotchGeometry::of(screen),
-                                                                                  screen.displayID, m_cards);
+                                                                                  screen.displayID, m_services.cards);
             view->setNotch(NotchGeometry::of(screen));
-            view->setPresentation(IslandPresentation::of(Host::current().defaults()));
+            view->setPresentation(IslandPresentation::of(m_services.defaults));
             view->sync(t);
             views[screen.displayID] = std::move(view);
         }
@@ -64,16 +63,16 @@ private:
     }
 
     void syncAll() {
-        const double t = FrameTime::now(Host::current().clock());
+        const double t = FrameTime::now(m_services.clock);
         for (auto& [display, view] : m_views) {
-            view->setPresentation(IslandPresentation::of(Host::current().defaults()));
+            view->setPresentation(IslandPresentation::of(m_services.defaults));
             view->sync(t);
         }
     }
 
     ScenarioPlayer& m_scenario;
     IslandModel& m_model;
-    const CardPainters& m_cards;
+    Services m_services;
     std::map<quint32, std::unique_ptr<IslandView>> m_views;
     int m_step = 0;
 };
@@ -102,15 +101,16 @@ QImage render(IslandView& view, double t, QSize host) {
     return image;
 }
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards) {
-    auto* recorder = new Recorder(scenario, model, cards);
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services) {
+    auto* recorder = new Recorder(scenario, model, services);
+    Screens& screens = services.screens;
     scenario.on("snapshot", [recorder](const QJsonObject&) { recorder->snapshot(); });
-    scenario.on("hover", [&model](const QJsonObject& data) {
+    scenario.on("hover", [&model, &screens](const QJsonObject& data) {
         std::optional<quint32> display;
         if (data.contains("display")) {
             display = quint32(data["display"].toInteger());
-        } else if (const auto screens = Host::current().screens().all(); !screens.isEmpty()) {
-            display = screens.first().displayID;
+        } else if (const auto all = screens.all(); !all.isEmpty()) {
+            display = all.first().displayID;
         }
         model.setHoveredDisplay(display);
         model.setIsHovered(true);

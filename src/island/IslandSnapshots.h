@@ -4,9 +4,12 @@
 #include <QSize>
 
 class CardPainters;
+class Clock;
 class IslandModel;
 class IslandView;
 class ScenarioPlayer;
+class Screens;
+class UserDefaults;
 
 // Scenario equipment for the island's views (test equipment, not a feature):
 //   "snapshot"  renders the island of every screen at that moment to
@@ -22,7 +25,14 @@ namespace IslandSnapshots {
 // The size of the panel an island hangs in.
 inline constexpr QSize kPanelSize{900, 420};
 
-void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const CardPainters& cards);
+// What the views draw with; each must outlive the scenario.
+struct Services {
+    Screens& screens;
+    Clock& clock;
+    const UserDefaults& defaults;
+    const CardPainters& cards;
+};
+void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services);
 
 // The frame of `view` at t, on a clear background the size of the panel.
 QImage render(IslandView& view, double t, QSize host = kPanelSize);

@@ -2,8 +2,6 @@
 
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
-#include "platform/Host.h"
-#include "platform/Screens.h"
 
 #include <QJsonArray>
 
@@ -13,9 +11,9 @@ namespace {
 
 // Every screen is described as if it carried an island, chosen or not; it
 // counts as hovered when the pointer is over the island on that display.
-QJsonArray islands(const IslandModel& model, int tabs) {
+QJsonArray islands(const IslandModel& model, const QList<ScreenInfo>& screens, int tabs) {
     QJsonArray list;
-    for (const auto& screen : Host::current().screens().all()) {
+    for (const auto& screen : screens) {
         const bool hovered = model.isHoveredOn(screen.displayID);
         const IslandContent content = model.content(hovered);
         const QSizeF size = content.size(NotchGeometry::of(screen), tabs);
@@ -32,7 +30,7 @@ QJsonArray islands(const IslandModel& model, int tabs) {
 
 }  // namespace
 
-QJsonObject describe(const IslandModel& model) {
+QJsonObject describe(const IslandModel& model, const QList<ScreenInfo>& screens) {
     QJsonObject o;
     o["isLocked"] = model.isLocked();
     o["isHovered"] = model.isHovered();
@@ -45,7 +43,7 @@ QJsonObject describe(const IslandModel& model) {
     QJsonArray tabs;
     for (const auto section : sections) tabs.append(IslandSections::rawValue(section));
     o["sections"] = tabs;
-    o["islands"] = islands(model, int(sections.size()));
+    o["islands"] = islands(model, screens, int(sections.size()));
     return o;
 }
 

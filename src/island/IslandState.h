@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
+
+#include "platform/Screens.h"
 
 class IslandModel;
 
@@ -8,8 +11,8 @@ class IslandModel;
 namespace IslandState {
 
 // The model's fields, the tabs offered and, under "islands", one entry per
-// screen: its display, whether it counts as hovered, the content shown there,
+// screen of `screens`: its display, whether it counts as hovered, the content shown there,
 // its layout key and its size [width, height].
-QJsonObject describe(const IslandModel& model);
+QJsonObject describe(const IslandModel& model, const QList<ScreenInfo>& screens);
 
 }  // namespace IslandState

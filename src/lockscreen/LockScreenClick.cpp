@@ -3,8 +3,6 @@
 #include "base/ScanLog.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
-#include "platform/ScreenCoordinates.h"
-#include "platform/Screens.h"
 
 void LockScreenClick::start() {
     const bool trusted = m_accessibility.isTrusted();
@@ -18,11 +16,8 @@ void LockScreenClick::start() {
         ScanLog::write(QStringLiteral("click: couldn't create the event tap"));
         return;
     }
-    m_tap = QObject::connect(&m_pointer, &Pointer::pressed, [this](QPointF location, bool rightButton) {
-        const auto screens = m_screens.all();
-        const double firstHeight = screens.isEmpty() ? 0 : screens.front().frame.height();
-        onClick(ScreenCoordinates::pointToQt(location, firstHeight), rightButton);
-    });
+    m_tap = QObject::connect(&m_pointer, &Pointer::pressed,
+                             [this](QPointF location, bool rightButton) { onClick(location, rightButton); });
     ScanLog::write(QStringLiteral("click: watching for clicks on the lock screen"));
 }
 

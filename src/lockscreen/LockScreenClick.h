@@ -10,9 +10,9 @@ class Screens;
 
 // Watches left and right mouse-downs anywhere on the desktop while the Mac
 // is locked (the lock-screen windows themselves take no mouse events), and
-// hands each to one callback: the point in global event coordinates (origin
-// at the top-left of the first display, y down) and whether it was the right
-// button. Listen-only: the clicks also reach whatever lies under them. Main
+// hands each to one callback: the point in the desktop's coordinates (origin
+// at the bottom-left of the first screen, y up, as the pointer gives it) and
+// whether it was the right button. Listen-only: the clicks also reach whatever lies under them. Main
 // thread only.
 class LockScreenClick {
 public:

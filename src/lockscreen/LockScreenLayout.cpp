@@ -6,6 +6,16 @@
 
 namespace LockScreenLayout {
 
+namespace {
+
+double coverSide(const QSizeF& size, bool enlarged) { return (enlarged ? 0.56 : 0.42) * size.height(); }
+
+QRectF square(const QPointF& centre, double side) {
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+}
+
+}  // namespace
+
 bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
               std::optional<quint32> display) {
     const LockScreenSpread spread = LockScreenSpreads::current(defaults);
@@ -24,10 +34,19 @@ ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, Lo
     const double w = size.width();
     const double h = size.height();
     const double x = revealed ? 0.28 * w : 0.5 * w;
-    const double side = enlarged ? 0.56 * h : 0.42 * h;
+    const double side = coverSide(size, enlarged);
     const double extra = style == LockScreenStyle::vinyl ? 0.2 * side : 0.0;
     const double y = std::min(0.79 * h, 0.5 * h + side / 2 + extra + 40);
     return {QPointF(x - 86, y), QPointF(x, y), QPointF(x + 86, y)};
 }
+
+QRectF cover(const QSizeF& size, bool revealed, bool enlarged) {
+    const QPointF centre((revealed ? 0.28 : 0.5) * size.width(), 0.5 * size.height());
+    return square(centre, coverSide(size, enlarged));
+}
+
+QRectF favourite(const QRectF& cover) { return QRectF(cover.x() + 12, cover.y() + 12, 38, 38); }
+
+QRectF button(const QPointF& centre) { return square(centre, 46); }
 
 }  // namespace LockScreenLayout

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -31,5 +32,13 @@ struct ButtonCentres {
 // top-left-origin coordinates, with the words out (`revealed`) or not, the
 // cover enlarged or not, in the backdrop's `style`.
 ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, LockScreenStyle style);
+
+// The cover's square on a screen of `size`, in the same coordinates and with
+// the same choices as buttonCentres.
+QRectF cover(const QSizeF& size, bool revealed, bool enlarged);
+// The favourite button's square, in the cover's top-left corner.
+QRectF favourite(const QRectF& cover);
+// The square a transport button answers clicks in, around its centre.
+QRectF button(const QPointF& centre);
 
 }  // namespace LockScreenLayout

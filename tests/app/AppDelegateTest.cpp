@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/HangWatchdog.h"
+#include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "island/IslandPanel.h"
 #include "model/NotchGeometry.h"
@@ -145,7 +146,7 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
     EXPECT_TRUE(delegate.mirrors().empty());
     EXPECT_EQ(env.host().loginItems().attempts(), 1);
     EXPECT_TRUE(env.host().loginItems().isRegistered());
-    EXPECT_EQ(env.defaults().boolValue("loginItemConfigured"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::loginItemConfigured.text()), true);
 
     // Launching again (a second launch notice) builds nothing twice.
     env.host().application().setDelegate(&delegate);
@@ -162,19 +163,19 @@ TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
     } cases[] = {
         {"started while locked", [](TestHost& env) { env.host().screenLock().setLocked(true); },
          {Step::wallpaperRestored, Step::passwordAccessAsked}},
-        {"cover kept on the desktop", [](TestHost& env) { env.defaults().set("artworkWallpaperDesktop", true); },
+        {"cover kept on the desktop", [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), true); },
          {Step::wallpaperRestored}},
-        {"cover setting not a Boolean", [](TestHost& env) { env.defaults().set("artworkWallpaperDesktop", "yes"); },
+        {"cover setting not a Boolean", [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), "yes"); },
          {}},
         {"no screens", [](TestHost& env) { env.host().screens().setScreens({}); }, {Step::dropWindowMade}},
-        {"onboarding done", [](TestHost& env) { env.defaults().set("onboardingDone", true); },
+        {"onboarding done", [](TestHost& env) { env.defaults().set(Settings::onboardingDone.text(), true); },
          {Step::onboardingShown}},
-        {"notifications widget off", [](TestHost& env) { env.defaults().set("notificationsWidget", false); },
+        {"notifications widget off", [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), false); },
          {Step::notificationsStarted}},
-        {"notifications setting not a Boolean", [](TestHost& env) { env.defaults().set("notificationsWidget", 0); },
+        {"notifications setting not a Boolean", [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), 0); },
          {}},
-        {"keys' card off", [](TestHost& env) { env.defaults().set("mediaKeyHUD", false); }, {Step::keyTapStarted}},
-        {"login item done before", [](TestHost& env) { env.defaults().set("loginItemConfigured", true); },
+        {"keys' card off", [](TestHost& env) { env.defaults().set(Settings::mediaKeyHUD.text(), false); }, {Step::keyTapStarted}},
+        {"login item done before", [](TestHost& env) { env.defaults().set(Settings::loginItemConfigured.text(), true); },
          {Step::loginItemRegistered}},
     };
     for (const auto& c : cases) {
@@ -206,7 +207,7 @@ TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
     }
     EXPECT_EQ(env.host().loginItems().attempts(), 1);
     EXPECT_FALSE(env.host().loginItems().isRegistered());
-    EXPECT_EQ(env.defaults().boolValue("loginItemConfigured"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::loginItemConfigured.text()), true);
 
     env.host().loginItems().setRefuses(false);
     AppDelegate second;
@@ -253,10 +254,10 @@ TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) 
     env.clock().advance(3);
     EXPECT_EQ(keyLines(env).size(), 2) << "a tap that can't be made is tried again on every tick";
 
-    env.defaults().set("mediaKeyHUD", false);
+    env.defaults().set(Settings::mediaKeyHUD.text(), false);
     env.clock().advance(9);
     EXPECT_EQ(keyLines(env).size(), 2) << "switched off: the ticks do nothing";
-    env.defaults().set("mediaKeyHUD", true);
+    env.defaults().set(Settings::mediaKeyHUD.text(), true);
     env.clock().advance(3);
     EXPECT_EQ(keyLines(env).size(), 3) << "the timer kept running while switched off";
 }
@@ -272,7 +273,7 @@ TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
 
 TEST(AppDelegate, ScreenChangesRePlaceTheMirrorPanels) {
     TestHost env;
-    env.defaults().set("islandOnEveryScreen", true);
+    env.defaults().set(Settings::islandOnEveryScreen.text(), true);
     env.host().screens().setScreens({screen(1, "Built-in", true)});
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
@@ -283,7 +284,7 @@ TEST(AppDelegate, ScreenChangesRePlaceTheMirrorPanels) {
     EXPECT_EQ(delegate->mirrors()[0]->mirrorScreen()->name, "Dell");
     EXPECT_EQ(delegate->mirrors()[1]->mirrorScreen()->name, "LG");
 
-    env.defaults().set("islandScreens", QVariantList{"LG"});
+    env.defaults().set(Settings::islandScreens.text(), QVariantList{"LG"});
     env.host().screens().setScreens({screen(1, "Built-in", true), screen(2, "Dell", false), screen(3, "LG", false)});
     EXPECT_TRUE(delegate->mirrors().empty()) << "the one chosen display carries the main panel";
 
@@ -304,7 +305,7 @@ TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLoc
         delegate.setWatchdogFactory(noWatchdog());
         launch(env, delegate);
         env.host().screenLock().setLocked(c.locked);
-        if (c.onDesktop.isValid()) env.defaults().set("artworkWallpaperDesktop", c.onDesktop);
+        if (c.onDesktop.isValid()) env.defaults().set(Settings::artworkWallpaperDesktop.text(), c.onDesktop);
         const auto before = delegate.steps().size();
         env.host().application().terminate();
         env.host().application().terminate();

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
 #include "media/BrowserSource.h"
@@ -85,7 +86,7 @@ TEST(DelegateActions, CheckUnlockSetupListsFourLinesAndHelpsOnlyWhenSomethingIsM
         if (c.password) savePassword(env, "hunter2");
         env.host().accessibility().setTrusted(c.trusted);
         env.host().accessibility().setCanPostEvents(c.canPost);
-        if (c.faceUnlock.isValid()) env.defaults().set("faceUnlockEnabled", c.faceUnlock);
+        if (c.faceUnlock.isValid()) env.defaults().set(Settings::faceUnlockEnabled.text(), c.faceUnlock);
         const int activations = env.host().application().activations();
 
         delegate.checkUnlockSetup();
@@ -138,7 +139,7 @@ TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
     EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).service, "com.halvane.app.unlock");
     EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).account, env.host().localDirectory().currentUser());
 
-    EXPECT_EQ(env.defaults().boolValue("faceUnlockEnabled"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), true);
     EXPECT_EQ(env.host().accessibility().trustRequests(), 1);
     EXPECT_EQ(env.host().accessibility().postEventRequests(), 1);
     EXPECT_EQ(shown[1].message, "Face unlock is ready") << "the check's alert follows at once";
@@ -154,7 +155,7 @@ TEST(DelegateActions, SetUnlockPasswordTurnsFaceUnlockOnEvenWhenAccessibilityIsT
     env.host().localDirectory().setPassword("pw");
     env.host().alerts().enqueue({0, "pw"});
     delegate.setUnlockPassword();
-    EXPECT_EQ(env.defaults().boolValue("faceUnlockEnabled"), true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), true);
     ASSERT_EQ(env.host().alerts().shown().size(), 2);
     EXPECT_EQ(env.host().alerts().shown()[1].message, "Face unlock isn't ready yet");
 }
@@ -182,7 +183,7 @@ TEST(DelegateActions, SetUnlockPasswordFailuresSaveNothing) {
             launch(env, delegate);
             if (c.configured) env.host().localDirectory().setPassword(*c.configured);
             env.host().keychain().setRefusesWrites(c.keychainRefuses);
-            if (before.isValid()) env.defaults().set("faceUnlockEnabled", before);
+            if (before.isValid()) env.defaults().set(Settings::faceUnlockEnabled.text(), before);
             env.host().alerts().enqueue({c.button, c.typed});
 
             delegate.setUnlockPassword();
@@ -194,7 +195,7 @@ TEST(DelegateActions, SetUnlockPasswordFailuresSaveNothing) {
             }
             EXPECT_EQ(messages, c.followUp) << c.what;
             EXPECT_EQ(savedPassword(env), std::nullopt) << c.what;
-            EXPECT_EQ(env.defaults().object("faceUnlockEnabled"), before) << c.what << ": left as it was";
+            EXPECT_EQ(env.defaults().object(Settings::faceUnlockEnabled.text()), before) << c.what << ": left as it was";
             EXPECT_EQ(env.host().accessibility().trustRequests(), 0) << c.what;
         }
     }
@@ -247,12 +248,12 @@ TEST(DelegateActions, ForgetUnlockPasswordDeletesItAndSaysSoEvenWhenThereWasNone
         AppDelegate delegate;
         launch(env, delegate);
         if (saved) savePassword(env, "hunter2");
-        env.defaults().set("faceUnlockEnabled", true);
+        env.defaults().set(Settings::faceUnlockEnabled.text(), true);
 
         delegate.forgetUnlockPassword();
 
         EXPECT_EQ(savedPassword(env), std::nullopt);
-        EXPECT_EQ(env.defaults().boolValue("faceUnlockEnabled"), false);
+        EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), false);
         ASSERT_EQ(env.host().alerts().shown().size(), 1);
         EXPECT_EQ(env.host().alerts().shown().front().message, "Unlock password deleted");
         EXPECT_EQ(env.host().alerts().shown().front().informative,

@@ -1,4 +1,5 @@
 #include "app/HangWatchdog.h"
+#include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
 #include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
@@ -113,7 +114,7 @@ TEST(HangWatchdog, AnsweringMainThreadOrShortBlockIsLeftAlone) {
     EXPECT_TRUE(env.logMessages().isEmpty());
     EXPECT_TRUE(scene.relaunches().empty());
     EXPECT_TRUE(scene.exits.empty());
-    EXPECT_FALSE(env.defaults().contains(HangWatchdog::kRelaunchedAtKey));
+    EXPECT_FALSE(env.defaults().contains(Settings::watchdogRelaunchedAt.text()));
 }
 
 TEST(HangWatchdog, TwelveSecondBlockWhileUnlockedRelaunchesOnceAndExits) {
@@ -128,7 +129,7 @@ TEST(HangWatchdog, TwelveSecondBlockWhileUnlockedRelaunchesOnceAndExits) {
     ASSERT_EQ(scene.relaunches().size(), 1u);
     EXPECT_DOUBLE_EQ(scene.relaunches()[0], 16.0);
     EXPECT_EQ(scene.exits, std::vector<int>{1});
-    EXPECT_DOUBLE_EQ(env.defaults().number(HangWatchdog::kRelaunchedAtKey, 0), startWall + 16);
+    EXPECT_DOUBLE_EQ(env.defaults().number(Settings::watchdogRelaunchedAt.text(), 0), startWall + 16);
 }
 
 TEST(HangWatchdog, BlockSoonAfterARelaunchOnlyLogs) {
@@ -203,7 +204,7 @@ TEST(HangWatchdog, RelaunchGuardFromStoredTime) {
         SCOPED_TRACE(c.name);
         TestHost env;
         Scene scene(env);
-        if (c.storedOffset) env.defaults().set(HangWatchdog::kRelaunchedAtKey, scene.wallNow() + *c.storedOffset);
+        if (c.storedOffset) env.defaults().set(Settings::watchdogRelaunchedAt.text(), scene.wallNow() + *c.storedOffset);
         const double startWall = scene.wallNow();
         scene.blockMain(4.5, kForever);
         scene.run(400);
@@ -211,7 +212,7 @@ TEST(HangWatchdog, RelaunchGuardFromStoredTime) {
         ASSERT_EQ(scene.relaunches().size(), 1u);
         EXPECT_DOUBLE_EQ(scene.relaunches()[0], c.relaunchAt);
         EXPECT_EQ(scene.exits, std::vector<int>{1});
-        EXPECT_DOUBLE_EQ(env.defaults().number(HangWatchdog::kRelaunchedAtKey, 0), startWall + c.relaunchAt);
+        EXPECT_DOUBLE_EQ(env.defaults().number(Settings::watchdogRelaunchedAt.text(), 0), startWall + c.relaunchAt);
         // One line per check from 16 s on, every 2 s, up to the relaunch.
         QStringList expected;
         for (double t = 16; t <= c.relaunchAt; t += 2) expected.append(silentLine(int(t) - 5));
@@ -275,10 +276,12 @@ TEST(HangWatchdog, RunsOnItsOwnNamedThreadUntilStopped) {
 
 TEST(HangWatchdog, StopCutsTheRealSleepShort) {
     TestHost env;
-    HangWatchdog watchdog;  // the program's own environment, on the test host
+    // The program's own environment, on the test host.
+    HangWatchdog watchdog(
+        HangWatchdog::programEnvironment(env.host().clock(), env.host().screenLock(), env.host().defaults()));
     watchdog.start();
     watchdog.stop();  // would otherwise wait out the first 2 s
     EXPECT_FALSE(watchdog.isRunning());
     EXPECT_TRUE(env.logMessages().isEmpty());
-    EXPECT_FALSE(env.defaults().contains(HangWatchdog::kRelaunchedAtKey));
+    EXPECT_FALSE(env.defaults().contains(Settings::watchdogRelaunchedAt.text()));
 }

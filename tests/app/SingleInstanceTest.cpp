@@ -33,12 +33,12 @@ TEST(SingleInstance, NamesTheFirstOtherCopyAndIgnoresItselfAndOtherApplications)
 
     running.add(kBundle, own);
     running.add("com.spotify.client", 4040);
-    EXPECT_EQ(SingleInstance::otherCopy(), std::nullopt);
+    EXPECT_EQ(SingleInstance::otherCopy(env.host().runningApplications()), std::nullopt);
     EXPECT_TRUE(env.logMessages().isEmpty());
 
     running.add(kBundle, 4242);
     running.add(kBundle, 4343);
-    EXPECT_EQ(SingleInstance::otherCopy(), 4242);
+    EXPECT_EQ(SingleInstance::otherCopy(env.host().runningApplications()), 4242);
     EXPECT_EQ(env.logMessages(), QStringList{refusalLine(4242)});
 }
 

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
@@ -85,7 +86,7 @@ TEST(UrlScheme, ScanAndSetupAskTheUserFirst) {
 
 TEST(UrlScheme, OnboardingAndSettingsOpenTheirWindows) {
     TestHost env;
-    env.defaults().set("onboardingDone", true);
+    env.defaults().set(Settings::onboardingDone.text(), true);
     AppDelegate delegate;
     launch(env, delegate);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "island/IslandPanel.h"
 #include "island/IslandWidget.h"
@@ -100,6 +101,8 @@ private:
 
 using Fields = std::vector<std::string>;
 
+// The panel's services, all from the test's simulated desktop.
+
 QImage grab(const IslandPanel& panel) { return panel.window().grab().toImage(); }
 
 class IslandPanelTest : public ::testing::Test {
@@ -112,9 +115,16 @@ protected:
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
     std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
-        auto panel = std::make_unique<IslandPanel>(model, player, volume, std::nullopt, wallpaper, covers, cards);
+        auto panel = std::make_unique<IslandPanel>(model, std::nullopt, services(env));
         panel->followBuiltInDisplay(screen);
         return panel;
+    }
+
+    IslandPanel::Services services(TestHost& env) {
+        SimulatedHost& host = env.host();
+        return {host.clock(), host.screens(),      host.pointer(), host.screenLock(), host.systemLog(),
+                host.defaults(), host.accessibility(), player,         volume,           wallpaper,
+                covers,         cards};
     }
 
     QStringList logMatching(const QString& pattern) const {
@@ -135,7 +145,7 @@ protected:
 }  // namespace
 
 TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) {
-    IslandPanel panel(model, player, volume, std::nullopt, wallpaper, covers, cards);
+    IslandPanel panel(model, std::nullopt, services(env));
     EXPECT_FALSE(panel.isShown()) << "the main panel waits for its display";
     EXPECT_FALSE(panel.islandScreen());
     EXPECT_EQ(panel.notch(), (NotchGeometry{150, 0, false}));
@@ -160,7 +170,7 @@ TEST_F(IslandPanelTest, MainPanelHangsFromTheTopCentreOfItsDisplayOnceFollowed) 
 }
 
 TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
-    IslandPanel panel(model, player, volume, std::nullopt, wallpaper, covers, cards);  // not placed yet: its frame is the default one
+    IslandPanel panel(model, std::nullopt, services(env));  // not placed yet: its frame is the default one
     moveTo(panel.islandFrame().center());
     EXPECT_FALSE(model.isHovered());
 
@@ -172,7 +182,7 @@ TEST_F(IslandPanelTest, APanelNotOnScreenIsNeverHovered) {
 }
 
 TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
-    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
+    IslandPanel mirror(model, studio(), services(env));
     EXPECT_TRUE(mirror.isShown());
     EXPECT_EQ(mirror.mirrorScreen()->displayID, 2u);
     EXPECT_EQ(mirror.islandScreen()->displayID, 2u);
@@ -207,7 +217,7 @@ TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     EXPECT_EQ(panel->window().island(), QRectF(expected));
 
     // Without a notch the idle island stays a small black shape.
-    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
+    IslandPanel mirror(model, studio(), services(env));
     EXPECT_EQ(ImageChecks::opaqueBounds(grab(mirror)), QRect(375, 0, 150, 32));
 
     // Each placement makes a new view, with the new display's notch.
@@ -378,7 +388,7 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
 
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     auto main = mainPanel();
-    IslandPanel mirror(model, player, volume, studio(), wallpaper, covers, cards);
+    IslandPanel mirror(model, studio(), services(env));
     moveTo(kOnIsland1);
     ASSERT_TRUE(main->hoveredHere());
     Writes writes(model);
@@ -520,7 +530,7 @@ TEST_F(IslandPanelTest, LockingWithNothingPlayingWritesOnlyTheWallpaperLine) {
     EXPECT_EQ(logMatching("^wallpaper: "), QStringList{"wallpaper: locked with nothing playing"});
 
     env.host().screenLock().setLocked(false);
-    env.defaults().set("artworkWallpaper", false);
+    Settings::artworkWallpaper.write(env.defaults(), false);
     env.host().screenLock().setLocked(true);
     EXPECT_EQ(logMatching("^wallpaper: ").size(), 1) << "not while the cover wallpaper is off";
 }
@@ -586,7 +596,7 @@ TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
     ASSERT_TRUE(lockedModel.isLocked());
     ASSERT_TRUE(lockedModel.musicOnLock());
     lockedModel.setNowPlaying(track(false));
-    IslandPanel panel(lockedModel, player, volume, std::nullopt, wallpaper, covers, cards);
+    IslandPanel panel(lockedModel, std::nullopt, services(env));
     panel.followBuiltInDisplay(builtIn());
     EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
     EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";
@@ -737,7 +747,7 @@ TEST_F(LockScreenClickTest, ClicksOnTheSecondDisplayUseItsOwnLayout) {
     EXPECT_EQ(model.revealedDisplay(), 2u);
     EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Studio Display — showing the words"});
     // One screen only: the built-in display still has its words in.
-    env.defaults().set("lockScreenSpread", "oneScreen");
+    Settings::lockScreenSpread.write(env.defaults(), QStringLiteral("oneScreen"));
     click({756, 491});
     EXPECT_EQ(newLines(), QStringList{"click: cover enlarged"});
 }

@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "island/IslandScreens.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -13,6 +14,12 @@ ScreenInfo screen(quint32 id, const QString& name) {
     s.name = name;
     s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
     return s;
+}
+
+QList<ScreenInfo> chosen(TestHost& env) { return IslandScreens::chosen(env.host().screens().all(), env.defaults()); }
+
+void set(TestHost& env, const ScreenInfo& screen, bool on) {
+    IslandScreens::set(screen, on, env.host().screens().all(), env.defaults());
 }
 
 QStringList names(const QList<ScreenInfo>& screens) {
@@ -47,9 +54,9 @@ TEST(IslandScreens, ChoosesByNameInTheSystemsOrderAndAlwaysKeepsOne) {
     for (const auto& c : cases) {
         TestHost env;
         env.host().screens().setScreens(c.screens);
-        if (c.islandScreens.isValid()) env.defaults().set("islandScreens", c.islandScreens);
-        if (c.everyScreen.isValid()) env.defaults().set("islandOnEveryScreen", c.everyScreen);
-        EXPECT_EQ(names(IslandScreens::chosen()), c.expected) << c.name;
+        if (c.islandScreens.isValid()) env.defaults().set(Settings::islandScreens.text(), c.islandScreens);
+        if (c.everyScreen.isValid()) env.defaults().set(Settings::islandOnEveryScreen.text(), c.everyScreen);
+        EXPECT_EQ(names(chosen(env)), c.expected) << c.name;
     }
 }
 
@@ -75,9 +82,9 @@ TEST(IslandScreens, SwitchingADisplayStoresTheChosenNamesAndNeverNone) {
     for (const auto& c : cases) {
         TestHost env;
         env.host().screens().setScreens({builtIn, dell, lg});
-        if (c.stored.isValid()) env.defaults().set("islandScreens", c.stored);
-        IslandScreens::set(c.screen, c.on);
-        const QVariant after = env.defaults().object("islandScreens");
+        if (c.stored.isValid()) env.defaults().set(Settings::islandScreens.text(), c.stored);
+        set(env, c.screen, c.on);
+        const QVariant after = env.defaults().object(Settings::islandScreens.text());
         if (!c.expected.isValid()) {
             EXPECT_FALSE(after.isValid()) << c.name;
             continue;
@@ -90,8 +97,8 @@ TEST(IslandScreens, SwitchingADisplayStoresTheChosenNamesAndNeverNone) {
     // What was switched on is what is chosen.
     TestHost env;
     env.host().screens().setScreens({builtIn, dell, lg});
-    IslandScreens::set(lg, true);
-    EXPECT_EQ(names(IslandScreens::chosen()), (QStringList{"Built-in", "LG"}));
-    IslandScreens::set(builtIn, false);
-    EXPECT_EQ(names(IslandScreens::chosen()), (QStringList{"LG"}));
+    set(env, lg, true);
+    EXPECT_EQ(names(chosen(env)), (QStringList{"Built-in", "LG"}));
+    set(env, builtIn, false);
+    EXPECT_EQ(names(chosen(env)), (QStringList{"LG"}));
 }

@@ -1,0 +1,192 @@
+#include "lockscreen/LockScreenController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "base/ScanLog.h"
+#include "base/SettingsKeys.h"
+#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/CoverFlip.h"
+#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenClick.h"
+#include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/LockScreenStyle.h"
+#include "model/IslandModel.h"
+#include "platform/Clock.h"
+#include "platform/LockScreenSpace.h"
+#include "platform/ScreenLock.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+// Min edges inside, max edges outside, as the desktop's rectangles count.
+bool contains(const QRectF& r, const QPointF& p) {
+    return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() && p.y() < r.top() + r.height();
+}
+
+}  // namespace
+
+LockScreenController::LockScreenController(IslandModel& model, QWidget& window, Player player, Services services,
+                                           QObject* parent)
+    : QObject(parent), m_model(model), m_window(window), m_player(std::move(player)), m_services(services) {
+    ScreenLock& lock = m_services.screenLock;
+    connect(&lock, &ScreenLock::screenLocked, this, [this] { enterLockedState(); });
+    connect(&lock, &ScreenLock::screensDidWake, this, [this] {
+        if (!m_services.screenLock.isLocked()) return;
+        ScanLog::write(QStringLiteral("backdrop: screens woke while locked — setting up again"));
+        enterLockedState();
+    });
+    connect(&m_services.screens, &Screens::changed, this, [this] {
+        if (!m_services.screenLock.isLocked()) return;
+        ScanLog::write(QStringLiteral("backdrop: displays changed while locked — setting up again"));
+        enterLockedState();
+    });
+    connect(&lock, &ScreenLock::screenUnlocked, this, [this] { leaveLockedState(); });
+}
+
+LockScreenController::~LockScreenController() = default;
+
+void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
+    m_screen = screen;
+    if (!LockScreenSpace::isAvailable())
+        m_services.systemLog.write(
+            QStringLiteral("Brimvale: lock-screen layer unavailable; island shows only while unlocked"));
+    else if (m_services.screenLock.isLocked())
+        LockScreenSpace::moveAboveLockScreen(m_window);
+}
+
+LockScreenBackdrop& LockScreenController::backdrop() {
+    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, m_services.defaults);
+    return *m_backdrop;
+}
+
+LockScreenClick& LockScreenController::click() {
+    if (!m_click)
+        m_click = std::make_unique<LockScreenClick>(
+            m_services.accessibility, m_services.pointer, m_services.screens,
+            [self = QPointer(this)](QPointF location, bool rightButton) {
+                if (self) self->handleClick(location, rightButton);
+            });
+    return *m_click;
+}
+
+void LockScreenController::enterLockedState() {
+    const auto& track = m_model.nowPlaying();
+    // Only the first call of a lock records whether music was playing; a
+    // wake or a change of displays while locked keeps that answer.
+    if (!m_model.isLocked()) {
+        const bool playing = track && track->isPlaying;
+        m_model.setMusicOnLock(playing);
+        m_services.wallpaper.setMusicOnLock(playing);
+        if (!playing && track) ScanLog::write(QStringLiteral("lock: music paused — leaving the lock screen as it is"));
+    }
+    m_model.setIsLocked(true);
+    m_model.setIsHovered(false);
+    // Without the space the island stays in its own space and is seen only
+    // while unlocked.
+    if (LockScreenSpace::isAvailable()) LockScreenSpace::moveAboveLockScreen(m_window);
+    m_model.setCoverRevealed(false);
+    m_model.setRevealedDisplay(std::nullopt);
+    m_model.setCoverEnlarged(false);
+    backdrop().update(true, m_screen);
+    click().start();
+    if (!m_model.nowPlaying()) {
+        if (m_services.wallpaper.isEnabled()) ScanLog::write(QStringLiteral("wallpaper: locked with nothing playing"));
+    } else {
+        m_services.clock.onMain(
+            [wallpaper = &m_services.wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, true); });
+    }
+}
+
+void LockScreenController::leaveLockedState() {
+    m_model.setIsLocked(false);
+    m_model.setCoverRevealed(false);
+    m_model.setRevealedDisplay(std::nullopt);
+    m_model.setCoverEnlarged(false);
+    if (m_click) m_click->stop();
+    LockScreenSpace::returnToCurrentSpace(m_window);
+    if (m_backdrop) m_backdrop->update(false, m_screen);
+    if (!Settings::artworkWallpaperDesktop.read(m_services.defaults, false))
+        m_services.wallpaper.restore();
+    else if (m_model.nowPlaying())
+        m_services.clock.onMain(
+            [wallpaper = &m_services.wallpaper, playing = *m_model.nowPlaying()] { wallpaper->apply(playing, false); });
+}
+
+// `location` is a desktop point (y up); it becomes a point of the clicked
+// display, from its top-left corner, which is how the lock screen is laid out.
+void LockScreenController::handleClick(QPointF location, bool rightButton) {
+    if (!m_model.isLocked() || !m_model.musicOnLock() || !m_model.nowPlaying()) return;
+
+    const auto screens = m_services.screens.all();
+    const ScreenInfo* display = nullptr;
+    for (const auto& screen : screens)
+        if (contains(screen.frame, location)) {
+            display = &screen;
+            break;
+        }
+    if (!display) return;
+    const QRectF& frame = display->frame;
+    const QPointF local(location.x() - frame.x(), frame.y() + frame.height() - location.y());
+
+    // The layout the backdrop draws on that display.
+    const QSizeF size = frame.size();
+    const bool words = LockScreenLayout::wordsOut(m_model, m_services.defaults, screens, display->displayID);
+    const bool enlarged = m_model.coverEnlarged() && !words;
+    const QRectF cover = LockScreenLayout::cover(size, words, enlarged);
+
+    if (!rightButton) {
+        if (m_player.canFavourite && m_player.canFavourite() && contains(LockScreenLayout::favourite(cover), local)) {
+            if (m_player.toggleFavourite) m_player.toggleFavourite();
+            ScanLog::write(QStringLiteral("click: lock screen like"));
+            return;
+        }
+        const auto centres = LockScreenLayout::buttonCentres(size, words, enlarged, LockScreenStyles::current(m_services.defaults));
+        if (contains(LockScreenLayout::button(centres.previous), local)) {
+            skip(-1);
+            return;
+        }
+        if (contains(LockScreenLayout::button(centres.play), local)) {
+            if (m_player.playPause) m_player.playPause();
+            ScanLog::write(QStringLiteral("click: lock screen play/pause"));
+            return;
+        }
+        if (contains(LockScreenLayout::button(centres.next), local)) {
+            skip(1);
+            return;
+        }
+    }
+
+    if (!contains(cover, local)) {
+        ScanLog::write(QString::asprintf("click: %s at %.0f,%.0f missed the cover",
+                                         rightButton ? "right-click" : "click", local.x(), local.y()));
+        return;
+    }
+    if (rightButton) {
+        if (words) {
+            m_model.setCoverRevealed(false);
+            m_model.setRevealedDisplay(std::nullopt);
+        } else {
+            m_model.setCoverRevealed(true);
+            m_model.setRevealedDisplay(display->displayID);
+            m_model.setCoverEnlarged(false);
+        }
+        backdrop().update(true, m_screen);
+        ScanLog::write(QStringLiteral("click: cover right-clicked on ") + display->name + QStringLiteral(" — ") +
+                       (m_model.coverRevealed() ? QStringLiteral("showing") : QStringLiteral("hiding")) +
+                       QStringLiteral(" the words"));
+        return;
+    }
+    m_model.setCoverEnlarged(!m_model.coverEnlarged());
+    ScanLog::write(QStringLiteral("click: cover ") +
+                   (m_model.coverEnlarged() ? QStringLiteral("enlarged") : QStringLiteral("back to size")));
+}
+
+// The direction is announced first, so the coming cover change turns the right way.
+void LockScreenController::skip(int delta) {
+    m_services.covers.expected = CoverFlip::Expectation{delta, m_services.clock.now()};
+    if (m_player.skip) m_player.skip(delta);
+    ScanLog::write(QStringLiteral("click: lock screen skipped ") +
+                   (delta < 0 ? QStringLiteral("back") : QStringLiteral("forward")));
+}

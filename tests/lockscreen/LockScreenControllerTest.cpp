@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "lockscreen/LockScreenController.h"
+#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/CoverFlip.h"
+#include "model/IslandModel.h"
+#include "platform/Accessibility.h"
+#include "platform/Pointer.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "support/TestHost.h"
+#include "support/TestModel.h"
+
+namespace {
+
+// A 1512 × 982 display with a notch. Unenlarged, the cover is 412.44 points
+// square around (756, 491) from the display's top-left, the transport
+// buttons sit at y 737.22 with x 670, 756 and 842, and the favourite square
+// covers 561.78…599.78 × 296.78…334.78.
+ScreenInfo builtIn() {
+    ScreenInfo s;
+    s.displayID = 1;
+    s.name = "Built-in Retina Display";
+    s.frame = QRectF(0, 0, 1512, 982);
+    s.safeAreaTop = 32;
+    s.isBuiltIn = true;
+    return s;
+}
+
+NowPlaying playing() {
+    NowPlaying t;
+    t.trackID = "spotify:track:1";
+    t.title = "Song";
+    t.duration = 200;
+    t.isPlaying = true;
+    return t;
+}
+
+}  // namespace
+
+// The controller reaches the player only through what it was handed, so
+// each button must call its own action, with the right direction.
+TEST(LockScreenController, EachLockScreenButtonCallsItsOwnPlayerAction) {
+    const struct {
+        const char* name;
+        QPointF local;  // from the display's top-left
+        bool canFavourite;
+        QStringList calls;
+    } cases[] = {
+        {"play/pause", {756, 737}, false, {"playPause"}},
+        {"previous", {670, 737}, false, {"skip -1"}},
+        {"next", {842, 737}, false, {"skip 1"}},
+        {"favourite", {570, 305}, true, {"toggleFavourite"}},
+        {"favourite while not possible is a cover click", {570, 305}, false, {}},
+        {"the cover itself", {756, 491}, true, {}},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        SimulatedHost& host = env.host();
+        host.screens().setScreens({builtIn()});
+        host.accessibility().setTrusted(true);
+        TestModel model(env, IslandModel::Role::preview);
+        ArtworkWallpaper wallpaper(env.defaults(), host.screenLock());
+        CoverFlip covers(env.clock(), env.defaults());
+        QWidget window;
+        QStringList calls;
+        LockScreenController::Player player{
+            [&] { calls.append("playPause"); },
+            [&](int delta) { calls.append(QStringLiteral("skip %1").arg(delta)); },
+            [&] { return c.canFavourite; },
+            [&] { calls.append("toggleFavourite"); },
+        };
+        LockScreenController controller(
+            model, window, player,
+            {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(), host.accessibility(),
+             host.pointer(), wallpaper, covers});
+        controller.placed(builtIn());
+        model.setNowPlaying(playing());
+        host.screenLock().setLocked(true);
+
+        host.pointer().press(QPointF(c.local.x(), 982 - c.local.y()), false);
+        env.clock().runPending();
+
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST(LockScreenController, EmptyPlayerActionsOnlyLogTheClick) {
+    TestHost env;
+    SimulatedHost& host = env.host();
+    host.screens().setScreens({builtIn()});
+    host.accessibility().setTrusted(true);
+    TestModel model(env, IslandModel::Role::preview);
+    ArtworkWallpaper wallpaper(env.defaults(), host.screenLock());
+    CoverFlip covers(env.clock(), env.defaults());
+    QWidget window;
+    LockScreenController controller(
+        model, window, {}, {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(), host.accessibility(),
+             host.pointer(), wallpaper, covers});
+    controller.placed(builtIn());
+    model.setNowPlaying(playing());
+    host.screenLock().setLocked(true);
+
+    for (const QPointF local : {QPointF(756, 737), QPointF(670, 737), QPointF(570, 305)})
+        host.pointer().press(QPointF(local.x(), 982 - local.y()), false);
+    env.clock().runPending();
+
+    const QStringList clicks = env.logMessages().filter(QRegularExpression("^click: (lock screen|cover)"));
+    EXPECT_EQ(clicks, (QStringList{"click: lock screen play/pause", "click: lock screen skipped back",
+                                   "click: cover enlarged"}));
+}
