@@ -1,6 +1,5 @@
 #include "platform/ProgramHost.h"
 
-#include "base/ScanLog.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/QtNetworkPath.h"
@@ -13,9 +12,7 @@
 #include <QDir>
 
 namespace {
-void report(const QString& text) { ScanLog::write(text); }
-
-SimulatedHost::Options programOptions() {
+SimulatedHost::Options programOptions(const ProgramHost::Reporter& report) {
     SimulatedHost::Options options;
     options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
@@ -25,7 +22,7 @@ SimulatedHost::Options programOptions() {
 }
 }  // namespace
 
-ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
+ProgramHost::ProgramHost(Reporter report) : SimulatedHost(programOptions(report)) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
