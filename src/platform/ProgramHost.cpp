@@ -7,7 +7,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 
 #include <QDir>
 
@@ -31,7 +31,9 @@ ProgramHost::ProgramHost(Reporter report) : SimulatedHost(programOptions(report)
     m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
     // This desktop's window server has no spaces above the lock screen.
-    m_windowSpaces->setAvailable(false);
+    auto spaces = std::make_unique<SimWindowSpaces>();
+    spaces->setAvailable(false);
+    m_windowSpaces = std::move(spaces);
 }
 
 QString ProgramHost::defaultsPath() {

@@ -28,7 +28,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
@@ -516,7 +516,7 @@ TEST_F(IslandPanelTest, LockingWithNothingPlayingWritesOnlyTheWallpaperLine) {
 }
 
 TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
-    WindowSpaces& spaces = env.host().windowSpaces();
+    SimWindowSpaces& spaces = env.host().windowSpaces();
     spaces.setActiveSpace(3);
     auto panel = mainPanel();
     const quint32 window = panel->window().windowNumber();
@@ -528,7 +528,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     env.host().screenLock().setLocked(true);
     ASSERT_EQ(spaces.spaces().size(), 1);
     EXPECT_EQ(spaces.spaces()[0].level, 400);
-    EXPECT_EQ(spaces.moves(), (QList<WindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
+    EXPECT_EQ(spaces.moves(), (QList<SimWindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
     EXPECT_TRUE(panel->backdropIfMade()->isShowing());
     EXPECT_TRUE(panel->lockClickIfMade()->isWatching());
     EXPECT_TRUE(model.musicOnLock());
@@ -540,7 +540,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     env.host().screenLock().setLocked(false);
     EXPECT_EQ(writes.take(), (Fields{"isLocked", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
     EXPECT_EQ(spaces.moves().size(), 2);
-    EXPECT_EQ(spaces.moves().back(), (WindowSpaces::Move{3, {window}, 7}));
+    EXPECT_EQ(spaces.moves().back(), (SimWindowSpaces::Move{3, {window}, 7}));
     EXPECT_FALSE(panel->backdropIfMade()->isShowing());
     EXPECT_FALSE(panel->lockClickIfMade()->isWatching());
 
@@ -553,7 +553,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
 }
 
 TEST_F(IslandPanelTest, WithoutTheSpaceFunctionsEveryPlacementSaysSoAndLockingMovesNothing) {
-    WindowSpaces& spaces = env.host().windowSpaces();
+    SimWindowSpaces& spaces = env.host().windowSpaces();
     spaces.setAvailable(false);
     auto panel = mainPanel();
     EXPECT_EQ(env.host().systemLog().lines(), QStringList{kNoSpaces});
