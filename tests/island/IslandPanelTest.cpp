@@ -32,6 +32,7 @@
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
+#include "support/TestScreens.h"
 #include "widgets/Caffeinate.h"
 
 namespace {
@@ -41,27 +42,11 @@ constexpr const char* kNoSpaces = "Brimvale: lock-screen layer unavailable; isla
 
 // A 1512 × 982 display with a 192-point notch, 32 high: its idle island is
 // 192 × 32 at x 660…852, y 950…982.
-ScreenInfo builtIn() {
-    ScreenInfo s;
-    s.displayID = 1;
-    s.name = "Built-in Retina Display";
-    s.frame = QRectF(0, 0, 1512, 982);
-    s.safeAreaTop = 32;
-    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
-    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
-    s.isBuiltIn = true;
-    return s;
-}
+ScreenInfo builtIn() { return TestScreens::notchedBuiltIn(32); }
 
 // A 1920 × 1080 display right of it, without a notch: its idle island is
 // 150 × 32, centred on x 2472, from y 1048 up to 1080.
-ScreenInfo studio() {
-    ScreenInfo s;
-    s.displayID = 2;
-    s.name = "Studio Display";
-    s.frame = QRectF(1512, 0, 1920, 1080);
-    return s;
-}
+ScreenInfo studio() { return TestScreens::studio(); }
 
 const QPointF kOnIsland1(756, 970);
 const QPointF kOnIsland2(2472, 1060);
