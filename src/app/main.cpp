@@ -17,7 +17,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    ProgramHost host;
+    ProgramHost host(ScanLog::write);
     Host::install(&host);
 
     // Before anything shows: a second copy only says why it quits.

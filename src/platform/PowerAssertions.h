@@ -7,9 +7,7 @@
 #include <optional>
 
 // The power manager's assertions: named claims that keep the Mac (or only its
-// display) from sleeping when the user is idle. There is no power manager on
-// this machine, so the assertions held are simulated and can be inspected, and
-// tests can make the manager refuse new ones. Main thread only.
+// display) from sleeping when the user is idle. Main thread only.
 class PowerAssertions : public QObject {
     Q_OBJECT
 public:
@@ -33,24 +31,7 @@ public:
 
     // Creates a named assertion at a level (255 is "on"). On failure answers
     // the manager's status and holds nothing.
-    Created create(Kind kind, int level, const QString& name);
+    virtual Created create(Kind kind, int level, const QString& name) = 0;
     // Releases a held assertion; an unknown identifier is ignored.
-    void release(ID id);
-
-    // Simulation: what is held now, and a status with which every following
-    // create() fails (0 accepts them again).
-    struct Assertion {
-        ID id = 0;
-        Kind kind = Kind::preventUserIdleDisplaySleep;
-        int level = 0;
-        QString name;
-        bool operator==(const Assertion&) const = default;
-    };
-    const QList<Assertion>& held() const { return m_held; }
-    void setRefusal(Status status) { m_refusal = status; }
-
-private:
-    QList<Assertion> m_held;
-    ID m_nextID = 1;
-    Status m_refusal = 0;
+    virtual void release(ID id) = 0;
 };

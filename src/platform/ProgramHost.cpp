@@ -1,6 +1,5 @@
 #include "platform/ProgramHost.h"
 
-#include "base/ScanLog.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/QtNetworkPath.h"
@@ -8,14 +7,12 @@
 #include "platform/RunningApplications.h"
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 
 #include <QDir>
 
 namespace {
-void report(const QString& text) { ScanLog::write(text); }
-
-SimulatedHost::Options programOptions() {
+SimulatedHost::Options programOptions(const ProgramHost::Reporter& report) {
     SimulatedHost::Options options;
     options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
@@ -25,7 +22,7 @@ SimulatedHost::Options programOptions() {
 }
 }  // namespace
 
-ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
+ProgramHost::ProgramHost(Reporter report) : SimulatedHost(programOptions(report)) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
@@ -34,7 +31,9 @@ ProgramHost::ProgramHost() : SimulatedHost(programOptions()) {
     m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
     // This desktop's window server has no spaces above the lock screen.
-    m_windowSpaces->setAvailable(false);
+    auto spaces = std::make_unique<SimWindowSpaces>();
+    spaces->setAvailable(false);
+    m_windowSpaces = std::move(spaces);
 }
 
 QString ProgramHost::defaultsPath() {

@@ -2,16 +2,20 @@
 
 #include "platform/SimulatedHost.h"
 
+#include <functional>
+
 // The host the program runs on here: real time, a settings file under the
 // user's home and Qt's view of the network, with the remaining desktop
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. Problems
-// go to the log.
+// go to `report` (the program's log).
 class ProgramHost final : public SimulatedHost {
 public:
-    ProgramHost();
+    using Reporter = std::function<void(const QString&)>;
+
+    explicit ProgramHost(Reporter report);
 
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.

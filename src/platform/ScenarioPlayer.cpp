@@ -1,10 +1,7 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
-#include "platform/Host.h"
-#include "platform/Pointer.h"
-#include "platform/ScreenLock.h"
-#include "platform/Screens.h"
+#include "platform/SimulatedHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +77,7 @@ std::optional<QRectF> rectFrom(const QJsonValue& v) {
 
 }  // namespace
 
-void ScenarioPlayer::bindHost(Host& host) {
+void ScenarioPlayer::bindHost(SimulatedHost& host) {
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

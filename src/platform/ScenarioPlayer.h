@@ -10,7 +10,7 @@
 #include <optional>
 
 class Clock;
-class Host;
+class SimulatedHost;
 
 // Plays a scripted scenario on the simulated host: a JSON file of timed events,
 // {"events": [{"at": 1.5, "event": "lock"}, …]}, each run `at` seconds after
@@ -46,7 +46,7 @@ public:
 
     // Registers the host's own events: lock, unlock, wake, screens, pointer
     // (a move to x, y) and click (x, y, right).
-    void bindHost(Host& host);
+    void bindHost(SimulatedHost& host);
 
     // Schedules every event on the clock. Unknown events are reported and skipped.
     void start();

@@ -21,26 +21,17 @@ struct ScreenInfo {
     bool operator==(const ScreenInfo&) const = default;
 };
 
-// The connected displays, first screen first, and their changes.
+// The connected displays, first screen first, and their changes. Main thread.
 class Screens : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    QList<ScreenInfo> all() const { return m_screens; }
+    // Empty when no display is connected (or none can be read).
+    virtual QList<ScreenInfo> all() const = 0;
+    // Nothing when no connected display has this identifier.
     std::optional<ScreenInfo> byID(quint32 displayID) const;
-    // Replaces the list and posts the screen-parameters change.
-    void setScreens(QList<ScreenInfo> screens);
-
-    // Takes the screens from Qt (the program on a real display), converting to y-up coordinates.
-    static QList<ScreenInfo> fromQt();
-    // Takes the screens from Qt now and again whenever a display is added,
-    // removed or changes its geometry (the program on a real display).
-    void followQt();
 
 signals:
     void changed();
-
-private:
-    QList<ScreenInfo> m_screens;
 };

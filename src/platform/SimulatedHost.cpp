@@ -31,26 +31,26 @@ SimulatedHost::SimulatedHost() : SimulatedHost(Options{}) {}
 SimulatedHost::SimulatedHost(Options options) {
     m_clock = options.clock ? std::move(options.clock) : std::make_unique<SimClock>();
     m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
-    m_screenLock = std::make_unique<ScreenLock>();
-    m_screens = std::make_unique<Screens>();
-    m_audioHardware = std::make_unique<AudioHardware>();
-    m_displayBrightness = std::make_unique<DisplayBrightness>();
+    m_screenLock = std::make_unique<SimScreenLock>();
+    m_screens = std::make_unique<SimScreens>();
+    m_audioHardware = std::make_unique<SimAudioHardware>();
+    m_displayBrightness = std::make_unique<SimDisplayBrightness>();
     m_application = std::make_unique<Application>();
     m_runningApplications = std::make_unique<SimulatedRunningApplications>();
     m_urlEvents = std::make_unique<UrlEvents>();
-    m_accessibility = std::make_unique<Accessibility>();
-    m_loginItems = std::make_unique<LoginItems>();
+    m_accessibility = std::make_unique<SimAccessibility>();
+    m_loginItems = std::make_unique<SimLoginItems>();
     m_notificationCenter = std::make_unique<NotificationCenter>();
-    m_pointer = std::make_unique<Pointer>();
-    m_windowSpaces = std::make_unique<WindowSpaces>();
+    m_pointer = std::make_unique<SimPointer>();
+    m_windowSpaces = std::make_unique<SimWindowSpaces>();
     m_systemLog = std::make_unique<SystemLog>();
     if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
         m_threads = std::make_unique<SimThreads>(*sim);
     else
         m_threads = std::make_unique<RealThreads>();
-    m_appleEvents = std::make_unique<AppleEvents>(*m_threads);
+    m_appleEvents = std::make_unique<SimAppleEvents>(*m_threads);
     m_networkPath = std::make_unique<SimulatedNetworkPath>();
-    m_powerAssertions = std::make_unique<PowerAssertions>();
+    m_powerAssertions = std::make_unique<SimPowerAssertions>();
     m_alerts = std::make_unique<Alerts>();
     m_statusBar = std::make_unique<StatusBar>();
     if (options.keychainFolder.isEmpty())
@@ -69,4 +69,9 @@ SimClock& SimulatedHost::simClock() const {
         std::abort();
     }
     return *sim;
+}
+
+void SimulatedHost::noSimulatedForm() {
+    std::fprintf(stderr, "Brimvale: this host's service is not simulated\n");
+    std::abort();
 }

@@ -1,14 +1,27 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "platform/SimAccessibility.h"
+#include "platform/SimAppleEvents.h"
+#include "platform/SimAudioHardware.h"
 #include "platform/SimClock.h"
+#include "platform/SimDisplayBrightness.h"
+#include "platform/SimLoginItems.h"
+#include "platform/SimPointer.h"
+#include "platform/SimPowerAssertions.h"
+#include "platform/SimScreenLock.h"
+#include "platform/SimScreens.h"
+#include "platform/SimWindowSpaces.h"
+#include "platform/SimulatedNetworkPath.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
 
 // The stand-in for the desktop's services: every service is scriptable by
 // tests and by the scenario harness. `clock` is a virtual SimClock unless a
-// real clock is handed in (the program runs on real time).
+// real clock is handed in (the program runs on real time). Its accessors
+// hand out the simulated forms, with their controls; what production code
+// sees through Host are the services alone.
 class SimulatedHost : public Host {
 public:
     struct Options {
@@ -23,4 +36,28 @@ public:
 
     // The virtual clock; only valid when no real clock was handed in.
     SimClock& simClock() const;
+
+    SimScreenLock& screenLock() const { return sim<SimScreenLock>(Host::screenLock()); }
+    SimScreens& screens() const { return sim<SimScreens>(Host::screens()); }
+    SimAudioHardware& audioHardware() const { return sim<SimAudioHardware>(Host::audioHardware()); }
+    SimDisplayBrightness& displayBrightness() const { return sim<SimDisplayBrightness>(Host::displayBrightness()); }
+    SimAccessibility& accessibility() const { return sim<SimAccessibility>(Host::accessibility()); }
+    SimLoginItems& loginItems() const { return sim<SimLoginItems>(Host::loginItems()); }
+    SimAppleEvents& appleEvents() const { return sim<SimAppleEvents>(Host::appleEvents()); }
+    SimPointer& pointer() const { return sim<SimPointer>(Host::pointer()); }
+    SimWindowSpaces& windowSpaces() const { return sim<SimWindowSpaces>(Host::windowSpaces()); }
+    SimPowerAssertions& powerAssertions() const { return sim<SimPowerAssertions>(Host::powerAssertions()); }
+    // Only while the simulated path is in use (the program watches the real one).
+    SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
+
+private:
+    // The simulated form of a service; a service replaced by a real one
+    // has none, and asking for it is a programming error.
+    template <class Sim, class Service>
+    static Sim& sim(Service& service) {
+        auto* form = dynamic_cast<Sim*>(&service);
+        if (!form) noSimulatedForm();
+        return *form;
+    }
+    [[noreturn]] static void noSimulatedForm();
 };

@@ -1,7 +1,7 @@
 #include "app/HangWatchdog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
-#include "platform/ScreenLock.h"
+#include "platform/SimScreenLock.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 
@@ -66,7 +66,7 @@ public:
         e.monotonic = [&clock] { return clock.monotonic(); };
         e.wallTime = [&clock] { return double(clock.now().toMSecsSinceEpoch()) / 1000.0; };
         e.postToMain = [this](std::function<void()> block) { m_mainQueue.push_back(std::move(block)); };
-        ScreenLock& lock = m_env.host().screenLock();
+        SimScreenLock& lock = m_env.host().screenLock();
         e.isScreenLocked = [&lock] { return lock.isLocked(); };
         e.relauncher = m_relauncher;
         e.exit = [this](int status) { exits.push_back(status); };

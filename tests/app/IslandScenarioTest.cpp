@@ -1,10 +1,8 @@
+#include "support/ScenarioRun.h"
 #include "support/TestHost.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,35 +24,9 @@ const char* kScenario = R"({"events": [
   {"at": 0.3, "event": "quit"}]})";
 
 QList<QJsonObject> runScenario(const TestHost& env, const char* events, QString* errors) {
-    const QString scenarioPath = env.home() + "/scenario.json";
-    QFile scenario(scenarioPath);
-    if (!scenario.open(QIODevice::WriteOnly)) return {};
-    scenario.write(events);
-    scenario.close();
-
-    QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", env.home());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("BRIMVALE_SCENARIO", scenarioPath);
-    environment.insert("BRIMVALE_OUT", env.home() + "/out");
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
-    if (!program.waitForFinished(120'000)) {
-        program.kill();
-        program.waitForFinished();
-        *errors = "the program did not quit";
-        return {};
-    }
-    *errors = QString::fromUtf8(program.readAllStandardError());
-    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
-        *errors += QString("\nexit code %1").arg(program.exitCode());
-
-    QList<QJsonObject> lines;
-    QFile out(env.home() + "/out/state.jsonl");
-    if (!out.open(QIODevice::ReadOnly)) return {};
-    for (const auto& line : out.readAll().trimmed().split('\n')) lines.append(QJsonDocument::fromJson(line).object());
-    return lines;
+    const ScenarioRun run = ScenarioRun::start(env.home(), events);
+    *errors = run.errors;
+    return run.states;
 }
 
 // The pointer comes to the island of the notched display, stays, and leaves

@@ -1,13 +1,11 @@
 #include "ui/Palette.h"
 #include "support/ImageChecks.h"
+#include "support/ScenarioRun.h"
 #include "support/TestHost.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -33,44 +31,18 @@ const char* kScenario = R"({"events": [
   {"at": 2.6, "event": "snapshot"},
   {"at": 3.2, "event": "quit"}]})";
 
-struct ScenarioRun {
+struct SnapshotRun {
     QString out;
     QString errors;
     QJsonObject hovered;
 };
 
-ScenarioRun runScenario(const TestHost& env) {
-    ScenarioRun run;
-    const QString scenarioPath = env.home() + "/scenario.json";
-    QFile scenario(scenarioPath);
-    if (!scenario.open(QIODevice::WriteOnly)) return run;
-    scenario.write(kScenario);
-    scenario.close();
-
-    run.out = env.home() + "/out";
-    QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", env.home());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("BRIMVALE_SCENARIO", scenarioPath);
-    environment.insert("BRIMVALE_OUT", run.out);
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
-    if (!program.waitForFinished(120'000)) {
-        program.kill();
-        program.waitForFinished();
-        run.errors = "the program did not quit";
-        return run;
-    }
-    run.errors = QString::fromUtf8(program.readAllStandardError());
-    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
-        run.errors += QString("\nexit code %1").arg(program.exitCode());
-    QFile state(run.out + "/state.jsonl");
-    if (state.open(QIODevice::ReadOnly)) run.hovered = QJsonDocument::fromJson(state.readAll().trimmed()).object();
-    return run;
+SnapshotRun runScenario(const TestHost& env) {
+    const ScenarioRun run = ScenarioRun::start(env.home(), kScenario);
+    return {run.out, run.errors, run.states.value(0)};
 }
 
-QImage island(const ScenarioRun& run, int display, int step) {
+QImage island(const SnapshotRun& run, int display, int step) {
     return QImage(QString("%1/island-%2-%3.png").arg(run.out).arg(display).arg(step));
 }
 
@@ -79,7 +51,7 @@ QImage island(const ScenarioRun& run, int display, int step) {
 TEST(IslandSnapshotScenario, SavesEachIslandAtEachSnapshot) {
     TestHost env;
     ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
-    const ScenarioRun run = runScenario(env);
+    const SnapshotRun run = runScenario(env);
     ASSERT_FALSE(run.hovered.isEmpty()) << run.errors.toStdString();
 
     for (int step = 0; step < 3; ++step)

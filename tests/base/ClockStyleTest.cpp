@@ -16,7 +16,6 @@ protected:
     static QDateTime berlin(int hour, int minute) {
         return QDateTime(QDate(2025, 12, 16), QTime(hour, minute), QTimeZone(3600));
     }
-    TestHost env;
 };
 
 }  // namespace

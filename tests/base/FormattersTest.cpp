@@ -12,10 +12,7 @@
 
 namespace {
 
-class FormattersTest : public FixedLocaleTest {
-protected:
-    TestHost env;
-};
+class FormattersTest : public FixedLocaleTest {};
 
 // Tuesday 16 December 2025, 14:05:09.042 UTC: 15:05 in Berlin (winter time).
 const QDateTime kTuesday(QDate(2025, 12, 16), QTime(14, 5, 9, 42), QTimeZone::utc());

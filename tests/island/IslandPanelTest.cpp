@@ -32,12 +32,13 @@
 #include "platform/Screens.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestScreens.h"
 #include "widgets/Caffeinate.h"
 
 namespace {
@@ -47,27 +48,11 @@ constexpr const char* kNoSpaces = "Brimvale: lock-screen layer unavailable; isla
 
 // A 1512 × 982 display with a 192-point notch, 32 high: its idle island is
 // 192 × 32 at x 660…852, y 950…982.
-ScreenInfo builtIn() {
-    ScreenInfo s;
-    s.displayID = 1;
-    s.name = "Built-in Retina Display";
-    s.frame = QRectF(0, 0, 1512, 982);
-    s.safeAreaTop = 32;
-    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
-    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
-    s.isBuiltIn = true;
-    return s;
-}
+ScreenInfo builtIn() { return TestScreens::notchedBuiltIn(32); }
 
 // A 1920 × 1080 display right of it, without a notch: its idle island is
 // 150 × 32, centred on x 2472, from y 1048 up to 1080.
-ScreenInfo studio() {
-    ScreenInfo s;
-    s.displayID = 2;
-    s.name = "Studio Display";
-    s.frame = QRectF(1512, 0, 1920, 1080);
-    return s;
-}
+ScreenInfo studio() { return TestScreens::studio(); }
 
 const QPointF kOnIsland1(756, 970);
 const QPointF kOnIsland2(2472, 1060);
@@ -536,7 +521,7 @@ TEST_F(IslandPanelTest, LockingWithNothingPlayingWritesOnlyTheWallpaperLine) {
 }
 
 TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
-    WindowSpaces& spaces = env.host().windowSpaces();
+    SimWindowSpaces& spaces = env.host().windowSpaces();
     spaces.setActiveSpace(3);
     auto panel = mainPanel();
     const quint32 window = panel->window().windowNumber();
@@ -548,7 +533,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     env.host().screenLock().setLocked(true);
     ASSERT_EQ(spaces.spaces().size(), 1);
     EXPECT_EQ(spaces.spaces()[0].level, 400);
-    EXPECT_EQ(spaces.moves(), (QList<WindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
+    EXPECT_EQ(spaces.moves(), (QList<SimWindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
     EXPECT_TRUE(panel->backdropIfMade()->isShowing());
     EXPECT_TRUE(panel->lockClickIfMade()->isWatching());
     EXPECT_TRUE(model.musicOnLock());
@@ -560,7 +545,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     env.host().screenLock().setLocked(false);
     EXPECT_EQ(writes.take(), (Fields{"isLocked", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
     EXPECT_EQ(spaces.moves().size(), 2);
-    EXPECT_EQ(spaces.moves().back(), (WindowSpaces::Move{3, {window}, 7}));
+    EXPECT_EQ(spaces.moves().back(), (SimWindowSpaces::Move{3, {window}, 7}));
     EXPECT_FALSE(panel->backdropIfMade()->isShowing());
     EXPECT_FALSE(panel->lockClickIfMade()->isWatching());
 
@@ -573,7 +558,7 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
 }
 
 TEST_F(IslandPanelTest, WithoutTheSpaceFunctionsEveryPlacementSaysSoAndLockingMovesNothing) {
-    WindowSpaces& spaces = env.host().windowSpaces();
+    SimWindowSpaces& spaces = env.host().windowSpaces();
     spaces.setAvailable(false);
     auto panel = mainPanel();
     EXPECT_EQ(env.host().systemLog().lines(), QStringList{kNoSpaces});

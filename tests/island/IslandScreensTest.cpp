@@ -3,18 +3,13 @@
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
+#include "support/TestScreens.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-ScreenInfo screen(quint32 id, const QString& name) {
-    ScreenInfo s;
-    s.displayID = id;
-    s.name = name;
-    s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
-    return s;
-}
+ScreenInfo screen(quint32 id, const QString& name) { return TestScreens::plain(id, name); }
 
 QList<ScreenInfo> chosen(TestHost& env) { return IslandScreens::chosen(env.host().screens().all(), env.defaults()); }
 

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestScreens.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ void expectNear(QPointF actual, QPointF expected, const char* what) {
     EXPECT_NEAR(actual.y(), expected.y(), 1e-6) << what;
 }
 
-ScreenInfo screen(quint32 id) {
-    ScreenInfo s;
-    s.displayID = id;
-    s.name = QString("Display %1").arg(id);
-    s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
-    return s;
-}
+ScreenInfo screen(quint32 id) { return TestScreens::plain(id, QString("Display %1").arg(id)); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "media/AutomationPermission.h"
 
-#include "platform/AppleEvents.h"
+#include "platform/SimAppleEvents.h"
 #include "platform/RunningApplications.h"
 #include "support/TestHost.h"
 
@@ -22,7 +22,7 @@ struct World {
 
     World() { env.host().runningApplications().setRunning({kMusic}); }
 
-    AppleEvents& events() { return env.host().appleEvents(); }
+    SimAppleEvents& events() { return env.host().appleEvents(); }
     void answer(qint32 status, double stall = 0) { events().setAnswer(kMusic, status, stall); }
     qsizetype queryCount() { return events().queries().size(); }
     double now() { return env.clock().monotonic(); }
@@ -72,7 +72,7 @@ TEST(AutomationPermission, EachAnswerOfTheSystem) {
             const State s = w.permission->state(askUser);
             EXPECT_EQ(s, c.state);
             EXPECT_EQ(s.toString(), c.text);
-            EXPECT_EQ(w.events().queries(), (QList<AppleEvents::Query>{{kMusic, askUser}}));
+            EXPECT_EQ(w.events().queries(), (QList<SimAppleEvents::Query>{{kMusic, askUser}}));
             EXPECT_EQ(w.now(), 0.0);
         }
     }
@@ -244,7 +244,7 @@ TEST(AutomationPermission, APromptedCallIgnoresTheQuietPeriodAndEndsIt) {
     const double asked = w.now();
     EXPECT_EQ(w.permission->state(true), State::notAsked());
     EXPECT_DOUBLE_EQ(w.now() - asked, 1.0);
-    EXPECT_EQ(w.events().queries().last(), (AppleEvents::Query{kMusic, true}));
+    EXPECT_EQ(w.events().queries().last(), (SimAppleEvents::Query{kMusic, true}));
 
     // 5 s now, quiet no more: an unprompted call checks, and its stall counts as the first in a row.
     w.answer(AppleEvents::kConsentRequired, 3);

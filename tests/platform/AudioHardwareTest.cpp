@@ -1,11 +1,11 @@
-#include "platform/AudioHardware.h"
+#include "platform/SimAudioHardware.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
 TEST(AudioHardware, TellsTheDefaultOutputsTransportUntilItGoes) {
     TestHost env;
-    AudioHardware& audio = env.host().audioHardware();
+    SimAudioHardware& audio = env.host().audioHardware();
     audio.addDevice({.id = 5, .transport = AudioTransport::Bluetooth});
     audio.addDevice({.id = 6, .transport = AudioTransport::USB, .failsReads = true});
     audio.setDefaultOutputDevice(5);

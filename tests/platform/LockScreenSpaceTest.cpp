@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include "platform/LockScreenSpace.h"
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 #include "support/TestHost.h"
 
 namespace {
 
-using Move = WindowSpaces::Move;
+using Move = SimWindowSpaces::Move;
 
 quint32 number(QWidget& window) { return quint32(window.winId()); }
 
@@ -16,7 +16,7 @@ quint32 number(QWidget& window) { return quint32(window.winId()); }
 
 TEST(LockScreenSpace, MakesOneSpacePerLevelAndPutsEveryWindowIntoIt) {
     TestHost env;
-    WindowSpaces& server = env.host().windowSpaces();
+    SimWindowSpaces& server = env.host().windowSpaces();
     QWidget first;
     QWidget second;
 
@@ -45,7 +45,7 @@ TEST(LockScreenSpace, MakesOneSpacePerLevelAndPutsEveryWindowIntoIt) {
 
 TEST(LockScreenSpace, AFailedCreationIsTriedAgainNextTime) {
     TestHost env;
-    WindowSpaces& server = env.host().windowSpaces();
+    SimWindowSpaces& server = env.host().windowSpaces();
     server.failCreations(1);
     QWidget window;
 
@@ -61,7 +61,7 @@ TEST(LockScreenSpace, AFailedCreationIsTriedAgainNextTime) {
 
 TEST(LockScreenSpace, ReturnsAWindowToTheActiveSpace) {
     TestHost env;
-    WindowSpaces& server = env.host().windowSpaces();
+    SimWindowSpaces& server = env.host().windowSpaces();
     server.setActiveSpace(5);
     QWidget window;
     EXPECT_TRUE(LockScreenSpace::returnToCurrentSpace(window));
@@ -91,7 +91,7 @@ TEST(LockScreenSpace, WithoutTheFunctionsNothingMoves) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        WindowSpaces& server = env.host().windowSpaces();
+        SimWindowSpaces& server = env.host().windowSpaces();
         server.setAvailable(c.available);
         if (c.missing) server.setMissing(c.missing);
         QWidget window;

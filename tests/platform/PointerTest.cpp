@@ -4,12 +4,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/Pointer.h"
+#include "platform/SimPointer.h"
 #include "support/TestHost.h"
 
 TEST(Pointer, FollowsQtsCursorInTheDesktopsCoordinatesWithoutOverridingAScriptedMove) {
     TestHost env;
-    Pointer pointer;
+    SimPointer pointer;
     QList<QPointF> moves;
     QObject::connect(&pointer, &Pointer::moved, [&](QPointF p) { moves.append(p); });
     const double height = QGuiApplication::screens().front()->geometry().height();

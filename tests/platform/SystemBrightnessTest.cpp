@@ -1,5 +1,5 @@
 #include "platform/SystemBrightness.h"
-#include "platform/DisplayBrightness.h"
+#include "platform/SimDisplayBrightness.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr quint32 kBuiltIn = 1;
 constexpr quint32 kExternal = 2;
 
-DisplayBrightness& brightness(TestHost& env) { return env.host().displayBrightness(); }
+SimDisplayBrightness& brightness(TestHost& env) { return env.host().displayBrightness(); }
 
 ScreenInfo display(quint32 id, bool builtIn) {
     ScreenInfo info;

@@ -1,5 +1,5 @@
 #include "platform/SystemVolume.h"
-#include "platform/AudioHardware.h"
+#include "platform/SimAudioHardware.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 constexpr AudioDeviceID kSpeakers = 42;
 constexpr AudioDeviceID kHeadphones = 77;
 
-AudioHardware& audio(TestHost& env) { return env.host().audioHardware(); }
+SimAudioHardware& audio(TestHost& env) { return env.host().audioHardware(); }
 
 // Built-in speakers at half volume, not muted, as the default output.
 void addSpeakers(TestHost& env, AudioDevice speakers = {.id = kSpeakers, .volume = 0.5f, .muted = false}) {

@@ -1,17 +1,31 @@
 #include "support/TestHost.h"
 
+#include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "platform/LockScreenSpace.h"
+#include "ui/TextMeasurer.h"
 
 #include <QFile>
+
+namespace {
+// Everything the process keeps beyond one host: the measurer in use, the
+// formatters' locale and zone, the log's folder and the lock-screen spaces.
+// A test starts from the program's defaults and leaves them behind it.
+void resetGlobals() {
+    TextMeasurer::install(nullptr);
+    Formatters::setLocale({});
+    Formatters::setTimeZone({});
+    ScanLog::reset();
+    LockScreenSpace::reset();
+}
+}  // namespace
 
 TestHost::TestHost() : TestHost(Options{}) {}
 
 TestHost::TestHost(Options options) {
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", m_home.path().toUtf8());
-    ScanLog::reset();
-    LockScreenSpace::reset();
+    resetGlobals();
     SimulatedHost::Options hostOptions;
     if (options.defaultsInFile) hostOptions.defaultsFile = defaultsPath();
     if (options.keychainInFile) hostOptions.keychainFolder = m_home.path() + "/Library/Keychains/Brimvale";
@@ -24,8 +38,7 @@ TestHost::TestHost(Options options) {
 TestHost::~TestHost() {
     Host::install(nullptr);
     m_host.reset();
-    ScanLog::reset();
-    LockScreenSpace::reset();
+    resetGlobals();
     qputenv("HOME", m_oldHome);
 }
 

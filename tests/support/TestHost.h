@@ -10,7 +10,9 @@
 
 // A fresh, isolated world for one test: a temporary home folder (HOME points
 // at it, so the log and caches land there), a simulated host on a virtual
-// clock, installed as the current host. Undone on destruction.
+// clock, installed as the current host. The process-wide settings (text
+// measurer, date locale and zone, log folder, lock-screen spaces) are back at
+// the program's defaults on construction and again on destruction.
 class TestHost {
 public:
     struct Options {

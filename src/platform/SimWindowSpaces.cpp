@@ -1,6 +1,6 @@
-#include "platform/WindowSpaces.h"
+#include "platform/SimWindowSpaces.h"
 
-std::optional<WindowSpaces::Functions> WindowSpaces::open(const QString&) {
+std::optional<WindowSpaces::Functions> SimWindowSpaces::open(const QString&) {
     ++m_opens;
     if (!m_available) return std::nullopt;
     constexpr quint32 kConnection = 7;

@@ -1,6 +1,6 @@
-#include "platform/ScreenLock.h"
+#include "platform/SimScreenLock.h"
 
-void ScreenLock::setLocked(bool locked) {
+void SimScreenLock::setLocked(bool locked) {
     if (m_locked.exchange(locked) == locked) return;
     if (locked)
         emit screenLocked();

@@ -1,4 +1,4 @@
-#include "platform/Pointer.h"
+#include "platform/SimPointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -7,18 +7,18 @@
 
 #include "platform/ScreenCoordinates.h"
 
-void Pointer::moveTo(const QPointF& location) {
+void SimPointer::moveTo(const QPointF& location) {
     if (location == m_location) return;
     m_location = location;
     emit moved(location);
 }
 
-void Pointer::press(const QPointF& location, bool rightButton) {
+void SimPointer::press(const QPointF& location, bool rightButton) {
     moveTo(location);
     emit pressed(location, rightButton);
 }
 
-void Pointer::followQt(Clock& clock, double seconds) {
+void SimPointer::followQt(Clock& clock, double seconds) {
     m_polling.cancel();
     m_polling = clock.every(seconds, [self = QPointer(this)] {
         if (self) self->poll();
@@ -26,9 +26,9 @@ void Pointer::followQt(Clock& clock, double seconds) {
     poll();
 }
 
-void Pointer::stopFollowingQt() { m_polling.cancel(); }
+void SimPointer::stopFollowingQt() { m_polling.cancel(); }
 
-void Pointer::poll() {
+void SimPointer::poll() {
     if (!qGuiApp) return;
     const auto screens = QGuiApplication::screens();
     if (screens.isEmpty()) return;

@@ -1,10 +1,10 @@
-#include "platform/AppleEvents.h"
+#include "platform/SimAppleEvents.h"
 
 #include "platform/Threads.h"
 
-AppleEvents::AppleEvents(Threads& threads) : m_threads(threads) {}
+SimAppleEvents::SimAppleEvents(Threads& threads) : m_threads(threads) {}
 
-qint32 AppleEvents::permissionStatus(const QString& bundleID, bool askUser) {
+qint32 SimAppleEvents::permissionStatus(const QString& bundleID, bool askUser) {
     Answer answer;
     {
         std::lock_guard lock(m_mutex);
@@ -17,12 +17,12 @@ qint32 AppleEvents::permissionStatus(const QString& bundleID, bool askUser) {
     return answer.status;
 }
 
-void AppleEvents::setAnswer(const QString& bundleID, qint32 status, double stallSeconds) {
+void SimAppleEvents::setAnswer(const QString& bundleID, qint32 status, double stallSeconds) {
     std::lock_guard lock(m_mutex);
     m_answers.insert(bundleID, {status, stallSeconds});
 }
 
-QList<AppleEvents::Query> AppleEvents::queries() const {
+QList<SimAppleEvents::Query> SimAppleEvents::queries() const {
     std::lock_guard lock(m_mutex);
     return m_queries;
 }

@@ -1,6 +1,6 @@
-#include "platform/DisplayBrightness.h"
+#include "platform/SimDisplayBrightness.h"
 
-std::optional<DisplayBrightness::Functions> DisplayBrightness::functions() {
+std::optional<DisplayBrightness::Functions> SimDisplayBrightness::functions() {
     std::lock_guard lock(m_mutex);
     if (!m_loaded) {
         ++m_loadAttempts;
@@ -13,41 +13,41 @@ std::optional<DisplayBrightness::Functions> DisplayBrightness::functions() {
     return *m_loaded;
 }
 
-void DisplayBrightness::setInstalled(bool framework, bool getFunction, bool setFunction) {
+void SimDisplayBrightness::setInstalled(bool framework, bool getFunction, bool setFunction) {
     std::lock_guard lock(m_mutex);
     m_framework = framework;
     m_getFunction = getFunction;
     m_setFunction = setFunction;
 }
 
-int DisplayBrightness::loadAttempts() const {
+int SimDisplayBrightness::loadAttempts() const {
     std::lock_guard lock(m_mutex);
     return m_loadAttempts;
 }
 
-void DisplayBrightness::setLevel(quint32 displayID, float level) {
+void SimDisplayBrightness::setLevel(quint32 displayID, float level) {
     std::lock_guard lock(m_mutex);
     m_displays[displayID].level = level;
 }
 
-std::optional<float> DisplayBrightness::level(quint32 displayID) const {
+std::optional<float> SimDisplayBrightness::level(quint32 displayID) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_displays.constFind(displayID);
     if (it == m_displays.cend()) return std::nullopt;
     return it->level;
 }
 
-void DisplayBrightness::setReadable(quint32 displayID, bool readable) {
+void SimDisplayBrightness::setReadable(quint32 displayID, bool readable) {
     std::lock_guard lock(m_mutex);
     m_displays[displayID].readable = readable;
 }
 
-void DisplayBrightness::setWritable(quint32 displayID, bool writable) {
+void SimDisplayBrightness::setWritable(quint32 displayID, bool writable) {
     std::lock_guard lock(m_mutex);
     m_displays[displayID].writable = writable;
 }
 
-DisplayBrightness::Status DisplayBrightness::read(quint32 displayID, float* level) const {
+DisplayBrightness::Status SimDisplayBrightness::read(quint32 displayID, float* level) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_displays.constFind(displayID);
     if (it == m_displays.cend() || !it->level || !it->readable) return kFailure;
@@ -55,7 +55,7 @@ DisplayBrightness::Status DisplayBrightness::read(quint32 displayID, float* leve
     return 0;
 }
 
-DisplayBrightness::Status DisplayBrightness::write(quint32 displayID, float level) {
+DisplayBrightness::Status SimDisplayBrightness::write(quint32 displayID, float level) {
     std::lock_guard lock(m_mutex);
     const auto it = m_displays.find(displayID);
     if (it == m_displays.end() || !it->level || !it->writable) return kFailure;

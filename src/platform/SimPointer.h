@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Pointer.h"
+
+#include <optional>
+
+// The pointer as tests and scenarios move it and click with it, and, in the
+// program, as Qt's cursor moves it (polled).
+class SimPointer final : public Pointer {
+    Q_OBJECT
+public:
+    using Pointer::Pointer;
+    ~SimPointer() override { m_polling.cancel(); }
+
+    QPointF location() const override { return m_location; }
+    bool canWatchClicks() const override { return m_canWatchClicks; }
+
+    // Moves the pointer; announces it when the location changes.
+    void moveTo(const QPointF& location);
+    // Qt sees no clicks outside the program's own windows, so the program
+    // can't watch them; the simulated desktop can.
+    void setCanWatchClicks(bool can) { m_canWatchClicks = can; }
+    // The left or right button went down at a global point (y up).
+    void press(const QPointF& location, bool rightButton);
+
+    // The program: follows Qt's cursor, read every `seconds` on `clock`.
+    // Reading it costs a round trip to the display server, so it is polled
+    // only as often as hover needs, never on every event.
+    void followQt(Clock& clock, double seconds);
+    void stopFollowingQt();
+
+private:
+    void poll();
+
+    QPointF m_location;
+    bool m_canWatchClicks = true;
+    TimerHandle m_polling;
+    std::optional<QPointF> m_lastPolled;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ScreenLock.h"
+
+#include <atomic>
+
+// The lock as the scenario harness and tests set it; this machine has no
+// lock service, so the signals follow what they set.
+class SimScreenLock final : public ScreenLock {
+    Q_OBJECT
+public:
+    using ScreenLock::ScreenLock;
+
+    bool isLocked() const override { return m_available && m_locked; }
+    bool isAvailable() const override { return m_available; }
+
+    // Changes the state and posts "screen locked" / "screen unlocked" when it changes.
+    void setLocked(bool locked);
+    // The screens woke (while locked or not).
+    void wake() { emit screensDidWake(); }
+    // Simulates a session whose state dictionary cannot be read.
+    void setAvailable(bool available) { m_available = available; }
+
+private:
+    std::atomic<bool> m_locked{false};
+    std::atomic<bool> m_available{true};
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One run of the real program (the binary ctest names in BRIMVALE_BINARY) on
+// the simulated desktop: the scenario is written into `home`, the program runs
+// with that home folder until it quits, and what it left behind is read back.
+struct ScenarioRun {
+    QString out;                // where the program wrote its state lines and pictures
+    QString errors;             // what it wrote to stderr, and a bad exit or a hang
+    QList<QJsonObject> states;  // the lines of state.jsonl, in order
+    QStringList log;            // the program's log lines
+
+    // Runs `scenario` (a scenario file's JSON) and waits up to two minutes.
+    static ScenarioRun start(const QString& home, const QByteArray& scenario);
+};
