@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libicu-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  clang-format ccache
 )
 missing=()
 for p in "${packages[@]}"; do

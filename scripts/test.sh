@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in the normal
-# build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is missing, builds once under AddressSanitizer +
+# UndefinedBehaviorSanitizer, runs every test there and smoke-runs the
+# benchmarks. --plain also builds and tests the plain optimised build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+plain=0
+for arg in "$@"; do
+  case "$arg" in
+    --plain) plain=1 ;;
+    *) echo "usage: scripts/test.sh [--plain]" >&2; exit 2 ;;
+  esac
+done
 bash scripts/deps.sh
 jobs=$(nproc)
-for preset in default asan; do
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+presets=(asan)
+((plain)) && presets=(default asan)
+for preset in "${presets[@]}"; do
   echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "${launcher[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
+done
+echo "== benchmarks (smoke run, figures from the sanitized build are not budgets)"
+for bench in build/asan/benchmarks/*_bench; do
+  ASAN_OPTIONS=detect_leaks=0 "$bench" --benchmark_min_time=0.01
 done

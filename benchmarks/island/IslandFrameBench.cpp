@@ -1,0 +1,65 @@
+#include "island/IslandSnapshots.h"
+#include "island/IslandView.h"
+#include "model/IslandModel.h"
+#include "support/FixedTextMeasurer.h"
+#include "support/TestHost.h"
+#include "ui/FrameTime.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const NotchGeometry kNotched{200, 38, true};
+
+struct World {
+    TestHost env;
+    FixedTextMeasurer fixed;
+    IslandModel model{IslandModel::Role::preview};
+    double t0 = FrameTime::now();
+};
+
+NowPlaying track() {
+    NowPlaying t;
+    t.trackID = "spotify:track:1";
+    t.title = "Song";
+    t.artist = "Band";
+    t.duration = 200;
+    t.isPlaying = true;
+    return t;
+}
+
+// Paints settled frames (two seconds after the last change, the spring at
+// rest) into one panel-sized image, as the panel does on every tick.
+void paintFrames(benchmark::State& state, World& w) {
+    IslandView view(w.model, kNotched, 1);
+    const double t = w.t0 + 2;
+    view.sync(w.t0);
+    QImage image(IslandSnapshots::kPanelSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paint(painter, QSizeF(IslandSnapshots::kPanelSize), t);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void idleFrame(benchmark::State& state) {
+    World w;
+    paintFrames(state, w);
+}
+BENCHMARK(idleFrame)->Unit(benchmark::kMicrosecond);
+
+// The hovered island opens its card: the playing track beside the shelf.
+void openCardFrame(benchmark::State& state) {
+    World w;
+    w.model.setNowPlaying(track());
+    w.model.setHoveredDisplay(1);
+    w.model.setIsHovered(true);
+    paintFrames(state, w);
+}
+BENCHMARK(openCardFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
