@@ -2,7 +2,9 @@
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
 #include "support/FixedTextMeasurer.h"
+#include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "ui/FrameTime.h"
 
 #include <QImage>
@@ -17,8 +19,9 @@ const NotchGeometry kNotched{200, 38, true};
 struct World {
     TestHost env;
     FixedTextMeasurer fixed;
-    IslandModel model{IslandModel::Role::preview};
-    double t0 = FrameTime::now();
+    TestModel model{env, IslandModel::Role::preview};
+    TestCards cards;
+    double t0 = FrameTime::now(env.clock());
 };
 
 NowPlaying track() {
@@ -34,7 +37,7 @@ NowPlaying track() {
 // Paints settled frames (two seconds after the last change, the spring at
 // rest) into one panel-sized image, as the panel does on every tick.
 void paintFrames(benchmark::State& state, World& w) {
-    IslandView view(w.model, kNotched, 1);
+    IslandView view(w.model, kNotched, 1, w.cards);
     const double t = w.t0 + 2;
     view.sync(w.t0);
     QImage image(IslandSnapshots::kPanelSize, QImage::Format_ARGB32_Premultiplied);
