@@ -19,6 +19,7 @@
 int main(int argc, char** argv) {
     ProgramHost host(ScanLog::write);
     Host::install(&host);
+    ScanLog::useClock(&host.clock());
 
     // Before anything shows: a second copy only says why it quits.
     if (SingleInstance::otherCopy(host.runningApplications())) {

@@ -2,7 +2,7 @@
 
 #include "base/IcuText.h"
 #include "base/Formatters.h"
-#include "platform/Host.h"
+#include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QHash>
@@ -61,17 +61,17 @@ int minuteOf(const QDateTime& date) {
 
 namespace ClockStyle {
 
-bool uses24Hour() {
-    const QString style = Host::current().defaults().string(kSettingKey, QStringLiteral("auto"));
+bool uses24Hour(const UserDefaults& defaults) {
+    const QString style = Settings::clockStyle.read(defaults, QStringLiteral("auto"));
     if (style == QLatin1String("24")) return true;
     if (style == QLatin1String("12")) return false;
     return !hourFormat(Formatters::localeID()).contains(QLatin1Char('a'));
 }
 
-QString shortTime(const QDateTime& date) {
+QString shortTime(const QDateTime& date, const UserDefaults& defaults) {
     if (!date.isValid()) return {};
     const bool onTheHour = minuteOf(date) == 0;
-    const char* format = uses24Hour() ? (onTheHour ? "H" : "H:mm") : (onTheHour ? "h a" : "h:mm a");
+    const char* format = uses24Hour(defaults) ? (onTheHour ? "H" : "H:mm") : (onTheHour ? "h a" : "h:mm a");
     return Formatters::string(date, QString::fromLatin1(format));
 }
 

@@ -1,7 +1,6 @@
 #include "base/ScanLog.h"
 
 #include "platform/Clock.h"
-#include "platform/Host.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -40,8 +40,10 @@ void rollOverIfBig(const QString& path) {
     QFile::rename(path, previous);
 }
 
+std::atomic<const Clock*> g_clock{nullptr};
+
 QDateTime nowForLog() {
-    if (Host::isInstalled()) return Host::current().clock().now();
+    if (const Clock* clock = g_clock.load()) return clock->now();
     return QDateTime::currentDateTime();
 }
 
@@ -50,6 +52,8 @@ QDateTime nowForLog() {
 namespace ScanLog {
 
 QString path() { return logPath(); }
+
+void useClock(const Clock* clock) { g_clock.store(clock); }
 
 void reset() {
     std::lock_guard lock(g_pathLock);

@@ -1,7 +1,6 @@
 #include "calendar/CalendarScope.h"
 
 #include "base/SettingsKeys.h"
-#include "platform/Host.h"
 #include "platform/UserDefaults.h"
 
 namespace CalendarScopes {
@@ -12,8 +11,6 @@ CalendarScope stored(const UserDefaults& defaults) {
     return Settings::calendarScope.choice(defaults, CalendarScope::week);
 }
 
-CalendarScope current() { return stored(Host::current().defaults()); }
-
-void setCurrent(CalendarScope scope) { Settings::calendarScope.writeChoice(Host::current().defaults(), scope); }
+void store(UserDefaults& defaults, CalendarScope scope) { Settings::calendarScope.writeChoice(defaults, scope); }
 
 }  // namespace CalendarScopes

@@ -9,9 +9,8 @@ class UserDefaults;
 namespace CalendarScopes {
 
 QString text(CalendarScope scope);
-// The scope kept under "calendarScope": "month", "year", anything else is week.
-CalendarScope current();
+// The scope kept in the settings: "month", "year", anything else is week.
 CalendarScope stored(const UserDefaults& defaults);
-void setCurrent(CalendarScope scope);
+void store(UserDefaults& defaults, CalendarScope scope);
 
 }  // namespace CalendarScopes

@@ -1,4 +1,5 @@
 #include "base/ClockStyle.h"
+#include "base/SettingsKeys.h"
 #include "base/Formatters.h"
 #include "platform/UserDefaults.h"
 #include "support/FixedLocale.h"
@@ -32,8 +33,8 @@ TEST_F(ClockStyleTest, ShortTimeLabels) {
              Case{"12", 9, 30, "9:30 AM"}, Case{"12", 0, 0, "12 AM"}, Case{"12", 12, 0, "12 PM"},
              Case{"auto", 15, 5, "3:05 PM"},  // en_US keeps the 12-hour clock
          }) {
-        env.defaults().set(ClockStyle::kSettingKey, QString(c.style));
-        EXPECT_EQ(ClockStyle::shortTime(berlin(c.hour, c.minute)), c.label)
+        env.defaults().set(Settings::clockStyle.text(), QString(c.style));
+        EXPECT_EQ(ClockStyle::shortTime(berlin(c.hour, c.minute), env.defaults()), c.label)
             << c.style << " " << c.hour << ":" << c.minute;
     }
 }
@@ -60,34 +61,34 @@ TEST_F(ClockStyleTest, TheSettingOrElseTheLocaleChoosesTheClock) {
              Case{"auto", "en_AU", false},
          }) {
         if (c.setting.isValid())
-            env.defaults().set(ClockStyle::kSettingKey, c.setting);
+            env.defaults().set(Settings::clockStyle.text(), c.setting);
         else
-            env.defaults().remove(ClockStyle::kSettingKey);
+            env.defaults().remove(Settings::clockStyle.text());
         Formatters::setLocale(c.locale);
-        EXPECT_EQ(ClockStyle::uses24Hour(), c.uses24Hour) << c.setting.toString().toStdString() << " " << c.locale;
+        EXPECT_EQ(ClockStyle::uses24Hour(env.defaults()), c.uses24Hour) << c.setting.toString().toStdString() << " " << c.locale;
     }
 }
 
 TEST_F(ClockStyleTest, ALocaleThatDecidesLabelsInItsOwnWords) {
     Formatters::setLocale("de_DE");
-    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 0)), "15");
-    EXPECT_EQ(ClockStyle::shortTime(berlin(9, 30)), "9:30");
+    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 0), env.defaults()), "15");
+    EXPECT_EQ(ClockStyle::shortTime(berlin(9, 30), env.defaults()), "9:30");
 }
 
 TEST_F(ClockStyleTest, TheSettingIsReadAtEveryCall) {
-    env.defaults().set(ClockStyle::kSettingKey, QString("12"));
-    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 5)), "3:05 PM");
-    env.defaults().set(ClockStyle::kSettingKey, QString("24"));
-    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 5)), "15:05");
+    env.defaults().set(Settings::clockStyle.text(), QString("12"));
+    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 5), env.defaults()), "3:05 PM");
+    env.defaults().set(Settings::clockStyle.text(), QString("24"));
+    EXPECT_EQ(ClockStyle::shortTime(berlin(15, 5), env.defaults()), "15:05");
 }
 
 TEST_F(ClockStyleTest, OnTheHourIsJudgedInTheUsersTimeZone) {
     // 09:30 UTC is 15:00 in India, half an hour off the hour in UTC.
     Formatters::setTimeZone("Asia/Kolkata");
-    env.defaults().set(ClockStyle::kSettingKey, QString("24"));
+    env.defaults().set(Settings::clockStyle.text(), QString("24"));
     const QDateTime moment(QDate(2025, 12, 16), QTime(9, 30), QTimeZone::utc());
-    EXPECT_EQ(ClockStyle::shortTime(moment), "15");
-    env.defaults().set(ClockStyle::kSettingKey, QString("12"));
-    EXPECT_EQ(ClockStyle::shortTime(moment), "3 PM");
-    EXPECT_EQ(ClockStyle::shortTime(moment.addSecs(-5 * 60)), "2:55 PM");
+    EXPECT_EQ(ClockStyle::shortTime(moment, env.defaults()), "15");
+    env.defaults().set(Settings::clockStyle.text(), QString("12"));
+    EXPECT_EQ(ClockStyle::shortTime(moment, env.defaults()), "3 PM");
+    EXPECT_EQ(ClockStyle::shortTime(moment.addSecs(-5 * 60), env.defaults()), "2:55 PM");
 }

@@ -94,7 +94,6 @@ class IslandPanelTest : public ::testing::Test {
 protected:
     IslandPanelTest() {
         env.host().screens().setScreens({builtIn(), studio()});
-        PlayerModes::shared().setModes({});
     }
 
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }

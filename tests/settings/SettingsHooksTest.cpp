@@ -29,12 +29,6 @@ namespace {
 
 SettingsActions& hooks() { return SettingsActions::shared(); }
 
-// A fresh process's table: every hook inert until a launch fills it.
-struct FreshTable {
-    FreshTable() { SettingsActions::shared() = SettingsActions{}; }
-    ~FreshTable() { SettingsActions::shared() = SettingsActions{}; }
-};
-
 void launch(TestHost& env, AppDelegate& delegate) {
     env.host().application().setDelegate(&delegate);
     env.host().application().finishLaunching();
@@ -89,7 +83,6 @@ void callEveryAction() {
 }  // namespace
 
 TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
-    FreshTable table;
     TestHost env;
     std::optional<bool> calendar;
     hooks().setCalendar(true, [&](bool on) { calendar = on; });
@@ -110,7 +103,6 @@ TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
 }
 
 TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
-    FreshTable table;
     TestHost env;
     env.host().accessibility().setTrusted(true);
     AppDelegate delegate;
@@ -132,7 +124,6 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
 }
 
 TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
-    FreshTable table;
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
@@ -151,7 +142,6 @@ TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
 }
 
 TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
-    FreshTable table;
     TestHost env;
     env.defaults().set(Settings::notificationsWidget.text(), false);
     AppDelegate delegate;
@@ -180,7 +170,6 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
 }
 
 TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirController) {
-    FreshTable table;
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
@@ -209,7 +198,6 @@ TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirControlle
 }
 
 TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
-    FreshTable table;
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
@@ -241,7 +229,6 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
         {"off while off", false, false, true, true, false, false},
     };
     for (const auto& c : cases) {
-        FreshTable table;
         TestHost env;
         if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
         AppDelegate delegate;
@@ -269,7 +256,6 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
 }
 
 TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTaskRuns) {
-    FreshTable table;
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
@@ -298,7 +284,6 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
 }
 
 TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
-    FreshTable table;
     TestHost env;
     env.host().screens().setScreens({screen(1, "Built-in"), screen(2, "Dell"), screen(3, "LG")});
     AppDelegate delegate;
@@ -337,7 +322,6 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
 }
 
 TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
-    FreshTable table;
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
@@ -376,7 +360,6 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
 }
 
 TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
-    FreshTable table;
     TestHost env;
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
@@ -413,7 +396,6 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
 }
 
 TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillStoreTheirSettings) {
-    FreshTable table;
     TestHost env;
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);

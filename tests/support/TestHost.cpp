@@ -2,6 +2,8 @@
 
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
+#include "media/PlayerModes.h"
+#include "settings/SettingsActions.h"
 #include "platform/LockScreenSpace.h"
 #include "ui/TextMeasurer.h"
 
@@ -9,14 +11,18 @@
 
 namespace {
 // Everything the process keeps beyond one host: the measurer in use, the
-// formatters' locale and zone, the log's folder and the lock-screen spaces.
+// formatters' locale and zone, the log's folder and clock, the lock-screen
+// spaces, the settings hooks table and the player's shared modes.
 // A test starts from the program's defaults and leaves them behind it.
 void resetGlobals() {
     TextMeasurer::install(nullptr);
     Formatters::setLocale({});
     Formatters::setTimeZone({});
     ScanLog::reset();
+    ScanLog::useClock(nullptr);
     LockScreenSpace::reset();
+    SettingsActions::shared() = SettingsActions{};
+    PlayerModes::shared().setModes({});
 }
 }  // namespace
 
@@ -33,6 +39,7 @@ TestHost::TestHost(Options options) {
     hostOptions.report = [reports](const QString& text) { reports->append(text); };
     m_host = std::make_unique<SimulatedHost>(std::move(hostOptions));
     Host::install(m_host.get());
+    ScanLog::useClock(&m_host->clock());
 }
 
 TestHost::~TestHost() {
