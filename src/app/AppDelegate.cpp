@@ -62,7 +62,6 @@ constexpr double kKeyRetryEvery = 3.0;
 UserDefaults& defaults() { return Host::current().defaults(); }
 Clock& hostClock() { return Host::current().clock(); }
 
-
 // The status menu's actions; they hold the delegate weakly, as the menu
 // outlives it in the status bar.
 StatusMenu::Actions statusMenuActions(const QPointer<AppDelegate>& weak) {
@@ -84,7 +83,8 @@ StatusMenu::Actions statusMenuActions(const QPointer<AppDelegate>& weak) {
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      m_model(hostClock(), defaults(), IslandModel::Role::live, {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
+      m_model(hostClock(), defaults(), IslandModel::Role::live,
+              {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
       m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
       m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
@@ -98,14 +98,14 @@ AppDelegate::AppDelegate(QObject* parent)
           return std::make_unique<HangWatchdog>(
               HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults()));
       }) {
-    WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
+    WidgetCards::registerCards(m_cards,
+                               Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = Host::current();
-    return {host.clock(),    host.screens(),       host.pointer(), host.screenLock(), host.systemLog(),
-            host.defaults(), host.accessibility(), *m_player,      *m_volume,         *m_wallpaper,
-            *m_covers,       m_cards};
+    return {host.clock(),         host.screens(), host.pointer(), host.screenLock(), host.systemLog(), host.defaults(),
+            host.accessibility(), *m_player,      *m_volume,      *m_wallpaper,      *m_covers,        m_cards};
 }
 
 AppDelegate::~AppDelegate() {
@@ -115,9 +115,7 @@ AppDelegate::~AppDelegate() {
         Host::current().application().setDelegate(nullptr);
 }
 
-QString AppDelegate::name(Step step) {
-    return QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step)));
-}
+QString AppDelegate::name(Step step) { return QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step))); }
 
 void AppDelegate::applicationWillFinishLaunching() {
     const QPointer<AppDelegate> weak(this);
@@ -143,7 +141,8 @@ void AppDelegate::applicationWillFinishLaunching() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (!Unlocker::isScreenLocked(Host::current().screenLock()) && !Settings::artworkWallpaperDesktop.read(defaults(), false)) {
+    if (!Unlocker::isScreenLocked(Host::current().screenLock()) &&
+        !Settings::artworkWallpaperDesktop.read(defaults(), false)) {
         m_wallpaper->restore();
         did(Step::wallpaperRestored);
     }
@@ -258,8 +257,7 @@ void AppDelegate::launchIsland() {
     m_statusMenu->makeItem();
     did(Step::statusItemMade);
 
-    SettingsActions::shared() =
-        SettingsHooks(*this, defaults(), hostClock(), Host::current().screens()).actions();
+    SettingsActions::shared() = SettingsHooks(*this, defaults(), hostClock(), Host::current().screens()).actions();
     did(Step::settingsHooksInstalled);
 
     Host::current().notificationCenter().observe(
@@ -298,7 +296,8 @@ void AppDelegate::placeIslands() {
     if (m_panel) m_panel->followBuiltInDisplay(chosen.isEmpty() ? std::nullopt : std::optional(chosen.front()));
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
-    for (qsizetype i = 1; i < chosen.size(); ++i) mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], panelServices()));
+    for (qsizetype i = 1; i < chosen.size(); ++i)
+        mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], panelServices()));
     m_mirrors = std::move(mirrors);
 }
 
@@ -368,8 +367,9 @@ void AppDelegate::showBattery() {
 UnlockPasswordDialogs& AppDelegate::unlockDialogs() {
     if (!m_unlockDialogs) {
         Host& host = Host::current();
-        m_unlockDialogs = std::make_unique<UnlockPasswordDialogs>(host.alerts(), host.application(), host.accessibility(),
-                                                                  host.keychain(), host.localDirectory(), host.defaults());
+        m_unlockDialogs =
+            std::make_unique<UnlockPasswordDialogs>(host.alerts(), host.application(), host.accessibility(),
+                                                    host.keychain(), host.localDirectory(), host.defaults());
     }
     return *m_unlockDialogs;
 }
@@ -384,13 +384,15 @@ void AppDelegate::showBrowserSetup() {
     const QString name = m_browsers->blockedName().value_or(QStringLiteral("Chrome"));
     const QString path =
         name == QLatin1String("Safari")
-            ? QStringLiteral("Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "
-                             "Allow JavaScript from Apple Events")
+            ? QStringLiteral(
+                  "Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "
+                  "Allow JavaScript from Apple Events")
             : QStringLiteral("View → Developer → Allow JavaScript from Apple Events");
     showAlert(QStringLiteral("Let Halvane see YouTube in ") + name,
               name +
                   QStringLiteral(" is blocking Halvane from reading the page, so the notch can show the video's title "
                                  "and picture but not the lyrics, time or controls.\n\n") +
-                  QStringLiteral("In ") + name + QStringLiteral(", go to ") + path + QStringLiteral(" and turn it on. ") +
-                  QStringLiteral("If you use more than one ") + name + QStringLiteral(" profile, do it in each."));
+                  QStringLiteral("In ") + name + QStringLiteral(", go to ") + path +
+                  QStringLiteral(" and turn it on. ") + QStringLiteral("If you use more than one ") + name +
+                  QStringLiteral(" profile, do it in each."));
 }

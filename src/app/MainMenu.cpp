@@ -11,7 +11,8 @@ struct Entry {
 MenuItem menu(const QString& title, std::initializer_list<Entry> entries) {
     MenuItem top{title, {}, {}, {}};
     for (const Entry& e : entries)
-        top.submenu.push_back(MenuItem{QString::fromUtf8(e.title), QString::fromUtf8(e.action), QString::fromUtf8(e.key), {}});
+        top.submenu.push_back(
+            MenuItem{QString::fromUtf8(e.title), QString::fromUtf8(e.action), QString::fromUtf8(e.key), {}});
     return top;
 }
 

@@ -10,8 +10,8 @@
 
 ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent)
     : QObject(parent), m_model(model), m_defaults(defaults), m_screens(screens) {
-    for (const auto key : {Settings::showCalendar, Settings::clipboardHistory, Settings::notificationsWidget,
-                           Settings::islandAutoHide})
+    for (const auto key :
+         {Settings::showCalendar, Settings::clipboardHistory, Settings::notificationsWidget, Settings::islandAutoHide})
         settingChanged(key.text());
     settingChanged(Settings::timerPresets.text());
     settingChanged(Settings::calendarScope.text());
@@ -37,4 +37,6 @@ void ModelSettings::settingChanged(const QString& key) {
         readCamera();
 }
 
-void ModelSettings::readCamera() { m_model.setCameraAvailable(ScanController::cameraSource(m_screens, m_defaults).has_value()); }
+void ModelSettings::readCamera() {
+    m_model.setCameraAvailable(ScanController::cameraSource(m_screens, m_defaults).has_value());
+}

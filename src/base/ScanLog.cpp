@@ -17,8 +17,8 @@
 
 namespace {
 
-std::mutex g_lock;             // serialises the roll-over and the append
-std::mutex g_pathLock;         // guards the lazily made path
+std::mutex g_lock;      // serialises the roll-over and the append
+std::mutex g_pathLock;  // guards the lazily made path
 std::optional<QString> g_path;
 
 QString logPath() {
@@ -32,7 +32,7 @@ QString logPath() {
 }
 
 void rollOverIfBig(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
     if (st.st_size < ScanLog::kRollOverBytes) return;
     const QString previous = path + ".1";

@@ -32,14 +32,38 @@ struct KeyInfo {
 
 template <class T>
 struct TypeOf;
-template <> struct TypeOf<bool> { static constexpr Type value = Type::boolean; };
-template <> struct TypeOf<qint64> { static constexpr Type value = Type::integer; };
-template <> struct TypeOf<double> { static constexpr Type value = Type::number; };
-template <> struct TypeOf<QString> { static constexpr Type value = Type::string; };
-template <> struct TypeOf<QStringList> { static constexpr Type value = Type::stringList; };
-template <> struct TypeOf<QVariantList> { static constexpr Type value = Type::list; };
-template <> struct TypeOf<QVariantMap> { static constexpr Type value = Type::dictionary; };
-template <> struct TypeOf<QDateTime> { static constexpr Type value = Type::date; };
+template <>
+struct TypeOf<bool> {
+    static constexpr Type value = Type::boolean;
+};
+template <>
+struct TypeOf<qint64> {
+    static constexpr Type value = Type::integer;
+};
+template <>
+struct TypeOf<double> {
+    static constexpr Type value = Type::number;
+};
+template <>
+struct TypeOf<QString> {
+    static constexpr Type value = Type::string;
+};
+template <>
+struct TypeOf<QStringList> {
+    static constexpr Type value = Type::stringList;
+};
+template <>
+struct TypeOf<QVariantList> {
+    static constexpr Type value = Type::list;
+};
+template <>
+struct TypeOf<QVariantMap> {
+    static constexpr Type value = Type::dictionary;
+};
+template <>
+struct TypeOf<QDateTime> {
+    static constexpr Type value = Type::date;
+};
 
 // The stored value when it has type T, else nothing (the typed reads of
 // UserDefaults; a list of strings must hold only strings).
@@ -81,17 +105,13 @@ struct Key {
     // For text keys that hold one of an enum's raw values: the stored choice,
     // or `fallback` when it is missing or names no case.
     template <class E>
-    E choice(const UserDefaults& defaults, E fallback) const
-        requires std::is_same_v<T, QString>
-    {
+    E choice(const UserDefaults& defaults, E fallback) const requires std::is_same_v<T, QString> {
         const auto text = value(defaults);
         if (!text) return fallback;
         return enumValue<E>(*text).value_or(fallback);
     }
     template <class E>
-    bool writeChoice(UserDefaults& defaults, E v) const
-        requires std::is_same_v<T, QString>
-    {
+    bool writeChoice(UserDefaults& defaults, E v) const requires std::is_same_v<T, QString> {
         return write(defaults, enumText(v));
     }
 };

@@ -28,7 +28,8 @@ void UnlockPasswordDialogs::showAlert(const QString& message, const QString& inf
 }
 
 void UnlockPasswordDialogs::checkUnlockSetup() {
-    const bool readable = UnlockPassword::load(m_keychain, m_directory, true).has_value();  // the password itself is dropped at once
+    const bool readable =
+        UnlockPassword::load(m_keychain, m_directory, true).has_value();  // the password itself is dropped at once
     const QStringList lines{
         readable ? QStringLiteral("✓ Password readable from Keychain")
                  : QStringLiteral("✗ No password, or Keychain access denied"),

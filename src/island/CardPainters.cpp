@@ -6,9 +6,7 @@ constexpr double kBandSpacing = 8;
 
 void CardPainters::add(IslandContent::Kind kind, Painter painter) { m_cards[std::size_t(kind)] = std::move(painter); }
 
-void CardPainters::addBandControl(double width, BandPainter painter) {
-    m_band.push_back({width, std::move(painter)});
-}
+void CardPainters::addBandControl(double width, BandPainter painter) { m_band.push_back({width, std::move(painter)}); }
 
 bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
                          HitRegions* hits) const {

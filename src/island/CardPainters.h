@@ -26,8 +26,7 @@ public:
     bool has(IslandContent::Kind kind) const { return bool(m_cards[std::size_t(kind)]); }
     // Fills `slot` with the content's view; false (and nothing drawn) when
     // its kind has no painter.
-    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
-               HitRegions* hits) const;
+    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t, HitRegions* hits) const;
     // Draws the band's controls from the trailing edge `right` leftwards,
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;

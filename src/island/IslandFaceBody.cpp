@@ -27,13 +27,15 @@ void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPha
     };
     switch (phase.kind) {
     case IslandPhase::Kind::scanning:
-        stack(painter, slot, [&](const QRectF& frame) { ScanRing::paint(painter, frame, t); }, phase.caption,
-              phase.sub, Palette::text());
+        stack(
+            painter, slot, [&](const QRectF& frame) { ScanRing::paint(painter, frame, t); }, phase.caption, phase.sub,
+            Palette::text());
         return;
     case IslandPhase::Kind::recognized: {
         const Checkmark mark{FrameTime::of(m_model.phaseStart())};
-        stack(painter, slot, [&](const QRectF& frame) { mark.paint(painter, frame, t); }, phase.caption,
-              std::nullopt, Palette::accent());
+        stack(
+            painter, slot, [&](const QRectF& frame) { mark.paint(painter, frame, t); }, phase.caption, std::nullopt,
+            Palette::accent());
         return;
     }
     case IslandPhase::Kind::touchID:
@@ -41,8 +43,7 @@ void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPha
               kTouchIDLine, Palette::text());
         return;
     case IslandPhase::Kind::failed:
-        stack(painter, slot, symbol("faceid", 40, Palette::failure(), 1), phase.caption, phase.sub,
-              Palette::failure());
+        stack(painter, slot, symbol("faceid", 40, Palette::failure(), 1), phase.caption, phase.sub, Palette::failure());
         return;
     case IslandPhase::Kind::enrolling: {
         // The dial (the face subsystem's view, given the progress and the
@@ -60,8 +61,7 @@ void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPha
                        Palette::withOpacity(Palette::text(), 0.55));
         return;
     }
-    case IslandPhase::Kind::idle:
-        return;
+    case IslandPhase::Kind::idle: return;
     }
 }
 

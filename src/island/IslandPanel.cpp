@@ -211,13 +211,10 @@ void IslandPanel::mouseUp() {
 bool IslandPanel::scrollWheel(const ScrollEvent& event) {
     if (!hoveredHere()) return false;
     switch (m_model.content(true).kind()) {
-        case IslandContent::Kind::pill:
-        case IslandContent::Kind::expanded:
-        case IslandContent::Kind::level:
-            m_services.volume.scrolled(event, m_model);
-            return true;
-        default:
-            return false;
+    case IslandContent::Kind::pill:
+    case IslandContent::Kind::expanded:
+    case IslandContent::Kind::level: m_services.volume.scrolled(event, m_model); return true;
+    default: return false;
     }
 }
 

@@ -23,16 +23,22 @@ using Kind = IslandContent::Kind;
 }  // namespace
 
 IslandView::Layout IslandView::Layout::operator+(const Layout& o) const {
-    return {width + o.width,         height + o.height, topRadius + o.topRadius, bottomRadius + o.bottomRadius,
-            opacity + o.opacity,     lift + o.lift,     topGap + o.topGap,       contentTop + o.contentTop,
+    return {width + o.width,
+            height + o.height,
+            topRadius + o.topRadius,
+            bottomRadius + o.bottomRadius,
+            opacity + o.opacity,
+            lift + o.lift,
+            topGap + o.topGap,
+            contentTop + o.contentTop,
             contentBottom + o.contentBottom};
 }
 
 IslandView::Layout IslandView::Layout::operator-(const Layout& o) const { return *this + o * -1.0; }
 
 IslandView::Layout IslandView::Layout::operator*(double k) const {
-    return {width * k,   height * k, topRadius * k,  bottomRadius * k, opacity * k,
-            lift * k,    topGap * k, contentTop * k, contentBottom * k};
+    return {width * k, height * k, topRadius * k,  bottomRadius * k, opacity * k,
+            lift * k,  topGap * k, contentTop * k, contentBottom * k};
 }
 
 IslandView::IslandView(IslandModel& model, NotchGeometry notch, std::optional<quint32> display,
@@ -40,9 +46,7 @@ IslandView::IslandView(IslandModel& model, NotchGeometry notch, std::optional<qu
     : m_model(model), m_notch(notch), m_display(display), m_cards(cards) {}
 
 // A preview (no display) opens with any hover.
-bool IslandView::isHoveredHere() const {
-    return m_display ? m_model.isHoveredOn(m_display) : m_model.isHovered();
-}
+bool IslandView::isHoveredHere() const { return m_display ? m_model.isHoveredOn(m_display) : m_model.isHovered(); }
 
 IslandContent IslandView::content() const { return m_model.content(isHoveredHere()); }
 
@@ -160,12 +164,10 @@ bool IslandView::isAnimating(double t) const {
     if (const auto* face = m_content.as<IslandContent::Face>()) {
         switch (face->phase.kind) {
         case IslandPhase::Kind::scanning:
-        case IslandPhase::Kind::touchID:
-            return true;  // the ring spins and the symbol pulses while shown
+        case IslandPhase::Kind::touchID: return true;  // the ring spins and the symbol pulses while shown
         case IslandPhase::Kind::recognized:
             return t - FrameTime::of(m_model.phaseStart()) < 0.55;  // until the check mark is complete
-        default:
-            break;
+        default: break;
         }
     }
     return false;
@@ -255,8 +257,7 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
         const IslandTabs row(m_model, m_model.sections(), m_model.shownSection());
         painter.save();
         painter.setOpacity(painter.opacity() * tabs);
-        row.paint(painter, QPointF(left.left() + kTabsInset, left.top()), height,
-                  m_levelShown ? nullptr : hits);
+        row.paint(painter, QPointF(left.left() + kTabsInset, left.top()), height, m_levelShown ? nullptr : hits);
         painter.restore();
     }
 

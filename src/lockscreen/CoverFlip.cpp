@@ -24,12 +24,9 @@ const QList<CoverStyle>& all() {
 
 QString title(CoverStyle style) {
     switch (style) {
-        case CoverStyle::flip:
-            return QStringLiteral("Flip");
-        case CoverStyle::crossfade:
-            return QStringLiteral("Crossfade");
-        case CoverStyle::slide:
-            return QStringLiteral("Slide");
+    case CoverStyle::flip: return QStringLiteral("Flip");
+    case CoverStyle::crossfade: return QStringLiteral("Crossfade");
+    case CoverStyle::slide: return QStringLiteral("Slide");
     }
     return {};
 }

@@ -63,11 +63,10 @@ LockScreenBackdrop& LockScreenController::backdrop() {
 
 LockScreenClick& LockScreenController::click() {
     if (!m_click)
-        m_click = std::make_unique<LockScreenClick>(
-            m_services.accessibility, m_services.pointer, m_services.screens,
-            [self = QPointer(this)](QPointF location, bool rightButton) {
-                if (self) self->handleClick(location, rightButton);
-            });
+        m_click = std::make_unique<LockScreenClick>(m_services.accessibility, m_services.pointer, m_services.screens,
+                                                    [self = QPointer(this)](QPointF location, bool rightButton) {
+                                                        if (self) self->handleClick(location, rightButton);
+                                                    });
     return *m_click;
 }
 
@@ -142,7 +141,8 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
             ScanLog::write(QStringLiteral("click: lock screen like"));
             return;
         }
-        const auto centres = LockScreenLayout::buttonCentres(size, words, enlarged, LockScreenStyles::current(m_services.defaults));
+        const auto centres =
+            LockScreenLayout::buttonCentres(size, words, enlarged, LockScreenStyles::current(m_services.defaults));
         if (contains(LockScreenLayout::button(centres.previous), local)) {
             skip(-1);
             return;

@@ -29,31 +29,21 @@ int backOffSeconds(int previousStalls) { return previousStalls >= 4 ? 60 : std::
 
 AutomationPermission::State AutomationPermission::State::fromStatus(qint32 status) {
     switch (status) {
-        case AppleEvents::kGranted:
-            return granted();
-        case AppleEvents::kDenied:
-            return denied();
-        case AppleEvents::kConsentRequired:
-            return notAsked();
-        case AppleEvents::kNotRunning:
-            return appNotRunning();
-        default:
-            return other(status);
+    case AppleEvents::kGranted: return granted();
+    case AppleEvents::kDenied: return denied();
+    case AppleEvents::kConsentRequired: return notAsked();
+    case AppleEvents::kNotRunning: return appNotRunning();
+    default: return other(status);
     }
 }
 
 QString AutomationPermission::State::toString() const {
     switch (kind) {
-        case Kind::other:
-            return QStringLiteral("other(%1)").arg(code);
-        case Kind::granted:
-            return QStringLiteral("granted");
-        case Kind::denied:
-            return QStringLiteral("denied");
-        case Kind::notAsked:
-            return QStringLiteral("notAsked");
-        case Kind::appNotRunning:
-            return QStringLiteral("appNotRunning");
+    case Kind::other: return QStringLiteral("other(%1)").arg(code);
+    case Kind::granted: return QStringLiteral("granted");
+    case Kind::denied: return QStringLiteral("denied");
+    case Kind::notAsked: return QStringLiteral("notAsked");
+    case Kind::appNotRunning: return QStringLiteral("appNotRunning");
     }
     return {};
 }
@@ -131,15 +121,14 @@ std::optional<AutomationPermission::State> AutomationPermission::withDeadline(st
                                                                               double seconds) {
     auto box = std::make_shared<StateBox>();
     std::weak_ptr<AutomationPermission> weakSelf = weak_from_this();
-    const bool inTime =
-        m_services.threads.runWithDeadline([box, check = std::move(check)] { box->value = check(); },
-                                           [weakSelf] {
-                                               if (auto self = weakSelf.lock()) {
-                                                   std::lock_guard lock(self->m_lock);
-                                                   --self->m_checksRunning;
-                                               }
-                                           },
-                                           kCheckStackBytes, seconds);
+    const bool inTime = m_services.threads.runWithDeadline([box, check = std::move(check)] { box->value = check(); },
+                                                           [weakSelf] {
+                                                               if (auto self = weakSelf.lock()) {
+                                                                   std::lock_guard lock(self->m_lock);
+                                                                   --self->m_checksRunning;
+                                                               }
+                                                           },
+                                                           kCheckStackBytes, seconds);
     if (!inTime) return std::nullopt;
     return box->value;
 }

@@ -171,6 +171,4 @@ static_assert(inKindOrder(), "the rows follow the order of Kind");
 
 }  // namespace
 
-const IslandCard& IslandCard::of(Kind kind) {
-    return kCards[std::size_t(kind)];
-}
+const IslandCard& IslandCard::of(Kind kind) { return kCards[std::size_t(kind)]; }

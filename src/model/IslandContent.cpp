@@ -5,10 +5,9 @@
 #include <algorithm>
 
 bool IslandContent::Clipboard::operator==(const Clipboard& other) const {
-    return std::equal(clips.begin(), clips.end(), other.clips.begin(), other.clips.end(),
-                      [](const ClipItem& a, const ClipItem& b) {
-                          return a.id == b.id && a.text == b.text && a.copied == b.copied;
-                      });
+    return std::equal(
+        clips.begin(), clips.end(), other.clips.begin(), other.clips.end(),
+        [](const ClipItem& a, const ClipItem& b) { return a.id == b.id && a.text == b.text && a.copied == b.copied; });
 }
 
 QString IslandContent::name(Kind kind) { return QString::fromLatin1(IslandCard::of(kind).name); }

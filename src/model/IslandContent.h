@@ -29,8 +29,22 @@ class IslandContent {
 public:
     // Cases in declaration order.
     enum class Kind {
-        face, pill, expanded, battery, level, agenda, event, timer, clipboard, notifications, calendarGrid,
-        power, shelf, dropping, idle, mirror
+        face,
+        pill,
+        expanded,
+        battery,
+        level,
+        agenda,
+        event,
+        timer,
+        clipboard,
+        notifications,
+        calendarGrid,
+        power,
+        shelf,
+        dropping,
+        idle,
+        mirror
     };
 
     struct Face {

@@ -90,8 +90,8 @@ void IslandModel::setShowsLyrics(bool value) {
 void IslandModel::add(const QList<QUrl>& urls) {
     QList<ShelfItem> added;
     for (const auto& url : urls) {
-        const bool onShelf = std::any_of(m_shelf.begin(), m_shelf.end(),
-                                         [&](const ShelfItem& item) { return item.url == url; });
+        const bool onShelf =
+            std::any_of(m_shelf.begin(), m_shelf.end(), [&](const ShelfItem& item) { return item.url == url; });
         if (!onShelf) added.append(ShelfItem{QUuid::createUuid(), url});
     }
     if (added.isEmpty()) return;
@@ -189,7 +189,6 @@ IslandContent IslandModel::content(bool hovered) const {
         case IslandSection::mirror: return IslandContent::mirror();
         }
     }
-    if (m_nowPlaying && (m_nowPlaying->isPlaying || !m_autoHide))
-        return IslandContent::pill(*m_nowPlaying);
+    if (m_nowPlaying && (m_nowPlaying->isPlaying || !m_autoHide)) return IslandContent::pill(*m_nowPlaying);
     return IslandContent::idle();
 }

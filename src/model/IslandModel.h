@@ -34,15 +34,15 @@ class UserDefaults;
 // Declares one observable field: a getter and a setter that stores the value
 // and tells observers (on every assignment, changed or not, as views and the
 // calendar rely on seeing each write).
-#define ISLAND_FIELD(Type, name, setter, tag)                 \
-public:                                                       \
-    const Type& name() const { return m_##name; }             \
-    void setter(Type value) {                                 \
-        m_##name = std::move(value);                          \
-        emit changed(Field::tag);                             \
-    }                                                         \
-                                                              \
-private:                                                      \
+#define ISLAND_FIELD(Type, name, setter, tag)     \
+public:                                           \
+    const Type& name() const { return m_##name; } \
+    void setter(Type value) {                     \
+        m_##name = std::move(value);              \
+        emit changed(Field::tag);                 \
+    }                                             \
+                                                  \
+private:                                          \
     Type m_##name
 
 // The one observable state of the island. Every controller writes its results
@@ -55,12 +55,52 @@ class IslandModel : public QObject {
     Q_OBJECT
 public:
     enum class Field {
-        phase, phaseStart, preview, shakes, nowPlaying, level, calendarDays, selectedDay, notifications,
-        battery, showsBattery, wired, palette, lyrics, isLocked, musicOnLock, coverRevealed,
-        revealedDisplay, coverEnlarged, isHovered, hoveredDisplay, scrubbing, timers, clipboard,
-        calendar, scans, power, timer, timerRang, copied, clips, agenda, joinedEvent, eventPopup,
-        shelf, isDropping, section, showsLyrics, showsCalendar, clipboardHistory, notificationsWidget,
-        autoHide, cameraAvailable, timerPresets, calendarScope, notificationStoreReadable
+        phase,
+        phaseStart,
+        preview,
+        shakes,
+        nowPlaying,
+        level,
+        calendarDays,
+        selectedDay,
+        notifications,
+        battery,
+        showsBattery,
+        wired,
+        palette,
+        lyrics,
+        isLocked,
+        musicOnLock,
+        coverRevealed,
+        revealedDisplay,
+        coverEnlarged,
+        isHovered,
+        hoveredDisplay,
+        scrubbing,
+        timers,
+        clipboard,
+        calendar,
+        scans,
+        power,
+        timer,
+        timerRang,
+        copied,
+        clips,
+        agenda,
+        joinedEvent,
+        eventPopup,
+        shelf,
+        isDropping,
+        section,
+        showsLyrics,
+        showsCalendar,
+        clipboardHistory,
+        notificationsWidget,
+        autoHide,
+        cameraAvailable,
+        timerPresets,
+        calendarScope,
+        notificationStoreReadable
     };
     Q_ENUM(Field)
 

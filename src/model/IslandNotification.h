@@ -5,7 +5,7 @@
 
 // One of Notification Centre's notifications.
 struct IslandNotification {
-    QString id;        // the record's identifier in decimal
+    QString id;  // the record's identifier in decimal
     QString bundleID;
     QString app;
     QString title;

@@ -10,9 +10,8 @@ bool sameText(const QString& a, const QString& b) {
 
 bool NowPlaying::operator==(const NowPlaying& o) const {
     return sameText(trackID, o.trackID) && sameText(title, o.title) && sameText(artist, o.artist) &&
-           sameText(album, o.album) && duration == o.duration && isPlaying == o.isPlaying &&
-           position == o.position && anchoredAt == o.anchoredAt && artworkURL == o.artworkURL &&
-           player == o.player;
+           sameText(album, o.album) && duration == o.duration && isPlaying == o.isPlaying && position == o.position &&
+           anchoredAt == o.anchoredAt && artworkURL == o.artworkURL && player == o.player;
 }
 
 double NowPlaying::livePosition(const QDateTime& at) const {

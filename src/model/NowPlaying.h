@@ -15,9 +15,9 @@ struct NowPlaying {
     QString title;
     QString artist;
     QString album;
-    double duration = 0;     // seconds; 0 when the source gives none
+    double duration = 0;  // seconds; 0 when the source gives none
     bool isPlaying = false;
-    double position = 0;     // seconds, true at anchoredAt
+    double position = 0;  // seconds, true at anchoredAt
     QDateTime anchoredAt;
     std::optional<QUrl> artworkURL;
     Player player = Player::spotify;

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 // The Automation permission: whether this program may send Apple events to
 // another application. Safe to use from any thread.
 class AppleEvents {
@@ -23,4 +22,3 @@ public:
     // back too.
     virtual qint32 permissionStatus(const QString& bundleID, bool askUser) = 0;
 };
-

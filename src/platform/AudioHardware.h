@@ -49,5 +49,4 @@ public:
     virtual std::optional<bool> isMuted(AudioDeviceID device) const = 0;
     // Writes the output mute; true when the device accepted it.
     virtual bool setMuted(AudioDeviceID device, bool muted) = 0;
-
 };

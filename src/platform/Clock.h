@@ -11,8 +11,7 @@
 class TimerHandle {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled)
-        : m_cancelled(std::move(cancelled)) {}
+    explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled) : m_cancelled(std::move(cancelled)) {}
 
     void cancel() {
         if (m_cancelled) m_cancelled->store(true);

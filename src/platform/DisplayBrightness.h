@@ -31,4 +31,3 @@ public:
     // is missing. Any thread may call.
     virtual std::optional<Functions> functions() = 0;
 };
-

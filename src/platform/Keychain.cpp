@@ -17,7 +17,8 @@
 
 #include <memory>
 
-bool Keychain::save(const Query& query, const QString& label, const Secret& secret, const std::optional<Access>& access) {
+bool Keychain::save(const Query& query, const QString& label, const Secret& secret,
+                    const std::optional<Access>& access) {
     std::lock_guard lock(m_mutex);
     if (m_refusesWrites) return false;
     return store(query, Attributes{label, access}, secret);
@@ -97,8 +98,8 @@ std::optional<QByteArray> seal(const Secret& key, const QByteArray& nonce, const
         return std::nullopt;
     QByteArray out(plain.size() + kTagBytes, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_EncryptUpdate(c.ctx, o, &length, reinterpret_cast<const unsigned char*>(plain.data()),
-                          int(plain.size())) != 1)
+    if (EVP_EncryptUpdate(c.ctx, o, &length, reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size())) !=
+        1)
         return std::nullopt;
     int total = length;
     if (EVP_EncryptFinal_ex(c.ctx, o + total, &length) != 1) return std::nullopt;
@@ -108,7 +109,8 @@ std::optional<QByteArray> seal(const Secret& key, const QByteArray& nonce, const
     return out;
 }
 
-std::optional<Secret> unseal(const Secret& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& sealed) {
+std::optional<Secret> unseal(const Secret& key, const QByteArray& nonce, const QByteArray& aad,
+                             const QByteArray& sealed) {
     if (nonce.size() != kNonceBytes || sealed.size() < kTagBytes) return std::nullopt;
     CipherContext c;
     if (!c.ctx) return std::nullopt;

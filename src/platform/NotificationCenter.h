@@ -15,9 +15,10 @@ public:
     void post(const QString& name) { emit posted(name); }
     // Calls `handler` for every post of `name` while `context` exists.
     QMetaObject::Connection observe(const QString& name, QObject* context, std::function<void()> handler) {
-        return connect(this, &NotificationCenter::posted, context, [name, handler = std::move(handler)](const QString& posted) {
-            if (posted == name) handler();
-        });
+        return connect(this, &NotificationCenter::posted, context,
+                       [name, handler = std::move(handler)](const QString& posted) {
+                           if (posted == name) handler();
+                       });
     }
 
 signals:

@@ -36,9 +36,7 @@ ProgramHost::ProgramHost(Reporter report) : SimulatedHost(programOptions(report)
     m_windowSpaces = std::move(spaces);
 }
 
-QString ProgramHost::defaultsPath() {
-    return QDir::homePath() + "/Library/Preferences/com.halvane.app.json";
-}
+QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
 
 QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
 

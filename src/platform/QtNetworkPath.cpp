@@ -6,16 +6,11 @@ namespace {
 
 void deliver(QtNetworkPath& path, QNetworkInformation::Reachability reachability) {
     switch (reachability) {
-        case QNetworkInformation::Reachability::Online:
-            emit path.pathUpdated(true);
-            break;
-        case QNetworkInformation::Reachability::Disconnected:
-        case QNetworkInformation::Reachability::Local:
-        case QNetworkInformation::Reachability::Site:
-            emit path.pathUpdated(false);
-            break;
-        case QNetworkInformation::Reachability::Unknown:
-            break;
+    case QNetworkInformation::Reachability::Online: emit path.pathUpdated(true); break;
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site: emit path.pathUpdated(false); break;
+    case QNetworkInformation::Reachability::Unknown: break;
     }
 }
 

@@ -54,6 +54,4 @@ void RealClock::onMain(std::function<void()> task) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
-void RealClock::inBackground(std::function<void()> task) {
-    QThreadPool::globalInstance()->start(std::move(task));
-}
+void RealClock::inBackground(std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); }

@@ -17,7 +17,9 @@ std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArr
     QJsonParseError parseError{};
     const auto doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        if (error) *error = QStringLiteral("not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        if (error)
+            *error =
+                QStringLiteral("not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
         return std::nullopt;
     }
     if (!doc.isObject() || !doc.object()["events"].isArray()) {
@@ -30,7 +32,8 @@ std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArr
         const auto o = value.toObject();
         if (!value.isObject() || !o["event"].isString() || (o.contains("at") && !o["at"].isDouble()) ||
             o["at"].toDouble() < 0) {
-            if (error) *error = QStringLiteral("event %1 needs a name in \"event\" and a time \"at\" of 0 or more").arg(index);
+            if (error)
+                *error = QStringLiteral("event %1 needs a name in \"event\" and a time \"at\" of 0 or more").arg(index);
             return std::nullopt;
         }
         events.append(Event{o["at"].toDouble(), o["event"].toString(), o});
@@ -99,7 +102,8 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
             s.name = o["name"].toString(QStringLiteral("Display %1").arg(s.displayID));
             const auto frame = rectFrom(o["frame"]);
             if (!frame) {
-                m_report(QStringLiteral("scenario: a screen needs \"frame\": [x, y, width, height] — screens left as they were"));
+                m_report(QStringLiteral(
+                    "scenario: a screen needs \"frame\": [x, y, width, height] — screens left as they were"));
                 return;
             }
             s.frame = *frame;

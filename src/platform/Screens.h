@@ -11,11 +11,11 @@
 // coordinates: origin at the bottom-left of the first screen, y pointing up.
 struct ScreenInfo {
     quint32 displayID = 0;
-    QString name;                              // the display's localized name
-    QRectF frame;                              // whole display, y up
-    double safeAreaTop = 0;                    // top safe-area inset (the menu bar beside a notch)
-    std::optional<QRectF> auxiliaryTopLeft;    // area left of the notch, y up
-    std::optional<QRectF> auxiliaryTopRight;   // area right of the notch, y up
+    QString name;                             // the display's localized name
+    QRectF frame;                             // whole display, y up
+    double safeAreaTop = 0;                   // top safe-area inset (the menu bar beside a notch)
+    std::optional<QRectF> auxiliaryTopLeft;   // area left of the notch, y up
+    std::optional<QRectF> auxiliaryTopRight;  // area right of the notch, y up
     bool isBuiltIn = false;
 
     bool operator==(const ScreenInfo&) const = default;

@@ -68,8 +68,7 @@ void SimClock::advance(double seconds) {
             entry = std::move(it->second);
             m_timers.erase(it);
             if (entry.cancelled->load()) continue;
-            if (entry.interval > 0)
-                m_timers.emplace(std::make_pair(m_now + entry.interval, m_sequence++), entry);
+            if (entry.interval > 0) m_timers.emplace(std::make_pair(m_now + entry.interval, m_sequence++), entry);
         }
         entry.task();
         runPending();

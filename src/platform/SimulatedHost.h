@@ -25,10 +25,10 @@
 class SimulatedHost : public Host {
 public:
     struct Options {
-        std::unique_ptr<Clock> clock;       // default: a SimClock
-        QString defaultsFile;               // default: in memory
-        UserDefaults::Reporter report;      // where settings and keychain problems are reported
-        QString keychainFolder;             // default: secrets in memory only
+        std::unique_ptr<Clock> clock;   // default: a SimClock
+        QString defaultsFile;           // default: in memory
+        UserDefaults::Reporter report;  // where settings and keychain problems are reported
+        QString keychainFolder;         // default: secrets in memory only
     };
     SimulatedHost();
     explicit SimulatedHost(Options options);

@@ -31,7 +31,8 @@ void LocalSocketUrlEvents::handlerRegistered() {
     QLocalServer::removeServer(m_path);
     if (!m_server->listen(m_path)) {
         if (m_report)
-            m_report(QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
+            m_report(
+                QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
         return;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] { accept(); });
@@ -56,7 +57,8 @@ void LocalSocketUrlEvents::read(QLocalSocket* socket) {
         // Delivered from the event loop, not from here: a URL may open a
         // modal alert, whose nested loop could delete this socket under us.
         if (!url.isEmpty())
-            QMetaObject::invokeMethod(this, [this, url] { deliver(url); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, url] { deliver(url); }, Qt::QueuedConnection);
     }
     if (socket->bytesAvailable() > kMaxLine) socket->abort();
 }

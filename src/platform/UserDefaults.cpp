@@ -18,10 +18,8 @@ bool isInteger(const QVariant& v) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
+    case QMetaType::ULongLong: return true;
+    default: return false;
     }
 }
 
@@ -141,8 +139,8 @@ void UserDefaults::load() {
         const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
         file.close();
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-            problem = error.error != QJsonParseError::NoError ? error.errorString()
-                                                              : QStringLiteral("not a dictionary");
+            problem =
+                error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a dictionary");
         } else {
             const auto root = doc.object();
             for (auto it = root.begin(); it != root.end(); ++it) {
@@ -176,8 +174,8 @@ bool UserDefaults::save() {
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 ||
+        !file.commit()) {
         m_report(QStringLiteral("settings: couldn't save %1 (%2)").arg(m_path, file.errorString()));
         return false;
     }

@@ -36,4 +36,3 @@ public:
     // functions up; none when the framework can't be opened.
     virtual std::optional<Functions> open(const QString& path) = 0;
 };
-

@@ -14,7 +14,8 @@ struct SettingsActions {
 
     Switch setKeys = [](bool) {};
     // Answers through `done` (possibly later) whether the calendar is now on.
-    std::function<void(bool on, std::function<void(bool)> done)> setCalendar = [](bool, std::function<void(bool)> done) {
+    std::function<void(bool on, std::function<void(bool)> done)> setCalendar = [](bool,
+                                                                                  std::function<void(bool)> done) {
         if (done) done(false);
     };
     // Answers whether the notifications widget is now on.

@@ -13,8 +13,7 @@ Caffeinate& Caffeinate::of(PowerAssertions& power, ScreenLock& lock) {
     return *new Caffeinate(power, lock, &power);
 }
 
-Caffeinate::Caffeinate(PowerAssertions& power, ScreenLock& lock, QObject* parent)
-    : QObject(parent), m_power(power) {
+Caffeinate::Caffeinate(PowerAssertions& power, ScreenLock& lock, QObject* parent) : QObject(parent), m_power(power) {
     connect(&lock, &ScreenLock::screenLocked, this, [this] { lockChanged(true); });
     connect(&lock, &ScreenLock::screenUnlocked, this, [this] { lockChanged(false); });
 }

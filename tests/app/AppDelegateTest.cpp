@@ -101,8 +101,7 @@ QStringList names(const QList<Step>& steps) {
 void expectSameSteps(const QList<Step>& actual, const QList<Step>& expected, const char* label) {
     const auto a = names(actual);
     const auto e = names(expected);
-    for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i)
-        EXPECT_EQ(a[i], e[i]) << label << ": step " << i;
+    for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i) EXPECT_EQ(a[i], e[i]) << label << ": step " << i;
     EXPECT_EQ(a.size(), e.size()) << label << ": " << a.join(", ").toStdString();
 }
 
@@ -161,21 +160,30 @@ TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
         std::function<void(TestHost&)> setUp;
         QList<Step> skipped;
     } cases[] = {
-        {"started while locked", [](TestHost& env) { env.host().screenLock().setLocked(true); },
+        {"started while locked",
+         [](TestHost& env) { env.host().screenLock().setLocked(true); },
          {Step::wallpaperRestored, Step::passwordAccessAsked}},
-        {"cover kept on the desktop", [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), true); },
+        {"cover kept on the desktop",
+         [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), true); },
          {Step::wallpaperRestored}},
-        {"cover setting not a Boolean", [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), "yes"); },
+        {"cover setting not a Boolean",
+         [](TestHost& env) { env.defaults().set(Settings::artworkWallpaperDesktop.text(), "yes"); },
          {}},
         {"no screens", [](TestHost& env) { env.host().screens().setScreens({}); }, {Step::dropWindowMade}},
-        {"onboarding done", [](TestHost& env) { env.defaults().set(Settings::onboardingDone.text(), true); },
+        {"onboarding done",
+         [](TestHost& env) { env.defaults().set(Settings::onboardingDone.text(), true); },
          {Step::onboardingShown}},
-        {"notifications widget off", [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), false); },
+        {"notifications widget off",
+         [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), false); },
          {Step::notificationsStarted}},
-        {"notifications setting not a Boolean", [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), 0); },
+        {"notifications setting not a Boolean",
+         [](TestHost& env) { env.defaults().set(Settings::notificationsWidget.text(), 0); },
          {}},
-        {"keys' card off", [](TestHost& env) { env.defaults().set(Settings::mediaKeyHUD.text(), false); }, {Step::keyTapStarted}},
-        {"login item done before", [](TestHost& env) { env.defaults().set(Settings::loginItemConfigured.text(), true); },
+        {"keys' card off",
+         [](TestHost& env) { env.defaults().set(Settings::mediaKeyHUD.text(), false); },
+         {Step::keyTapStarted}},
+        {"login item done before",
+         [](TestHost& env) { env.defaults().set(Settings::loginItemConfigured.text(), true); },
          {Step::loginItemRegistered}},
     };
     for (const auto& c : cases) {

@@ -37,8 +37,9 @@ const QString kPasswordInformative = QStringLiteral(
     "password to turn that off.");
 
 void savePassword(TestHost& env, const QString& password) {
-    ASSERT_TRUE(env.host().keychain().save(UnlockPassword::baseQuery(env.host().localDirectory()), "Halvane unlock password",
-                                           Secret::fromText(password), UnlockPassword::signatureAccess()));
+    ASSERT_TRUE(env.host().keychain().save(UnlockPassword::baseQuery(env.host().localDirectory()),
+                                           "Halvane unlock password", Secret::fromText(password),
+                                           UnlockPassword::signatureAccess()));
 }
 
 std::optional<QString> savedPassword(TestHost& env) {
@@ -68,16 +69,30 @@ TEST(DelegateActions, CheckUnlockSetupListsFourLinesAndHelpsOnlyWhenSomethingIsM
          "– Unlock with Face is off"},
         {"only Accessibility missing", true, false, true, true, "Face unlock isn't ready yet",
          "✓ Password readable from Keychain\n✗ Accessibility not allowed\n✓ Can type on the lock screen\n"
-         "✓ Unlock with Face is on" + kHelp},
-        {"only keystrokes missing", true, true, false, {}, "Face unlock isn't ready yet",
+         "✓ Unlock with Face is on" +
+             kHelp},
+        {"only keystrokes missing",
+         true,
+         true,
+         false,
+         {},
+         "Face unlock isn't ready yet",
          "✓ Password readable from Keychain\n✓ Accessibility allowed\n✗ Keystroke permission missing\n"
-         "– Unlock with Face is off" + kHelp},
+         "– Unlock with Face is off" +
+             kHelp},
         {"no password", false, true, true, true, "Face unlock isn't ready yet",
          "✗ No password, or Keychain access denied\n✓ Accessibility allowed\n✓ Can type on the lock screen\n"
-         "✓ Unlock with Face is on" + kHelp},
-        {"nothing", false, false, false, {}, "Face unlock isn't ready yet",
+         "✓ Unlock with Face is on" +
+             kHelp},
+        {"nothing",
+         false,
+         false,
+         false,
+         {},
+         "Face unlock isn't ready yet",
          "✗ No password, or Keychain access denied\n✗ Accessibility not allowed\n✗ Keystroke permission missing\n"
-         "– Unlock with Face is off" + kHelp},
+         "– Unlock with Face is off" +
+             kHelp},
     };
     for (const auto& c : cases) {
         TestHost env;
@@ -107,7 +122,8 @@ TEST(DelegateActions, CheckUnlockSetupCountsADeniedKeychainAsNoPassword) {
     savePassword(env, "hunter2");
     env.host().keychain().setDeniesReads(true);
     delegate.checkUnlockSetup();
-    EXPECT_TRUE(env.host().alerts().shown().front().informative.startsWith("✗ No password, or Keychain access denied\n"));
+    EXPECT_TRUE(
+        env.host().alerts().shown().front().informative.startsWith("✗ No password, or Keychain access denied\n"));
 }
 
 TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
@@ -137,7 +153,8 @@ TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
     EXPECT_EQ(attributes->label, "Halvane unlock password");
     EXPECT_EQ(attributes->access, Keychain::Access{"Halvane unlock password"}) << "trusting only this application";
     EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).service, "com.halvane.app.unlock");
-    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).account, env.host().localDirectory().currentUser());
+    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).account,
+              env.host().localDirectory().currentUser());
 
     EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), true);
     EXPECT_EQ(env.host().accessibility().trustRequests(), 1);
@@ -167,7 +184,7 @@ TEST(DelegateActions, SetUnlockPasswordFailuresSaveNothing) {
         QString typed;
         std::optional<QString> configured;  // the account's password; none: no check can be made
         bool keychainRefuses;
-        QStringList followUp;                // messages after the dialog
+        QStringList followUp;  // messages after the dialog
     } cases[] = {
         {"cancelled", 1, "correct", "correct", false, {}},
         {"cancelled with nothing typed", 1, "", "correct", false, {}},
@@ -195,7 +212,8 @@ TEST(DelegateActions, SetUnlockPasswordFailuresSaveNothing) {
             }
             EXPECT_EQ(messages, c.followUp) << c.what;
             EXPECT_EQ(savedPassword(env), std::nullopt) << c.what;
-            EXPECT_EQ(env.defaults().object(Settings::faceUnlockEnabled.text()), before) << c.what << ": left as it was";
+            EXPECT_EQ(env.defaults().object(Settings::faceUnlockEnabled.text()), before)
+                << c.what << ": left as it was";
             EXPECT_EQ(env.host().accessibility().trustRequests(), 0) << c.what;
         }
     }

@@ -204,7 +204,8 @@ TEST(HangWatchdog, RelaunchGuardFromStoredTime) {
         SCOPED_TRACE(c.name);
         TestHost env;
         Scene scene(env);
-        if (c.storedOffset) env.defaults().set(Settings::watchdogRelaunchedAt.text(), scene.wallNow() + *c.storedOffset);
+        if (c.storedOffset)
+            env.defaults().set(Settings::watchdogRelaunchedAt.text(), scene.wallNow() + *c.storedOffset);
         const double startWall = scene.wallNow();
         scene.blockMain(4.5, kForever);
         scene.run(400);

@@ -76,7 +76,8 @@ TEST(IslandScenario, NotchedBuiltInDisplayThroughLockAndUnlock) {
         const auto model = lines[i]["model"].toObject();
         EXPECT_EQ(lines[i]["label"].toString(), labels[i]);
         // A notched screen offers the mirror; the notifications widget is on by default.
-        EXPECT_EQ(model["sections"].toArray(), (QJsonArray{"files", "timer", "mirror", "notifications"})) << labels[i].toStdString();
+        EXPECT_EQ(model["sections"].toArray(), (QJsonArray{"files", "timer", "mirror", "notifications"}))
+            << labels[i].toStdString();
 
         const auto islands = model["islands"].toArray();
         ASSERT_EQ(islands.size(), 2) << labels[i].toStdString();

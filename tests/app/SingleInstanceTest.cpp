@@ -140,7 +140,8 @@ TEST(SingleInstanceEndToEnd, ASecondCopyQuitsAndAKilledCopyDoesNotBlockTheNext) 
     EXPECT_EQ(second.process.exitCode(), 0);
     EXPECT_EQ(second.process.readAllStandardError(), QByteArray("Brimvale is already running.\n"));
     EXPECT_EQ(second.process.readAllStandardOutput(), QByteArray());
-    EXPECT_EQ(logLines(home.path()).filter(refusalLine(firstPid)).size(), 1) << logLines(home.path()).join('\n').toStdString();
+    EXPECT_EQ(logLines(home.path()).filter(refusalLine(firstPid)).size(), 1)
+        << logLines(home.path()).join('\n').toStdString();
     EXPECT_EQ(first.process.state(), QProcess::Running) << "the first copy is not told";
 
     first.process.kill();  // SIGKILL: no chance to clean up

@@ -70,8 +70,8 @@ TEST(StatusMenu, TheItemIsASquareFaceSymbolWithItsMenuInOrder) {
         EXPECT_EQ(menu[i].hidden, expected[i].hidden) << i;
         EXPECT_TRUE(menu[i].enabled) << i << ": items are always enabled";
     }
-    EXPECT_EQ(item->open(), (QStringList{"Scan now", "Set up face…", "Headphone battery", "-", "Settings…", "-",
-                                         "Quit Halvane"}));
+    EXPECT_EQ(item->open(),
+              (QStringList{"Scan now", "Set up face…", "Headphone battery", "-", "Settings…", "-", "Quit Halvane"}));
 }
 
 TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {

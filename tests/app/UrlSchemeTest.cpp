@@ -124,18 +124,18 @@ TEST(UrlScheme, TheSpotifyCallbackIsHandedOnWhole) {
 
 TEST(UrlScheme, UnknownHostsAndMalformedUrlsDoNothing) {
     const char* urls[] = {
-        "halvane://Scan",          // hosts compare case-sensitively
+        "halvane://Scan",  // hosts compare case-sensitively
         "halvane://SETUP",
         "halvane://Settings",
         "halvane://unknown",
         "halvane://scanner",
-        "halvane:scan",            // no host
-        "halvane:///scan",         // empty host
+        "halvane:scan",     // no host
+        "halvane:///scan",  // empty host
         "scan",
         "",
-        "halvane://sc an",         // does not parse
+        "halvane://sc an",  // does not parse
         "halvane://[::1",
-        "halvane://user@Scan:80/", // only the host counts, as written
+        "halvane://user@Scan:80/",  // only the host counts, as written
     };
     for (const char* url : urls) {
         TestHost env;

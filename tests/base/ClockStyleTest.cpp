@@ -65,7 +65,8 @@ TEST_F(ClockStyleTest, TheSettingOrElseTheLocaleChoosesTheClock) {
         else
             env.defaults().remove(Settings::clockStyle.text());
         Formatters::setLocale(c.locale);
-        EXPECT_EQ(ClockStyle::uses24Hour(env.defaults()), c.uses24Hour) << c.setting.toString().toStdString() << " " << c.locale;
+        EXPECT_EQ(ClockStyle::uses24Hour(env.defaults()), c.uses24Hour)
+            << c.setting.toString().toStdString() << " " << c.locale;
     }
 }
 

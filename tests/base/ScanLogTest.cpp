@@ -33,9 +33,10 @@ TEST(ScanLog, FirstWriteMakesFolderAndOneLine) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     EXPECT_EQ(content, QString("2026-01-02 03:04:05.678 media: cleared\n"
-                               "2026-01-02 03:04:05.678 lock: a line with — and ✓\n").toUtf8());
+                               "2026-01-02 03:04:05.678 lock: a line with — and ✓\n")
+                           .toUtf8());
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(ScanLog::path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the log is private to the user";
 }

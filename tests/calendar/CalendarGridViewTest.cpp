@@ -38,9 +38,9 @@ TEST(CalendarGridView, ColumnWidthHasALowerBound) {
 TEST(CalendarGridView, WeekHeightGrowsWithTheBusiestDay) {
     TestHost env;
     FixedTextMeasurer fonts;
-    fonts.setWidth("long", 40);   // 5 lines wanted
-    fonts.setWidth("wide", 12);   // 2 lines wanted
-    fonts.setWidth("short", 5);   // 1 line
+    fonts.setWidth("long", 40);  // 5 lines wanted
+    fonts.setWidth("wide", 12);  // 2 lines wanted
+    fonts.setWidth("short", 5);  // 1 line
     const QDate monday(2026, 3, 2);
     const struct {
         const char* what;
@@ -56,12 +56,15 @@ TEST(CalendarGridView, WeekHeightGrowsWithTheBusiestDay) {
         {"one timed event wanting 2 lines: 2 + 1", {day(monday, {event("wide")})}, 86},
         {"two long timed events: 2 + 1 each", {day(monday, {event("long"), event("long")})}, 125},
         {"three long timed events: 1 + 1 each", {day(monday, {event("long"), event("long"), event("long")})}, 125},
-        {"five short timed events: 3 × 2 + 1", {day(monday, {event("short"), event("short"), event("short"),
-                                                             event("short"), event("short")})}, 138},
+        {"five short timed events: 3 × 2 + 1",
+         {day(monday, {event("short"), event("short"), event("short"), event("short"), event("short")})},
+         138},
         {"the busiest day counts",
-         {day(monday, {event("short")}), day(monday.addDays(1), {event("long")}), day(monday.addDays(2))}, 99},
+         {day(monday, {event("short")}), day(monday.addDays(1), {event("long")}), day(monday.addDays(2))},
+         99},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(CalendarGridView::weekHeight(c.days, kNarrowIsland), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CalendarGridView::weekHeight(c.days, kNarrowIsland), c.expected) << c.what;
 }
 
 TEST(CalendarGridView, LinesMeasureTheTitleInTheNinePointFont) {

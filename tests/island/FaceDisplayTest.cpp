@@ -23,8 +23,9 @@ QImage mark(double elapsed) {
 
 // Whether the stroke covers a point of the mark (within a pixel).
 bool inked(const QImage& image, QPointF point) {
-    return count(image, [](const QColor& c) { return near(c, Palette::accent(), 12); },
-                 QRect(int(point.x()) - 1, int(point.y()) - 1, 3, 3)) > 0;
+    return count(
+               image, [](const QColor& c) { return near(c, Palette::accent(), 12); },
+               QRect(int(point.x()) - 1, int(point.y()) - 1, 3, 3)) > 0;
 }
 
 }  // namespace
@@ -37,8 +38,7 @@ TEST(Palette, ExactColours) {
 }
 
 TEST(Checkmark, DrawnFractionOverTime) {
-    const std::pair<double, double> rows[] = {{-1, 0},    {0, 0},    {0.15, 0}, {0.35, 0.75},
-                                              {0.55, 1},  {0.6, 1},  {100, 1}};
+    const std::pair<double, double> rows[] = {{-1, 0}, {0, 0}, {0.15, 0}, {0.35, 0.75}, {0.55, 1}, {0.6, 1}, {100, 1}};
     for (const auto& [elapsed, fraction] : rows) EXPECT_NEAR(Checkmark::fraction(elapsed), fraction, 1e-9) << elapsed;
     // Fast at first, slowing to the end.
     EXPECT_GT(Checkmark::fraction(0.25) - Checkmark::fraction(0.15),
@@ -90,7 +90,7 @@ TEST(ScanRing, TurnsOnceASecondAndSways) {
 }
 
 TEST(Shake, SwingsTwiceAndRestsAtWholeValues) {
-    const std::pair<double, double> rows[] = {{0, 0},   {1, 0},     {2, 0},      {0.5, 0},    {0.25, 0},
+    const std::pair<double, double> rows[] = {{0, 0},     {1, 0},      {2, 0},     {0.5, 0},    {0.25, 0},
                                               {0.125, 7}, {0.375, -7}, {0.625, 7}, {0.875, -7}, {3.125, 7}};
     for (const auto& [value, offset] : rows) EXPECT_NEAR(Shake{value}.offset(), offset, 1e-9) << value;
 }

@@ -92,9 +92,7 @@ QImage grab(const IslandPanel& panel) { return panel.window().grab().toImage(); 
 
 class IslandPanelTest : public ::testing::Test {
 protected:
-    IslandPanelTest() {
-        env.host().screens().setScreens({builtIn(), studio()});
-    }
+    IslandPanelTest() { env.host().screens().setScreens({builtIn(), studio()}); }
 
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
@@ -106,9 +104,9 @@ protected:
 
     IslandPanel::Services services(TestHost& env) {
         SimulatedHost& host = env.host();
-        return {host.clock(), host.screens(),      host.pointer(), host.screenLock(), host.systemLog(),
-                host.defaults(), host.accessibility(), player,         volume,           wallpaper,
-                covers,         cards};
+        return {
+            host.clock(),         host.screens(), host.pointer(), host.screenLock(), host.systemLog(), host.defaults(),
+            host.accessibility(), player,         volume,         wallpaper,         covers,           cards};
     }
 
     QStringList logMatching(const QString& pattern) const {

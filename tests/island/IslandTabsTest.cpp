@@ -30,11 +30,13 @@ bool plateLit(const QImage& image, const QRectF& button) {
 }  // namespace
 
 TEST(IslandTabs, EachSectionHasItsSymbol) {
-    const std::pair<IslandSection, const char*> rows[] = {
-        {IslandSection::music, "music.note"},       {IslandSection::files, "tray.full.fill"},
-        {IslandSection::calendar, "calendar"},      {IslandSection::notifications, "bell.fill"},
-        {IslandSection::timer, "timer"},            {IslandSection::clipboard, "doc.on.clipboard"},
-        {IslandSection::mirror, "person.crop.circle"}};
+    const std::pair<IslandSection, const char*> rows[] = {{IslandSection::music, "music.note"},
+                                                          {IslandSection::files, "tray.full.fill"},
+                                                          {IslandSection::calendar, "calendar"},
+                                                          {IslandSection::notifications, "bell.fill"},
+                                                          {IslandSection::timer, "timer"},
+                                                          {IslandSection::clipboard, "doc.on.clipboard"},
+                                                          {IslandSection::mirror, "person.crop.circle"}};
     for (const auto& [section, symbol] : rows) EXPECT_EQ(IslandTabs::symbol(section), symbol);
 }
 
@@ -78,8 +80,13 @@ TEST(IslandTabs, RowOfButtonsWithTheCurrentOneOnItsPlate) {
     // The selected symbol is drawn brighter than the others (full text colour against 0.4).
     const auto brightest = [&](int i) {
         int best = 0;
-        count(image, [&](const QColor& c) { best = std::max(best, c.red()); return false; },
-              hits.regions()[i].rect.toRect());
+        count(
+            image,
+            [&](const QColor& c) {
+                best = std::max(best, c.red());
+                return false;
+            },
+            hits.regions()[i].rect.toRect());
         return best;
     };
     EXPECT_GT(brightest(1), 200);

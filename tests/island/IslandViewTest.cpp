@@ -41,8 +41,7 @@ struct World {
 // An island whose presentation follows the settings, as the panel's does.
 class View : public IslandView {
 public:
-    View(World& w, NotchGeometry notch, std::optional<quint32> display)
-        : IslandView(w.model, notch, display, w.cards) {
+    View(World& w, NotchGeometry notch, std::optional<quint32> display) : IslandView(w.model, notch, display, w.cards) {
         UserDefaults& defaults = w.env.defaults();
         setPresentation(IslandPresentation::of(defaults));
         QObject::connect(&defaults, &UserDefaults::changed, &m_context,
@@ -111,10 +110,14 @@ TEST(IslandView, OpaqueAreaIsTheContentSizeCentredAtTheTop) {
     };
     const Row rows[] = {
         {"idle without a notch", kPlain, [](IslandModel&) {}, {150, 32}},
-        {"recognized face beside a notch", kNotched,
-         [](IslandModel& m) { m.setPhase(IslandPhase::recognized("Welcome")); }, {272, 146}},
-        {"enrolling without a notch", kPlain,
-         [](IslandModel& m) { m.setPhase(IslandPhase::enrolling(0.4, "Turn")); }, {330, 196}},
+        {"recognized face beside a notch",
+         kNotched,
+         [](IslandModel& m) { m.setPhase(IslandPhase::recognized("Welcome")); },
+         {272, 146}},
+        {"enrolling without a notch",
+         kPlain,
+         [](IslandModel& m) { m.setPhase(IslandPhase::enrolling(0.4, "Turn")); },
+         {330, 196}},
         {"pill beside a notch", kNotched, [](IslandModel& m) { m.setNowPlaying(track()); }, {304, 38}},
         {"pill without a notch", kPlain, [](IslandModel& m) { m.setNowPlaying(track()); }, {}},
         {"level beside a notch", kNotched, [](IslandModel& m) { m.setLevel(LevelHUD{}); }, {430, 82}},
@@ -207,7 +210,9 @@ TEST(IslandView, BandLeavesTheGapOverTheNotchEmpty) {
     const QImage image = frame(view, w.t0);
     // The island spans 205…695; the notch 350…550; the band is 38 high.
     const QRect gap(350, 0, 200, 38);
-    EXPECT_EQ(count(image, [](const QColor& c) { return !isBlack(c); }, gap), 0);
+    EXPECT_EQ(count(
+                  image, [](const QColor& c) { return !isBlack(c); }, gap),
+              0);
     EXPECT_GT(count(image, isLit, QRect(205, 0, 145, 38)), 0) << "tabs on the left";
     EXPECT_GT(count(image, isLit, QRect(550, 0, 145, 38)), 0) << "keep-awake cup on the right";
     ASSERT_EQ(view.hits().regions().size(), 4);
@@ -307,8 +312,10 @@ TEST(IslandView, ALevelSwapsTheTabsOutOfTheBandOverAFifthOfASecond) {
     w.model.setLevel(LevelHUD{});
     view.sync(w.t0);
     EXPECT_EQ(view.content().kind(), IslandContent::Kind::shelf) << "the level gives way to the hovered tab";
-    const int half = count(frame(view, w.t0 + 0.11), [](const QColor& c) { return c.red() > 40; }, left);
-    const int fullBright = count(frame(view, w.t0 + 1), [](const QColor& c) { return c.red() > 40; }, left);
+    const int half = count(
+        frame(view, w.t0 + 0.11), [](const QColor& c) { return c.red() > 40; }, left);
+    const int fullBright = count(
+        frame(view, w.t0 + 1), [](const QColor& c) { return c.red() > 40; }, left);
     EXPECT_EQ(fullBright, 0);
     EXPECT_GT(half, 0) << "still fading";
     EXPECT_EQ(count(frame(view, w.t0 + 0.22), isLit, left), 0);
@@ -339,7 +346,6 @@ TEST(IslandView, KeepAwakeCupTogglesCaffeinate) {
               (QStringList{"caffeinate: holding the Mac awake", "caffeinate: let the Mac sleep again"}));
 }
 
-
 TEST(IslandView, FailedScanCaptionIsInTheFailureColour) {
     World w;
     w.model.setPhase(IslandPhase::failed("Not recognised", "Try again"));
@@ -349,10 +355,16 @@ TEST(IslandView, FailedScanCaptionIsInTheFailureColour) {
     const QRect title(314, int(rows.titleTop), 272, int(rows.titleBottom - rows.titleTop));
     const QRect sub(314, int(rows.titleBottom) + 1, 272, int(rows.subBottom - rows.titleBottom) - 1);
     const QColor failure(255, 69, 58);
-    EXPECT_GT(count(image, [&](const QColor& c) { return near(c, failure); }, title), 0);
-    EXPECT_EQ(count(image, [&](const QColor& c) { return near(c, failure, 30); }, sub), 0);
+    EXPECT_GT(count(
+                  image, [&](const QColor& c) { return near(c, failure); }, title),
+              0);
+    EXPECT_EQ(count(
+                  image, [&](const QColor& c) { return near(c, failure, 30); }, sub),
+              0);
     EXPECT_GT(count(image, isLit, sub), 0) << "the second line in dimmed text";
-    EXPECT_GT(count(image, [&](const QColor& c) { return near(c, failure); }, QRect(314, 38, 272, 58)), 0)
+    EXPECT_GT(count(
+                  image, [&](const QColor& c) { return near(c, failure); }, QRect(314, 38, 272, 58)),
+              0)
         << "the face symbol";
 }
 

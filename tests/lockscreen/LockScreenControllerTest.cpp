@@ -73,10 +73,9 @@ TEST(LockScreenController, EachLockScreenButtonCallsItsOwnPlayerAction) {
             [&] { return c.canFavourite; },
             [&] { calls.append("toggleFavourite"); },
         };
-        LockScreenController controller(
-            model, window, player,
-            {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(), host.accessibility(),
-             host.pointer(), wallpaper, covers});
+        LockScreenController controller(model, window, player,
+                                        {host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                         host.systemLog(), host.accessibility(), host.pointer(), wallpaper, covers});
         controller.placed(builtIn());
         model.setNowPlaying(playing());
         host.screenLock().setLocked(true);
@@ -97,9 +96,9 @@ TEST(LockScreenController, EmptyPlayerActionsOnlyLogTheClick) {
     ArtworkWallpaper wallpaper(env.defaults(), host.screenLock());
     CoverFlip covers(env.clock(), env.defaults());
     QWidget window;
-    LockScreenController controller(
-        model, window, {}, {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(), host.accessibility(),
-             host.pointer(), wallpaper, covers});
+    LockScreenController controller(model, window, {},
+                                    {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(),
+                                     host.accessibility(), host.pointer(), wallpaper, covers});
     controller.placed(builtIn());
     model.setNowPlaying(playing());
     host.screenLock().setLocked(true);

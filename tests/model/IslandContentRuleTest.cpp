@@ -74,7 +74,8 @@ TEST(IslandSections, OfferedInDisplayOrder) {
         std::function<void(TestHost&, IslandModel&)> setUp;
         QList<S> expected;
     } cases[] = {
-        {"nothing: files and timer, notifications on by default", [](TestHost&, IslandModel&) {},
+        {"nothing: files and timer, notifications on by default",
+         [](TestHost&, IslandModel&) {},
          {S::files, S::timer, S::notifications}},
         {"notifications widget off",
          [](TestHost& env, IslandModel&) { env.defaults().set(Settings::notificationsWidget.text(), false); },
@@ -112,12 +113,14 @@ TEST(IslandSections, OfferedInDisplayOrder) {
              m.setAgenda({meeting("a")});
          },
          {S::files, S::timer}},
-        {"mirror on a notched screen", [](TestHost& env, IslandModel&) {
+        {"mirror on a notched screen",
+         [](TestHost& env, IslandModel&) {
              env.defaults().set(Settings::notificationsWidget.text(), false);
              env.host().screens().setScreens({plainScreen(), notchedScreen()});
          },
          {S::files, S::timer, S::mirror}},
-        {"mirror with the iPhone camera", [](TestHost& env, IslandModel&) {
+        {"mirror with the iPhone camera",
+         [](TestHost& env, IslandModel&) {
              env.defaults().set(Settings::notificationsWidget.text(), false);
              env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
@@ -234,8 +237,7 @@ TEST(IslandContentRule, UnhoveredLadder) {
     };
     for (const auto& rung : ladder) {
         rung.takeAway();
-        EXPECT_EQ(model.content(false), rung.expected)
-            << rung.step << ": got " << describe(model.content(false));
+        EXPECT_EQ(model.content(false), rung.expected) << rung.step << ": got " << describe(model.content(false));
     }
 }
 
@@ -262,16 +264,23 @@ TEST(IslandContentRule, HoveredLadder) {
         IslandContent expected;
     } ladder[] = {
         {"1 face, even hovered", [] {}, IslandContent::face(IslandPhase::enrolling(0.3, "Turn"))},
-        {"2 level while locked, even hovered", [&] { model.setPhase(IslandPhase::idle()); }, IslandContent::level(kVolume)},
+        {"2 level while locked, even hovered", [&] { model.setPhase(IslandPhase::idle()); },
+         IslandContent::level(kVolume)},
         {"3 locked, even hovered", [&] { model.setLevel(std::nullopt); }, IslandContent::pill(track(true))},
-        {"2 a level unlocked gives way", [&] { model.setIsLocked(false); model.setLevel(kVolume); },
+        {"2 a level unlocked gives way",
+         [&] {
+             model.setIsLocked(false);
+             model.setLevel(kVolume);
+         },
          IslandContent::dropping(0)},
         {"4 a drag does not give way", [] {}, IslandContent::dropping(0)},
         {"5 the meeting on the calendar tab: the agenda", [&] { model.setIsDropping(false); },
          IslandContent::agenda({meeting("m")})},
-        {"5 on another tab the tab shows; 6-8 give way", [&] { model.setSection(S::timer); }, IslandContent::timer(std::nullopt)},
+        {"5 on another tab the tab shows; 6-8 give way", [&] { model.setSection(S::timer); },
+         IslandContent::timer(std::nullopt)},
         {"9 music", [&] { model.setSection(S::music); }, IslandContent::expanded(track(true), std::nullopt, false)},
-        {"10 with the music gone the tab falls back", [&] { model.setNowPlaying(std::nullopt); }, IslandContent::shelf({})},
+        {"10 with the music gone the tab falls back", [&] { model.setNowPlaying(std::nullopt); },
+         IslandContent::shelf({})},
     };
     for (const auto& rung : ladder) {
         rung.change();
@@ -295,7 +304,9 @@ TEST(IslandContentRule, HoveredTabs) {
          },
          IslandContent::calendarGrid({kToday}, kToday)},
         {S::notifications,
-         [](TestHost&, IslandModel& m) { m.setNotifications({IslandNotification{"1", "b", "App", "t", "", {}}}); },
+         [](TestHost&, IslandModel& m) {
+             m.setNotifications({IslandNotification{"1", "b", "App", "t", "", {}}});
+         },
          IslandContent::notifications({IslandNotification{"1", "b", "App", "t", "", {}}})},
         {S::timer, [](TestHost&, IslandModel&) {}, IslandContent::timer(std::nullopt)},
         {S::timer, [](TestHost&, IslandModel& m) { m.setTimer(kTimer); }, IslandContent::timer(kTimer)},
@@ -328,10 +339,8 @@ TEST(IslandContentRule, LyricsShowOnlyWhenSyncedWithLines) {
         bool showsLyrics;
         bool showing;
     } cases[] = {
-        {"synced with lines", lyrics(true, 3), true, true},
-        {"the user chose details", lyrics(true, 3), false, false},
-        {"not synced", lyrics(false, 3), true, false},
-        {"synced without lines", lyrics(true, 0), true, false},
+        {"synced with lines", lyrics(true, 3), true, true}, {"the user chose details", lyrics(true, 3), false, false},
+        {"not synced", lyrics(false, 3), true, false},      {"synced without lines", lyrics(true, 0), true, false},
         {"no lyrics", std::nullopt, true, false},
     };
     for (const auto& c : cases) {
@@ -382,8 +391,8 @@ TEST(IslandContentRule, EdgeCases) {
              m.setPower(kCharging);
          },
          false, IslandContent::idle()},
-        {"a level hovered and unlocked: the tab",
-         [](TestHost&, IslandModel& m) { m.setLevel(kVolume); }, true, IslandContent::shelf({})},
+        {"a level hovered and unlocked: the tab", [](TestHost&, IslandModel& m) { m.setLevel(kVolume); }, true,
+         IslandContent::shelf({})},
         {"a meeting unhovered",
          [](TestHost&, IslandModel& m) {
              m.setAgenda({meeting("m")});
@@ -409,10 +418,9 @@ TEST(IslandContentRule, EdgeCases) {
              m.setNowPlaying(track(true));
          },
          false, IslandContent::pill(track(true))},
-        {"a reading not shown",
-         [](TestHost&, IslandModel& m) { m.setBattery(kBuds); }, false, IslandContent::idle()},
-        {"paused, autohide off: the pill",
-         [](TestHost&, IslandModel& m) { m.setNowPlaying(track(false)); }, false, IslandContent::pill(track(false))},
+        {"a reading not shown", [](TestHost&, IslandModel& m) { m.setBattery(kBuds); }, false, IslandContent::idle()},
+        {"paused, autohide off: the pill", [](TestHost&, IslandModel& m) { m.setNowPlaying(track(false)); }, false,
+         IslandContent::pill(track(false))},
         {"paused, autohide on",
          [](TestHost& env, IslandModel& m) {
              env.defaults().set(Settings::islandAutoHide.text(), true);

@@ -70,10 +70,13 @@ QList<ClipItem> clips(int n) {
     return items<ClipItem>(n, [](int i) { return ClipItem{QUuid::createUuid(), QString("clip %1").arg(i), {}}; });
 }
 QList<IslandNotification> notes(int n) {
-    return items<IslandNotification>(n, [](int i) { return IslandNotification{QString::number(i), "b", "App", "t", "", {}}; });
+    return items<IslandNotification>(
+        n, [](int i) { return IslandNotification{QString::number(i), "b", "App", "t", "", {}}; });
 }
 QList<ShelfItem> files(int n) {
-    return items<ShelfItem>(n, [](int i) { return ShelfItem{QUuid::createUuid(), QUrl::fromLocalFile(QString("/tmp/f%1").arg(i))}; });
+    return items<ShelfItem>(n, [](int i) {
+        return ShelfItem{QUuid::createUuid(), QUrl::fromLocalFile(QString("/tmp/f%1").arg(i))};
+    });
 }
 QList<AgendaEvent> events(int n) {
     return items<AgendaEvent>(n, [](int i) { return meeting(QString::number(i)); });
@@ -114,7 +117,8 @@ struct SizeRow {
 };
 
 // A row whose width does not change with the tab count.
-#define SAME(w) {w, w, w, w, w}
+#define SAME(w) \
+    { w, w, w, w, w }
 
 }  // namespace
 
@@ -138,42 +142,80 @@ TEST(IslandContentSize, EveryRowOnBothKindsOfScreenForEveryTabCount) {
         // Tab contents: beside a notch at least W + 52 × t + 40 wide from two
         // tabs on (344, 448 and 604 for 2, 4 and 7 tabs); 26 more without one.
         {"expanded with lyrics", IslandContent::expanded(track(), syncedLyrics(), true), SAME(670), 220, {620, 218}},
-        {"expanded with details", IslandContent::expanded(track(), std::nullopt, false),
-         {592, 592, 592, 592, 604}, 168, {542, 156}},
+        {"expanded with details",
+         IslandContent::expanded(track(), std::nullopt, false),
+         {592, 592, 592, 592, 604},
+         168,
+         {542, 156}},
         {"agenda, empty", IslandContent::agenda({}), SAME(620), 89, {570, 77}},
         {"agenda, 2 events", IslandContent::agenda(events(2)), SAME(620), 110, {570, 98}},
         {"agenda, 5 events (4 shown)", IslandContent::agenda(events(5)), SAME(620), 152, {570, 140}},
-        {"timer setter, the 7 default presets", IslandContent::timer(std::nullopt, presets({})),
-         {564, 564, 564, 564, 604}, 162, {514, 150}},
-        {"timer setter, 1 preset: at least 300", IslandContent::timer(std::nullopt, presets({5})),
-         {500, 500, 500, 500, 604}, 162, {450, 150}},
-        {"timer setter, 6 presets", IslandContent::timer(std::nullopt, presets({1, 2, 3, 5, 10, 15})),
-         {516, 516, 516, 516, 604}, 162, {466, 150}},
-        {"timer setter, 8 presets: 7 in a row", IslandContent::timer(std::nullopt, presets({5, 5, 5, 5, 5, 5, 5, 5})),
-         {564, 564, 564, 564, 604}, 162, {514, 150}},
+        {"timer setter, the 7 default presets",
+         IslandContent::timer(std::nullopt, presets({})),
+         {564, 564, 564, 564, 604},
+         162,
+         {514, 150}},
+        {"timer setter, 1 preset: at least 300",
+         IslandContent::timer(std::nullopt, presets({5})),
+         {500, 500, 500, 500, 604},
+         162,
+         {450, 150}},
+        {"timer setter, 6 presets",
+         IslandContent::timer(std::nullopt, presets({1, 2, 3, 5, 10, 15})),
+         {516, 516, 516, 516, 604},
+         162,
+         {466, 150}},
+        {"timer setter, 8 presets: 7 in a row",
+         IslandContent::timer(std::nullopt, presets({5, 5, 5, 5, 5, 5, 5, 5})),
+         {564, 564, 564, 564, 604},
+         162,
+         {514, 150}},
         {"timer running", IslandContent::timer(running), {480, 480, 480, 480, 604}, 90, {430, 78}},
         {"clipboard, empty", IslandContent::clipboard({}), SAME(620), 90, {570, 78}},
         {"clipboard, 3 items", IslandContent::clipboard(clips(3)), SAME(620), 142, {570, 130}},
         {"clipboard, 6 items (4 shown)", IslandContent::clipboard(clips(6)), SAME(620), 168, {570, 156}},
         {"notifications, 1", IslandContent::notifications(notes(1)), SAME(640), 86, {590, 74}},
         {"notifications, 5 (4 shown)", IslandContent::notifications(notes(5)), SAME(640), 164, {590, 152}},
-        {"notifications, none, store unreadable", IslandContent::notifications({}, notificationStoreReadable(false)),
-         SAME(640), 82, {590, 70}},
-        {"notifications, none, store readable", IslandContent::notifications({}, notificationStoreReadable(true)),
-         SAME(640), 64, {590, 52}},
+        {"notifications, none, store unreadable",
+         IslandContent::notifications({}, notificationStoreReadable(false)),
+         SAME(640),
+         82,
+         {590, 70}},
+        {"notifications, none, store readable",
+         IslandContent::notifications({}, notificationStoreReadable(true)),
+         SAME(640),
+         64,
+         {590, 52}},
         {"calendar, a selected day without events",
-         IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3))), {600, 600, 600, 600, 604}, 86, {550, 74}},
+         IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3))),
+         {600, 600, 600, 600, 604},
+         86,
+         {550, 74}},
         {"calendar, a selected day of 3 events",
          IslandContent::calendarGrid(august2026(), day(QDate(2026, 8, 3), 3), scope("month")),
-         {600, 600, 600, 600, 604}, 126, {550, 114}},
-        {"calendar week", IslandContent::calendarGrid({day(QDate(2026, 8, 3))}, std::nullopt), SAME(670), 111,
+         {600, 600, 600, 600, 604},
+         126,
+         {550, 114}},
+        {"calendar week",
+         IslandContent::calendarGrid({day(QDate(2026, 8, 3))}, std::nullopt),
+         SAME(670),
+         111,
          {620, 99}},
-        {"calendar month of 6 rows", IslandContent::calendarGrid(august2026(), std::nullopt, scope("month")),
-         {330, 330, 344, 448, 604}, 192, {280, 180}},
-        {"calendar month without days", IslandContent::calendarGrid({}, std::nullopt, scope("month")),
-         {330, 330, 344, 448, 604}, 78, {280, 66}},
-        {"calendar year", IslandContent::calendarGrid(august2026(), std::nullopt, scope("year")),
-         {500, 500, 500, 500, 604}, 141, {450, 129}},
+        {"calendar month of 6 rows",
+         IslandContent::calendarGrid(august2026(), std::nullopt, scope("month")),
+         {330, 330, 344, 448, 604},
+         192,
+         {280, 180}},
+        {"calendar month without days",
+         IslandContent::calendarGrid({}, std::nullopt, scope("month")),
+         {330, 330, 344, 448, 604},
+         78,
+         {280, 66}},
+        {"calendar year",
+         IslandContent::calendarGrid(august2026(), std::nullopt, scope("year")),
+         {500, 500, 500, 500, 604},
+         141,
+         {450, 129}},
         {"shelf, empty", IslandContent::shelf({}), {490, 490, 490, 490, 604}, 94, {440, 82}},
         {"shelf, 2 files", IslandContent::shelf(files(2)), {490, 490, 490, 490, 604}, 138, {440, 126}},
         {"shelf, 4 files", IslandContent::shelf(files(4)), {528, 528, 528, 528, 604}, 138, {478, 126}},
@@ -228,9 +270,9 @@ TEST(IslandContentSize, PillWithoutANotchFollowsItsWiderText) {
     } cases[] = {
         {"", "", 169, "pill-6"},
         {"t64", "", 169, "pill-70"},
-        {"t64.2", "", 170, "pill-71"},           // raised to the next whole point
+        {"t64.2", "", 170, "pill-71"},  // raised to the next whole point
         {"t100.2", "", 206, "pill-107"},
-        {"", "t100.2", 206, "pill-107"},          // the artist when it is the wider
+        {"", "t100.2", 206, "pill-107"},  // the artist when it is the wider
         {"t64", "t100.2", 206, "pill-107"},
         {"t414", "", 519, "pill-420"},
         {"t414.5", "", 519, "pill-421"},
@@ -357,13 +399,16 @@ TEST(IslandContent, EqualityComparesCaseAndEveryField) {
         {IslandContent::pill(track()), IslandContent::pill(track()), true},
         {IslandContent::pill(track()), IslandContent::pill(moved), false},
         {IslandContent::pill(track()), IslandContent::expanded(track(), std::nullopt, false), false},
-        {IslandContent::expanded(track(), syncedLyrics(), true), IslandContent::expanded(track(), syncedLyrics(), false), false},
-        {IslandContent::expanded(track(), syncedLyrics(), false), IslandContent::expanded(track(), std::nullopt, false), false},
+        {IslandContent::expanded(track(), syncedLyrics(), true),
+         IslandContent::expanded(track(), syncedLyrics(), false), false},
+        {IslandContent::expanded(track(), syncedLyrics(), false), IslandContent::expanded(track(), std::nullopt, false),
+         false},
         {IslandContent::dropping(2), IslandContent::dropping(2), true},
         {IslandContent::dropping(2), IslandContent::dropping(3), false},
         {IslandContent::calendarGrid({day3}, std::nullopt), IslandContent::calendarGrid({day3}, day3), false},
         {IslandContent::timer(std::nullopt), IslandContent::timer(IslandTimer{}), false},
-        {IslandContent::face(IslandPhase::scanning("a", "b")), IslandContent::face(IslandPhase::scanning("a", "c")), false},
+        {IslandContent::face(IslandPhase::scanning("a", "b")), IslandContent::face(IslandPhase::scanning("a", "c")),
+         false},
         {IslandContent::event(meeting("m")), IslandContent::event(meeting("m", true)), false},
         {IslandContent::battery({"Buds", 80, 70, 50}), IslandContent::battery({"Buds", 80, 70, 51}), false},
         {IslandContent::notifications(notes(2)), IslandContent::notifications(notes(2)), true},
@@ -376,8 +421,9 @@ TEST(IslandContent, EqualityComparesCaseAndEveryField) {
 }
 
 TEST(IslandContent, CasesInDeclarationOrderWithTheirNames) {
-    const QStringList names{"face", "pill", "expanded", "battery", "level", "agenda", "event", "timer", "clipboard",
-                            "notifications", "calendarGrid", "power", "shelf", "dropping", "idle", "mirror"};
+    const QStringList names{"face",  "pill",     "expanded",  "battery",       "level",        "agenda",
+                            "event", "timer",    "clipboard", "notifications", "calendarGrid", "power",
+                            "shelf", "dropping", "idle",      "mirror"};
     for (int i = 0; i < names.size(); ++i) EXPECT_EQ(IslandContent::name(IslandContent::Kind(i)), names[i]);
     EXPECT_EQ(std::variant_size_v<IslandContent::Payload>, std::size_t(names.size()));
     EXPECT_EQ(IslandContent().kind(), IslandContent::Kind::idle);

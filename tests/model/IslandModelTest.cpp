@@ -56,8 +56,11 @@ TEST(IslandModel, ShowLyricsReadsOnlyABoolean) {
         QVariant stored;
         bool expected;
     };
-    const Case cases[] = {{QVariant(), true}, {QVariant(false), false}, {QVariant(true), true},
-                          {QVariant(QString("false")), true}, {QVariant(0), true}};
+    const Case cases[] = {{QVariant(), true},
+                          {QVariant(false), false},
+                          {QVariant(true), true},
+                          {QVariant(QString("false")), true},
+                          {QVariant(0), true}};
     for (const auto& c : cases) {
         TestHost env;
         if (c.stored.isValid()) env.defaults().set(Settings::showLyrics.text(), c.stored);

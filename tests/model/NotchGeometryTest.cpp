@@ -6,7 +6,8 @@
 
 namespace {
 
-ScreenInfo screen(quint32 id, double width, double top, std::optional<double> leftArea, std::optional<double> rightArea) {
+ScreenInfo screen(quint32 id, double width, double top, std::optional<double> leftArea,
+                  std::optional<double> rightArea) {
     ScreenInfo s;
     s.displayID = id;
     s.frame = QRectF(0, 0, width, 900);

@@ -63,8 +63,8 @@ TEST(UserDefaults, ACorruptFileIsSetAsideNotOverwritten) {
     EXPECT_TRUE(reports[0].startsWith("settings: couldn't read")) << reports[0].toStdString();
 
     d.set("flag", true);
-    const auto aside = QDir(QFileInfo(env.defaultsPath()).absolutePath())
-                           .entryList({"com.halvane.app.json.corrupt-*"}, QDir::Files);
+    const auto aside =
+        QDir(QFileInfo(env.defaultsPath()).absolutePath()).entryList({"com.halvane.app.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QFileInfo(env.defaultsPath()).absolutePath() + "/" + aside[0]);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -114,8 +114,12 @@ TEST(UserDefaults, TellsObserversOfRealChangesOnly) {
 TEST(UserDefaults, ManyThreadsWriteSafely) {
     TestHost env({.defaultsInFile = true});
     auto& d = env.defaults();
-    std::thread a([&] { for (int i = 0; i < 200; ++i) d.set("a", i); });
-    std::thread b([&] { for (int i = 0; i < 200; ++i) d.set("b", i); });
+    std::thread a([&] {
+        for (int i = 0; i < 200; ++i) d.set("a", i);
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 200; ++i) d.set("b", i);
+    });
     a.join();
     b.join();
     UserDefaults reloaded(env.defaultsPath());

@@ -152,8 +152,7 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     EXPECT_FALSE(hooks().setNotifications(true)) << "no Full Disk Access: the store can't be read";
     EXPECT_EQ(env.defaults().boolValue(Settings::notificationsWidget.text()), true);
     EXPECT_TRUE(notifications.isPolling()) << "the poll runs anyway";
-    EXPECT_EQ(linesOf(env, "notifications: "),
-              QStringList{"notifications: store unreadable — needs Full Disk Access"});
+    EXPECT_EQ(linesOf(env, "notifications: "), QStringList{"notifications: store unreadable — needs Full Disk Access"});
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(NotificationStore::path()).path()));
     QFile store(NotificationStore::path());
@@ -328,7 +327,8 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     ScanController& scans = *delegate.scanController();
     QList<bool> scanRequests;
     int setUps = 0;
-    QObject::connect(&scans, &ScanController::scanRequested, [&](bool onLockScreen) { scanRequests.append(onLockScreen); });
+    QObject::connect(&scans, &ScanController::scanRequested,
+                     [&](bool onLockScreen) { scanRequests.append(onLockScreen); });
     QObject::connect(&scans, &ScanController::enrollmentRequested, [&] { ++setUps; });
 
     hooks().scanNow();

@@ -14,8 +14,7 @@ double layoutPoints(const QFont& font) {
 }
 }  // namespace
 
-FixedTextMeasurer::FixedTextMeasurer(double perPoint)
-    : m_perPoint(perPoint), m_previous(TextMeasurer::install(this)) {}
+FixedTextMeasurer::FixedTextMeasurer(double perPoint) : m_perPoint(perPoint), m_previous(TextMeasurer::install(this)) {}
 
 FixedTextMeasurer::~FixedTextMeasurer() { TextMeasurer::install(m_previous); }
 

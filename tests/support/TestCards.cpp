@@ -5,4 +5,6 @@
 #include "widgets/Caffeinate.h"
 #include "widgets/WidgetCards.h"
 
-TestCards::TestCards() { WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock())); }
+TestCards::TestCards() {
+    WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
+}

@@ -5,5 +5,6 @@
 #include "widgets/ShelfStore.h"
 
 TestModel::TestModel(TestHost& env, Role role)
-    : IslandModel(env.clock(), env.defaults(), role, {Unlocker::isScreenLocked(env.host().screenLock()), ShelfStore::load(env.defaults())}),
+    : IslandModel(env.clock(), env.defaults(), role,
+                  {Unlocker::isScreenLocked(env.host().screenLock()), ShelfStore::load(env.defaults())}),
       m_settings(*this, env.defaults(), env.host().screens()) {}

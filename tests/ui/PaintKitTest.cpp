@@ -110,9 +110,9 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
     const QImage placeholder = draw("no.such.symbol");
     EXPECT_FALSE(Symbols::isKnown("no.such.symbol"));
     EXPECT_GT(lit(placeholder), 0) << "never nothing";
-    for (const char* name : {"faceid", "touchid", "cup.and.saucer", "cup.and.saucer.fill", "music.note",
-                             "tray.full.fill", "calendar", "bell.fill", "timer", "doc.on.clipboard",
-                             "person.crop.circle"}) {
+    for (const char* name :
+         {"faceid", "touchid", "cup.and.saucer", "cup.and.saucer.fill", "music.note", "tray.full.fill", "calendar",
+          "bell.fill", "timer", "doc.on.clipboard", "person.crop.circle"}) {
         EXPECT_TRUE(Symbols::isKnown(name)) << name;
         const QImage image = draw(name);
         EXPECT_GT(lit(image), 0) << name;

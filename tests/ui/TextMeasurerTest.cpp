@@ -23,6 +23,4 @@ TEST(TextMeasurer, SizesAreLayoutPointsOnTheScreenAndOnImages) {
     EXPECT_NEAR(QFontMetricsF(forImage, &image).horizontalAdvance("Brimvale island"), reference, reference * 0.05);
 }
 
-TEST(TextMeasurer, EmptyTextHasNoWidth) {
-    EXPECT_EQ(FontTextMeasurer().width("", TextMeasurer::systemFont(11)), 0);
-}
+TEST(TextMeasurer, EmptyTextHasNoWidth) { EXPECT_EQ(FontTextMeasurer().width("", TextMeasurer::systemFont(11)), 0); }
