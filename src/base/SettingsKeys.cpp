@@ -56,6 +56,10 @@ constexpr std::array kAll{
     notificationsClearedAt.info(),
     clipboardHistory.info(),
     shelfBookmarks.info(),
+    lrclibBaseURL.info(),
+    spotifyAccountsBaseURL.info(),
+    spotifyApiBaseURL.info(),
+    spotifyOEmbedBaseURL.info(),
 };
 
 }  // namespace

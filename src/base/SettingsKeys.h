@@ -179,6 +179,12 @@ inline constexpr Key<QDateTime> notificationsClearedAt{"notificationsClearedAt"}
 inline constexpr Key<bool> clipboardHistory{"clipboardHistory"};
 inline constexpr Key<QVariantList> shelfBookmarks{"shelfBookmarks"};
 
+// Web services' base addresses (for tests and private mirrors; see WebEndpoints).
+inline constexpr Key<QString> lrclibBaseURL{"lrclibBaseURL"};
+inline constexpr Key<QString> spotifyAccountsBaseURL{"spotifyAccountsBaseURL"};
+inline constexpr Key<QString> spotifyApiBaseURL{"spotifyApiBaseURL"};
+inline constexpr Key<QString> spotifyOEmbedBaseURL{"spotifyOEmbedBaseURL"};
+
 // Every key above, in the order written.
 std::span<const KeyInfo> all();
 // The key of that name, or nothing.
