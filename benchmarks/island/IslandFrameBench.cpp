@@ -5,6 +5,7 @@
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestTracks.h"
 #include "ui/FrameTime.h"
 
 #include <QImage>
@@ -24,15 +25,7 @@ struct World {
     double t0 = FrameTime::now(env.clock());
 };
 
-NowPlaying track() {
-    NowPlaying t;
-    t.trackID = "spotify:track:1";
-    t.title = "Song";
-    t.artist = "Band";
-    t.duration = 200;
-    t.isPlaying = true;
-    return t;
-}
+NowPlaying track() { return TestTracks::song(); }
 
 // Paints settled frames (two seconds after the last change, the spring at
 // rest) into one panel-sized image, as the panel does on every tick.

@@ -39,6 +39,7 @@
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
+#include "support/TestTracks.h"
 #include "widgets/Caffeinate.h"
 
 namespace {
@@ -58,15 +59,7 @@ const QPointF kOnIsland1(756, 970);
 const QPointF kOnIsland2(2472, 1060);
 const QPointF kFarAway(756, 100);
 
-NowPlaying track(bool playing) {
-    NowPlaying t;
-    t.trackID = "spotify:track:1";
-    t.title = "Song";
-    t.artist = "Band";
-    t.duration = 200;
-    t.isPlaying = playing;
-    return t;
-}
+NowPlaying track(bool playing) { return TestTracks::song(playing); }
 
 // Every write to the model, by field name, in order.
 class Writes {

@@ -12,6 +12,7 @@
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestTracks.h"
 #include "widgets/Caffeinate.h"
 
 #include <QPainter>
@@ -52,15 +53,7 @@ private:
     QObject m_context;
 };
 
-NowPlaying track() {
-    NowPlaying t;
-    t.trackID = "spotify:track:1";
-    t.title = "Song";
-    t.artist = "Band";
-    t.duration = 200;
-    t.isPlaying = true;
-    return t;
-}
+NowPlaying track() { return TestTracks::song(); }
 
 void hover(IslandModel& model, std::optional<quint32> display = 1) {
     model.setHoveredDisplay(display);

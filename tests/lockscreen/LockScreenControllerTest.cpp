@@ -13,6 +13,8 @@
 #include "platform/Screens.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestScreens.h"
+#include "support/TestTracks.h"
 
 namespace {
 
@@ -20,24 +22,33 @@ namespace {
 // square around (756, 491) from the display's top-left, the transport
 // buttons sit at y 737.22 with x 670, 756 and 842, and the favourite square
 // covers 561.78…599.78 × 296.78…334.78.
-ScreenInfo builtIn() {
-    ScreenInfo s;
-    s.displayID = 1;
-    s.name = "Built-in Retina Display";
-    s.frame = QRectF(0, 0, 1512, 982);
-    s.safeAreaTop = 32;
-    s.isBuiltIn = true;
-    return s;
-}
+ScreenInfo builtIn() { return TestScreens::notchedBuiltIn(32); }
 
-NowPlaying playing() {
-    NowPlaying t;
-    t.trackID = "spotify:track:1";
-    t.title = "Song";
-    t.duration = 200;
-    t.isPlaying = true;
-    return t;
-}
+// A locked session with a track playing and a controller on the built-in
+// display, handed `player`.
+struct LockedWorld {
+    explicit LockedWorld(LockScreenController::Player player) {
+        SimulatedHost& host = env.host();
+        host.screens().setScreens({builtIn()});
+        host.accessibility().setTrusted(true);
+        controller = std::make_unique<LockScreenController>(
+            model, window, std::move(player),
+            LockScreenController::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                           host.systemLog(), host.accessibility(), host.pointer(), wallpaper, covers});
+        controller->placed(builtIn());
+        model.setNowPlaying(TestTracks::song());
+        host.screenLock().setLocked(true);
+    }
+    // A left click at `local`, from the display's top-left.
+    void click(QPointF local) { env.host().pointer().press(QPointF(local.x(), 982 - local.y()), false); }
+
+    TestHost env;
+    TestModel model{env, IslandModel::Role::preview};
+    ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
+    CoverFlip covers{env.clock(), env.defaults()};
+    QWidget window;
+    std::unique_ptr<LockScreenController> controller;
+};
 
 }  // namespace
 
@@ -58,53 +69,24 @@ TEST(LockScreenController, EachLockScreenButtonCallsItsOwnPlayerAction) {
         {"the cover itself", {756, 491}, true, {}},
     };
     for (const auto& c : cases) {
-        TestHost env;
-        SimulatedHost& host = env.host();
-        host.screens().setScreens({builtIn()});
-        host.accessibility().setTrusted(true);
-        TestModel model(env, IslandModel::Role::preview);
-        ArtworkWallpaper wallpaper(env.defaults(), host.screenLock());
-        CoverFlip covers(env.clock(), env.defaults());
-        QWidget window;
         QStringList calls;
-        LockScreenController::Player player{
+        LockedWorld world({
             [&] { calls.append("playPause"); },
             [&](int delta) { calls.append(QStringLiteral("skip %1").arg(delta)); },
             [&] { return c.canFavourite; },
             [&] { calls.append("toggleFavourite"); },
-        };
-        LockScreenController controller(model, window, player,
-                                        {host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                         host.systemLog(), host.accessibility(), host.pointer(), wallpaper, covers});
-        controller.placed(builtIn());
-        model.setNowPlaying(playing());
-        host.screenLock().setLocked(true);
-
-        host.pointer().press(QPointF(c.local.x(), 982 - c.local.y()), false);
-        env.clock().runPending();
+        });
+        world.click(c.local);
+        world.env.clock().runPending();
 
         EXPECT_EQ(calls, c.calls) << c.name;
     }
 }
 
 TEST(LockScreenController, EmptyPlayerActionsOnlyLogTheClick) {
-    TestHost env;
-    SimulatedHost& host = env.host();
-    host.screens().setScreens({builtIn()});
-    host.accessibility().setTrusted(true);
-    TestModel model(env, IslandModel::Role::preview);
-    ArtworkWallpaper wallpaper(env.defaults(), host.screenLock());
-    CoverFlip covers(env.clock(), env.defaults());
-    QWidget window;
-    LockScreenController controller(model, window, {},
-                                    {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(),
-                                     host.accessibility(), host.pointer(), wallpaper, covers});
-    controller.placed(builtIn());
-    model.setNowPlaying(playing());
-    host.screenLock().setLocked(true);
-
-    for (const QPointF local : {QPointF(756, 737), QPointF(670, 737), QPointF(570, 305)})
-        host.pointer().press(QPointF(local.x(), 982 - local.y()), false);
+    LockedWorld world({});
+    TestHost& env = world.env;
+    for (const QPointF local : {QPointF(756, 737), QPointF(670, 737), QPointF(570, 305)}) world.click(local);
     env.clock().runPending();
 
     const QStringList clicks = env.logMessages().filter(QRegularExpression("^click: (lock screen|cover)"));

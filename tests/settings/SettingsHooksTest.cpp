@@ -13,6 +13,7 @@
 #include "platform/Screens.h"
 #include "settings/SettingsActions.h"
 #include "support/TestHost.h"
+#include "support/TestScreens.h"
 #include "widgets/ClipboardController.h"
 #include "widgets/NotificationController.h"
 #include "widgets/NotificationStore.h"
@@ -43,13 +44,7 @@ std::optional<bool> calendarAnswer(TestHost& env, bool on) {
     return answer;
 }
 
-ScreenInfo screen(quint32 id, const QString& name) {
-    ScreenInfo s;
-    s.displayID = id;
-    s.name = name;
-    s.frame = QRectF(1512.0 * (id - 1), 0, 1512, 982);
-    return s;
-}
+ScreenInfo screen(quint32 id, const QString& name) { return TestScreens::plain(id, name); }
 
 QStringList mirrorNames(const AppDelegate& delegate) {
     QStringList names;
