@@ -1,3 +1,4 @@
+#include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 
@@ -38,11 +39,11 @@ TEST(UserDefaults, ValuesKeepTheirTypesAcrossAReload) {
 TEST(UserDefaults, AValueOfAnotherTypeCountsAsAbsent) {
     TestHost env;
     auto& d = env.defaults();
-    d.set("showLyrics", QString("yes"));
+    d.set(Settings::showLyrics.text(), QString("yes"));
     d.set("count", 3.5);
     d.set("whole", 7);
-    EXPECT_FALSE(d.boolValue("showLyrics"));
-    EXPECT_TRUE(d.boolean("showLyrics", true));
+    EXPECT_FALSE(d.boolValue(Settings::showLyrics.text()));
+    EXPECT_TRUE(d.boolean(Settings::showLyrics.text(), true));
     EXPECT_FALSE(d.integerValue("count")) << "a double is not an integer";
     EXPECT_EQ(d.number("whole", 0), 7.0) << "an integer reads as a number";
     EXPECT_FALSE(d.stringValue("whole"));
@@ -92,8 +93,8 @@ TEST(UserDefaults, AFailedSaveIsReportedNotTakenForSuccess) {
     blocker.close();
     QStringList reports;
     UserDefaults d(env.home() + "/not-a-folder/prefs.json", [&](const QString& text) { reports.append(text); });
-    EXPECT_FALSE(d.set("watchdogRelaunchedAt", 1.0e9));
-    EXPECT_EQ(d.doubleValue("watchdogRelaunchedAt"), 1.0e9) << "kept for this run";
+    EXPECT_FALSE(d.set(Settings::watchdogRelaunchedAt.text(), 1.0e9));
+    EXPECT_EQ(d.doubleValue(Settings::watchdogRelaunchedAt.text()), 1.0e9) << "kept for this run";
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("settings: couldn't save")) << reports[0].toStdString();
 }
