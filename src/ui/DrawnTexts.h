@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 // A record of the texts a frame draws, so a check can read a picture's words
 // exactly. Recording is switched on for one paint device on one thread, for
@@ -34,6 +35,23 @@ public:
     private:
         DrawnTexts* m_previous;
         const QPaintDevice* m_previousDevice;
+    };
+
+    // A frame drawn first into an image of its own and then laid on the
+    // recorded device at `offset` with `opacity`: while it lives, texts drawn
+    // into `layer` are recorded as they land on the device.
+    class Layer {
+    public:
+        Layer(const QPainter& onto, const QPaintDevice* layer, QPointF offset, double opacity);
+        ~Layer();
+        Layer(const Layer&) = delete;
+        Layer& operator=(const Layer&) = delete;
+
+    private:
+        bool m_active = false;
+        const QPaintDevice* m_previousDevice = nullptr;
+        QTransform m_previousTransform;
+        double m_previousOpacity = 1;
     };
 
     // Called by whatever draws a line of text; does nothing unless a

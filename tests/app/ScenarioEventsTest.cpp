@@ -100,6 +100,7 @@ TEST(ScenarioEvents, ABadFieldIsOneLineNamingTheEventAndFieldAndTheScenarioGoesO
          R"(scenario: "webService" needs "routes")"},
     };
     for (const auto& c : cases) {
+        stage.hover();
         stage.play(c.event + R"(, {"at": 1, "event": "lock"}, {"at": 2, "event": "unlock"})");
         ASSERT_EQ(stage.reports.size(), 1) << c.event.toStdString() << "\n" << stage.reports.join("\n").toStdString();
         EXPECT_TRUE(stage.reports[0].startsWith(c.report)) << stage.reports[0].toStdString();
