@@ -5,7 +5,9 @@
 #include "app/SettingsHooks.h"
 #include "app/StatusMenu.h"
 #include "app/UrlScheme.h"
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
+#include "base/WebEndpoints.h"
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
@@ -85,6 +87,7 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       m_model(hostClock(), defaults(), IslandModel::Role::live,
               {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
+      m_webEndpoints(std::make_unique<WebEndpoints>(defaults(), ScanLog::write)),
       m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
       m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),

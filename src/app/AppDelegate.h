@@ -38,6 +38,7 @@ class StatusMenu;
 class TimerController;
 class UnlockPasswordDialogs;
 class UrlScheme;
+class WebEndpoints;
 
 // The application's delegate. It makes the live island model and, once
 // launching has finished, builds every long-lived controller in one fixed
@@ -94,6 +95,8 @@ public:
     HangWatchdog* watchdog() const { return m_watchdog.get(); }
 
     IslandModel& model() { return m_model; }
+    // Where the web services are reached; shared by every web client and the scenario harness.
+    WebEndpoints& webEndpoints() const { return *m_webEndpoints; }
     // The painters of the island's cards, filled at creation.
     CardPainters& cards() { return m_cards; }
     const QList<Step>& steps() const { return m_steps; }
@@ -149,6 +152,7 @@ private:
 
     // The model outlives every controller that holds it.
     IslandModel m_model;
+    std::unique_ptr<WebEndpoints> m_webEndpoints;
     // The player commands and the volume steps go to, shared by every island.
     std::unique_ptr<BrowserSource> m_browsers;
     std::unique_ptr<ActivePlayer> m_player;

@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/MainMenu.h"
+#include "app/ScenarioEvents.h"
 #include "platform/ProgramHost.h"
 #include "base/ScanLog.h"
+#include "base/WebEndpoints.h"
 #include "app/SingleInstance.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
@@ -10,14 +12,22 @@
 #include "platform/ScenarioPlayer.h"
 #include "platform/Pointer.h"
 #include "platform/Screens.h"
+#include "platform/VirtualTimeLoop.h"
 
 #include <QApplication>
 #include <QJsonArray>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
-    ProgramHost host(ScanLog::write);
+    const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
+    const QString clockChoice = qEnvironmentVariable("BRIMVALE_CLOCK");
+    ProgramHost::Mode mode;
+    // A scenario on virtual time runs each event at its moment, as fast as the machine goes.
+    mode.virtualClock = !scenarioPath.isEmpty() && clockChoice == QLatin1String("virtual");
+    mode.simulatedNetwork = !scenarioPath.isEmpty();
+    ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());
 
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
     });
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
+    ScenarioEvents::registerEvents(scenario, delegate, host);
     IslandSnapshots::registerSnapshots(scenario, delegate.model(),
                                        {host.screens(), host.clock(), host.defaults(), delegate.cards()});
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
@@ -53,10 +64,26 @@ int main(int argc, char** argv) {
         for (const auto step : delegate.steps()) steps.append(AppDelegate::name(step));
         line["launch"] = steps;
         line["pid"] = QCoreApplication::applicationPid();
+        QJsonObject web;
+        for (const auto& [service, name] : EnumTexts<WebService>::names)
+            web[name] = delegate.webEndpoints().base(service).toString();
+        line["web"] = web;
     });
     scenario.setOutputDir(qEnvironmentVariable("BRIMVALE_OUT"));
-    const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
-    if (!scenarioPath.isEmpty() && scenario.loadFile(scenarioPath)) scenario.start();
+    if (!clockChoice.isEmpty() && clockChoice != QLatin1String("virtual") && clockChoice != QLatin1String("real"))
+        scenario.report("BRIMVALE_CLOCK: \"" + clockChoice + "\" is neither \"virtual\" nor \"real\"; real time it is");
+    std::unique_ptr<VirtualTimeLoop> virtualTime;
+    if (mode.virtualClock) {
+        virtualTime = std::make_unique<VirtualTimeLoop>(host.simClock());
+        // Played out, the run is over: nothing else would move its time.
+        QObject::connect(&scenario, &ScenarioPlayer::finished, &scenario,
+                         [&host, &application] { host.clock().onMain([&application] { application.terminate(); }); });
+    }
+    if (!scenarioPath.isEmpty() && scenario.loadFile(scenarioPath))
+        scenario.start();
+    else if (virtualTime)
+        host.clock().onMain([&application] { application.terminate(); });
+    if (virtualTime) virtualTime->start();
 
     // The host, made first, goes last: everything above may still reach it while it ends.
     return application.run();

@@ -5,21 +5,50 @@
 #include "island/IslandPresentation.h"
 #include "island/IslandView.h"
 #include "model/NotchGeometry.h"
+#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "platform/Clock.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/Screens.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
 namespace IslandSnapshots {
 
 namespace {
+
+QJsonArray array(const QRectF& rect) {
+    // Hundredths of a point: exact enough to compare, free of float noise.
+    const auto round = [](double v) { return std::round(v * 100) / 100; };
+    return {round(rect.x()), round(rect.y()), round(rect.width()), round(rect.height())};
+}
+
+// What a snapshot drew, for checks that read texts and places exactly.
+QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const HitRegions& hits) {
+    QJsonArray drawn;
+    for (const auto& text : texts.texts()) {
+        QJsonObject o{{"text", text.text},
+                      {"rect", array(text.rect)},
+                      {"pointSize", std::round(text.points * 100) / 100},
+                      {"weight", text.weight},
+                      {"opacity", std::round(text.opacity * 1000) / 1000}};
+        if (text.full != text.text) o["full"] = text.full;
+        drawn.append(o);
+    }
+    QJsonArray regions;
+    for (const auto& region : hits.regions())
+        regions.append(QJsonObject{{"name", region.name}, {"rect", array(region.rect)}});
+    return {{"display", qint64(display)}, {"step", step}, {"texts", drawn}, {"hits", regions}};
+}
 
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
@@ -39,8 +68,14 @@ public:
         QDir().mkpath(dir);
         const double t = FrameTime::now(m_services.clock);
         for (auto& [display, view] : m_views) {
-            const QString path = QStringLiteral("%1/island-%2-%3.png").arg(dir).arg(display).arg(step);
-            if (!render(*view, t).save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+            const QString base = QStringLiteral("%1/island-%2-%3").arg(dir).arg(display).arg(step);
+            DrawnTexts texts;
+            const QImage image = render(*view, t, kPanelSize, &texts);
+            if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+            QFile record(base + ".json");
+            if (!record.open(QIODevice::WriteOnly) ||
+                record.write(QJsonDocument(describe(display, step, texts, view->hits())).toJson()) < 0)
+                ScanLog::write("scenario: couldn't write " + base + ".json");
         }
     }
 
@@ -92,9 +127,11 @@ std::optional<IslandPhase> phaseFrom(const QJsonObject& data) {
 
 }  // namespace
 
-QImage render(IslandView& view, double t, QSize host) {
+QImage render(IslandView& view, double t, QSize host, DrawnTexts* texts) {
     QImage image(host, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    std::optional<DrawnTexts::Recording> recording;
+    if (texts) recording.emplace(*texts, &image);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     view.paint(painter, QSizeF(host), t);

@@ -4,6 +4,7 @@
 #include <QSize>
 
 class CardPainters;
+class DrawnTexts;
 class Clock;
 class IslandModel;
 class IslandView;
@@ -13,7 +14,9 @@ class UserDefaults;
 
 // Scenario equipment for the island's views (test equipment, not a feature):
 //   "snapshot"  renders the island of every screen at that moment to
-//               <output>/island-<display>-<step>.png (step counts snapshots from 0);
+//               <output>/island-<display>-<step>.png (step counts snapshots from 0),
+//               with island-<display>-<step>.json beside it: every text drawn
+//               (text, rect, pointSize, weight, opacity) and every hit region;
 //   "hover"     puts the pointer over the island of {"display": id} (the first screen without one);
 //   "unhover"   takes it away;
 //   "phase"     sets the face-scan phase: {"phase": "scanning" | "enrolling" | "recognized" |
@@ -34,7 +37,8 @@ struct Services {
 };
 void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services);
 
-// The frame of `view` at t, on a clear background the size of the panel.
-QImage render(IslandView& view, double t, QSize host = kPanelSize);
+// The frame of `view` at t, on a clear background the size of the panel;
+// with `texts`, every text drawn is recorded there.
+QImage render(IslandView& view, double t, QSize host = kPanelSize, DrawnTexts* texts = nullptr);
 
 }  // namespace IslandSnapshots

@@ -6,6 +6,7 @@
 #include "model/IslandCard.h"
 #include "model/IslandModel.h"
 #include "ui/ContinuousRect.h"
+#include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
 
@@ -190,6 +191,8 @@ void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     {
+        // Texts drawn in the layer are recorded where they land on the host.
+        const DrawnTexts::Layer texts(painter, &layer, QPointF(bounds.topLeft()), opacity);
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing, true);
         lp.setRenderHint(QPainter::TextAntialiasing, true);

@@ -12,9 +12,12 @@
 #include <QDir>
 
 namespace {
-SimulatedHost::Options programOptions(const ProgramHost::Reporter& report) {
+SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
     SimulatedHost::Options options;
-    options.clock = std::make_unique<RealClock>();
+    if (mode.virtualClock)
+        options.clock = std::make_unique<SimClock>(QDateTime::currentDateTime());
+    else
+        options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
     options.report = report;
     options.keychainFolder = ProgramHost::keychainFolder();
@@ -22,12 +25,14 @@ SimulatedHost::Options programOptions(const ProgramHost::Reporter& report) {
 }
 }  // namespace
 
-ProgramHost::ProgramHost(Reporter report) : SimulatedHost(programOptions(report)) {
+ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
+
+ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
     const QString bundle = Application::bundleIdentifier();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
-    // This desktop can tell whether the network is reachable.
-    m_networkPath = std::make_unique<QtNetworkPath>();
+    // This desktop can tell whether the network is reachable; a scenario sets it instead.
+    if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
     m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
     // This desktop's window server has no spaces above the lock screen.

@@ -15,7 +15,17 @@ class ProgramHost final : public SimulatedHost {
 public:
     using Reporter = std::function<void(const QString&)>;
 
+    // How a scripted run differs from an ordinary one.
+    struct Mode {
+        // A virtual clock (SimClock) started at the present time, which a
+        // VirtualTimeLoop drives as fast as the machine goes.
+        bool virtualClock = false;
+        // The network path a scenario sets rather than this desktop's.
+        bool simulatedNetwork = false;
+    };
+
     explicit ProgramHost(Reporter report);
+    ProgramHost(Reporter report, Mode mode);
 
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.

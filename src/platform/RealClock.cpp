@@ -6,7 +6,11 @@
 
 RealClock::RealClock() { m_elapsed.start(); }
 
-QDateTime RealClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime RealClock::now() const { return QDateTime::currentDateTime().addMSecs(m_wallOffsetMs.load()); }
+
+void RealClock::setWallClock(const QDateTime& time) {
+    m_wallOffsetMs.store(QDateTime::currentDateTime().msecsTo(time));
+}
 
 double RealClock::monotonic() const { return double(m_elapsed.nsecsElapsed()) / 1e9; }
 

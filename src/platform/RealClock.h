@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 // Real time, with timers on Qt's main event loop and background work on the
 // global thread pool.
 class RealClock final : public Clock {
@@ -17,6 +19,11 @@ public:
     void onMain(std::function<void()> task) override;
     void inBackground(std::function<void()> task) override;
 
+    // Moves the wall clock alone, as when the user sets the time: now() keeps
+    // this offset from the system's time; monotonic time and timers stay.
+    void setWallClock(const QDateTime& time);
+
 private:
     QElapsedTimer m_elapsed;
+    std::atomic<qint64> m_wallOffsetMs{0};
 };

@@ -78,7 +78,26 @@ std::optional<QRectF> rectFrom(const QJsonValue& v) {
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
+// The transports an audioOutput event may name.
+const std::pair<const char*, AudioTransport> kTransports[] = {
+    {"builtIn", AudioTransport::BuiltIn},     {"usb", AudioTransport::USB},
+    {"bluetooth", AudioTransport::Bluetooth}, {"bluetoothLE", AudioTransport::BluetoothLE},
+    {"hdmi", AudioTransport::HDMI},           {"displayPort", AudioTransport::DisplayPort},
+    {"airPlay", AudioTransport::AirPlay},     {"virtual", AudioTransport::Virtual},
+    {"aggregate", AudioTransport::Aggregate}, {"unknown", AudioTransport::Unknown},
+};
+
+std::optional<AudioTransport> transportNamed(const QString& name) {
+    for (const auto& [text, transport] : kTransports)
+        if (name == QLatin1StringView(text)) return transport;
+    return std::nullopt;
+}
+
 }  // namespace
+
+void ScenarioPlayer::badField(const QString& event, const QString& field, const QString& expected) const {
+    m_report(QStringLiteral("scenario: \"%1\" needs \"%2\": %3 — skipped").arg(event, field, expected));
+}
 
 void ScenarioPlayer::bindHost(SimulatedHost& host) {
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
@@ -114,6 +133,32 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
             screens.append(s);
         }
         host.screens().setScreens(screens);
+    });
+    on("network", [&host, this](const QJsonObject& data) {
+        if (!data["up"].isBool()) return badField("network", "up", "true or false");
+        auto* path = dynamic_cast<SimulatedNetworkPath*>(&static_cast<Host&>(host).networkPath());
+        if (!path) return m_report("scenario: \"network\" — this run follows the real network; skipped");
+        path->setSatisfied(data["up"].toBool());
+    });
+    on("audioOutput", [&host, this](const QJsonObject& data) {
+        const QString name = data["name"].toString();
+        if (name.isEmpty()) return badField("audioOutput", "name", "the device's name");
+        const auto transport = transportNamed(data["transport"].toString(QStringLiteral("builtIn")));
+        if (!transport) return badField("audioOutput", "transport", "builtIn, usb, bluetooth, hdmi, airPlay, …");
+        if (data.contains("volume") &&
+            (!data["volume"].isDouble() || data["volume"].toDouble() < 0 || data["volume"].toDouble() > 1))
+            return badField("audioOutput", "volume", "a number from 0 to 1");
+        if (data.contains("muted") && !data["muted"].isBool()) return badField("audioOutput", "muted", "true or false");
+        // Names stand for devices: the same name is the same device, changed.
+        auto it = m_audioDevices.find(name);
+        if (it == m_audioDevices.end()) it = m_audioDevices.insert(name, 1000 + quint32(m_audioDevices.size()));
+        AudioDevice device;
+        device.id = it.value();
+        device.transport = *transport;
+        if (data.contains("volume")) device.volume = float(data["volume"].toDouble());
+        if (data.contains("muted")) device.muted = data["muted"].toBool();
+        host.audioHardware().addDevice(device);
+        host.audioHardware().setDefaultOutputDevice(device.id);
     });
 }
 

@@ -45,8 +45,14 @@ public:
     QString outputDir() const { return m_outputDir; }
 
     // Registers the host's own events: lock, unlock, wake, screens, pointer
-    // (a move to x, y) and click (x, y, right).
+    // (a move to x, y), click (x, y, right), network (up) and audioOutput
+    // (name, transport, volume, muted: that device becomes the default output).
     void bindHost(SimulatedHost& host);
+
+    // Reports an event's bad or missing field in one line naming both; the
+    // event is skipped and the scenario goes on.
+    void badField(const QString& event, const QString& field, const QString& expected) const;
+    void report(const QString& text) const { m_report(text); }
 
     // Schedules every event on the clock. Unknown events are reported and skipped.
     void start();
@@ -65,4 +71,5 @@ private:
     QMap<QString, Handler> m_handlers;
     QList<std::function<void(QJsonObject&)>> m_stateSections;
     int m_stateCount = 0;
+    QMap<QString, quint32> m_audioDevices;  // audioOutput names and the device ids they were given
 };

@@ -94,3 +94,10 @@ int SimClock::scheduledCount() const {
         if (!entry.cancelled->load()) ++count;
     return count;
 }
+
+std::optional<double> SimClock::nextDue() const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, entry] : m_timers)
+        if (!entry.cancelled->load()) return key.first;
+    return std::nullopt;
+}

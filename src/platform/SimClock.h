@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
 // A virtual clock for tests and scripted runs. Nothing happens until the test
 // calls advance() or runPending(): due timers then run in time order, each
@@ -31,6 +32,8 @@ public:
     void setWallClock(const QDateTime& time);
     // Number of timers not yet run or cancelled.
     int scheduledCount() const;
+    // When the earliest timer not cancelled falls due (monotonic seconds), if any.
+    std::optional<double> nextDue() const;
 
 private:
     struct Entry {

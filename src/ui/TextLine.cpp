@@ -1,5 +1,6 @@
 #include "ui/TextLine.h"
 
+#include "ui/DrawnTexts.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFontMetricsF>
@@ -32,6 +33,7 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFon
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(rect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    DrawnTexts::note(painter, rect, shown, text, font, colour);
     painter.restore();
 }
 

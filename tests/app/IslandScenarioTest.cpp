@@ -97,3 +97,47 @@ TEST(IslandScenario, NotchedBuiltInDisplayThroughLockAndUnlock) {
         EXPECT_EQ(external["size"].toArray(), (QJsonArray{150, 32})) << labels[i].toStdString();
     }
 }
+
+TEST(IslandScenario, AVirtualMinutePlaysThroughAndEndsOnItsOwn) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    QString errors;
+    // No "quit": on virtual time the run ends after its last event.
+    const auto lines = runScenario(env, R"({"events": [
+      {"at": 1, "event": "state", "label": "first"},
+      {"at": 30, "event": "lock"},
+      {"at": 30.5, "event": "state", "label": "half"},
+      {"at": 60, "event": "state", "label": "last"}]})",
+                                   &errors);
+    ASSERT_EQ(lines.size(), 3) << errors.toStdString();
+    const QStringList labels{"first", "half", "last"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i]["label"].toString(), labels[i]);
+    EXPECT_EQ(QDateTime::fromString(lines[0]["time"].toString(), Qt::ISODateWithMs)
+                  .msecsTo(QDateTime::fromString(lines[2]["time"].toString(), Qt::ISODateWithMs)),
+              59'000)
+        << "each event at its virtual moment";
+}
+
+TEST(IslandScenario, ApplicationEventsThroughTheProgram) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    QString errors;
+    const auto lines = runScenario(env, R"({"events": [
+      {"at": 0, "event": "screens", "screens": [
+        {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982],
+         "safeAreaTop": 38, "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]}]},
+      {"at": 0.1, "event": "pointer", "x": 756, "y": 970},
+      {"at": 1, "event": "tap", "display": 1, "region": "tab.timer"},
+      {"at": 1, "event": "clock", "now": "2026-03-01T08:30:00Z"},
+      {"at": 1, "event": "defaults", "key": "noSuchKey", "value": true},
+      {"at": 1, "event": "webService", "name": "lrclib", "routes": {"/api/get": {"status": 404}}},
+      {"at": 2, "event": "state", "label": "tapped"}]})",
+                                   &errors);
+    ASSERT_EQ(lines.size(), 1) << errors.toStdString();
+    const auto island = lines[0]["model"].toObject()["islands"].toArray()[0].toObject();
+    EXPECT_EQ(island["content"].toString(), "timer") << errors.toStdString();
+    EXPECT_EQ(lines[0]["time"].toString(), "2026-03-01T08:30:01.000Z");
+    EXPECT_TRUE(lines[0]["web"].toObject()["lrclib"].toString().startsWith("http://127.0.0.1:"));
+    EXPECT_TRUE(errors.contains(R"(scenario: "defaults" needs "key": a settings key ("noSuchKey" is none) — skipped)"))
+        << errors.toStdString();
+}

@@ -3,16 +3,17 @@
 #include "support/ScenarioRun.h"
 #include "support/TestHost.h"
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 // Runs the real program with a scenario that hovers the built-in display's
-// island and shows a recognised face, and checks the pictures it saves. The
-// program runs on real time, so each picture is taken well after the change
-// it shows has settled: a loaded machine may run an event late.
+// island and shows a recognised face, and checks the pictures it saves and
+// the record of texts and regions beside each.
 
 namespace {
 
@@ -46,7 +47,42 @@ QImage island(const SnapshotRun& run, int display, int step) {
     return QImage(QString("%1/island-%2-%3.png").arg(run.out).arg(display).arg(step));
 }
 
+QJsonObject record(const SnapshotRun& run, int display, int step) {
+    QFile file(QString("%1/island-%2-%3.json").arg(run.out).arg(display).arg(step));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 }  // namespace
+
+TEST(IslandSnapshotScenario, RecordsTheTextsAndRegionsOfEachPicture) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    const SnapshotRun run = runScenario(env);
+
+    const QJsonObject idle = record(run, 1, 0);
+    EXPECT_EQ(idle["display"].toInt(), 1);
+    EXPECT_TRUE(idle["texts"].toArray().isEmpty()) << "an idle island draws no words";
+
+    // Hovered: the band of tabs, each a region inside the opened island.
+    QStringList regions;
+    for (const auto& hit : record(run, 1, 1)["hits"].toArray()) regions.append(hit.toObject()["name"].toString());
+    EXPECT_TRUE(regions.contains("tab.files")) << regions.join(", ").toStdString();
+    EXPECT_TRUE(regions.contains("tab.timer")) << regions.join(", ").toStdString();
+
+    // The recognised face's caption, exactly as drawn, on each display.
+    for (int display : {1, 2}) {
+        QJsonObject caption;
+        for (const auto& text : record(run, display, 2)["texts"].toArray())
+            if (text.toObject()["text"] == "Welcome back") caption = text.toObject();
+        ASSERT_FALSE(caption.isEmpty()) << display;
+        EXPECT_GT(caption["pointSize"].toDouble(), 0);
+        EXPECT_GT(caption["opacity"].toDouble(), 0.9) << "settled, fully shown";
+        const auto rect = caption["rect"].toArray();
+        ASSERT_EQ(rect.size(), 4);
+        EXPECT_GT(rect[2].toDouble(), 0);
+    }
+}
 
 TEST(IslandSnapshotScenario, SavesEachIslandAtEachSnapshot) {
     TestHost env;

@@ -1,4 +1,5 @@
 #include "platform/ScenarioPlayer.h"
+#include "platform/NetworkPath.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
@@ -57,4 +58,37 @@ TEST(ScenarioPlayer, PlaysHostEventsOnTimeAndSkipsUnknownOnes) {
     EXPECT_EQ(first["label"].toString(), "locked");
     EXPECT_TRUE(first["locked"].toBool());
     EXPECT_FALSE(QJsonDocument::fromJson(lines[1]).object()["locked"].toBool());
+}
+
+TEST(ScenarioPlayer, NetworkAndAudioOutputEvents) {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    player.bindHost(env.host());
+    ASSERT_TRUE(player.loadJson(R"({"events": [
+        {"at": 1, "event": "network", "up": false},
+        {"at": 1, "event": "audioOutput", "name": "Speakers"},
+        {"at": 2, "event": "audioOutput", "name": "Dock", "transport": "usb", "volume": 0.5},
+        {"at": 3, "event": "network"},
+        {"at": 3, "event": "audioOutput", "name": "Speakers", "volume": 0.8, "muted": false}]})"));
+    player.start();
+
+    SimAudioHardware& audio = env.host().audioHardware();
+    env.clock().advance(1);
+    EXPECT_FALSE(env.host().networkPath().isSatisfied());
+    const auto speakers = audio.device(audio.defaultOutputDevice());
+    ASSERT_TRUE(speakers);
+    EXPECT_EQ(speakers->transport, AudioTransport::BuiltIn) << "built in unless named";
+    EXPECT_FALSE(speakers->volume) << "no volume given: no volume control";
+
+    env.clock().advance(1);
+    EXPECT_EQ(audio.device(audio.defaultOutputDevice())->transport, AudioTransport::USB);
+
+    // The same name is the same device, changed, and the default output again.
+    env.clock().advance(1);
+    EXPECT_EQ(audio.defaultOutputDevice(), speakers->id);
+    EXPECT_EQ(audio.device(speakers->id)->volume, 0.8f);
+    EXPECT_EQ(audio.device(speakers->id)->muted, false);
+    EXPECT_FALSE(env.host().networkPath().isSatisfied()) << "a bad event changes nothing";
+    EXPECT_EQ(reports, QStringList{R"(scenario: "network" needs "up": true or false — skipped)"});
 }

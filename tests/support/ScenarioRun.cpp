@@ -31,6 +31,9 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) 
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("BRIMVALE_SCENARIO", scenarioPath);
     environment.insert("BRIMVALE_OUT", run.out);
+    // Each event at its virtual moment, as fast as the machine goes: no
+    // margins for a loaded machine, and the run ends after its last event.
+    environment.insert("BRIMVALE_CLOCK", "virtual");
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
     if (!program.waitForFinished(120'000)) {

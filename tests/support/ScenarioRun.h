@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // One run of the real program (the binary ctest names in BRIMVALE_BINARY) on
-// the simulated desktop: the scenario is written into `home`, the program runs
-// with that home folder until it quits, and what it left behind is read back.
+// the simulated desktop, in virtual time: the scenario is written into
+// `home`, the program plays it with that home folder and quits after its last
+// event, and what it left behind is read back.
 struct ScenarioRun {
     QString out;                // where the program wrote its state lines and pictures
     QString errors;             // what it wrote to stderr, and a bad exit or a hang

@@ -1,0 +1,301 @@
+#include "app/ScenarioEvents.h"
+
+#include "app/AppDelegate.h"
+#include "base/Formatters.h"
+#include "base/SettingsKeys.h"
+#include "base/WebEndpoints.h"
+#include "island/IslandPanel.h"
+#include "island/IslandSnapshots.h"
+#include "island/IslandWidget.h"
+#include "model/IslandSection.h"
+#include "platform/LoopbackHttpServer.h"
+#include "platform/RealClock.h"
+#include "platform/ScenarioPlayer.h"
+#include "platform/SimulatedHost.h"
+#include "settings/SettingsActions.h"
+#include "ui/FrameTime.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QTimeZone>
+#include <QWheelEvent>
+
+#include <map>
+
+namespace ScenarioEvents {
+
+namespace {
+
+// The panel showing the island of {"display": id}; without one, the main panel.
+IslandPanel* panelFor(AppDelegate& delegate, const QJsonObject& data) {
+    if (!data.contains("display")) return delegate.panel();
+    const auto display = quint32(data["display"].toInteger());
+    const auto shows = [display](const IslandPanel* panel) {
+        return panel && panel->islandScreen() && panel->islandScreen()->displayID == display;
+    };
+    if (shows(delegate.panel())) return delegate.panel();
+    for (const auto& mirror : delegate.mirrors())
+        if (shows(mirror.get())) return mirror.get();
+    return nullptr;
+}
+
+// The island's view on that panel, its regions brought up to the present frame.
+IslandWidget* drawnIsland(IslandPanel* panel, Clock& clock) {
+    IslandWidget* widget = panel ? panel->contentView() : nullptr;
+    if (widget) IslandSnapshots::render(widget->view(), FrameTime::now(clock), widget->size());
+    return widget;
+}
+
+QString regionNames(const HitRegions& hits) {
+    QStringList names;
+    for (const auto& region : hits.regions()) names.append(region.name);
+    return names.isEmpty() ? QStringLiteral("none") : names.join(", ");
+}
+
+// The point `data` names in the widget: a region ("region", "x" a fraction
+// across it) or a point ("x", "y"); reports and answers none when it can't.
+std::optional<QPointF> pointIn(const ScenarioPlayer& scenario, const QString& event, IslandWidget& widget,
+                               const QJsonObject& data, bool regionOnly) {
+    const double across = data["x"].toDouble(0.5);
+    if (data.contains("region")) {
+        const auto* region = widget.view().hits().named(data["region"].toString());
+        if (!region) {
+            scenario.badField(
+                event, "region",
+                QStringLiteral("a region the island draws now (%1)").arg(regionNames(widget.view().hits())));
+            return std::nullopt;
+        }
+        if (data.contains("x") && (!data["x"].isDouble() || across < 0 || across > 1)) {
+            scenario.badField(event, "x", "a fraction from 0 to 1");
+            return std::nullopt;
+        }
+        return QPointF(region->rect.left() + across * region->rect.width(), region->rect.center().y());
+    }
+    if (regionOnly || !data["x"].isDouble() || !data["y"].isDouble()) {
+        scenario.badField(event, "region",
+                          regionOnly ? "the name of a hit region" : "a hit region's name, or \"x\" and \"y\"");
+        return std::nullopt;
+    }
+    return QPointF(data["x"].toDouble(), data["y"].toDouble());
+}
+
+void tap(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
+    IslandWidget* widget = drawnIsland(panelFor(delegate, data), clock);
+    if (!widget) return scenario.badField("tap", "display", "a display with an island");
+    const auto point = pointIn(scenario, "tap", *widget, data, true);
+    if (!point) return;
+    const Qt::MouseButton button = data["right"].toBool() ? Qt::RightButton : Qt::LeftButton;
+    const QPointF global = widget->mapToGlobal(*point);
+    QMouseEvent press(QEvent::MouseButtonPress, *point, global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, *point, global, button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+std::optional<ScrollEvent::Phase> scrollPhase(const QString& name) {
+    static const std::map<QString, ScrollEvent::Phase> phases{
+        {"none", ScrollEvent::Phase::none},           {"began", ScrollEvent::Phase::began},
+        {"changed", ScrollEvent::Phase::changed},     {"ended", ScrollEvent::Phase::ended},
+        {"cancelled", ScrollEvent::Phase::cancelled},
+    };
+    const auto it = phases.find(name);
+    return it == phases.end() ? std::nullopt : std::optional(it->second);
+}
+
+void scroll(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
+    IslandPanel* panel = panelFor(delegate, data);
+    IslandWidget* widget = drawnIsland(panel, clock);
+    if (!widget) return scenario.badField("scroll", "display", "a display with an island");
+    if (!data["dy"].isDouble()) return scenario.badField("scroll", "dy", "a number (positive: up)");
+    const auto phase = scrollPhase(data["phase"].toString(QStringLiteral("none")));
+    if (!phase) return scenario.badField("scroll", "phase", "none, began, changed, ended or cancelled");
+    if (data.contains("momentum") && !data["momentum"].isBool())
+        return scenario.badField("scroll", "momentum", "true or false");
+    const auto point = pointIn(scenario, "scroll", *widget, data, false);
+    if (!point) return;
+    if (!widget->outline().contains(*point)) {
+        scenario.report(QStringLiteral("scenario: \"scroll\" at %1, %2 misses the island — nothing scrolled")
+                            .arg(point->x())
+                            .arg(point->y()));
+        return;
+    }
+    ScrollEvent event;
+    event.deltaY = data["dy"].toDouble();
+    event.hasPreciseDeltas = data["precise"].toBool();
+    event.phase = *phase;
+    event.momentum = data["momentum"].toBool();
+    panel->scrollWheel(event);
+}
+
+void hook(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    SettingsActions& hooks = SettingsActions::shared();
+    using Switch = std::function<void(bool)>;
+    const std::map<QString, Switch> switches{
+        {"setKeys", hooks.setKeys},
+        {"setCalendar", [&hooks](bool on) { hooks.setCalendar(on, [](bool) {}); }},
+        {"setNotifications", [&hooks](bool on) { hooks.setNotifications(on); }},
+        {"setClipboard", hooks.setClipboard},
+        {"setWallpaper", hooks.setWallpaper},
+        {"setWallpaperOnDesktop", hooks.setWallpaperOnDesktop},
+        {"setBackdrop", hooks.setBackdrop},
+        {"setCharging", hooks.setCharging},
+        {"setIPhoneCamera", hooks.setIPhoneCamera},
+    };
+    const std::map<QString, SettingsActions::Action> actions{
+        {"scanNow", hooks.scanNow},
+        {"setUpFace", hooks.setUpFace},
+        {"deleteFace", hooks.deleteFace},
+        {"setUnlockPassword", hooks.setUnlockPassword},
+        {"checkUnlockSetup", hooks.checkUnlockSetup},
+        {"forgetUnlockPassword", hooks.forgetUnlockPassword},
+        {"showBattery", hooks.showBattery},
+    };
+    const QString name = data["name"].toString();
+    if (const auto it = actions.find(name); it != actions.end()) return it->second();
+    const bool isSwitch = switches.contains(name) || name == "setScreen";
+    if (!isSwitch) {
+        QStringList known;
+        for (const auto& [key, value] : switches) known.append(key);
+        known.append("setScreen");
+        for (const auto& [key, value] : actions) known.append(key);
+        return scenario.badField("hook", "name", "one of " + known.join(", "));
+    }
+    if (!data["value"].isBool()) return scenario.badField("hook", "value", "true or false for " + name);
+    const bool on = data["value"].toBool();
+    if (name != "setScreen") return switches.at(name)(on);
+    const auto display = quint32(data["display"].toInteger());
+    for (const auto& screen : host.screens().all())
+        if (screen.displayID == display) return hooks.setScreen(screen, on);
+    scenario.badField("hook", "display", "the id of a screen present for setScreen");
+}
+
+void section(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
+    const auto section = IslandSections::fromRawValue(data["section"].toString());
+    if (!section) {
+        QStringList names;
+        for (const auto s : IslandSections::all()) names.append(IslandSections::rawValue(s));
+        return scenario.badField("section", "section", "one of " + names.join(", "));
+    }
+    delegate.model().setSection(*section);
+}
+
+// A JSON value as the settings store keeps it for a key of that type.
+QVariant settingValue(Settings::Type type, const QJsonValue& value) {
+    if (type == Settings::Type::integer && value.isDouble() && value.toDouble() == std::floor(value.toDouble()))
+        return QVariant::fromValue(qint64(value.toDouble()));
+    if (type == Settings::Type::date && value.isString()) {
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        return date.isValid() ? QVariant(date) : QVariant(value.toString());
+    }
+    return value.toVariant();
+}
+
+void defaults(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    const QString name = data["key"].toString();
+    const auto key = Settings::find(name);
+    if (!key) return scenario.badField("defaults", "key", QStringLiteral("a settings key (\"%1\" is none)").arg(name));
+    if (!data.contains("value")) return scenario.badField("defaults", "value", "a value, or null to remove it");
+    if (data["value"].isNull()) return host.defaults().remove(name);
+    const QVariant value = settingValue(key->type, data["value"]);
+    if (!Settings::fits(key->type, value))
+        return scenario.badField("defaults", "value",
+                                 QStringLiteral("%1 for %2").arg(Settings::typeName(key->type), name));
+    host.defaults().set(name, value);
+}
+
+void clock(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    if (!data.contains("now") && !data.contains("zone")) return scenario.badField("clock", "now", "an ISO 8601 time");
+    std::optional<QDateTime> now;
+    if (data.contains("now")) {
+        now = QDateTime::fromString(data["now"].toString(), Qt::ISODateWithMs);
+        if (!now->isValid()) return scenario.badField("clock", "now", "an ISO 8601 time (2026-03-01T08:30:00Z)");
+    }
+    const QString zone = data["zone"].toString();
+    if (data.contains("zone") && !QTimeZone(zone.toUtf8()).isValid())
+        return scenario.badField("clock", "zone", "an IANA time zone (Europe/Berlin)");
+    if (now) {
+        if (auto* sim = dynamic_cast<SimClock*>(&host.clock()))
+            sim->setWallClock(*now);
+        else if (auto* real = dynamic_cast<RealClock*>(&host.clock()))
+            real->setWallClock(*now);
+    }
+    if (data.contains("zone")) Formatters::setTimeZone(zone);
+}
+
+// The loopback servers the run's webService events started, by service.
+class WebServices : public QObject {
+public:
+    explicit WebServices(QObject* parent) : QObject(parent) {}
+
+    void serve(ScenarioPlayer& scenario, WebEndpoints& endpoints, const QJsonObject& data) {
+        const auto service = enumValue<WebService>(data["name"].toString());
+        if (!service) {
+            QStringList names;
+            for (const auto& [value, text] : EnumTexts<WebService>::names) names.append(text);
+            return scenario.badField("webService", "name", "one of " + names.join(", "));
+        }
+        if (!data["routes"].isObject())
+            return scenario.badField("webService", "routes", "an object of paths and their answers");
+        std::map<QString, LoopbackHttpServer::Route> routes;
+        const QJsonObject given = data["routes"].toObject();
+        for (auto it = given.begin(); it != given.end(); ++it) {
+            const QJsonObject o = it.value().toObject();
+            if (!it.key().startsWith('/') || !it.value().isObject() ||
+                (o.contains("status") && !o["status"].isDouble()) ||
+                (o.contains("holdSeconds") && !o["holdSeconds"].isDouble()) ||
+                (o.contains("close") && !o["close"].isBool()))
+                return scenario.badField("webService", "routes",
+                                         QStringLiteral("\"%1\" to be a path with {\"status\", \"body\", "
+                                                        "\"holdSeconds\", \"close\"}")
+                                             .arg(it.key()));
+            LoopbackHttpServer::Route route;
+            route.status = o["status"].toInt(200);
+            route.holdSeconds = o["holdSeconds"].toDouble();
+            route.close = o["close"].toBool();
+            const QJsonValue body = o["body"];
+            if (body.isObject() || body.isArray()) {
+                route.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+                route.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+                                             : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+            } else {
+                route.body = body.toString().toUtf8();
+            }
+            routes[it.key()] = route;
+        }
+        auto& server = m_servers[*service];
+        if (!server) {
+            server = std::make_unique<LoopbackHttpServer>();
+            QString error;
+            if (!server->listen(&error)) {
+                server.reset();
+                return scenario.report("scenario: \"webService\" couldn't start a loopback server (" + error +
+                                       ") — skipped");
+            }
+        }
+        server->clearRoutes();
+        for (auto& [path, route] : routes) server->setRoute(path, std::move(route));
+        endpoints.redirect(*service, server->baseUrl());
+    }
+
+private:
+    std::map<WebService, std::unique_ptr<LoopbackHttpServer>> m_servers;
+};
+
+}  // namespace
+
+void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
+    scenario.on("tap", [&](const QJsonObject& data) { tap(scenario, delegate, host.clock(), data); });
+    scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
+    scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
+    scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, host, data); });
+    scenario.on("defaults", [&](const QJsonObject& data) { defaults(scenario, host, data); });
+    scenario.on("clock", [&](const QJsonObject& data) { clock(scenario, host, data); });
+    auto* web = new WebServices(&scenario);
+    scenario.on("webService", [&scenario, &delegate, web](const QJsonObject& data) {
+        web->serve(scenario, delegate.webEndpoints(), data);
+    });
+}
+
+}  // namespace ScenarioEvents

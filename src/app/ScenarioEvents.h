@@ -1,0 +1,28 @@
+#pragma once
+
+class AppDelegate;
+class ScenarioPlayer;
+class SimulatedHost;
+
+// The scenario events that reach into the application rather than the
+// simulated desktop (test equipment, not a feature). Each reports a bad or
+// missing field in one line naming the event and the field, and is skipped:
+//   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
+//                clicks a named hit region of that display's island as drawn now;
+//   "scroll"     {"display", "region" or "x"/"y" (points in the panel, from its top
+//                left), "dy", "precise", "phase", "momentum"} scrolls over the island;
+//   "section"    {"section"} picks the hovered tab by its raw value;
+//   "hook"       {"name", "value", "display"} calls one settings hook, as the
+//                settings window does (switches take "value", actions nothing);
+//   "defaults"   {"key", "value"} writes a setting through the typed key table
+//                (null removes it);
+//   "clock"      {"now" (ISO 8601), "zone" (IANA)} moves the wall clock and the
+//                time zone texts are formatted in; monotonic time and timers stay;
+//   "webService" {"name", "routes": {path: {"status", "body", "holdSeconds",
+//                "close"}}} serves those routes from a loopback server for the
+//                run and points the service there, leaving the settings alone.
+namespace ScenarioEvents {
+
+void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);
+
+}  // namespace ScenarioEvents

@@ -1,0 +1,184 @@
+#include "app/AppDelegate.h"
+#include "app/HangWatchdog.h"
+#include "app/ScenarioEvents.h"
+#include "base/Formatters.h"
+#include "base/SettingsKeys.h"
+#include "base/WebEndpoints.h"
+#include "island/IslandPanel.h"
+#include "platform/Application.h"
+#include "platform/ScenarioPlayer.h"
+#include "support/TestHost.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+// The application-level scenario events, played on the simulated host
+// against a launched delegate.
+
+namespace {
+
+ScreenInfo notchedScreen() {
+    ScreenInfo s;
+    s.displayID = 1;
+    s.name = "Built-in Retina Display";
+    s.frame = QRectF(0, 0, 1512, 982);
+    s.safeAreaTop = 32;
+    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
+    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
+    s.isBuiltIn = true;
+    return s;
+}
+
+// A launched delegate on a notched screen with a scenario player bound to it.
+struct Stage {
+    TestHost env;
+    AppDelegate delegate;
+    QStringList reports;
+    ScenarioPlayer player{env.clock(), [this](const QString& text) { reports.append(text); }};
+
+    Stage() {
+        env.host().screens().setScreens({notchedScreen()});
+        delegate.setWatchdogFactory([] {
+            HangWatchdog::Environment inert;
+            inert.sleep = [](double) { return false; };
+            return std::make_unique<HangWatchdog>(std::move(inert));
+        });
+        env.host().application().setDelegate(&delegate);
+        env.host().application().finishLaunching();
+        env.clock().runPending();
+        player.bindHost(env.host());
+        ScenarioEvents::registerEvents(player, delegate, env.host());
+    }
+    ~Stage() { env.host().application().setDelegate(nullptr); }
+
+    void play(const QByteArray& events) {
+        reports.clear();
+        ASSERT_TRUE(player.loadJson(R"({"events": [)" + events + "]}"));
+        player.start();
+        env.clock().advance(5);
+    }
+    void hover() {
+        delegate.model().setHoveredDisplay(1);
+        delegate.model().setIsHovered(true);
+        env.clock().advance(1);  // the spring settles
+    }
+};
+
+}  // namespace
+
+TEST(ScenarioEvents, ABadFieldIsOneLineNamingTheEventAndFieldAndTheScenarioGoesOn) {
+    Stage stage;
+    stage.hover();
+    const struct {
+        QByteArray event;
+        QString report;
+    } cases[] = {
+        {R"({"event": "tap", "region": "tab.nowhere"})", R"(scenario: "tap" needs "region")"},
+        {R"({"event": "tap", "region": "tab.files", "x": 2})", R"(scenario: "tap" needs "x")"},
+        {R"({"event": "tap", "display": 9, "region": "tab.files"})", R"(scenario: "tap" needs "display")"},
+        {R"({"event": "scroll", "region": "tab.files"})", R"(scenario: "scroll" needs "dy")"},
+        {R"({"event": "scroll", "dy": 1, "phase": "sideways", "region": "tab.files"})",
+         R"(scenario: "scroll" needs "phase")"},
+        {R"({"event": "scroll", "dy": 1})", R"(scenario: "scroll" needs "region")"},
+        {R"({"event": "section", "section": "garden"})", R"(scenario: "section" needs "section")"},
+        {R"({"event": "hook", "name": "fly"})", R"(scenario: "hook" needs "name")"},
+        {R"({"event": "hook", "name": "setClipboard"})", R"(scenario: "hook" needs "value")"},
+        {R"({"event": "defaults", "key": "noSuchKey", "value": 1})", R"(scenario: "defaults" needs "key")"},
+        {R"({"event": "defaults", "key": ")" + Settings::showLyrics.text().toUtf8() + R"(", "value": "yes"})",
+         R"(scenario: "defaults" needs "value": Boolean)"},
+        {R"({"event": "clock", "now": "yesterday"})", R"(scenario: "clock" needs "now")"},
+        {R"({"event": "clock", "zone": "Mars/Olympus"})", R"(scenario: "clock" needs "zone")"},
+        {R"({"event": "network", "up": "yes"})", R"(scenario: "network" needs "up")"},
+        {R"({"event": "audioOutput", "name": "Desk", "transport": "laser"})",
+         R"(scenario: "audioOutput" needs "transport")"},
+        {R"({"event": "audioOutput", "name": "Desk", "volume": 3})", R"(scenario: "audioOutput" needs "volume")"},
+        {R"({"event": "webService", "name": "gopher", "routes": {}})", R"(scenario: "webService" needs "name")"},
+        {R"({"event": "webService", "name": "lrclib", "routes": {"/x": {"status": "ok"}}})",
+         R"(scenario: "webService" needs "routes")"},
+    };
+    for (const auto& c : cases) {
+        stage.hover();
+        stage.play(c.event + R"(, {"at": 1, "event": "lock"}, {"at": 2, "event": "unlock"})");
+        ASSERT_EQ(stage.reports.size(), 1) << c.event.toStdString() << "\n" << stage.reports.join("\n").toStdString();
+        EXPECT_TRUE(stage.reports[0].startsWith(c.report)) << stage.reports[0].toStdString();
+        EXPECT_TRUE(stage.reports[0].endsWith("— skipped")) << stage.reports[0].toStdString();
+        EXPECT_FALSE(stage.env.host().screenLock().isLocked()) << "later events still ran";
+    }
+}
+
+TEST(ScenarioEvents, TapsAndSectionsPickTabs) {
+    Stage stage;
+    stage.hover();
+    stage.play(R"({"event": "tap", "display": 1, "region": "tab.timer"})");
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+    EXPECT_EQ(stage.delegate.model().section(), IslandSection::timer);
+
+    stage.play(R"({"event": "section", "section": "files"})");
+    EXPECT_EQ(stage.delegate.model().section(), IslandSection::files);
+
+    // A scroll on the island goes quietly to the panel; one beside it is reported.
+    stage.play(R"({"event": "scroll", "region": "tab.files", "dy": 2, "precise": true, "phase": "began"},
+                  {"event": "scroll", "x": 10, "y": 400, "dy": 2})");
+    ASSERT_EQ(stage.reports.size(), 1);
+    EXPECT_EQ(stage.reports[0], R"(scenario: "scroll" at 10, 400 misses the island — nothing scrolled)");
+}
+
+TEST(ScenarioEvents, SettingsHooksClockAndDevices) {
+    Stage stage;
+    UserDefaults& defaults = stage.env.defaults();
+    const double monotonic = stage.env.clock().monotonic();
+    stage.play(R"({"event": "hook", "name": "setClipboard", "value": true},
+                  {"event": "defaults", "key": ")" +
+               Settings::showLyrics.text().toUtf8() + R"(", "value": false},
+                  {"event": "clock", "now": "2026-03-01T08:30:00Z", "zone": "Asia/Tokyo"},
+                  {"event": "network", "up": false},
+                  {"event": "audioOutput", "name": "AirPods", "transport": "bluetooth", "volume": 0.25, "muted": true})");
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+
+    EXPECT_EQ(Settings::clipboardHistory.value(defaults), true);
+    EXPECT_EQ(Settings::showLyrics.value(defaults), false);
+
+    // The wall clock jumped at the event's moment; monotonic time went on as scripted.
+    EXPECT_EQ(stage.env.clock().now(), QDateTime::fromString("2026-03-01T08:30:05Z", Qt::ISODate));
+    EXPECT_DOUBLE_EQ(stage.env.clock().monotonic(), monotonic + 5);
+    EXPECT_EQ(Formatters::timeZoneID(), "Asia/Tokyo");
+
+    EXPECT_FALSE(stage.env.host().networkPath().isSatisfied());
+    SimAudioHardware& audio = stage.env.host().audioHardware();
+    const auto device = audio.device(audio.defaultOutputDevice());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->transport, AudioTransport::Bluetooth);
+    EXPECT_EQ(device->volume, 0.25f);
+    EXPECT_EQ(device->muted, true);
+}
+
+TEST(ScenarioEvents, AWebServiceIsServedOnLoopbackWithoutTouchingTheSettings) {
+    Stage stage;
+    stage.play(R"({"event": "webService", "name": "lrclib", "routes": {
+                     "/api/get": {"status": 200, "body": {"id": 7}},
+                     "/api/gone": {"status": 404, "body": "no such song"}}})");
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+    const WebEndpoints& endpoints = stage.delegate.webEndpoints();
+    EXPECT_EQ(endpoints.base(WebService::lrclib).host(), "127.0.0.1");
+    EXPECT_EQ(endpoints.base(WebService::spotifyApi), WebEndpoints::builtIn(WebService::spotifyApi));
+    EXPECT_FALSE(Settings::lrclibBaseURL.contains(stage.env.defaults()));
+
+    QNetworkAccessManager network;
+    const struct {
+        const char* path;
+        int status;
+        QByteArray body;
+    } cases[] = {{"/api/get", 200, R"({"id":7})"}, {"/api/gone", 404, "no such song"}};
+    for (const auto& c : cases) {
+        QNetworkReply* reply = network.get(QNetworkRequest(endpoints.url(WebService::lrclib, c.path)));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status) << c.path;
+        EXPECT_EQ(reply->readAll(), c.body) << c.path;
+        reply->deleteLater();
+    }
+}
