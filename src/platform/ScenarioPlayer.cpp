@@ -1,6 +1,7 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/ServiceRequests.h"
 #include "platform/SimulatedHost.h"
 
 #include <QDir>
@@ -81,6 +82,7 @@ std::optional<QRectF> rectFrom(const QJsonValue& v) {
 }  // namespace
 
 void ScenarioPlayer::bindHost(SimulatedHost& host) {
+    addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

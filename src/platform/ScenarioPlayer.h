@@ -45,7 +45,8 @@ public:
     QString outputDir() const { return m_outputDir; }
 
     // Registers the host's own events: lock, unlock, wake, screens, pointer
-    // (a move to x, y) and click (x, y, right).
+    // (a move to x, y) and click (x, y, right); state lines then also show
+    // what was asked of the workspace and the sounds.
     void bindHost(SimulatedHost& host);
 
     // Schedules every event on the clock. Unknown events are reported and skipped.
