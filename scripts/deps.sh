@@ -6,9 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-httpserver-dev qt6-websockets-dev
-  libsqlite3-dev libicu-dev libssl-dev
+  libsqlite3-dev libicu-dev libssl-dev libcanberra-dev sound-theme-freedesktop
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core dbus
   clang-format ccache
 )
 missing=()

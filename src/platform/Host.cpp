@@ -23,6 +23,8 @@
 #include "platform/Pointer.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowSpaces.h"
+#include "platform/Workspace.h"
+#include "platform/Sounds.h"
 
 #include <atomic>
 #include <cstdio>

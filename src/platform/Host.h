@@ -25,6 +25,8 @@ class PowerAssertions;
 class Pointer;
 class WindowSpaces;
 class SystemLog;
+class Workspace;
+class Sounds;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -67,6 +69,8 @@ public:
     Threads& threads() const { return *m_threads; }
     NetworkPath& networkPath() const { return *m_networkPath; }
     PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
+    Workspace& workspace() const { return *m_workspace; }
+    Sounds& sounds() const { return *m_sounds; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -91,6 +95,8 @@ protected:
     std::unique_ptr<Pointer> m_pointer;
     std::unique_ptr<WindowSpaces> m_windowSpaces;
     std::unique_ptr<SystemLog> m_systemLog;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<Sounds> m_sounds;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -8,6 +8,8 @@
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
 #include "platform/SimWindowSpaces.h"
+#include "platform/CanberraSounds.h"
+#include "platform/DesktopWorkspace.h"
 
 #include <QDir>
 
@@ -39,6 +41,12 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     auto spaces = std::make_unique<SimWindowSpaces>();
     spaces->setAvailable(false);
     m_windowSpaces = std::move(spaces);
+    // A recorded run keeps the simulated workspace and sounds: it never opens
+    // a browser or sounds, and its state lines show what was asked for.
+    if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {
+        m_workspace = std::make_unique<DesktopWorkspace>(report);
+        m_sounds = std::make_unique<CanberraSounds>(report);
+    }
 }
 
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }

@@ -9,8 +9,10 @@
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
-// has a tray, and secrets are kept encrypted in a per-user folder. Problems
-// go to `report` (the program's log).
+// has a tray, and secrets are kept encrypted in a per-user folder. Links open
+// through the desktop and sounds play from its sound theme, except in a
+// recorded run (BRIMVALE_OUT set), which only records them. Problems go to
+// `report` (the program's log).
 class ProgramHost final : public SimulatedHost {
 public:
     using Reporter = std::function<void(const QString&)>;

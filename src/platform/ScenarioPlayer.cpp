@@ -1,6 +1,7 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/ServiceRequests.h"
 #include "platform/SimulatedHost.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ void ScenarioPlayer::badField(const QString& event, const QString& field, const 
 }
 
 void ScenarioPlayer::bindHost(SimulatedHost& host) {
+    addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

@@ -58,6 +58,8 @@ SimulatedHost::SimulatedHost(Options options) {
     else
         m_keychain = std::make_unique<FileKeychain>(options.keychainFolder, options.report);
     m_localDirectory = std::make_unique<LocalDirectory>();
+    m_workspace = std::make_unique<SimWorkspace>();
+    m_sounds = std::make_unique<SimSounds>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

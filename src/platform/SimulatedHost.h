@@ -12,6 +12,8 @@
 #include "platform/SimScreenLock.h"
 #include "platform/SimScreens.h"
 #include "platform/SimWindowSpaces.h"
+#include "platform/SimWorkspace.h"
+#include "platform/SimSounds.h"
 #include "platform/SimulatedNetworkPath.h"
 #include "platform/UserDefaults.h"
 
@@ -47,6 +49,8 @@ public:
     SimPointer& pointer() const { return sim<SimPointer>(Host::pointer()); }
     SimWindowSpaces& windowSpaces() const { return sim<SimWindowSpaces>(Host::windowSpaces()); }
     SimPowerAssertions& powerAssertions() const { return sim<SimPowerAssertions>(Host::powerAssertions()); }
+    SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
+    SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

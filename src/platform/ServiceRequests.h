@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QJsonObject>
+
+class Host;
+
+// What the program asked of the simulated workspace and sounds, for a
+// scenario's state lines: "opened" (URLs, in order), "launched" (application
+// ids) and "sounds" (names played). A service in its program form records
+// nothing and adds no field.
+namespace ServiceRequests {
+void describe(const Host& host, QJsonObject& line);
+}

@@ -1,0 +1,47 @@
+#include "support/DbusSession.h"
+
+#include <QStandardPaths>
+
+DbusSession::DbusSession() {
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty()) {
+        m_error = "dbus-daemon is not installed (Debian package \"dbus\"; scripts/deps.sh installs it)";
+        return;
+    }
+    m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon.start(daemon, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!m_daemon.waitForStarted(10000)) {
+        m_error = "dbus-daemon did not start: " + m_daemon.errorString();
+        return;
+    }
+    // The daemon prints its address once it listens.
+    while (!m_daemon.canReadLine() && m_daemon.state() == QProcess::Running)
+        if (!m_daemon.waitForReadyRead(10000)) break;
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    if (m_address.isEmpty()) {
+        m_error = "dbus-daemon gave no address: " + QString::fromUtf8(m_daemon.readAllStandardError()).trimmed();
+        stop();
+        return;
+    }
+    m_hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    m_previousAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+}
+
+DbusSession::~DbusSession() { stop(); }
+
+void DbusSession::stop() {
+    if (!m_address.isEmpty()) {
+        if (m_hadAddress)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_address.clear();
+    }
+    if (m_daemon.state() == QProcess::NotRunning) return;
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(10000)) {
+        m_daemon.kill();
+        m_daemon.waitForFinished(-1);
+    }
+}

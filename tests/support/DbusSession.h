@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+// A private D-Bus session bus for one test: its own dbus-daemon, with
+// DBUS_SESSION_BUS_ADDRESS pointing at it while it runs, so code that speaks
+// to the session bus talks to test services and never to the user's desktop.
+// Stopping ends the daemon and waits for it; the destructor stops too.
+class DbusSession {
+public:
+    DbusSession();
+    ~DbusSession();
+    DbusSession(const DbusSession&) = delete;
+    DbusSession& operator=(const DbusSession&) = delete;
+
+    // False when the daemon could not start (error() says why: not
+    // installed, or it gave no address).
+    bool isRunning() const { return m_daemon.state() == QProcess::Running && !m_address.isEmpty(); }
+    QString error() const { return m_error; }
+    // The bus's address, for QDBusConnection::connectToBus.
+    QString address() const { return m_address; }
+    qint64 processId() const { return m_daemon.processId(); }
+
+    void stop();
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QString m_error;
+    QByteArray m_previousAddress;
+    bool m_hadAddress = false;
+};
