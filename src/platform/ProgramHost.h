@@ -9,13 +9,25 @@
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
-// has a tray, and secrets are kept encrypted in a per-user folder. Problems
-// go to `report` (the program's log).
+// has a tray, and secrets are kept encrypted in a per-user folder. The
+// application object, the account directory and the system log are the
+// plain ones, keeping no record for tests. Problems go to `report` (the
+// program's log).
 class ProgramHost final : public SimulatedHost {
 public:
     using Reporter = std::function<void(const QString&)>;
 
     explicit ProgramHost(Reporter report);
+
+    // These are the real forms, with no simulated controls: seen as the services only.
+    using Host::alerts;
+    using Host::application;
+    using Host::keychain;
+    using Host::localDirectory;
+    using Host::networkPath;
+    using Host::statusBar;
+    using Host::systemLog;
+    using Host::urlEvents;
 
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.
