@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // A masked text field shown inside an alert (a password). The alert hands
 // what was typed to the field; the caller takes it out, which leaves the
 // field empty at once. The text never leaves it in any other way.

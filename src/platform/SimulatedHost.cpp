@@ -56,7 +56,8 @@ SimulatedHost::SimulatedHost(Options options) {
     if (options.keychainFolder.isEmpty())
         m_keychain = std::make_unique<SimKeychain>();
     else
-        m_keychain = std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(options.keychainFolder, options.report));
+        m_keychain =
+            std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(options.keychainFolder, options.report));
     m_localDirectory = std::make_unique<SimLocalDirectory>();
 }
 
