@@ -17,17 +17,6 @@ int Alerts::run(const Alert& alert, SecureField* field) {
     return present(shown, field);
 }
 
-int Alerts::present(const Alert& alert, SecureField* field) {
-    m_shown.append(alert);
-    Answer answer;
-    if (!m_script.empty()) {
-        answer = std::move(m_script.front());
-        m_script.pop_front();
-    }
-    if (field) field->setText(Secret::fromText(answer.fieldText));
-    return answer.button;
-}
-
 int DialogAlerts::present(const Alert& alert, SecureField* field) {
     QMessageBox box;
     box.setIcon(QMessageBox::Information);

@@ -8,9 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
-#include <optional>
-
 // A masked text field shown inside an alert (a password). The alert hands
 // what was typed to the field; the caller takes it out, which leaves the
 // field empty at once. The text never leaves it in any other way.
@@ -49,8 +46,8 @@ struct Alert {
 };
 
 // Modal alerts, run on the main thread; each call returns when the user has
-// answered. The program shows real dialogs; the simulated form answers from
-// a script and records what it showed.
+// answered. Closing an alert without choosing a button answers its last
+// button (the cancel one), never the first.
 class Alerts : public QObject {
     Q_OBJECT
 public:
@@ -64,25 +61,10 @@ public:
     // the typed text before returning.
     int run(const Alert& alert, SecureField* field = nullptr);
 
-    // Simulation: the next answers, in order. Without one, the first button
-    // is chosen with an empty field.
-    struct Answer {
-        int button = 0;
-        QString fieldText;
-    };
-    void enqueue(Answer answer) { m_script.push_back(std::move(answer)); }
-    // Every alert run so far, in order.
-    const QList<Alert>& shown() const { return m_shown; }
-    void clearShown() { m_shown.clear(); }
-
 protected:
-    // Shows the alert and waits for the answer. This form records the alert
-    // and answers from the script.
-    virtual int present(const Alert& alert, SecureField* field);
-
-private:
-    std::deque<Answer> m_script;
-    QList<Alert> m_shown;
+    // Shows the alert (with the field's placeholder and size filled in) and
+    // waits for the answer.
+    virtual int present(const Alert& alert, SecureField* field) = 0;
 };
 
 // The program's form: a QMessageBox with a masked QLineEdit for the field.

@@ -39,19 +39,21 @@ public:
     void setActivationPolicy(ActivationPolicy policy) { m_policy = policy; }
 
     // Brings the application to the front, ignoring other applications.
-    void activate() { ++m_activations; }
-    int activations() const { return m_activations; }
+    // Here each window raises itself as it shows, so there is nothing more to do.
+    virtual void activate() {}
 
     const std::vector<MenuItem>& mainMenu() const { return m_mainMenu; }
     void setMainMenu(std::vector<MenuItem> menu) { m_mainMenu = std::move(menu); }
 
-    // Tells the delegate that launching will finish and then that it has.
-    void finishLaunching();
     // Finishes launching and runs the event loop until terminate(); returns its status.
     int run();
     // Tells the delegate (once) that the program ends, then ends the event loop when run() runs it.
     void terminate();
     bool isTerminating() const { return m_terminating; }
+
+protected:
+    // Tells the delegate that launching will finish and then that it has.
+    void finishLaunching();
 
 private:
     void notifyTermination();
@@ -59,7 +61,6 @@ private:
     ApplicationDelegate* m_delegate = nullptr;
     ActivationPolicy m_policy = ActivationPolicy::regular;
     std::vector<MenuItem> m_mainMenu;
-    int m_activations = 0;
     bool m_running = false;
     bool m_terminating = false;
 };

@@ -20,19 +20,16 @@
 bool Keychain::save(const Query& query, const QString& label, const Secret& secret,
                     const std::optional<Access>& access) {
     std::lock_guard lock(m_mutex);
-    if (m_refusesWrites) return false;
     return store(query, Attributes{label, access}, secret);
 }
 
 std::optional<Secret> Keychain::read(const Query& query, bool) {
     std::lock_guard lock(m_mutex);
-    if (m_deniesReads) return std::nullopt;
     return fetch(query);
 }
 
 bool Keychain::remove(const Query& query) {
     std::lock_guard lock(m_mutex);
-    if (m_refusesWrites) return false;
     return erase(query);
 }
 

@@ -12,7 +12,7 @@
 
 // Generic-password items, each found by its service and account. This is
 // the only place secrets are kept: no form of it writes one in the clear.
-// Two forms: in memory (tests), and encrypted files under the user's home
+// Two forms keep items: in memory, and encrypted files under the user's home
 // (FileKeychain, the program here). Main thread or any one thread at a time.
 class Keychain : public QObject {
     Q_OBJECT
@@ -48,10 +48,6 @@ public:
     // The item's label and access rule, without reading the secret.
     std::optional<Attributes> attributes(const Query& query);
 
-    // Simulation: the keychain refuses every write, or every read (access denied).
-    void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
-    void setDeniesReads(bool denies) { m_deniesReads = denies; }
-
 protected:
     virtual bool store(const Query& query, const Attributes& attributes, const Secret& secret) = 0;
     virtual std::optional<Secret> fetch(const Query& query) = 0;
@@ -62,8 +58,6 @@ private:
     // Launch's background work and the main thread both reach the keychain:
     // one caller at a time, so a read-modify-write never loses an item.
     std::mutex m_mutex;
-    bool m_refusesWrites = false;
-    bool m_deniesReads = false;
 };
 
 // Items kept in this process's memory only.

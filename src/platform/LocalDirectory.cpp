@@ -4,12 +4,9 @@
 #include <unistd.h>
 
 QString LocalDirectory::currentUser() const {
-    if (m_user) return *m_user;
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
 }
 
-bool LocalDirectory::isPassword(const Secret& password) const {
-    return m_password && !password.isEmpty() && m_password->sameAs(password);
-}
+bool LocalDirectory::isPassword(const Secret&) const { return false; }

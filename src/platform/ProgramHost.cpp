@@ -4,8 +4,11 @@
 #include "platform/Application.h"
 #include "platform/QtNetworkPath.h"
 #include "platform/RealClock.h"
-#include "platform/RunningApplications.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/LockFileRunningApplications.h"
 #include "platform/StatusBar.h"
+#include "platform/SystemLog.h"
 #include "platform/UrlEvents.h"
 #include "platform/SimWindowSpaces.h"
 #include "platform/CanberraSounds.h"
@@ -22,7 +25,6 @@ SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const
         options.clock = std::make_unique<RealClock>();
     options.defaultsFile = ProgramHost::defaultsPath();
     options.report = report;
-    options.keychainFolder = ProgramHost::keychainFolder();
     return options;
 }
 }  // namespace
@@ -31,12 +33,16 @@ ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{
 
 ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
     const QString bundle = Application::bundleIdentifier();
+    m_application = std::make_unique<Application>();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
     // This desktop can tell whether the network is reachable; a scenario sets it instead.
     if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
     m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
+    m_keychain = std::make_unique<FileKeychain>(keychainFolder(), report);
+    m_localDirectory = std::make_unique<LocalDirectory>();
+    m_systemLog = std::make_unique<SystemLog>();
     // This desktop's window server has no spaces above the lock screen.
     auto spaces = std::make_unique<SimWindowSpaces>();
     spaces->setAvailable(false);

@@ -9,10 +9,11 @@
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
-// has a tray, and secrets are kept encrypted in a per-user folder. Links open
-// through the desktop and sounds play from its sound theme, except in a
-// recorded run (BRIMVALE_OUT set), which only records them. Problems go to
-// `report` (the program's log).
+// has a tray, and secrets are kept encrypted in a per-user folder. The
+// application object, the account directory and the system log are the
+// plain ones, keeping no record for tests. Links open through the desktop and
+// sounds play from its sound theme, except in a recorded run (BRIMVALE_OUT
+// set), which only records them. Problems go to `report` (the program's log).
 class ProgramHost final : public SimulatedHost {
 public:
     using Reporter = std::function<void(const QString&)>;
@@ -28,6 +29,18 @@ public:
 
     explicit ProgramHost(Reporter report);
     ProgramHost(Reporter report, Mode mode);
+
+    // These are the real forms, with no simulated controls: seen as the services only.
+    using Host::alerts;
+    using Host::application;
+    using Host::keychain;
+    using Host::localDirectory;
+    using Host::networkPath;
+    using Host::statusBar;
+    using Host::systemLog;
+    using Host::sounds;
+    using Host::urlEvents;
+    using Host::workspace;
 
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.

@@ -35,15 +35,15 @@ SimulatedHost::SimulatedHost(Options options) {
     m_screens = std::make_unique<SimScreens>();
     m_audioHardware = std::make_unique<SimAudioHardware>();
     m_displayBrightness = std::make_unique<SimDisplayBrightness>();
-    m_application = std::make_unique<Application>();
-    m_runningApplications = std::make_unique<SimulatedRunningApplications>();
-    m_urlEvents = std::make_unique<UrlEvents>();
+    m_application = std::make_unique<SimApplication>();
+    m_runningApplications = std::make_unique<SimRunningApplications>();
+    m_urlEvents = std::make_unique<SimUrlEvents>();
     m_accessibility = std::make_unique<SimAccessibility>();
     m_loginItems = std::make_unique<SimLoginItems>();
     m_notificationCenter = std::make_unique<NotificationCenter>();
     m_pointer = std::make_unique<SimPointer>();
     m_windowSpaces = std::make_unique<SimWindowSpaces>();
-    m_systemLog = std::make_unique<SystemLog>();
+    m_systemLog = std::make_unique<SimSystemLog>();
     if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
         m_threads = std::make_unique<SimThreads>(*sim);
     else
@@ -51,13 +51,14 @@ SimulatedHost::SimulatedHost(Options options) {
     m_appleEvents = std::make_unique<SimAppleEvents>(*m_threads);
     m_networkPath = std::make_unique<SimulatedNetworkPath>();
     m_powerAssertions = std::make_unique<SimPowerAssertions>();
-    m_alerts = std::make_unique<Alerts>();
-    m_statusBar = std::make_unique<StatusBar>();
+    m_alerts = std::make_unique<SimAlerts>();
+    m_statusBar = std::make_unique<SimStatusBar>();
     if (options.keychainFolder.isEmpty())
-        m_keychain = std::make_unique<MemoryKeychain>();
+        m_keychain = std::make_unique<SimKeychain>();
     else
-        m_keychain = std::make_unique<FileKeychain>(options.keychainFolder, options.report);
-    m_localDirectory = std::make_unique<LocalDirectory>();
+        m_keychain =
+            std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(options.keychainFolder, options.report));
+    m_localDirectory = std::make_unique<SimLocalDirectory>();
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
 }

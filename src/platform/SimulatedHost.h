@@ -2,15 +2,23 @@
 
 #include "platform/Host.h"
 #include "platform/SimAccessibility.h"
+#include "platform/SimAlerts.h"
+#include "platform/SimApplication.h"
 #include "platform/SimAppleEvents.h"
 #include "platform/SimAudioHardware.h"
 #include "platform/SimClock.h"
 #include "platform/SimDisplayBrightness.h"
+#include "platform/SimKeychain.h"
+#include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
+#include "platform/SimRunningApplications.h"
 #include "platform/SimScreenLock.h"
 #include "platform/SimScreens.h"
+#include "platform/SimStatusBar.h"
+#include "platform/SimSystemLog.h"
+#include "platform/SimUrlEvents.h"
 #include "platform/SimWindowSpaces.h"
 #include "platform/SimWorkspace.h"
 #include "platform/SimSounds.h"
@@ -49,6 +57,16 @@ public:
     SimPointer& pointer() const { return sim<SimPointer>(Host::pointer()); }
     SimWindowSpaces& windowSpaces() const { return sim<SimWindowSpaces>(Host::windowSpaces()); }
     SimPowerAssertions& powerAssertions() const { return sim<SimPowerAssertions>(Host::powerAssertions()); }
+    SimApplication& application() const { return sim<SimApplication>(Host::application()); }
+    SimRunningApplications& runningApplications() const {
+        return sim<SimRunningApplications>(Host::runningApplications());
+    }
+    SimUrlEvents& urlEvents() const { return sim<SimUrlEvents>(Host::urlEvents()); }
+    SimAlerts& alerts() const { return sim<SimAlerts>(Host::alerts()); }
+    SimStatusBar& statusBar() const { return sim<SimStatusBar>(Host::statusBar()); }
+    SimKeychain& keychain() const { return sim<SimKeychain>(Host::keychain()); }
+    SimLocalDirectory& localDirectory() const { return sim<SimLocalDirectory>(Host::localDirectory()); }
+    SimSystemLog& systemLog() const { return sim<SimSystemLog>(Host::systemLog()); }
     SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     // Only while the simulated path is in use (the program watches the real one).

@@ -37,13 +37,13 @@ struct StatusMenuItem {
 // An item in the menu bar's status area: a button with a symbol image and a
 // menu. The menu's items are always enabled (no automatic enabling); before
 // the menu opens, its owner's `willOpen` runs and may hide or show items.
+// Where the desktop has no place to show it (hasButton false), the item
+// keeps its image and menu but nobody sees them.
 class StatusItem : public QObject {
     Q_OBJECT
 public:
     // The status bar's square length.
     static constexpr double kSquareLength = -2;
-
-    explicit StatusItem(double length, QObject* parent = nullptr) : QObject(parent), m_length(length) {}
 
     double length() const { return m_length; }
 
@@ -59,14 +59,17 @@ public:
     const std::vector<StatusMenuItem>& menu() const { return m_items; }
     void setHidden(qsizetype index, bool hidden);
 
-    // The user opens the menu: `willOpen` runs; returns the titles shown
-    // (separators as "-").
+protected:
+    explicit StatusItem(double length, QObject* parent = nullptr) : QObject(parent), m_length(length) {}
+
+    // What the user does with the item, as each form learns of it.
+    // The menu opens: `willOpen` runs; returns the titles shown (separators as "-").
     QStringList open();
-    // The user picks the item at `index`: its handler runs. An item sent to
-    // the application has its handler run as the application's action.
+    // The item at `index` is picked: its handler runs. An item sent to the
+    // application has its handler run as the application's action. An index
+    // out of range does nothing.
     void activate(qsizetype index);
 
-protected:
     virtual void imageChanged() {}
     virtual void menuChanged() {}
 
@@ -85,11 +88,12 @@ class StatusBar : public QObject {
 public:
     using QObject::QObject;
 
+    // Never null; the item may have no button (see StatusItem::hasButton).
     StatusItem* makeItem(double length);
-    const std::vector<std::unique_ptr<StatusItem>>& items() const { return m_items; }
 
 protected:
-    virtual std::unique_ptr<StatusItem> create(double length) { return std::make_unique<StatusItem>(length); }
+    virtual std::unique_ptr<StatusItem> create(double length) = 0;
+    const std::vector<std::unique_ptr<StatusItem>>& madeItems() const { return m_items; }
 
 private:
     std::vector<std::unique_ptr<StatusItem>> m_items;

@@ -17,15 +17,15 @@ class UrlEvents : public QObject {
 public:
     using Handler = std::function<void(const QString& url)>;
 
-    using QObject::QObject;
-
+    // Replaces any earlier handler.
     void setHandler(Handler handler);
-    bool hasHandler() const { return bool(m_handler); }
-
-    // Hands one URL to the handler (the scripted delivery; the socket form uses it too).
-    void deliver(const QString& url);
 
 protected:
+    explicit UrlEvents(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool hasHandler() const { return bool(m_handler); }
+    // Hands one URL that arrived to the handler.
+    void deliver(const QString& url);
     // Called after each registration.
     virtual void handlerRegistered() {}
 

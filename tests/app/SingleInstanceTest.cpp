@@ -1,5 +1,5 @@
 #include "app/SingleInstance.h"
-#include "platform/RunningApplications.h"
+#include "platform/SimRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ QString refusalLine(qint64 pid) {
 
 TEST(SingleInstance, NamesTheFirstOtherCopyAndIgnoresItselfAndOtherApplications) {
     TestHost env;
-    auto& running = static_cast<SimulatedRunningApplications&>(env.host().runningApplications());
+    auto& running = static_cast<SimRunningApplications&>(env.host().runningApplications());
     const qint64 own = QCoreApplication::applicationPid();
 
     running.add(kBundle, own);

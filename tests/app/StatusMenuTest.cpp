@@ -3,7 +3,8 @@
 #include "media/BrowserSource.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/RunningApplications.h"
+#include "platform/SimRunningApplications.h"
+#include "platform/SimStatusItem.h"
 #include "platform/StatusBar.h"
 #include "support/TestHost.h"
 
@@ -34,7 +35,7 @@ TEST(StatusMenu, TheItemIsASquareFaceSymbolWithItsMenuInOrder) {
     launch(env, delegate);
 
     ASSERT_EQ(env.host().statusBar().items().size(), 1u);
-    StatusItem* item = delegate.statusItem();
+    SimStatusItem* item = dynamic_cast<SimStatusItem*>(delegate.statusItem());
     ASSERT_EQ(item, env.host().statusBar().items().front().get());
     EXPECT_EQ(item->length(), -2);
     EXPECT_EQ(item->symbol(), "faceid");
@@ -78,8 +79,8 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
-    StatusItem& item = *delegate.statusItem();
-    RunningApplications& running = env.host().runningApplications();
+    SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
+    SimRunningApplications& running = env.host().runningApplications();
     const auto browserItemShown = [&] { return item.open().contains("Set up YouTube music…"); };
 
     EXPECT_FALSE(browserItemShown()) << "no browser known to block";
@@ -105,7 +106,7 @@ TEST(StatusMenu, ItemsRunTheirActions) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
-    StatusItem& item = *delegate.statusItem();
+    SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
     int scans = 0, setUps = 0;
     QObject::connect(delegate.scanController(), &ScanController::scanRequested, [&](bool onLockScreen) {
         EXPECT_FALSE(onLockScreen);
@@ -143,7 +144,7 @@ TEST(StatusMenu, ADelegateGoneLeavesTheMenuHarmless) {
     TestHost env;
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
-    StatusItem& item = *delegate->statusItem();
+    SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate->statusItem());
     delegate.reset();
     item.open();
     item.activate(1);

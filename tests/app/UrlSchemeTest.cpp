@@ -4,6 +4,7 @@
 #include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/SimApplication.h"
 #include "platform/UrlEvents.h"
 #include "support/TestHost.h"
 
@@ -32,7 +33,7 @@ Effects deliver(TestHost& env, AppDelegate& delegate, const QString& url) {
     auto* scans = delegate.scanController();
     const auto a = QObject::connect(scans, &ScanController::scanRequested, [&](bool) { ++effects.scans; });
     const auto b = QObject::connect(scans, &ScanController::enrollmentRequested, [&] { ++effects.setUps; });
-    Application& app = env.host().application();
+    SimApplication& app = env.host().application();
     app.setActivationPolicy(Application::ActivationPolicy::accessory);
     const int activationsBefore = app.activations();
     const auto alertsBefore = env.host().alerts().shown().size();

@@ -1,4 +1,5 @@
 #include "platform/Keychain.h"
+#include "platform/SimKeychain.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -58,9 +59,9 @@ void rewriteItems(const QString& path, const std::function<void(QJsonArray&)>& c
 // honour the simulated refusals.
 TEST(Keychain, BothFormsSaveReadReplaceAndRemove) {
     TestHost env;
-    const std::function<std::unique_ptr<Keychain>()> forms[] = {
-        [] { return std::make_unique<MemoryKeychain>(); },
-        [&env] { return std::make_unique<FileKeychain>(env.home() + "/kc"); },
+    const std::function<std::unique_ptr<SimKeychain>()> forms[] = {
+        [] { return std::make_unique<SimKeychain>(std::make_unique<MemoryKeychain>()); },
+        [&env] { return std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(env.home() + "/kc")); },
     };
     for (const auto& make : forms) {
         auto keychain = make();

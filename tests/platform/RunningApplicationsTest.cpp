@@ -1,4 +1,4 @@
-#include "platform/RunningApplications.h"
+#include "platform/LockFileRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "platform/SimUrlEvents.h"
 #include "platform/UrlEvents.h"
 #include "support/TestHost.h"
 
@@ -26,7 +27,7 @@ bool send(const QString& path, const QByteArray& bytes) {
 
 TEST(UrlEvents, URLsBeforeTheHandlerIsRegisteredAreDropped) {
     TestHost env;
-    UrlEvents events;
+    SimUrlEvents events;
     QStringList got;
     events.deliver("halvane://scan");
     EXPECT_FALSE(events.hasHandler());

@@ -1,4 +1,4 @@
-#include "platform/RunningApplications.h"
+#include "platform/LockFileRunningApplications.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,31 +13,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-QList<qint64> RunningApplications::processIdentifiers(const QString& bundleIdentifier) {
-    std::lock_guard lock(m_mutex);
-    QList<qint64> result;
-    for (const auto& [bundle, pid] : m_running)
-        if (bundle == bundleIdentifier) result.append(pid);
-    return result;
-}
-
-void RunningApplications::add(const QString& bundleIdentifier, qint64 processIdentifier) {
-    std::lock_guard lock(m_mutex);
-    m_running.append({bundleIdentifier, processIdentifier});
-}
-
-void RunningApplications::remove(qint64 processIdentifier) {
-    std::lock_guard lock(m_mutex);
-    m_running.removeIf([processIdentifier](const auto& entry) { return entry.second == processIdentifier; });
-}
-
-void RunningApplications::setRunning(const QStringList& bundleIdentifiers) {
-    std::lock_guard lock(m_mutex);
-    m_running.clear();
-    qint64 pid = 10'000;
-    for (const auto& bundle : bundleIdentifiers) m_running.append({bundle, pid++});
-}
-
 LockFileRunningApplications::LockFileRunningApplications(QString directory, QString ownBundleIdentifier,
                                                          Reporter report)
     : m_directory(std::move(directory)),
@@ -51,7 +26,7 @@ LockFileRunningApplications::~LockFileRunningApplications() {
 QString LockFileRunningApplications::lockPath() const { return m_directory + "/" + m_bundleIdentifier + ".pid"; }
 
 QList<qint64> LockFileRunningApplications::processIdentifiers(const QString& bundleIdentifier) {
-    if (bundleIdentifier != m_bundleIdentifier) return RunningApplications::processIdentifiers(bundleIdentifier);
+    if (bundleIdentifier != m_bundleIdentifier) return SimRunningApplications::processIdentifiers(bundleIdentifier);
     registerOwnCopy();
     if (m_holdsLock) return {QCoreApplication::applicationPid()};
     if (m_fd < 0) return {};  // the file could not be had: nothing is known to run

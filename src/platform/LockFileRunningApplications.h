@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/SimRunningApplications.h"
+
+#include <QString>
+
+#include <functional>
+
+// The form that sees other real processes: each copy of this program keeps
+// an exclusive lock on a per-user file named after its bundle identifier and
+// writes its process identifier into it. The system drops the lock when a
+// copy ends in any way (a crash or a kill included), so a dead copy never
+// counts as running. This machine has no way to see other applications:
+// other bundle identifiers come from the simulated list (a scenario's).
+class LockFileRunningApplications final : public SimRunningApplications {
+    Q_OBJECT
+public:
+    using Reporter = std::function<void(const QString&)>;
+
+    // `directory` holds the lock files; the own copy registers on the first
+    // question about its own bundle identifier.
+    LockFileRunningApplications(QString directory, QString ownBundleIdentifier, Reporter report);
+    ~LockFileRunningApplications() override;
+
+    QList<qint64> processIdentifiers(const QString& bundleIdentifier) override;
+
+    QString lockPath() const;
+
+private:
+    void registerOwnCopy();
+    qint64 holderProcess() const;
+
+    QString m_directory;
+    QString m_bundleIdentifier;
+    Reporter m_report;
+    int m_fd = -1;
+    bool m_tried = false;
+    bool m_holdsLock = false;
+};
