@@ -36,9 +36,9 @@ public:
     using Host::keychain;
     using Host::localDirectory;
     using Host::networkPath;
+    using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;
-    using Host::sounds;
     using Host::urlEvents;
     using Host::workspace;
 
