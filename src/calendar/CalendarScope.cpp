@@ -5,8 +5,6 @@
 
 namespace CalendarScopes {
 
-QString text(CalendarScope scope) { return enumText(scope); }
-
 CalendarScope stored(const UserDefaults& defaults) {
     return Settings::calendarScope.choice(defaults, CalendarScope::week);
 }

@@ -8,7 +8,6 @@ class UserDefaults;
 
 namespace CalendarScopes {
 
-QString text(CalendarScope scope);
 // The scope kept in the settings: "month", "year", anything else is week.
 CalendarScope stored(const UserDefaults& defaults);
 void store(UserDefaults& defaults, CalendarScope scope);
