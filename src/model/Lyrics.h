@@ -1,37 +1,32 @@
 #pragma once
 
+#include "model/LyricLine.h"
+#include "model/TimedWord.h"
+
 #include <QList>
 #include <QString>
 
-#include <limits>
 #include <optional>
 
-// One word's timing as the source gave it.
-struct TimedWord {
-    QString text;
-    double start = 0;
-    double end = 0;
-    bool operator==(const TimedWord&) const = default;
-};
-
-struct LyricLine {
-    double time = 0;  // seconds from the start of the track
-    QString text;     // may be empty (an instrumental gap)
-    double end = std::numeric_limits<double>::max();
-    QList<TimedWord> words;
-    bool operator==(const LyricLine&) const = default;
-};
-
-// The lyrics of one track. Built only through make(), which sorts the lines,
-// sets each line's end and repairs word timings; never changed afterwards.
+// The lyrics of one track, shared by every view that shows them. Built once
+// per track through make(), never changed afterwards.
 struct Lyrics {
-    QList<LyricLine> lines;
+    QList<LyricLine> lines;  // ascending by time
+    // The line times come from the source. False for plain text, whose times
+    // are placeholders, and for an instrumental's single line.
     bool isSynced = false;
-    QString source;
+    QString source;  // "lrclib/get", "lrclib/search", … ("+words" with word timings)
 
+    // Sorts the lines by time (lines with equal times keep their order), ends
+    // each line where the next starts and the last 6 s after its start, and
+    // repairs every word whose end is not after its start: its end becomes the
+    // next word's start (the line's end for the last word), but at least
+    // start + 0.05. Starts are never changed. Never fails; no lines give none.
     static Lyrics make(QList<LyricLine> lines, bool isSynced, QString source);
 
-    // The line being sung at `t`: the last line whose time is <= t.
+    // The line being sung at `t`: the last line whose time is <= t (the last
+    // of several with that time); none before the first line, without lines or
+    // for a NaN time.
     std::optional<int> index(double t) const;
 
     bool operator==(const Lyrics&) const = default;
