@@ -144,23 +144,37 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
     });
     on("audioOutput", [&host, this](const QJsonObject& data) {
         const QString name = data["name"].toString();
-        if (name.isEmpty()) return badField("audioOutput", "name", "the device's name");
+        if ((data.contains("name") && name.isEmpty()) || (name.isEmpty() && !data.contains("transport")))
+            return badField("audioOutput", "name", "the device's name, or a transport for the default output");
         const auto transport = transportNamed(data["transport"].toString(QStringLiteral("builtIn")));
         if (!transport) return badField("audioOutput", "transport", "builtIn, usb, bluetooth, hdmi, airPlay, …");
         if (data.contains("volume") &&
             (!data["volume"].isDouble() || data["volume"].toDouble() < 0 || data["volume"].toDouble() > 1))
             return badField("audioOutput", "volume", "a number from 0 to 1");
         if (data.contains("muted") && !data["muted"].isBool()) return badField("audioOutput", "muted", "true or false");
+        SimAudioHardware& audio = host.audioHardware();
         // Names stand for devices: the same name is the same device, changed.
-        auto it = m_audioDevices.find(name);
-        if (it == m_audioDevices.end()) it = m_audioDevices.insert(name, 1000 + quint32(m_audioDevices.size()));
+        const auto idFor = [this](const QString& key) {
+            auto it = m_audioDevices.find(key);
+            if (it == m_audioDevices.end()) it = m_audioDevices.insert(key, 1000 + quint32(m_audioDevices.size()));
+            return it.value();
+        };
         AudioDevice device;
-        device.id = it.value();
+        if (name.isEmpty()) {
+            // No name: the present default output (one without a name when
+            // there is none) is re-attached, keeping its controls.
+            if (const auto current = audio.device(audio.defaultOutputDevice()))
+                device = *current;
+            else
+                device.id = idFor(QString());
+        } else {
+            device.id = idFor(name);
+        }
         device.transport = *transport;
         if (data.contains("volume")) device.volume = float(data["volume"].toDouble());
         if (data.contains("muted")) device.muted = data["muted"].toBool();
-        host.audioHardware().addDevice(device);
-        host.audioHardware().setDefaultOutputDevice(device.id);
+        audio.addDevice(device);
+        audio.setDefaultOutputDevice(device.id);
     });
 }
 

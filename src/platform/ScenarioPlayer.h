@@ -46,7 +46,8 @@ public:
 
     // Registers the host's own events: lock, unlock, wake, screens, pointer
     // (a move to x, y), click (x, y, right), network (up) and audioOutput
-    // (name, transport, volume, muted: that device becomes the default output);
+    // (name, transport, volume, muted: that device becomes the default output;
+    // without a name, the transport of the default output, made when missing);
     // state lines then also show what was asked of the workspace and the sounds.
     void bindHost(SimulatedHost& host);
 
