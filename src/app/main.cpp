@@ -7,6 +7,8 @@
 #include "app/SingleInstance.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
+#include "model/LyricClock.h"
+#include "model/LyricsTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/ScenarioPlayer.h"
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
         for (const auto& [service, name] : EnumTexts<WebService>::names)
             web[name] = delegate.webEndpoints().base(service).toString();
         line["web"] = web;
+    });
+    scenario.addStateSection([&host](QJsonObject& line) {
+        const LyricClock lyricClock(host.defaults(), host.audioHardware());
+        line["lyricClock"] = QJsonObject{{"outputIsBluetooth", LyricsTiming::outputIsBluetooth(host.audioHardware())},
+                                         {"lag", lyricClock.lag()}};
     });
     scenario.setOutputDir(qEnvironmentVariable("BRIMVALE_OUT"));
     if (!clockChoice.isEmpty() && clockChoice != QLatin1String("virtual") && clockChoice != QLatin1String("real"))
