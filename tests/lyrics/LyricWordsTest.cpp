@@ -38,7 +38,9 @@ TEST(LyricWords, SplitsAtPlainSpacesOnly) {
         SCOPED_TRACE(c.text.toStdString());
         const LyricWords words(c.text);
         EXPECT_EQ(wordTexts(words), c.words);
-        if (!words.words.isEmpty()) EXPECT_EQ(words.words[0].start, 0);
+        if (!words.words.isEmpty()) {
+            EXPECT_EQ(words.words[0].start, 0);
+        }
     }
 }
 
