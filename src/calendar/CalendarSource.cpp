@@ -109,17 +109,23 @@ QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to
 
     QList<AgendaEvent> events = agendaEvents(m_store.events(from, to));
     sortByStart(events);
-    QHash<QDate, QList<AgendaEvent>> byDay;
-    for (auto& event : events) byDay[CalendarDays::dayOf(event.start, zone)].append(std::move(event));
 
+    // The days' starts, and the start of the day after the last, as instants:
+    // the sorted events then fall into their days in one walk, with no zone
+    // arithmetic per event.
     const QDate first = CalendarDays::dayOf(from, zone);
     QList<AgendaDay> days;
     days.reserve(*count);
     for (qint64 i = 0; i < *count; ++i) {
-        const QDate day = first.addDays(i);
-        const QDateTime start = day.startOfDay(zone);
-        if (!start.isValid()) continue;
-        days.append(AgendaDay{start, byDay.value(day)});
+        const QDateTime start = first.addDays(i).startOfDay(zone);
+        if (start.isValid()) days.append(AgendaDay{start, {}});
+    }
+    const QDateTime after = first.addDays(*count).startOfDay(zone);
+    qsizetype day = 0;
+    for (auto& event : events) {
+        while (day < days.size() && !(event.start < (day + 1 < days.size() ? days[day + 1].date : after))) ++day;
+        if (day == days.size()) break;
+        if (event.start >= days[day].date) days[day].events.append(std::move(event));
     }
     return days;
 }

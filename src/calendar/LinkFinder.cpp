@@ -1,31 +1,31 @@
 #include "calendar/LinkFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
 
 // Characters that never belong to a link: they end the run of text examined.
-bool endsRun(QChar c) {
-    const char16_t u = c.unicode();
-    if (u <= 0x20 || u == 0x7f) return true;
+// ASCII is looked up in a table, since every character of the text passes here.
+constexpr std::array<bool, 128> kAsciiBreaks = [] {
+    std::array<bool, 128> breaks{};
+    for (int c = 0; c <= 0x20; ++c) breaks[size_t(c)] = true;
+    for (const char c : {'<', '>', '"', '`', '{', '}', '|', '\\', '^', '\x7f'}) breaks[size_t(c)] = true;
+    return breaks;
+}();
+
+bool endsRunWide(char16_t u) {
     switch (u) {
-    case u'<':
-    case u'>':
-    case u'"':
-    case u'`':
-    case u'{':
-    case u'}':
-    case u'|':
-    case u'\\':
-    case u'^':
     case 0x00ab:  // « »
     case 0x00bb:
     case 0x201c:  // “ ”
     case 0x201d: return true;
-    default: return u >= 0x80 && c.isSpace();
+    default: return QChar::isSpace(u);
     }
 }
+
+inline bool endsRun(char16_t u) { return u < 0x80 ? kAsciiBreaks[u] : endsRunWide(u); }
 
 bool isSchemeChar(QChar c) {
     const char16_t u = c.unicode();
@@ -148,13 +148,20 @@ QUrl LinkFinder::Link::url() const {
 }
 
 void LinkFinder::scan(QStringView text, const std::function<bool(const Link&)>& visit) {
+    const char16_t* const data = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && endsRun(text[i])) ++i;
+        while (i < n && endsRun(data[i])) ++i;
         const qsizetype begin = i;
-        while (i < n && !endsRun(text[i])) ++i;
-        if (i == begin) continue;
+        // A link has a ":" (its scheme) or a "." (a bare host); most words have neither.
+        bool mayLink = false;
+        for (; i < n; ++i) {
+            const char16_t u = data[i];
+            if (endsRun(u)) break;
+            mayLink |= u == u':' || u == u'.';
+        }
+        if (!mayLink) continue;
         if (const auto link = linkIn(text, begin, i); link && !visit(*link)) return;
     }
 }
