@@ -187,7 +187,8 @@ void AppDelegate::launchIsland() {
     placeIslands();
     did(Step::islandsPlaced);
 
-    m_calendar = std::make_unique<CalendarController>(m_model, Host::current().application(), hostClock());
+    m_calendar = std::make_unique<CalendarController>(m_model, Host::current().application(), hostClock(), defaults(),
+                                                      Host::current().calendarStore());
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 

@@ -7,7 +7,9 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "model/CalendarDays.h"
 #include "model/IslandSection.h"
+#include "platform/CalendarScenario.h"
 #include "platform/LoopbackHttpServer.h"
 #include "platform/RealClock.h"
 #include "platform/ScenarioPlayer.h"
@@ -296,6 +298,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("webService", [&scenario, &delegate, web](const QJsonObject& data) {
         web->serve(scenario, delegate.webEndpoints(), data);
     });
+    CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
 }
 
 }  // namespace ScenarioEvents

@@ -20,7 +20,9 @@ class SimulatedHost;
 //                time zone texts are formatted in; monotonic time and timers stay;
 //   "webService" {"name", "routes": {path: {"status", "body", "holdSeconds",
 //                "close"}}} serves those routes from a loopback server for the
-//                run and points the service there, leaving the settings alone.
+//                run and points the service there, leaving the settings alone;
+//   "calendarAccess", "calendarEvents" script the calendar store
+//                (platform/CalendarScenario.h), local times in the shown zone.
 namespace ScenarioEvents {
 
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);

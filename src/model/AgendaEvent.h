@@ -8,6 +8,9 @@
 
 #include <optional>
 
+class Clock;
+class UserDefaults;
+
 // One calendar event as the island shows it.
 struct AgendaEvent {
     QString id;
@@ -19,6 +22,17 @@ struct AgendaEvent {
     std::optional<QUrl> join;  // the meeting link
 
     bool operator==(const AgendaEvent&) const = default;
+
+    // When it starts, as the agenda rows and the meeting card show it: the
+    // time alone today ("all day" for an all-day event), the weekday and time
+    // within six days of now (or in the past), else the day and month with
+    // the time. The 12- or 24-hour clock is the user's choice.
+    QString timeLabel(const Clock& clock, const UserDefaults& defaults) const;
+
+    // How far the start is from `from`: "now", "in 5m", "in 1.5h", "in 3h",
+    // "tomorrow", "in 4d" or "started 12m ago". An event in progress by the
+    // clock's present reads "now" whatever `from` is.
+    QString countdown(const QDateTime& from, const Clock& clock) const;
 };
 
 // One day of the calendar grid: its start and the events that start on it.

@@ -1,5 +1,6 @@
 #include "model/CalendarGridLayout.h"
 
+#include "model/CalendarDays.h"
 #include "ui/TextMeasurer.h"
 
 #include <algorithm>
@@ -47,4 +48,16 @@ QList<CalendarGridLayout::MonthRow> CalendarGridLayout::weeks(const QList<Agenda
     QList<MonthRow> rows;
     for (qsizetype i = 0; i < cells.size(); i += 7) rows.append(cells.mid(i, 7));
     return rows;
+}
+
+std::array<MonthTally, 12> CalendarGridLayout::byMonth(const QList<AgendaDay>& days, const QDateTime& now) {
+    const QTimeZone zone = CalendarDays::zone();
+    std::array<MonthTally, 12> tallies{};
+    for (const auto& day : days) {
+        const int month = CalendarDays::dayOf(day.date, zone).month();
+        if (month >= 1 && month <= 12) tallies[size_t(month - 1)].count += int(day.events.size());
+    }
+    const int current = CalendarDays::dayOf(now, zone).month();
+    if (current >= 1 && current <= 12) tallies[size_t(current - 1)].isCurrent = true;
+    return tallies;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "model/AgendaEvent.h"
+#include "model/MonthTally.h"
 
+#include <QDateTime>
 #include <QList>
 
+#include <array>
 #include <optional>
 
 // The layout rules that the calendar grid and the island's sizing share, so
@@ -28,4 +31,10 @@ public:
     // The month's days in rows of seven, weeks starting on Sunday, blank cells
     // before the first day and after the last. No days, no rows.
     static QList<MonthRow> weeks(const QList<AgendaDay>& days);
+
+    // The year view's twelve months, January first: the events of the days
+    // that fall in each, and the month of `now` marked, whatever year the
+    // days belong to. A day whose month is not 1 to 12 (an invalid date)
+    // counts nowhere.
+    static std::array<MonthTally, 12> byMonth(const QList<AgendaDay>& days, const QDateTime& now);
 };

@@ -25,6 +25,7 @@
 #include "platform/WindowSpaces.h"
 #include "platform/Workspace.h"
 #include "platform/Sounds.h"
+#include "platform/CalendarStore.h"
 
 #include <atomic>
 #include <cstdio>

@@ -27,6 +27,7 @@ class WindowSpaces;
 class SystemLog;
 class Workspace;
 class Sounds;
+class CalendarStore;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -71,6 +72,7 @@ public:
     PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
     Workspace& workspace() const { return *m_workspace; }
     Sounds& sounds() const { return *m_sounds; }
+    CalendarStore& calendarStore() const { return *m_calendarStore; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -97,6 +99,7 @@ protected:
     std::unique_ptr<SystemLog> m_systemLog;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<CalendarStore> m_calendarStore;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -61,6 +61,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_localDirectory = std::make_unique<SimLocalDirectory>();
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
+    m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -6,6 +6,7 @@
 #include "platform/SimApplication.h"
 #include "platform/SimAppleEvents.h"
 #include "platform/SimAudioHardware.h"
+#include "platform/SimCalendarStore.h"
 #include "platform/SimClock.h"
 #include "platform/SimDisplayBrightness.h"
 #include "platform/SimKeychain.h"
@@ -69,6 +70,7 @@ public:
     SimSystemLog& systemLog() const { return sim<SimSystemLog>(Host::systemLog()); }
     SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
+    SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -1,6 +1,9 @@
 #include "calendar/CalendarGridView.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
+#include "base/Formatters.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +118,34 @@ TEST(CalendarGridView, WeeksStartOnSundayInRowsOfSeven) {
             if (cell) inOrder.append(*cell);
         EXPECT_EQ(inOrder, c.days) << c.what << ": every day once, in order";
     }
+}
+
+TEST(CalendarGridView, ByMonthTalliesTheYearAndMarksTodaysMonth) {
+    TestHost env;
+    Formatters::setTimeZone("Europe/Berlin");
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime march2026(QDate(2026, 3, 2), QTime(10, 0), berlin);
+    auto at = [&berlin](QDate date, int events) {
+        QList<AgendaEvent> list;
+        for (int i = 0; i < events; ++i) list.append(event(QString::number(i)));
+        return AgendaDay{date.startOfDay(berlin), list};
+    };
+
+    const auto none = CalendarGridView::byMonth({}, march2026);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(none[i].count, 0);
+        EXPECT_EQ(none[i].isCurrent, i == 2) << "today's month is marked with no days at all";
+    }
+
+    const auto year =
+        CalendarGridView::byMonth({at(QDate(2026, 1, 1), 2), at(QDate(2026, 1, 31), 1), at(QDate(2026, 2, 28), 0),
+                                   at(QDate(2026, 12, 31), 4), AgendaDay{QDateTime(), {event("lost")}}},
+                                  march2026);
+    EXPECT_EQ(year[0], (MonthTally{3, false}));
+    EXPECT_EQ(year[1], (MonthTally{0, false}));
+    EXPECT_EQ(year[2], (MonthTally{0, true}));
+    EXPECT_EQ(year[11], (MonthTally{4, false})) << "a day that is no date counts nowhere";
+
+    const auto otherYear = CalendarGridView::byMonth({at(QDate(2031, 3, 5), 1)}, march2026);
+    EXPECT_EQ(otherYear[2], (MonthTally{1, true})) << "the year of the days is not consulted";
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/AgendaEvent.h"
+#include "platform/CalendarStoreEvent.h"
+
+#include <QDateTime>
+#include <QLatin1StringView>
+#include <QList>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class CalendarStore;
+class Clock;
+
+// The one reader of the user's calendars: the days of a span for the grid,
+// the upcoming events for the agenda and the meeting pop-up, each event with
+// its meeting link. Days are the user's calendar days. Main thread only; it
+// keeps no state and no timers, every call reads the store afresh.
+//
+// Without full access every read is an empty list, silently.
+class CalendarSource {
+public:
+    // The web hosts of the known video-meeting services.
+    static constexpr std::array<QLatin1StringView, 14> meetingHosts{
+        QLatin1StringView("zoom.us"),
+        QLatin1StringView("meet.google.com"),
+        QLatin1StringView("teams.microsoft.com"),
+        QLatin1StringView("teams.live.com"),
+        QLatin1StringView("webex.com"),
+        QLatin1StringView("whereby.com"),
+        QLatin1StringView("chime.aws"),
+        QLatin1StringView("bluejeans.com"),
+        QLatin1StringView("gotomeeting.com"),
+        QLatin1StringView("facetime.apple.com"),
+        QLatin1StringView("meet.jit.si"),
+        QLatin1StringView("join.skype.com"),
+        QLatin1StringView("ringcentral.com"),
+        QLatin1StringView("goto.com"),
+    };
+
+    CalendarSource(CalendarStore& store, const Clock& clock);
+
+    CalendarStore& store() const { return m_store; }
+
+    // Asks the store for full access and answers later, on the main thread,
+    // whether it was granted. A failed request is logged and answers false.
+    void requestAccess(std::function<void(bool granted)> done);
+
+    // One day for every calendar day from `from`'s day up to (not including)
+    // `to`'s day, each with the events that start on it in start order. An
+    // event belongs only to the day it starts on. None when the span holds no
+    // whole day.
+    QList<AgendaDay> days(const QDateTime& from, const QDateTime& to) const;
+    // The agenda: every event still to end today when there is one, else at
+    // most the first four of the next fourteen days.
+    QList<AgendaEvent> upcoming() const;
+    // The events from now until `until` that have not ended, in start order;
+    // none without `until`.
+    QList<AgendaEvent> events(const std::optional<QDateTime>& until) const;
+
+    // The event's meeting link: its URL when that is one, else the first
+    // meeting link in its location, then in its notes.
+    static std::optional<QUrl> meetingLink(const CalendarStoreEvent& event);
+    // An http or https link to a known meeting host or one of its subdomains.
+    // Other schemes are refused: the join button would hand them to whatever
+    // application claims that scheme.
+    static bool isMeeting(const QUrl& url);
+
+    // The events of one read as the island shows them, in the store's order.
+    // An event without an identifier gets one made from its calendar, title,
+    // start, end, all-day flag and rank among identical events, so that it
+    // keeps the same id on every read.
+    static QList<AgendaEvent> agendaEvents(const QList<CalendarStoreEvent>& events);
+
+private:
+    CalendarStore& m_store;
+    const Clock& m_clock;
+};
