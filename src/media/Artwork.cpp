@@ -56,12 +56,14 @@ void Artwork::setUrl(const std::optional<QUrl>& url) {
 void Artwork::setSide(double side) {
     if (side == m_side) return;
     m_side = side;
+    m_faces[0] = m_faces[1] = {};
     emit changed();
 }
 
 void Artwork::setRadius(double radius) {
     if (radius == m_radius) return;
     m_radius = radius;
+    m_faces[0] = m_faces[1] = {};
     emit changed();
 }
 
@@ -112,29 +114,16 @@ void Artwork::paint(QPainter& painter, QPointF origin, double t) const {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QRectF square(origin, QSizeF(m_side, m_side));
+    const int pixels = std::max(1, int(std::ceil(m_side * deviceScale(painter))));
     if (const auto p = turnProgress(t))
-        turning(painter, square, *p);
+        turning(painter, square, *p, pixels);
     else
-        face(painter, square, m_url);
+        face(painter, square, m_url, pixels);
     painter.restore();
 }
 
-void Artwork::face(QPainter& painter, const QRectF& square, const std::optional<QUrl>& cover) const {
-    const QPainterPath outline = ContinuousRect::path(square, m_radius);
-    painter.fillPath(outline, Palette::withOpacity(Qt::white, 0.1));
-    const std::optional<QImage> image = cover ? m_covers.image(*cover) : std::nullopt;
-    if (!image || image->isNull()) {
-        icon(painter, square);
-        return;
-    }
-    // Scaled to fill and cropped about its centre, clipped to the outline
-    // (a brush keeps the rounded edge smooth where a clip would not).
-    const int pixels = std::max(1, int(std::ceil(m_side * deviceScale(painter))));
-    const QImage& fit = fitted(*image, pixels);
-    QBrush brush(fit);
-    brush.setTransform(QTransform::fromScale(m_side / fit.width(), m_side / fit.height()) *
-                       QTransform::fromTranslate(square.x(), square.y()));
-    painter.fillPath(outline, brush);
+void Artwork::face(QPainter& painter, const QRectF& square, const std::optional<QUrl>& cover, int pixels) const {
+    painter.drawImage(square, faceImage(cover, pixels));
 }
 
 void Artwork::icon(QPainter& painter, const QRectF& square) const {
@@ -142,30 +131,30 @@ void Artwork::icon(QPainter& painter, const QRectF& square) const {
                   Palette::withOpacity(Palette::text(), 0.45));
 }
 
-void Artwork::turning(QPainter& painter, const QRectF& square, double p) const {
+void Artwork::turning(QPainter& painter, const QRectF& square, double p, int pixels) const {
     const CoverTurn turn = CoverTurn::at(m_flip.style(), m_flip.direction(), m_side, p);
     switch (m_flip.style()) {
-    case CoverStyle::flip: flipping(painter, square, turn); break;
-    case CoverStyle::crossfade: dissolving(painter, square, turn); break;
-    case CoverStyle::slide: sliding(painter, square, turn); break;
+    case CoverStyle::flip: flipping(painter, square, turn, pixels); break;
+    case CoverStyle::crossfade: dissolving(painter, square, turn, pixels); break;
+    case CoverStyle::slide: sliding(painter, square, turn, pixels); break;
     }
 }
 
-void Artwork::flipping(QPainter& painter, const QRectF& square, const CoverTurn& turn) const {
+void Artwork::flipping(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const {
     const auto draw = [&](const CoverTurn::Face& f, const std::optional<QUrl>& cover) {
         if (!f.drawn) return;
         // Edge-on, a face covers no area at all.
         if (std::abs(std::cos(f.angle * M_PI / 180)) < 1e-6) return;
         painter.save();
         painter.setTransform(CoverTurn::perspective(f.angle, m_side, square.center()), true);
-        face(painter, square, cover);
+        face(painter, square, cover, pixels);
         painter.restore();
     };
     draw(turn.outgoing, m_flip.outgoing());
     draw(turn.incoming, m_url);
 }
 
-void Artwork::dissolving(QPainter& painter, const QRectF& square, const CoverTurn& turn) const {
+void Artwork::dissolving(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const {
     const auto draw = [&](const CoverTurn::Face& f, const std::optional<QUrl>& cover) {
         if (!f.drawn || f.opacity <= 0) return;
         painter.save();
@@ -174,43 +163,64 @@ void Artwork::dissolving(QPainter& painter, const QRectF& square, const CoverTur
         painter.translate(c);
         painter.scale(f.scale, f.scale);
         painter.translate(-c);
-        face(painter, square, cover);
+        face(painter, square, cover, pixels);
         painter.restore();
     };
     draw(turn.outgoing, m_flip.outgoing());
     draw(turn.incoming, m_url);
 }
 
-void Artwork::sliding(QPainter& painter, const QRectF& square, const CoverTurn& turn) const {
-    // Both faces are drawn into a layer that then fills the rounded square,
-    // which clips them with a smooth edge.
-    const double scale = deviceScale(painter);
-    const int pixels = std::max(1, int(std::ceil(m_side * scale)));
+void Artwork::sliding(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const {
+    // Both faces go into a layer, cut to the rounded square with a smooth
+    // edge (a clip would leave it jagged).
     QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-    {
-        QPainter inner(&layer);
-        inner.setRenderHint(QPainter::Antialiasing, true);
-        inner.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        inner.scale(pixels / m_side, pixels / m_side);
-        const QRectF local(0, 0, m_side, m_side);
-        if (turn.outgoing.drawn) face(inner, local.translated(turn.outgoing.offset, 0), m_flip.outgoing());
-        if (turn.incoming.drawn) face(inner, local.translated(turn.incoming.offset, 0), m_url);
-    }
-    QBrush brush(layer);
-    brush.setTransform(QTransform::fromScale(m_side / pixels, m_side / pixels) *
-                       QTransform::fromTranslate(square.x(), square.y()));
-    painter.fillPath(ContinuousRect::path(square, m_radius), brush);
+    QPainter inner(&layer);
+    inner.setRenderHint(QPainter::Antialiasing, true);
+    const double perPoint = pixels / m_side;
+    if (turn.outgoing.drawn)
+        inner.drawImage(QPointF(turn.outgoing.offset * perPoint, 0), faceImage(m_flip.outgoing(), pixels));
+    if (turn.incoming.drawn) inner.drawImage(QPointF(turn.incoming.offset * perPoint, 0), faceImage(m_url, pixels));
+    // A composition mode acts only where something is drawn, so what lies
+    // outside the rounded square is drawn to be taken away.
+    inner.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    inner.scale(perPoint, perPoint);
+    QPainterPath outside;
+    outside.addRect(QRectF(-1, -1, m_side + 2, m_side + 2));
+    inner.fillPath(outside.subtracted(ContinuousRect::path(QRectF(0, 0, m_side, m_side), m_radius)), Qt::black);
+    inner.end();
+    painter.drawImage(square, layer);
 }
 
-const QImage& Artwork::fitted(const QImage& image, int pixels) const {
-    for (const Fitted& f : m_fitted)
-        if (f.source == image.cacheKey() && f.image.width() == pixels) return f.image;
-    const int crop = std::min(image.width(), image.height());
-    const QRect centre((image.width() - crop) / 2, (image.height() - crop) / 2, crop, crop);
-    Fitted& slot = m_fitted[m_nextFitted];
-    m_nextFitted = (m_nextFitted + 1) % 2;
-    slot.source = image.cacheKey();
-    slot.image = image.copy(centre).scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+const QImage& Artwork::faceImage(const std::optional<QUrl>& cover, int pixels) const {
+    const std::optional<QImage> image = cover ? m_covers.image(*cover) : std::nullopt;
+    const qint64 source = image && !image->isNull() ? image->cacheKey() : 0;
+    for (const Face& f : m_faces)
+        if (!f.image.isNull() && f.source == source && f.image.width() == pixels) return f.image;
+
+    Face& slot = m_faces[m_nextFace];
+    m_nextFace = (m_nextFace + 1) % 2;
+    slot.source = source;
+    slot.image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    slot.image.fill(Qt::transparent);
+    QPainter painter(&slot.image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(pixels / m_side, pixels / m_side);
+    const QRectF square(0, 0, m_side, m_side);
+    const QPainterPath outline = ContinuousRect::path(square, m_radius);
+    painter.fillPath(outline, Palette::withOpacity(Qt::white, 0.1));
+    if (!source) {
+        icon(painter, square);
+        return slot.image;
+    }
+    // Scaled to fill and cropped about its centre, clipped to the outline
+    // (a brush keeps the rounded edge smooth where a clip would not).
+    const int crop = std::min(image->width(), image->height());
+    const QImage fit = image->copy((image->width() - crop) / 2, (image->height() - crop) / 2, crop, crop)
+                           .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QBrush brush(fit);
+    brush.setTransform(QTransform::fromScale(m_side / pixels, m_side / pixels));
+    painter.fillPath(outline, brush);
     return slot.image;
 }

@@ -69,16 +69,17 @@ private:
     void ask();
     void keepFramesComing();
 
-    // One cover (or the placeholder) filling `square`.
-    void face(QPainter& painter, const QRectF& square, const std::optional<QUrl>& cover) const;
+    // One cover (or the placeholder) filling `square`, `pixels` device pixels wide.
+    void face(QPainter& painter, const QRectF& square, const std::optional<QUrl>& cover, int pixels) const;
     void icon(QPainter& painter, const QRectF& square) const;
     // The change at eased progress p, by style.
-    void turning(QPainter& painter, const QRectF& square, double p) const;
-    void flipping(QPainter& painter, const QRectF& square, const CoverTurn& turn) const;
-    void dissolving(QPainter& painter, const QRectF& square, const CoverTurn& turn) const;
-    void sliding(QPainter& painter, const QRectF& square, const CoverTurn& turn) const;
-    // `image` cropped about its centre to a square of `pixels` on a side.
-    const QImage& fitted(const QImage& image, int pixels) const;
+    void turning(QPainter& painter, const QRectF& square, double p, int pixels) const;
+    void flipping(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const;
+    void dissolving(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const;
+    void sliding(QPainter& painter, const QRectF& square, const CoverTurn& turn, int pixels) const;
+    // The face of `cover` drawn once at `pixels` on a side, corners cut;
+    // every frame then only places that image.
+    const QImage& faceImage(const std::optional<QUrl>& cover, int pixels) const;
 
     std::optional<QUrl> m_url;
     double m_side;
@@ -90,12 +91,11 @@ private:
     bool m_shown = false;
     TimerHandle m_frames;
 
-    // The last two covers scaled for drawing (the old and the new one of a
-    // change), so a frame does not shrink a large image again.
-    struct Fitted {
-        qint64 source = 0;
+    // The last two faces drawn (the old and the new one of a change).
+    struct Face {
+        qint64 source = 0;  // the cover image's cache key; 0 for the placeholder
         QImage image;
     };
-    mutable Fitted m_fitted[2];
-    mutable int m_nextFitted = 0;
+    mutable Face m_faces[2];
+    mutable int m_nextFace = 0;
 };

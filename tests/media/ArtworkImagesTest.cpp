@@ -311,8 +311,8 @@ TEST(CoverDecoder, CoversAreTurnedUprightAndShrunkToAtMostATenTwentyFourSquare) 
     for (const auto& c : cases) {
         const QImage image = CoverDecoder::decode(c.bytes);
         EXPECT_EQ(image.size(), c.size) << c.name;
-        if (!image.isNull())
-            EXPECT_TRUE(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
-                << c.name;
+        if (image.isNull()) continue;
+        EXPECT_TRUE(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
+            << c.name;
     }
 }
