@@ -33,7 +33,7 @@ TEST(CoverTurn, ProgressIsHeldToTheChangeAndEasedAtBothEnds) {
 
 // Every style, both ways, at the start, a quarter, half-way and the end; the
 // side is 100 points, so a slide moves by whole points.
-TEST(CoverTurn, EachStyleMovesBothFacesAsTheTableSays) {
+TEST(CoverTurn, EachStyleMovesBothFacesByProgressAndDirection) {
     const struct {
         const char* name;
         CoverStyle style;
