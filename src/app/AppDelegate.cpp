@@ -19,7 +19,8 @@
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "media/ActivePlayer.h"
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
+#include "media/ArtworkImages.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"
 #include "media/MusicVolume.h"
@@ -93,6 +94,7 @@ AppDelegate::AppDelegate(QObject* parent)
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
       m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
       m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
+      m_artworkImages(std::make_unique<ArtworkImages>(Host::current().clock())),
       m_modelSettings(m_model, defaults(), Host::current().screens()),
       m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.

@@ -22,6 +22,7 @@ class BatteryController;
 class BrowserSource;
 class CalendarController;
 class ClipboardController;
+class ArtworkImages;
 class CoverFlip;
 class DropWindow;
 class HangWatchdog;
@@ -106,6 +107,8 @@ public:
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
     const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
     CoverFlip& covers() const { return *m_covers; }
+    // The cover images every cover view draws from.
+    ArtworkImages& artworkImages() const { return *m_artworkImages; }
     DropWindow* dropWindow() const { return m_dropWindow.get(); }
     ScanController* scanController() const { return m_controller.get(); }
     MediaController* media() const { return m_media.get(); }
@@ -160,6 +163,7 @@ private:
     // Shared so a test can hold it past the delegate; the settings hooks only watch it.
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;
     std::unique_ptr<CoverFlip> m_covers;
+    std::unique_ptr<ArtworkImages> m_artworkImages;
     ModelSettings m_modelSettings;
     CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;

@@ -6,7 +6,7 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
 #include "lockscreen/LockScreenLayout.h"

@@ -18,7 +18,7 @@
 #include "island/IslandWindow.h"
 #include "ui/FrameTime.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
 #include "media/ActivePlayer.h"

@@ -5,7 +5,7 @@
 
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"

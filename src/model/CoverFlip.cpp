@@ -1,4 +1,4 @@
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
 
 #include <QPointer>
 

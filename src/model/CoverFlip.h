@@ -31,8 +31,9 @@ QString title(CoverStyle style);
 }  // namespace CoverStyles
 
 // The state of the running cover change, read by every cover view that turns
-// covers. The application makes the island's instance; the settings previews
-// make their own. Main thread only.
+// covers (the island's media views, the lock screen's scenes, the settings
+// previews), so it sits below all three. The application makes the island's
+// instance; the settings previews make their own. Main thread only.
 class CoverFlip : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
 #include <gtest/gtest.h>
 
-#include "lockscreen/CoverFlip.h"
+#include "model/CoverFlip.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 

@@ -1,0 +1,154 @@
+#include "media/ArtworkImages.h"
+
+#include "base/ScanLog.h"
+#include "media/CoverDecoder.h"
+#include "platform/Clock.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+// Only addresses a cover can honestly have: Qt would also read its own
+// resources and inline data, which no player hands out.
+bool isFetchable(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"file");
+}
+
+// The URL's last path component as the log names it: the last segment of the
+// path ("/" for a bare root, nothing for no path at all).
+QString lastPathComponent(const QUrl& url) {
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty()) return {};
+    const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
+    return segments.isEmpty() ? QStringLiteral("/") : segments.last();
+}
+
+}  // namespace
+
+ArtworkImages::ArtworkImages(Clock& clock, QObject* parent) : ArtworkImages(clock, Options{}, parent) {}
+
+ArtworkImages::ArtworkImages(Clock& clock, Options options, QObject* parent)
+    : QObject(parent), m_clock(clock), m_options(std::move(options)), m_web(this) {
+    if (!m_options.decode) m_options.decode = CoverDecoder::decode;
+    // Redirects are followed as long as they do not leave https for http.
+    m_web.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_decoders.setMaxThreadCount(2);
+}
+
+ArtworkImages::~ArtworkImages() {
+    // Downloads still running must not call back into a half-destroyed cache.
+    for (QNetworkReply* reply : m_web.findChildren<QNetworkReply*>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    m_decoders.waitForDone();
+}
+
+std::optional<QImage> ArtworkImages::image(const QUrl& url) const {
+    const auto found = m_images.constFind(url);
+    if (found == m_images.cend()) return std::nullopt;
+    return *found;
+}
+
+void ArtworkImages::load(const QUrl& url) {
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_images.contains(url) || m_inFlight.contains(url)) return;
+    m_inFlight.insert(url);
+    attempt(url, 1);
+}
+
+void ArtworkImages::attempt(const QUrl& url, int number) {
+    if (!isFetchable(url)) {
+        ScanLog::write(QStringLiteral("artwork: attempt %1 failed — unsupported address \"%2\"")
+                           .arg(number)
+                           .arg(url.toString(QUrl::FullyEncoded)));
+        failed(url, number);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(m_options.transferTimeout * 1000));
+    QNetworkReply* reply = m_web.get(request);
+    // A body over the size limit is cut off as soon as it passes it, so an
+    // endless answer cannot fill the memory.
+    auto oversized = std::make_shared<qint64>(0);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, oversized](qint64 received, qint64) {
+        if (received > CoverDecoder::kMaxBytes && *oversized == 0) {
+            *oversized = received;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, url, number, reply, oversized] { answered(url, number, reply, *oversized); });
+}
+
+void ArtworkImages::answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized) {
+    reply->deleteLater();
+    const QString name = lastPathComponent(url);
+    if (oversized > 0) {
+        ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(oversized).arg(name));
+        failed(url, number);
+        return;
+    }
+    // An HTTP answer with any status still carries a body worth trying; only
+    // a transfer that brought no answer at all is a failed attempt.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+        ScanLog::write(QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(reply->errorString()));
+        failed(url, number);
+        return;
+    }
+    if (status.isValid() && status.toInt() != 200)
+        ScanLog::write(QStringLiteral("artwork: HTTP %1 for %2").arg(status.toInt()).arg(name));
+
+    const QByteArray body = reply->readAll();
+    m_decoders.start([this, decode = m_options.decode, body, url, number] {
+        const QImage image = decode(body);
+        // The destructor waits for this task, so the cache is still there to
+        // take the hop, which runs on its (main) thread; a cache destroyed
+        // before the hop runs drops it with its other queued events.
+        QMetaObject::invokeMethod(
+            this, [this, url, number, length = body.size(), image] { decoded(url, number, length, image); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ArtworkImages::decoded(const QUrl& url, int number, qint64 length, const QImage& image) {
+    if (!image.isNull()) {
+        store(url, image);
+        return;
+    }
+    ScanLog::write(
+        QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(length).arg(lastPathComponent(url)));
+    failed(url, number);
+}
+
+void ArtworkImages::failed(const QUrl& url, int number) {
+    if (number == 1) {
+        QPointer<ArtworkImages> self(this);
+        m_clock.after(kRetryWait, [self, url] {
+            if (self) self->attempt(url, 2);
+        });
+        return;
+    }
+    ScanLog::write(QStringLiteral("artwork: gave up on ") + url.toString(QUrl::FullyEncoded));
+    m_inFlight.remove(url);
+    emit loadEnded(url, false);
+}
+
+void ArtworkImages::store(const QUrl& url, const QImage& image) {
+    QList<QUrl> changed{url};
+    m_images.insert(url, image);
+    m_order.append(url);
+    if (m_order.size() > kLimit) {
+        const QUrl oldest = m_order.takeFirst();
+        m_images.remove(oldest);
+        changed.append(oldest);
+    }
+    m_inFlight.remove(url);
+    emit imagesChanged(changed);
+    emit loadEnded(url, true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class QNetworkReply;
+
+// The one in-memory cache of cover images, shared by every cover view. It
+// downloads a cover at most once at a time and keeps the 40 stored last,
+// dropping the first stored first (drawing a cover never makes it younger);
+// a stored cover is never fetched again until it has been dropped.
+//
+// Its state lives on the main thread. The cache owns every download: a view
+// that goes away only stops watching, and the download still ends for every
+// other view. Bodies are decoded on a background thread pool.
+//
+// Failures: a download is tried twice, 0.4 s apart on the clock; each failed
+// attempt and the final "gave up" are written to the log, nothing else is
+// reported and nothing remembers the failure, so a later load() tries again.
+// A non-200 answer is logged but its body is still taken when it is an image.
+class ArtworkImages : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // Longest quiet spell in a transfer before the attempt fails.
+        double transferTimeout = 15;
+        // Bytes to image, run on a background thread; a null image means "not an image".
+        std::function<QImage(const QByteArray&)> decode;
+    };
+
+    static constexpr int kLimit = 40;
+    static constexpr double kRetryWait = 0.4;
+
+    // `clock` times the wait between the two attempts.
+    explicit ArtworkImages(Clock& clock, QObject* parent = nullptr);
+    ArtworkImages(Clock& clock, Options options, QObject* parent = nullptr);
+    // Waits for decodes in progress; downloads still running are dropped.
+    ~ArtworkImages() override;
+
+    // The stored covers; announced by imagesChanged().
+    const QHash<QUrl, QImage>& images() const { return m_images; }
+    // The cover stored for `url`, if any.
+    std::optional<QImage> image(const QUrl& url) const;
+    // URLs whose download runs now.
+    const QSet<QUrl>& inFlight() const { return m_inFlight; }
+    // The keys of images() in the order they were stored, oldest first.
+    const QList<QUrl>& order() const { return m_order; }
+
+    // Downloads and stores the cover at `url` (http, https or a local file)
+    // unless it is stored or already on its way: callers may ask as often as
+    // they like. Returns at once; main thread.
+    void load(const QUrl& url);
+
+signals:
+    // Covers were stored or dropped: `urls` are those whose entry changed.
+    void imagesChanged(const QList<QUrl>& urls);
+    // A load() ended, with the cover stored or given up on.
+    void loadEnded(const QUrl& url, bool stored);
+
+private:
+    void attempt(const QUrl& url, int number);
+    void answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized);
+    void decoded(const QUrl& url, int number, qint64 length, const QImage& image);
+    void failed(const QUrl& url, int number);
+    void store(const QUrl& url, const QImage& image);
+
+    Clock& m_clock;
+    Options m_options;
+    QNetworkAccessManager m_web;
+    // Declared after what its tasks reach, so it is drained first on destruction.
+    QThreadPool m_decoders;
+    QHash<QUrl, QImage> m_images;
+    QSet<QUrl> m_inFlight;
+    QList<QUrl> m_order;
+};
