@@ -211,7 +211,7 @@ TEST(Keychain, AFullDiskKeepsTheItemsFileAndAnswersFalse) {
     const QByteArray before = items.readAll();
     items.close();
     {
-        FileSizeLimit full(rlim_t(before.size() / 2));
+        FileSizeLimit full(16);  // smaller than even an empty items file
         EXPECT_FALSE(keychain.save(kOther, "L", Secret::fromText("the new secret"), std::nullopt));
         EXPECT_FALSE(keychain.remove(kItem));
     }
