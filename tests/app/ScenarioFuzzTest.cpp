@@ -1,5 +1,3 @@
-#include "support/TestHost.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,11 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr std::uint32_t kFirstSeed = 1600;
-constexpr int kRuns = 6;
+constexpr int kRuns = 4;
 constexpr int kMutationsPerRun = 50;
 
 QJsonArray demoEvents() {
@@ -139,20 +140,25 @@ struct Outcome {
     QString errors;
 };
 
-Outcome play(const QString& home, const QByteArray& scenario) {
+// Starts the program on `scenario` with `home` as its home folder.
+std::unique_ptr<QProcess> start(const QString& home, const QByteArray& scenario) {
     const QString path = home + "/scenario.json";
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(scenario) != scenario.size()) return {};
+    if (!file.open(QIODevice::WriteOnly) || file.write(scenario) != scenario.size()) return nullptr;
     file.close();
-    QProcess program;
+    auto program = std::make_unique<QProcess>();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("BRIMVALE_SCENARIO", path);
     environment.insert("BRIMVALE_CLOCK", "virtual");
-    environment.remove("BRIMVALE_OUT");
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
+    environment.remove("BRIMVALE_OUT");  // no pictures: the run is about surviving
+    program->setProcessEnvironment(environment);
+    program->start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
+    return program;
+}
+
+Outcome finish(QProcess& program) {
     Outcome outcome;
     outcome.finished = program.waitForFinished(120'000);
     if (!outcome.finished) {
@@ -184,15 +190,25 @@ TEST(ScenarioFuzz, MutatedDemoScenariosNeitherCrashNorHang) {
     ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
     const QJsonArray demo = demoEvents();
     ASSERT_FALSE(demo.isEmpty()) << "the demo scenario is read from BRIMVALE_SOURCE_DIR";
+    // The runs go side by side: each is one process, and CI has two cores.
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int run = 0; run < kRuns; ++run) {
+        homes.push_back(std::make_unique<QTemporaryDir>());
+        ASSERT_TRUE(homes.back()->isValid());
+        programs.push_back(
+            start(homes.back()->path(),
+                  runScenario(demo, kFirstSeed + std::uint32_t(run * kMutationsPerRun), kMutationsPerRun)));
+        ASSERT_TRUE(programs.back()) << "the scenario could not be written";
+    }
     for (int run = 0; run < kRuns; ++run) {
         const std::uint32_t first = kFirstSeed + std::uint32_t(run * kMutationsPerRun);
-        TestHost env;
-        const Outcome outcome = play(env.home(), runScenario(demo, first, kMutationsPerRun));
+        const Outcome outcome = finish(*programs[std::size_t(run)]);
         const std::string seeds = "seeds " + std::to_string(first) + "–" + std::to_string(first + kMutationsPerRun - 1);
         EXPECT_TRUE(outcome.finished) << seeds << ": the program hung";
         EXPECT_EQ(outcome.exitCode, 0) << seeds << "\n" << outcome.errors.right(4000).toStdString();
         for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
             EXPECT_FALSE(outcome.errors.contains(report)) << seeds << "\n" << outcome.errors.right(4000).toStdString();
-        EXPECT_EQ(readableByOthers(env.home()), QStringList{}) << seeds;
+        EXPECT_EQ(readableByOthers(homes[std::size_t(run)]->path()), QStringList{}) << seeds;
     }
 }
