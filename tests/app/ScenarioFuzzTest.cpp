@@ -34,7 +34,7 @@ QJsonArray demoEvents() {
     return QJsonDocument::fromJson(file.readAll()).object()["events"].toArray();
 }
 
-// Seeded and the same on every machine: std::mt19937 is specified exactly,
+// Seeded and the same on every machine: std::mt19937 is the same everywhere by the C++ standard,
 // and only its raw output is used.
 class Mutator {
 public:
