@@ -30,6 +30,7 @@
 #include "platform/Host.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunningApplications.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
@@ -100,8 +101,9 @@ AppDelegate::AppDelegate(QObject* parent)
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (Host::current().clock().isVirtual()) return nullptr;
           Host& host = Host::current();
-          return std::make_unique<HangWatchdog>(
-              HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults()));
+          auto environment = HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults());
+          environment.onAnswer = [&running = host.runningApplications()] { running.renewOwnRegistration(); };
+          return std::make_unique<HangWatchdog>(std::move(environment));
       }) {
     WidgetCards::registerCards(m_cards,
                                Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));

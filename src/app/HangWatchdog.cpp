@@ -82,10 +82,13 @@ double HangWatchdog::lastAnswer(double now) {
 bool HangWatchdog::check() {
     // The block holds the shared state, not the watchdog, so an answer that
     // arrives after the watchdog is gone touches nothing freed.
-    m_env.postToMain([shared = m_shared, monotonic = m_env.monotonic] {
+    m_env.postToMain([shared = m_shared, monotonic = m_env.monotonic, onAnswer = m_env.onAnswer] {
         const double now = monotonic();
-        std::lock_guard lock(shared->lock);
-        shared->lastAnswer = now;
+        {
+            std::lock_guard lock(shared->lock);
+            shared->lastAnswer = now;
+        }
+        if (onAnswer) onAnswer();
     });
 
     const double now = m_env.monotonic();
@@ -93,8 +96,11 @@ bool HangWatchdog::check() {
     if (!(silence > kSilenceLimit)) return true;
     if (m_env.isScreenLocked()) return true;
 
-    ScanLog::write(QStringLiteral("watchdog: main thread silent for %1s while unlocked — relaunching")
-                       .arg(qint64(std::floor(silence))));
+    // The stuck main thread may be the one holding the log (a slow disk):
+    // the line is given up rather than the relaunch.
+    ScanLog::writeWithin(QStringLiteral("watchdog: main thread silent for %1s while unlocked — relaunching")
+                             .arg(qint64(std::floor(silence))),
+                         std::chrono::milliseconds(500));
     return !relaunch();
 }
 

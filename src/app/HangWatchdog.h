@@ -43,6 +43,9 @@ public:
         // does (tests), the loop ends.
         std::function<void(int status)> exit;
         UserDefaults* defaults = nullptr;
+        // Runs on the main thread with each answered ping: small upkeep that
+        // needs doing now and then (renewing the running-copy lock). May be empty.
+        std::function<void()> onAnswer;
     };
 
     // What watching this program takes: its clock, settings and lock state,

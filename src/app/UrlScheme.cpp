@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "base/ScanLog.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 
@@ -36,12 +37,28 @@ void run(const std::function<void()>& action) {
 
 }  // namespace
 
-UrlScheme::UrlScheme(Alerts& alerts, Application& application, Actions actions)
-    : m_alerts(alerts), m_application(application), m_actions(std::move(actions)) {}
+UrlScheme::UrlScheme(Alerts& alerts, Application& application, Actions actions, Reporter report)
+    : m_alerts(alerts), m_application(application), m_actions(std::move(actions)), m_report(std::move(report)) {
+    if (!m_report) m_report = ScanLog::write;
+}
 
 bool UrlScheme::confirm(const QString& message, const QString& informative, const QString& accept) {
+    // The alert's own event loop delivers further URLs into handle().
+    if (m_confirming) {
+        if (!m_droppedThisBurst)
+            m_report(
+                QStringLiteral("url: a link confirmation is already showing — dropping further scan and set-up "
+                               "links until it is answered"));
+        m_droppedThisBurst = true;
+        return false;
+    }
+    m_confirming = true;
     m_application.activate();
-    return m_alerts.run(Alert{message, informative, {accept, QStringLiteral("Cancel")}, false, {}, {}}) == 0;
+    const bool accepted =
+        m_alerts.run(Alert{message, informative, {accept, QStringLiteral("Cancel")}, false, {}, {}}) == 0;
+    m_confirming = false;
+    m_droppedThisBurst = false;
+    return accepted;
 }
 
 // Any page or program can open one of our URLs, so a scan or a face set-up

@@ -12,13 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
 namespace {
 
-std::mutex g_lock;      // serialises the roll-over and the append
-std::mutex g_pathLock;  // guards the lazily made path
+std::timed_mutex g_lock;  // serialises the roll-over and the append
+std::mutex g_pathLock;    // guards the lazily made path
 std::optional<QString> g_path;
 
 QString logPath() {
@@ -60,25 +61,60 @@ void reset() {
     g_path.reset();
 }
 
-void write(const QString& text) {
-    const QByteArray line =
-        (nowForLog().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + ' ' + text + '\n').toUtf8();
-    const QString file = logPath();
-    const QByteArray encoded = QFile::encodeName(file);
+namespace {
 
-    std::lock_guard lock(g_lock);
+QByteArray lineFor(const QString& text) {
+    return (nowForLog().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + ' ' + text + '\n').toUtf8();
+}
+
+// Called with the lock held.
+void append(const QString& file, const QByteArray& line) {
     rollOverIfBig(file);
     // Append-or-create: a file that fails to open is never replaced, and a
-    // new one is readable by the user alone.
-    const int fd = ::open(encoded.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // new one is readable by the user alone. Without waiting: a FIFO in its
+    // place must not stop the caller (often the main thread).
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);  // a FIFO or a device: the line is dropped
+        return;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
     qsizetype written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         written += n;
     }
+    // A line cut short (a full disk) would be glued to the next one: take the
+    // part back, so each line is whole or absent.
+    if (written != line.size() && written > 0) {
+        [[maybe_unused]] const int undone = ::ftruncate(fd, info.st_size);  // a failure leaves what there is
+    }
     ::close(fd);
+}
+
+}  // namespace
+
+void write(const QString& text) {
+    const QByteArray line = lineFor(text);
+    const QString file = logPath();
+    std::lock_guard lock(g_lock);
+    append(file, line);
+}
+
+std::unique_lock<std::timed_mutex> hold() { return std::unique_lock(g_lock); }
+
+bool writeWithin(const QString& text, std::chrono::milliseconds wait) {
+    const QByteArray line = lineFor(text);
+    const QString file = logPath();
+    std::unique_lock lock(g_lock, std::defer_lock);
+    if (!lock.try_lock_for(wait)) return false;
+    append(file, line);
+    return true;
 }
 
 }  // namespace ScanLog

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <mutex>
+
 class Clock;
 
 // The program's one diagnostic log, ~/Library/Logs/Brimvale/scan.log. Each
@@ -11,6 +14,15 @@ class Clock;
 namespace ScanLog {
 
 void write(const QString& text);
+
+// As write(), but gives the line up when another writer has held the log for
+// `wait` (stuck on a slow disk): for a caller that must never hang on the
+// thread it watches. True when the line was tried.
+bool writeWithin(const QString& text, std::chrono::milliseconds wait);
+
+// Holds the log as a writer stuck on a slow disk would: no line is written
+// until the returned lock goes. For tests of callers that must not hang.
+std::unique_lock<std::timed_mutex> hold();
 
 // The current log file's path.
 QString path();

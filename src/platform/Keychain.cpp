@@ -1,12 +1,13 @@
 #include "platform/Keychain.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -140,11 +141,12 @@ std::optional<Secret> unseal(const Secret& key, const QByteArray& nonce, const Q
 // file is there but can't be read (then nothing may be written over it, or
 // every other item would be lost).
 std::optional<QJsonArray> readItems(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QJsonArray();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // A FIFO or device in its place is refused, never waited on.
+    const auto file = SafeFile::read(path, FileKeychain::kMaxItemsBytes);
+    if (file.status == SafeFile::Read::Status::Missing) return QJsonArray();
+    if (file.status != SafeFile::Read::Status::Read) return std::nullopt;
     QJsonParseError error{};
-    const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const auto doc = QJsonDocument::fromJson(file.bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(kItems).isArray())
         return std::nullopt;
     return doc.object().value(kItems).toArray();
@@ -196,7 +198,7 @@ const Secret* FileKeychain::key() {
             return nullptr;
         }
     }
-    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);  // a FIFO never blocks
     if (fd < 0) {
         report(QStringLiteral("keychain: couldn't read the keychain key"));
         return nullptr;
@@ -242,11 +244,19 @@ bool FileKeychain::store(const Query& query, const Attributes& attributes, const
     if (attributes.access) item.insert("access", attributes.access->description);
     items.append(item);
 
-    QSaveFile file(itemsPath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{kItems, items}}).toJson());
-    return file.commit();
+    return writeItems(items);
+}
+
+bool FileKeychain::writeItems(const QJsonArray& items) {
+    // Every byte reaches the disk or the old file stays: a short file would
+    // lose every item and refuse each later save.
+    QString problem;
+    if (SafeFile::replace(itemsPath(), QJsonDocument(QJsonObject{{kItems, items}}).toJson(), &problem,
+                          S_IRUSR | S_IWUSR))
+        return true;
+    report(
+        QStringLiteral("keychain: couldn't save %1 (%2) — the items on disk are unchanged").arg(itemsPath(), problem));
+    return false;
 }
 
 std::optional<Secret> FileKeychain::fetch(const Query& query) {
@@ -279,11 +289,7 @@ bool FileKeychain::erase(const Query& query) {
             items.append(value);
     }
     if (!found) return false;
-    QSaveFile file(itemsPath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{kItems, items}}).toJson());
-    return file.commit();
+    return writeItems(items);
 }
 
 std::optional<Keychain::Attributes> FileKeychain::describe(const Query& query) {

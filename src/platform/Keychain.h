@@ -2,6 +2,7 @@
 
 #include "platform/Secret.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 
@@ -97,6 +98,9 @@ public:
     QString itemsPath() const;
     QString keyPath() const;
 
+    // A bigger items file counts as unreadable.
+    static constexpr qint64 kMaxItemsBytes = 16LL * 1024 * 1024;
+
 protected:
     bool store(const Query& query, const Attributes& attributes, const Secret& secret) override;
     std::optional<Secret> fetch(const Query& query) override;
@@ -105,6 +109,7 @@ protected:
 
 private:
     bool ensureFolder();
+    bool writeItems(const QJsonArray& items);
     const Secret* key();
     void report(const QString& text) const;
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 LockFileRunningApplications::LockFileRunningApplications(QString directory, QString ownBundleIdentifier,
@@ -27,6 +28,7 @@ QString LockFileRunningApplications::lockPath() const { return m_directory + "/"
 
 QList<qint64> LockFileRunningApplications::processIdentifiers(const QString& bundleIdentifier) {
     if (bundleIdentifier != m_bundleIdentifier) return SimRunningApplications::processIdentifiers(bundleIdentifier);
+    std::lock_guard lock(m_mutex);
     registerOwnCopy();
     if (m_holdsLock) return {QCoreApplication::applicationPid()};
     if (m_fd < 0) return {};  // the file could not be had: nothing is known to run
@@ -78,4 +80,24 @@ qint64 LockFileRunningApplications::holderProcess() const {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return pid;
+}
+
+void LockFileRunningApplications::renewOwnRegistration() {
+    std::lock_guard lock(m_mutex);
+    if (!m_holdsLock) return;
+    struct stat held {};
+    struct stat named {};
+    const bool same = ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(lockPath()).constData(), &named) == 0 &&
+                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    if (same) return;
+    ::close(m_fd);
+    m_fd = -1;
+    m_holdsLock = false;
+    m_tried = false;
+    registerOwnCopy();
+    if (m_report)
+        m_report(
+            m_holdsLock
+                ? QStringLiteral("launch: %1 was removed or replaced — locked it again").arg(lockPath())
+                : QStringLiteral("launch: %1 was removed or replaced and another copy holds it now").arg(lockPath()));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 // The form that sees other real processes: each copy of this program keeps
 // an exclusive lock on a per-user file named after its bundle identifier and
@@ -26,6 +27,11 @@ public:
 
     QString lockPath() const;
 
+    // A lock file deleted or replaced while this copy runs would let a second
+    // copy start beside it: when the path no longer names the locked file,
+    // the lock is taken again on a fresh one (logged).
+    void renewOwnRegistration() override;
+
 private:
     void registerOwnCopy();
     qint64 holderProcess() const;
@@ -33,6 +39,7 @@ private:
     QString m_directory;
     QString m_bundleIdentifier;
     Reporter m_report;
+    std::mutex m_mutex;  // the registration: asked from any thread, renewed on the main one
     int m_fd = -1;
     bool m_tried = false;
     bool m_holdsLock = false;

@@ -14,7 +14,12 @@
 #include "platform/CanberraSounds.h"
 #include "platform/DesktopWorkspace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
@@ -35,7 +40,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     const QString bundle = Application::bundleIdentifier();
     m_application = std::make_unique<Application>();
     m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
-    m_urlEvents = std::make_unique<LocalSocketUrlEvents>(runtimeFolder() + "/" + bundle + ".sock", report);
+    m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
     // This desktop can tell whether the network is reachable; a scenario sets it instead.
     if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
     m_alerts = std::make_unique<DialogAlerts>();
@@ -60,3 +65,22 @@ QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Prefer
 QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
 
 QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }
+
+QString ProgramHost::urlSocketPath() {
+    const QString fallback = runtimeFolder() + "/" + Application::bundleIdentifier() + ".sock";
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) return fallback;
+    struct stat info {};
+    // Only a folder of this user's that others cannot enter: anyone who can
+    // reach the socket could ask for scans.
+    if (::stat(QFile::encodeName(runtime).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return fallback;
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    const QString name =
+        "halvane-" + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16)) +
+        ".sock";
+    const QString path = QDir::cleanPath(runtime) + "/" + name;
+    if (QFile::encodeName(path).size() > kMaxSocketPath) return fallback;
+    return path;
+}

@@ -45,6 +45,15 @@ public:
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.
     static QString keychainFolder();
-    // Where the running-copy lock and the URL socket live.
+    // Where the running-copy lock lives, and the URL socket when there is no
+    // usable runtime folder.
     static QString runtimeFolder();
+    // The URL socket: in the user's private runtime folder ($XDG_RUNTIME_DIR,
+    // owned by this user and closed to others) under a short name made from
+    // the home folder (one per home, as the lock file is), so a long home
+    // path cannot pass the length a socket's name may have. Without such a
+    // folder, or when even that path is too long, it is in runtimeFolder().
+    static QString urlSocketPath();
+    // The longest socket path, in bytes, that the system can take.
+    static constexpr int kMaxSocketPath = 107;
 };

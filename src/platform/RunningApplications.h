@@ -17,4 +17,8 @@ public:
     virtual QList<qint64> processIdentifiers(const QString& bundleIdentifier) = 0;
     // Whether some running application has this bundle identifier.
     bool isRunning(const QString& bundleIdentifier) { return !processIdentifiers(bundleIdentifier).isEmpty(); }
+    // Makes sure this copy still counts as running where its registration
+    // can be undone from outside (a deleted lock file); called now and then.
+    // Forms with nothing to renew do nothing.
+    virtual void renewOwnRegistration() {}
 };

@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+#include <utility>
+
 ScenarioPlayer::ScenarioPlayer(Clock& clock, Reporter report, QObject* parent)
     : QObject(parent), m_clock(clock), m_report(std::move(report)) {
     on("state", [this](const QJsonObject& data) { writeState(data); });
@@ -88,6 +91,34 @@ const std::pair<const char*, AudioTransport> kTransports[] = {
     {"aggregate", AudioTransport::Aggregate}, {"unknown", AudioTransport::Unknown},
 };
 
+// Screens are sized and placed by these numbers: beyond a real desktop's
+// reach they cost gigabytes of pixels or overflow integer rectangles.
+constexpr double kMaxCoordinate = 100'000;
+
+bool inReach(double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; }
+
+bool inReach(const QRectF& r) { return inReach(r.x()) && inReach(r.y()) && inReach(r.width()) && inReach(r.height()); }
+
+// Why a screen can't join `earlier`; empty when it can.
+QString screenProblem(const ScreenInfo& s, const QList<ScreenInfo>& earlier) {
+    const QString which = QStringLiteral("screen %1").arg(s.displayID);
+    for (const auto& other : earlier)
+        if (other.displayID == s.displayID) return which + QStringLiteral(": \"id\" repeats an earlier screen's");
+    if (!inReach(s.frame) || s.frame.width() <= 0 || s.frame.height() <= 0)
+        return which + QStringLiteral(": \"frame\" needs a width and height above 0 and numbers within ±100000");
+    if (!std::isfinite(s.safeAreaTop) || s.safeAreaTop < 0 || s.safeAreaTop > s.frame.height())
+        return which + QStringLiteral(": \"safeAreaTop\" must be from 0 to the frame's height");
+    for (const auto& [name, area] :
+         {std::pair{"auxiliaryTopLeft", s.auxiliaryTopLeft}, std::pair{"auxiliaryTopRight", s.auxiliaryTopRight}}) {
+        if (!area) continue;
+        const bool inside = area->left() >= s.frame.left() && area->right() <= s.frame.right() &&
+                            area->top() >= s.frame.top() && area->bottom() <= s.frame.bottom();
+        if (!inReach(*area) || area->width() < 0 || area->height() < 0 || !inside)
+            return which + QStringLiteral(": \"%1\" must lie inside the frame").arg(QLatin1StringView(name));
+    }
+    return {};
+}
+
 std::optional<AudioTransport> transportNamed(const QString& name) {
     for (const auto& [text, transport] : kTransports)
         if (name == QLatin1StringView(text)) return transport;
@@ -115,6 +146,9 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
     on("screens", [&host, this](const QJsonObject& data) {
         QList<ScreenInfo> screens;
         quint32 nextID = 1;
+        const auto refuse = [this](const QString& why) {
+            m_report(QStringLiteral("scenario: \"screens\" %1 — screens left as they were").arg(why));
+        };
         for (const auto& value : data["screens"].toArray()) {
             const auto o = value.toObject();
             ScreenInfo s;
@@ -132,6 +166,7 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
             s.auxiliaryTopLeft = rectFrom(o["auxiliaryTopLeft"]);
             s.auxiliaryTopRight = rectFrom(o["auxiliaryTopRight"]);
             s.isBuiltIn = o["builtIn"].toBool();
+            if (const QString why = screenProblem(s, screens); !why.isEmpty()) return refuse(why);
             screens.append(s);
         }
         host.screens().setScreens(screens);

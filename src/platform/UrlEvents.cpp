@@ -14,12 +14,14 @@ void UrlEvents::deliver(const QString& url) {
     if (m_handler) m_handler(url);
 }
 
-LocalSocketUrlEvents::LocalSocketUrlEvents(QString socketPath, Reporter report, QObject* parent)
-    : UrlEvents(parent), m_path(std::move(socketPath)), m_report(std::move(report)) {}
+LocalSocketUrlEvents::LocalSocketUrlEvents(QString socketPath, Reporter report, Clock* clock, QObject* parent)
+    : UrlEvents(parent), m_path(std::move(socketPath)), m_report(std::move(report)), m_clock(clock) {}
 
-LocalSocketUrlEvents::~LocalSocketUrlEvents() = default;
+LocalSocketUrlEvents::~LocalSocketUrlEvents() { m_checks.cancel(); }
 
 bool LocalSocketUrlEvents::isListening() const { return m_server && m_server->isListening(); }
+
+double LocalSocketUrlEvents::now() const { return m_clock ? m_clock->monotonic() : 0.0; }
 
 void LocalSocketUrlEvents::handlerRegistered() {
     if (m_server) return;
@@ -27,26 +29,39 @@ void LocalSocketUrlEvents::handlerRegistered() {
     // Only this user may connect: another account must not be able to send
     // the program URLs (they start scans and open windows).
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] { accept(); });
+    if (!listen() && m_report)
+        m_report(QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
+    if (m_clock) m_checks = m_clock->every(kCheckInterval, [this] { check(); });
+}
+
+bool LocalSocketUrlEvents::listen() {
     QDir().mkpath(QFileInfo(m_path).path());
     QLocalServer::removeServer(m_path);
-    if (!m_server->listen(m_path)) {
-        if (m_report)
-            m_report(
-                QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
-        return;
-    }
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] { accept(); });
+    return m_server->listen(m_path);
 }
 
 void LocalSocketUrlEvents::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_lastHeard.size() >= kMaxConnections) {
+            // Closed at once: each held connection costs a file descriptor,
+            // and running out of them shuts the server.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_lastHeard.insert(socket, now());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            m_lastHeard.remove(socket);
+            socket->deleteLater();
+        });
         read(socket);
     }
 }
 
 void LocalSocketUrlEvents::read(QLocalSocket* socket) {
+    if (socket->bytesAvailable() > 0 && m_lastHeard.contains(socket)) m_lastHeard[socket] = now();
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(kMaxLine + 1);
         if (!line.endsWith('\n')) {  // longer than a URL may be
@@ -61,4 +76,30 @@ void LocalSocketUrlEvents::read(QLocalSocket* socket) {
                 this, [this, url] { deliver(url); }, Qt::QueuedConnection);
     }
     if (socket->bytesAvailable() > kMaxLine) socket->abort();
+}
+
+void LocalSocketUrlEvents::check() {
+    const double current = now();
+    QList<QLocalSocket*> idle;
+    for (auto it = m_lastHeard.begin(); it != m_lastHeard.end(); ++it)
+        if (current - it.value() >= kIdleSeconds) idle.append(it.key());
+    for (QLocalSocket* socket : idle) {
+        m_lastHeard.remove(socket);
+        socket->abort();
+        socket->deleteLater();
+    }
+    if (!m_server || m_server->isListening()) return;
+    // Qt closes the server (and removes its socket file) when accepting a
+    // connection fails, as it does when file descriptors run out.
+    if (listen()) {
+        m_listenFailed = false;
+        if (m_report) m_report(QStringLiteral("url: the URL socket had closed — listening again at %1").arg(m_path));
+    } else if (!m_listenFailed) {
+        m_listenFailed = true;
+        if (m_report)
+            m_report(QStringLiteral("url: the URL socket has closed and couldn't listen again at %1 (%2) — trying "
+                                    "again every %3 s")
+                         .arg(m_path, m_server->errorString())
+                         .arg(kCheckInterval));
+    }
 }

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/Clock.h"
+
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -38,26 +42,44 @@ private:
 // one URL per line; a line longer than kMaxLine ends its connection unread.
 // It listens from the first registration on, and replaces a socket left by a
 // copy that died: register only once this copy is known to be the only one.
+//
+// A flood must not shut it: at most kMaxConnections are open at once (more
+// are closed as they come), and with a clock, every kCheckInterval seconds a
+// connection silent for kIdleSeconds is closed and a server that stopped
+// listening (the system ran out of file descriptors) listens again, with a
+// log line.
 class LocalSocketUrlEvents final : public UrlEvents {
     Q_OBJECT
 public:
     using Reporter = std::function<void(const QString&)>;
     static constexpr qsizetype kMaxLine = 4096;
+    static constexpr int kMaxConnections = 16;
+    static constexpr double kIdleSeconds = 5.0;
+    static constexpr double kCheckInterval = 2.0;
 
-    LocalSocketUrlEvents(QString socketPath, Reporter report, QObject* parent = nullptr);
+    // Without a clock, idle connections stay and a closed server stays closed.
+    LocalSocketUrlEvents(QString socketPath, Reporter report, Clock* clock = nullptr, QObject* parent = nullptr);
     ~LocalSocketUrlEvents() override;
 
     QString socketPath() const { return m_path; }
     bool isListening() const;
+    int openConnections() const { return int(m_lastHeard.size()); }
 
 protected:
     void handlerRegistered() override;
 
 private:
+    bool listen();
     void accept();
     void read(QLocalSocket* socket);
+    void check();
+    double now() const;
 
     QString m_path;
     Reporter m_report;
+    Clock* m_clock = nullptr;
     std::unique_ptr<QLocalServer> m_server;
+    QHash<QLocalSocket*, double> m_lastHeard;  // open connections, when each last sent something
+    bool m_listenFailed = false;               // reported once per outage
+    TimerHandle m_checks;
 };

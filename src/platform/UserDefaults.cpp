@@ -1,15 +1,18 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,7 +61,10 @@ QJsonValue encode(const QVariant& v) {
     return o;
 }
 
-std::optional<QVariant> decode(const QJsonValue& json) {
+// The value a JSON entry holds; none when it can't be read at all. A list or
+// dictionary keeps the items that can be read, and `lossy` says that some
+// could not (a newer version's type, a text where a number belongs).
+std::optional<QVariant> decode(const QJsonValue& json, bool* lossy) {
     if (!json.isObject()) return std::nullopt;
     const auto o = json.toObject();
     const QString t = o["t"].toString();
@@ -80,9 +86,10 @@ std::optional<QVariant> decode(const QJsonValue& json) {
     if (t == "list" && v.isArray()) {
         QVariantList list;
         for (const auto& item : v.toArray()) {
-            auto d = decode(item);
-            if (!d) return std::nullopt;
-            list.append(*d);
+            if (auto d = decode(item, lossy))
+                list.append(*d);
+            else
+                *lossy = true;
         }
         return QVariant(list);
     }
@@ -90,9 +97,10 @@ std::optional<QVariant> decode(const QJsonValue& json) {
         QVariantMap map;
         const auto m = v.toObject();
         for (auto it = m.begin(); it != m.end(); ++it) {
-            auto d = decode(it.value());
-            if (!d) return std::nullopt;
-            map.insert(it.key(), *d);
+            if (auto d = decode(it.value(), lossy))
+                map.insert(it.key(), *d);
+            else
+                *lossy = true;
         }
         return QVariant(map);
     }
@@ -129,25 +137,27 @@ bool UserDefaults::isStorable(const QVariant& v) {
 }
 
 void UserDefaults::load() {
-    QFile file(m_path);
-    if (!file.exists()) return;
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
+    const auto file = SafeFile::read(m_path, kMaxFileBytes);
+    if (file.status == SafeFile::Read::Status::Missing) return;
+    QString problem = file.problem;
+    if (file.status == SafeFile::Read::Status::Read) {
         QJsonParseError error{};
-        const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
-        file.close();
+        const auto doc = QJsonDocument::fromJson(file.bytes, &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
             problem =
                 error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a dictionary");
         } else {
             const auto root = doc.object();
             for (auto it = root.begin(); it != root.end(); ++it) {
-                if (auto value = decode(it.value()))
-                    m_values.insert(it.key(), *value);
-                else
+                bool lossy = false;
+                const auto value = decode(it.value(), &lossy);
+                if (value) m_values.insert(it.key(), *value);
+                if (!value || lossy) {
+                    // Kept as it was until the key is written: a newer version
+                    // may know what this copy cannot read.
+                    m_unread.insert(it.key(), it.value());
                     m_report(QStringLiteral("settings: ignoring unreadable value for \"%1\"").arg(it.key()));
+                }
             }
             return;
         }
@@ -156,6 +166,7 @@ void UserDefaults::load() {
     m_hadCorruptFile = true;
     const QString aside = m_path + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     const bool moved = QFile::rename(m_path, aside);
+    if (moved) ::chmod(QFile::encodeName(aside).constData(), S_IRUSR | S_IWUSR);
     m_report(QStringLiteral("settings: couldn't read %1 (%2) — %3, starting from defaults")
                  .arg(m_path, problem, moved ? "kept it as " + aside : QStringLiteral("left it in place")));
     if (!moved) m_path.clear();  // never write over a file we could not read
@@ -171,12 +182,14 @@ bool UserDefaults::save() {
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_values.begin(); it != m_values.end(); ++it) root[it.key()] = encode(it.value());
+        for (auto it = m_unread.begin(); it != m_unread.end(); ++it) root[it.key()] = it.value();
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 ||
-        !file.commit()) {
-        m_report(QStringLiteral("settings: couldn't save %1 (%2)").arg(m_path, file.errorString()));
+    // Readable by this user only: it names the shelf's files and whether face
+    // unlock is on.
+    QString problem;
+    if (!SafeFile::replace(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented), &problem, S_IRUSR | S_IWUSR)) {
+        m_report(
+            QStringLiteral("settings: couldn't save %1 (%2) — the file on disk is unchanged").arg(m_path, problem));
         return false;
     }
     return true;
@@ -247,8 +260,10 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
     {
         std::lock_guard lock(m_mutex);
         auto it = m_values.find(key);
-        if (it != m_values.end() && it->typeId() == stored.typeId() && *it == stored) return true;
+        if (it != m_values.end() && it->typeId() == stored.typeId() && *it == stored && !m_unread.contains(key))
+            return true;
         m_values.insert(key, stored);
+        m_unread.remove(key);
     }
     const bool saved = save();
     emit changed(key);
@@ -258,7 +273,9 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
 void UserDefaults::remove(const QString& key) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_values.remove(key) == 0) return;
+        const bool had = m_values.remove(key) > 0 || m_unread.contains(key);
+        m_unread.remove(key);
+        if (!had) return;
     }
     save();
     emit changed(key);

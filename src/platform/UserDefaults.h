@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +19,8 @@
 // With a file path the domain is kept in that file (JSON with a type tag per
 // value) and each write replaces it atomically. A file that cannot be read is
 // set aside next to itself and never overwritten; the problem is reported.
+// A value this copy cannot read (a newer version's type) is written back as
+// it was until the key is written or removed. The file is this user's only.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +65,9 @@ public:
 
     static bool isStorable(const QVariant& value);
 
+    // A bigger file counts as unreadable (set aside), never read into memory.
+    static constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+
 signals:
     void changed(const QString& key);
 
@@ -74,5 +80,6 @@ private:
     mutable std::mutex m_mutex;  // the values
     std::mutex m_writeMutex;     // the file
     QVariantMap m_values;
+    QJsonObject m_unread;  // entries as they stood in the file, kept until rewritten
     bool m_hadCorruptFile = false;
 };

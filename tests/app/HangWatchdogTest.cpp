@@ -1,4 +1,5 @@
 #include "app/HangWatchdog.h"
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
 #include "platform/SimScreenLock.h"
@@ -14,6 +15,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,7 @@ public:
         e.relauncher = m_relauncher;
         e.exit = [this](int status) { exits.push_back(status); };
         e.defaults = &m_env.defaults();
+        e.onAnswer = onAnswer;
         return e;
     }
 
@@ -78,6 +81,7 @@ public:
     // Virtual times at which a relaunch was asked for (recording relauncher).
     const std::vector<double>& relaunches() const { return m_recorder->requests; }
     std::vector<int> exits;
+    std::function<void()> onAnswer;  // before the first run
 
 private:
     void answerPings() {
@@ -285,4 +289,30 @@ TEST(HangWatchdog, StopCutsTheRealSleepShort) {
     EXPECT_FALSE(watchdog.isRunning());
     EXPECT_TRUE(env.logMessages().isEmpty());
     EXPECT_FALSE(env.defaults().contains(Settings::watchdogRelaunchedAt.text()));
+}
+
+// The stuck main thread may hold the log (a write stuck on a slow disk): the
+// watchdog gives its line up rather than wait on it, and still relaunches.
+TEST(HangWatchdog, AHeldLogDoesNotStopTheRelaunch) {
+    TestHost env;
+    Scene scene(env);
+    scene.blockMain(1, kForever);
+    {
+        auto stuck = ScanLog::hold();
+        std::thread watchdog([&] { scene.run(30); });
+        watchdog.join();
+    }
+    EXPECT_EQ(scene.relaunches().size(), 1u);
+    EXPECT_EQ(scene.exits, std::vector<int>{1});
+    EXPECT_TRUE(env.logMessages().isEmpty()) << "the line was given up";
+}
+
+// Each answered ping runs the upkeep on the main thread (the lock file's renewal).
+TEST(HangWatchdog, EachAnsweredPingRunsTheUpkeep) {
+    TestHost env;
+    Scene scene(env);
+    int upkeep = 0;
+    scene.onAnswer = [&] { ++upkeep; };
+    scene.run(20);
+    EXPECT_EQ(upkeep, 9) << "ten pings, the last one still waiting for its answer";
 }

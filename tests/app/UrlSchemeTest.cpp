@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/UrlScheme.h"
 #include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "media/SpotifyLikes.h"
@@ -171,4 +172,49 @@ TEST(UrlScheme, UrlsArriveBeforeLaunchFinishesWithoutAController) {
     env.host().urlEvents().deliver("halvane://setup");
     env.clock().runPending();
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+}
+
+namespace {
+
+// Alerts whose modal loop delivers more links while each one shows, as a
+// page sending a burst of them would.
+class BurstAlerts final : public Alerts {
+public:
+    std::function<void()> whileShowing;
+    int shown = 0;
+
+protected:
+    int present(const Alert&, SecureField*) override {
+        ++shown;
+        if (whileShowing) whileShowing();
+        return 1;  // Cancel
+    }
+};
+
+}  // namespace
+
+// Each scan link would open its alert inside the last one: thousands grow
+// the program without bound and overflow its stack.
+TEST(UrlScheme, ABurstOfLinksShowsOneConfirmationAndOneLogLine) {
+    TestHost env;
+    BurstAlerts alerts;
+    QStringList log;
+    int scans = 0;
+    UrlScheme::Actions actions;
+    actions.canScan = [] { return true; };
+    actions.scan = [&] { ++scans; };
+    UrlScheme scheme(alerts, env.host().application(), actions, [&](const QString& line) { log.append(line); });
+    alerts.whileShowing = [&] {
+        for (int i = 0; i < 1000; ++i) scheme.handle(i % 2 ? "halvane://scan" : "halvane://setup");
+    };
+    scheme.handle("halvane://scan");
+    EXPECT_EQ(alerts.shown, 1);
+    EXPECT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.value(0).startsWith("url: ")) << log.value(0).toStdString();
+
+    // Once answered, the next link asks again, and a new burst has its own line.
+    scheme.handle("halvane://setup");
+    EXPECT_EQ(alerts.shown, 2);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(scans, 0);
 }

@@ -1,4 +1,5 @@
 #include "base/ScanLog.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -93,4 +96,67 @@ TEST(ScanLog, MissingFolderIsNotRemade) {
     QDir(env.home() + "/Library/Logs/Brimvale").removeRecursively();
     ScanLog::write("lost");
     EXPECT_FALSE(QFile::exists(ScanLog::path()));
+}
+
+// A FIFO or a device where the log belongs must not stop the writer (often
+// the main thread): the line is dropped and the call returns.
+TEST(ScanLog, AFifoOrDeviceInPlaceOfTheLogDropsTheLine) {
+    TestHost env;
+    ScanLog::write("makes the folder");
+    const QByteArray path = QFile::encodeName(ScanLog::path());
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    ScanLog::write("no reader: would wait in open() for one");
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ScanLog::write("with a reader: not a file, dropped");
+    char buffer[256];
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0) << "nothing went into the FIFO";
+    ::close(reader);
+
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::symlink("/dev/null", path.constData()), 0);
+    ScanLog::write("into a device: dropped");
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is left as it was";
+}
+
+// On a full disk a line is whole or absent, never glued to the next one.
+TEST(ScanLog, ALineCutShortByAFullDiskIsTakenBack) {
+    TestHost env;
+    ScanLog::write("first");
+    const qint64 before = sizeOf(ScanLog::path());
+    {
+        FileSizeLimit full(rlim_t(before + 10));
+        ScanLog::write("this line does not fit in the ten bytes left");
+    }
+    EXPECT_EQ(sizeOf(ScanLog::path()), before);
+    ScanLog::write("after");
+    EXPECT_EQ(env.logMessages(), (QStringList{"first", "after"}));
+}
+
+// A log left readable by others (an older copy's) is made private again.
+TEST(ScanLog, AnOpenLogIsMadePrivate) {
+    TestHost env;
+    ScanLog::write("first");
+    ASSERT_EQ(::chmod(QFile::encodeName(ScanLog::path()).constData(), 0644), 0);
+    ScanLog::write("second");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(ScanLog::path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A writer that must never hang gives its line up while another holds the log.
+TEST(ScanLog, WriteWithinGivesUpOnAHeldLog) {
+    TestHost env;
+    {
+        auto stuck = ScanLog::hold();
+        bool tried = true;
+        std::thread watcher([&] { tried = ScanLog::writeWithin("watchdog: given up", std::chrono::milliseconds(1)); });
+        watcher.join();
+        EXPECT_FALSE(tried);
+    }
+    EXPECT_TRUE(ScanLog::writeWithin("watchdog: written", std::chrono::milliseconds(1)));
+    EXPECT_EQ(env.logMessages(), QStringList{"watchdog: written"});
 }

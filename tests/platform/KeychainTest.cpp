@@ -1,5 +1,6 @@
 #include "platform/Keychain.h"
 #include "platform/SimKeychain.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,51 @@ TEST(Keychain, AnUnreadableItemsFileIsNeverWrittenOver) {
     EXPECT_EQ(reports.size(), 2);
     ASSERT_TRUE(items.open(QIODevice::ReadOnly));
     EXPECT_EQ(items.readAll(), whole.left(whole.size() / 2)) << "the damaged file is left for recovery";
+}
+
+// A full disk must not cut the items file short: that would lose every
+// item and refuse each later save.
+TEST(Keychain, AFullDiskKeepsTheItemsFileAndAnswersFalse) {
+    TestHost env;
+    QStringList reports;
+    const QString folder = env.home() + "/kc";
+    FileKeychain keychain(folder, [&](const QString& line) { reports.append(line); });
+    ASSERT_TRUE(keychain.save(kItem, "L", Secret::fromText("kept"), std::nullopt));
+    QFile items(folder + "/items.json");
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    const QByteArray before = items.readAll();
+    items.close();
+    {
+        FileSizeLimit full(16);  // smaller than even an empty items file
+        EXPECT_FALSE(keychain.save(kOther, "L", Secret::fromText("the new secret"), std::nullopt));
+        EXPECT_FALSE(keychain.remove(kItem));
+    }
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    EXPECT_EQ(items.readAll(), before);
+    items.close();
+    ASSERT_EQ(reports.size(), 2);
+    for (const auto& line : reports) {
+        EXPECT_TRUE(line.startsWith("keychain: couldn't save")) << line.toStdString();
+        EXPECT_FALSE(line.contains("the new secret"));
+    }
+    EXPECT_EQ(text(keychain.read(kItem, false)), "kept");
+    EXPECT_TRUE(keychain.save(kOther, "L", Secret::fromText("later"), std::nullopt)) << "room again: saves work";
+    EXPECT_EQ(modeOf(folder + "/items.json"), 0600u);
+}
+
+// A FIFO in place of a keychain file is refused, never waited on.
+TEST(Keychain, AFifoInPlaceOfAFileIsRefusedNotWaitedOn) {
+    for (const char* name : {"/items.json", "/keychain.key"}) {
+        TestHost env;
+        QStringList reports;
+        const QString folder = env.home() + "/kc";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + name).constData(), 0600), 0);
+        FileKeychain keychain(folder, [&](const QString& line) { reports.append(line); });
+        EXPECT_FALSE(keychain.save(kItem, "L", Secret::fromText("s"), std::nullopt)) << name;
+        EXPECT_EQ(keychain.read(kItem, false), std::nullopt) << name;
+        EXPECT_FALSE(reports.isEmpty()) << name;
+    }
 }
 
 TEST(Secret, ComparesByContentAndWipes) {

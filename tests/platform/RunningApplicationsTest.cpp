@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 const QString kBundle = QStringLiteral("com.halvane.app");
 }
@@ -64,4 +68,27 @@ TEST(LockFileRunningApplications, AnUnusableFolderIsReportedAndHidesNothing) {
     EXPECT_TRUE(apps.processIdentifiers(kBundle).isEmpty());
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("launch: couldn't open ")) << reports[0].toStdString();
+}
+
+// Deleting the lock file would let a second copy start beside this one: the
+// copy notices and locks a fresh file under the same name.
+TEST(LockFileRunningApplications, ADeletedLockFileIsTakenAgain) {
+    TestHost env;
+    QStringList reports;
+    LockFileRunningApplications apps(env.home() + "/run", kBundle, [&](const QString& text) { reports.append(text); });
+    ASSERT_FALSE(apps.processIdentifiers(kBundle).isEmpty());
+    apps.renewOwnRegistration();
+    EXPECT_TRUE(reports.isEmpty()) << "nothing changed, nothing done";
+
+    ASSERT_TRUE(QFile::remove(apps.lockPath()));
+    apps.renewOwnRegistration();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("launch: ")) << reports[0].toStdString();
+    QFile file(apps.lockPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    const int other = ::open(QFile::encodeName(apps.lockPath()).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "a second copy finds it held";
+    ::close(other);
 }

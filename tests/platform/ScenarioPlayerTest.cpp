@@ -92,3 +92,39 @@ TEST(ScenarioPlayer, NetworkAndAudioOutputEvents) {
     EXPECT_FALSE(env.host().networkPath().isSatisfied()) << "a bad event changes nothing";
     EXPECT_EQ(reports, QStringList{R"(scenario: "network" needs "up": true or false — skipped)"});
 }
+
+// Screens a real desktop never has would crash the island (a repeated id) or
+// cost gigabytes of pixels (a huge safe area): the event is refused whole.
+TEST(ScenarioPlayer, RefusesScreensOutOfReach) {
+    const char* good = R"({"id": 1, "frame": [0, 0, 1512, 982], "safeAreaTop": 38,
+                           "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]})";
+    const struct {
+        const char* screen;
+        const char* field;
+    } cases[] = {
+        {R"({"id": 1, "frame": [1512, 0, 1920, 1080]})", "\"id\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "safeAreaTop": 1e6})", "\"safeAreaTop\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "safeAreaTop": -1})", "\"safeAreaTop\""},
+        {R"({"id": 2, "frame": [0, 0, 3e6, 982]})", "\"frame\""},
+        {R"({"id": 2, "frame": [-1e308, 0, 100, 100]})", "\"frame\""},
+        {R"({"id": 2, "frame": [0, 0, 0, 982]})", "\"frame\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopLeft": [0, 944, -1e308, 38]})", "\"auxiliaryTopLeft\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopRight": [852, 944, 900, 38]})", "\"auxiliaryTopRight\""},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        QStringList reports;
+        ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+        player.bindHost(env.host());
+        const QByteArray json = QByteArray(R"({"events": [{"at": 0, "event": "screens", "screens": [)") + good +
+                                "]}, " + R"({"at": 1, "event": "screens", "screens": [)" + good + ", " + c.screen +
+                                "]}]}";
+        ASSERT_TRUE(player.loadJson(json)) << c.screen;
+        player.start();
+        env.clock().advance(2);
+        ASSERT_EQ(reports.size(), 1) << c.screen;
+        EXPECT_TRUE(reports[0].startsWith("scenario: \"screens\" screen ")) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(c.field)) << reports[0].toStdString();
+        EXPECT_EQ(env.host().screens().all().size(), 1) << "the screens are left as they were: " << c.screen;
+    }
+}

@@ -1,13 +1,23 @@
 #include "platform/SimUrlEvents.h"
 #include "platform/UrlEvents.h"
+#include "platform/ProgramHost.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,6 +31,14 @@ bool send(const QString& path, const QByteArray& bytes) {
     if (!socket.waitForBytesWritten(5000)) return false;
     socket.disconnectFromServer();
     return true;
+}
+
+// One past the highest file descriptor this process has open.
+int descriptorsInUse() {
+    int highest = -1;
+    for (const auto& name : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System))
+        highest = std::max(highest, name.toInt());
+    return highest + 1;
 }
 
 }  // namespace
@@ -82,4 +100,112 @@ TEST(LocalSocketUrlEvents, ReplacesTheSocketOfACopyThatDied) {
     ASSERT_TRUE(send(path, "halvane://onboarding\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 5000));
     EXPECT_EQ(got, QStringList{"halvane://onboarding"});
+}
+
+// Held connections cost a descriptor each; at the limit a failed accept()
+// shuts Qt's server for good. Extras are closed at once, and silent ones
+// after a few seconds.
+TEST(LocalSocketUrlEvents, AFloodOfHeldConnectionsLeavesItListening) {
+    TestHost env;
+    const QString path = env.home() + "/u.sock";
+    LocalSocketUrlEvents events(path, {}, &env.clock());
+    QStringList got;
+    events.setHandler([&](const QString& url) { got.append(url); });
+    ASSERT_TRUE(events.isListening());
+    constexpr int kClients = 40;
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    {
+        // Room for the clients and the kept connections, not for one each.
+        DescriptorLimit limit(rlim_t(descriptorsInUse() + kClients + 24));
+        for (int i = 0; i < kClients; ++i) {
+            clients.push_back(std::make_unique<QLocalSocket>());
+            clients.back()->connectToServer(path);
+            ASSERT_TRUE(clients.back()->waitForConnected(5000)) << i;
+        }
+        const auto closed = [&] {
+            int n = 0;
+            for (const auto& c : clients) n += c->state() == QLocalSocket::UnconnectedState;
+            return n;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == kClients - LocalSocketUrlEvents::kMaxConnections; }, 5000))
+            << closed();
+        EXPECT_TRUE(events.isListening());
+        EXPECT_EQ(events.openConnections(), LocalSocketUrlEvents::kMaxConnections);
+    }
+    env.clock().advance(LocalSocketUrlEvents::kIdleSeconds + LocalSocketUrlEvents::kCheckInterval);
+    EXPECT_EQ(events.openConnections(), 0) << "silent connections are dropped";
+    clients.clear();
+    ASSERT_TRUE(send(path, "halvane://scan\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 5000));
+    EXPECT_EQ(got, QStringList{"halvane://scan"});
+}
+
+// When the server shut all the same (the descriptors ran out elsewhere in
+// the program), it listens again, and says so.
+TEST(LocalSocketUrlEvents, ListensAgainAfterRunningOutOfDescriptors) {
+    TestHost env;
+    const QString path = env.home() + "/u.sock";
+    QStringList reports;
+    LocalSocketUrlEvents events(
+        path, [&](const QString& text) { reports.append(text); }, &env.clock());
+    QStringList got;
+    events.setHandler([&](const QString& url) { got.append(url); });
+    {
+        DescriptorLimit limit(rlim_t(descriptorsInUse() + 8));
+        std::vector<int> fillers;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+        ASSERT_FALSE(fillers.empty());
+        ::close(fillers.back());  // one left: the client's, none for accepting it
+        fillers.pop_back();
+        QLocalSocket client;
+        client.connectToServer(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.isListening(); }, 5000));
+        for (const int fd : fillers) ::close(fd);
+    }
+    ASSERT_FALSE(events.isListening());
+    env.clock().advance(LocalSocketUrlEvents::kCheckInterval);
+    EXPECT_TRUE(events.isListening());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("url: ")) << reports[0].toStdString();
+    ASSERT_TRUE(send(path, "halvane://settings\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 5000));
+}
+
+// A socket's name may be 107 bytes: under a long home folder it would not
+// fit, so it lives in the user's private runtime folder under a short name.
+TEST(ProgramHost, TheUrlSocketLivesInThePrivateRuntimeFolder) {
+    TestHost env;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = env.home() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const QString longHome = env.home() + "/" + QString(120, QChar('h'));
+    ASSERT_TRUE(QDir().mkpath(longHome));
+    qputenv("HOME", QFile::encodeName(longHome));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+
+    const QString path = ProgramHost::urlSocketPath();
+    EXPECT_TRUE(path.startsWith(runtime + "/")) << path.toStdString();
+    EXPECT_LE(QFile::encodeName(path).size(), ProgramHost::kMaxSocketPath);
+    {
+        LocalSocketUrlEvents events(path, {});
+        QStringList got;
+        events.setHandler([&](const QString& url) { got.append(url); });
+        EXPECT_TRUE(events.isListening());
+        ASSERT_TRUE(send(path, "halvane://settings\n"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 5000));
+    }
+    // One socket per home folder, as there is one lock file per home folder.
+    qputenv("HOME", QFile::encodeName(env.home()));
+    EXPECT_NE(ProgramHost::urlSocketPath(), path);
+    // A runtime folder others can enter is not used.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+    EXPECT_TRUE(ProgramHost::urlSocketPath().startsWith(ProgramHost::runtimeFolder()));
+
+    qputenv("HOME", oldHome);
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }

@@ -1,16 +1,25 @@
 #include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRectF>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(UserDefaults, ValuesKeepTheirTypesAcrossAReload) {
     TestHost env({.defaultsInFile = true});
@@ -34,6 +43,124 @@ TEST(UserDefaults, ValuesKeepTheirTypesAcrossAReload) {
     EXPECT_EQ(reloaded.dateValue("when"), when);
     EXPECT_EQ(reloaded.listValue("list"), (QVariantList{QByteArray("a"), QByteArray("b")}));
     EXPECT_EQ(reloaded.dictionaryValue("table"), (QVariantMap{{"spotify", 0.5}}));
+}
+
+namespace {
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
+
+// On a full disk the old file stays whole and the write says it failed.
+TEST(UserDefaults, AFullDiskKeepsTheOldFileAndAnswersFalse) {
+    TestHost env;
+    QStringList reports;
+    UserDefaults d(env.defaultsPath(), [&](const QString& text) { reports.append(text); });
+    ASSERT_TRUE(d.set(Settings::showLyrics.text(), true));
+    ASSERT_TRUE(d.set("name", QString("kept")));
+    const QByteArray before = contentsOf(env.defaultsPath());
+    {
+        FileSizeLimit full(rlim_t(before.size() / 2));
+        EXPECT_FALSE(d.set("name", QString(4096, QChar('x'))));
+    }
+    EXPECT_EQ(contentsOf(env.defaultsPath()), before);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("settings: couldn't save")) << reports[0].toStdString();
+    EXPECT_EQ(QDir(QFileInfo(env.defaultsPath()).absolutePath()).entryList(QDir::Files).size(), 1)
+        << "no temporary file is left behind";
+    UserDefaults reloaded(env.defaultsPath());
+    EXPECT_FALSE(reloaded.hadCorruptFile());
+    EXPECT_EQ(reloaded.stringValue("name"), QString("kept"));
+}
+
+// A FIFO, a device or an endless file at the settings path would hang the
+// start (before the single-instance check) or fill the memory: each counts as
+// unreadable and is set aside.
+TEST(UserDefaults, AFifoDeviceOrHugeFileIsSetAsideUnread) {
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& path)> make;
+    } cases[] = {
+        {"a FIFO", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
+        {"a link to /dev/zero", [](const QByteArray& path) { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); }},
+        {"a file over the limit",
+         [](const QByteArray& path) {
+             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::ftruncate(fd, UserDefaults::kMaxFileBytes + 1), 0);  // sparse: costs no disk
+             ::close(fd);
+         }},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        QDir().mkpath(QFileInfo(env.defaultsPath()).absolutePath());
+        c.make(QFile::encodeName(env.defaultsPath()));
+        QStringList reports;
+        UserDefaults d(env.defaultsPath(), [&](const QString& text) { reports.append(text); });
+        EXPECT_TRUE(d.hadCorruptFile()) << c.what;
+        ASSERT_EQ(reports.size(), 1) << c.what;
+        EXPECT_TRUE(reports[0].startsWith("settings: couldn't read")) << reports[0].toStdString();
+        EXPECT_TRUE(d.set("flag", true)) << c.what;
+        EXPECT_EQ(UserDefaults(env.defaultsPath()).boolValue("flag"), true) << c.what;
+    }
+}
+
+// Values this copy can't read (a newer version's type, a text where a number
+// belongs, one odd item in a list) go back into the file as they were.
+TEST(UserDefaults, UnreadableValuesAreWrittenBackUnchanged) {
+    TestHost env;
+    const QJsonObject future{{"t", "colour"}, {"v", "#ff0000"}};
+    const QJsonObject notANumber{{"t", "int"}, {"v", "twelve"}};
+    const QJsonObject mixedList{
+        {"t", "list"},
+        {"v", QJsonArray{QJsonObject{{"t", "string"}, {"v", "a.txt"}}, QJsonObject{{"t", "bookmark2"}, {"v", 1}}}}};
+    writeFile(env.defaultsPath(), QJsonDocument(QJsonObject{{"future", future},
+                                                            {"count", notANumber},
+                                                            {"files", mixedList},
+                                                            {"flag", QJsonObject{{"t", "bool"}, {"v", true}}}})
+                                      .toJson());
+    QStringList reports;
+    UserDefaults d(env.defaultsPath(), [&](const QString& text) { reports.append(text); });
+    EXPECT_EQ(reports.size(), 3);
+    EXPECT_FALSE(d.contains("future"));
+    EXPECT_FALSE(d.integerValue("count"));
+    EXPECT_EQ(d.listValue("files"), QVariantList{QString("a.txt")}) << "the readable items can be read";
+
+    ASSERT_TRUE(d.set("flag", false));
+    auto root = QJsonDocument::fromJson(contentsOf(env.defaultsPath())).object();
+    EXPECT_EQ(root["future"].toObject(), future);
+    EXPECT_EQ(root["count"].toObject(), notANumber);
+    EXPECT_EQ(root["files"].toObject(), mixedList);
+
+    // Written by this copy, the key holds what was written.
+    ASSERT_TRUE(d.set("files", QVariantList{QString("b.txt")}));
+    d.remove("future");
+    root = QJsonDocument::fromJson(contentsOf(env.defaultsPath())).object();
+    EXPECT_FALSE(root.contains("future"));
+    EXPECT_EQ(UserDefaults(env.defaultsPath()).listValue("files"), QVariantList{QString("b.txt")});
+    EXPECT_EQ(root["count"].toObject(), notANumber);
+}
+
+// The file names the shelf's files and the face-unlock switch: this user's only.
+TEST(UserDefaults, TheFileIsPrivateWhateverTheUmask) {
+    TestHost env;
+    const mode_t old = ::umask(022);
+    UserDefaults d(env.defaultsPath());
+    d.set("flag", true);
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(env.defaultsPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(UserDefaults, AValueOfAnotherTypeCountsAsAbsent) {
