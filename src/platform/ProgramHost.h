@@ -3,6 +3,9 @@
 #include "platform/SimulatedHost.h"
 
 #include <functional>
+#include <memory>
+
+class PointerFollower;
 
 // The host the program runs on here: real time, a settings file under the
 // user's home and Qt's view of the network, with the remaining desktop
@@ -29,6 +32,11 @@ public:
 
     explicit ProgramHost(Reporter report);
     ProgramHost(Reporter report, Mode mode);
+    ~ProgramHost() override;
+
+    // Keeps the pointer where this desktop's cursor is (PointerFollower);
+    // once Qt's application object exists.
+    void followPointer();
 
     // These are the real forms, with no simulated controls: seen as the services only.
     using Host::alerts;
@@ -47,4 +55,7 @@ public:
     static QString keychainFolder();
     // Where the running-copy lock and the URL socket live.
     static QString runtimeFolder();
+
+private:
+    std::unique_ptr<PointerFollower> m_pointerFollower;
 };
