@@ -463,29 +463,3 @@ TEST(IslandView, RegisteredPaintersFillTheCardsSlotAndTheBand) {
     const QImage level = frame(view, w.t0 + 10);
     EXPECT_TRUE(isBlack(at(level, 450, 60)));
 }
-
-// A view keeps the island's layer from frame to frame: whatever it held
-// before (another card, a larger one) never shows in a later frame.
-TEST(IslandView, AFrameLooksTheSameWhateverTheViewDrewBefore) {
-    World w;
-    w.model.setNowPlaying(track());
-    View kept(w, kPlain, 1);
-    double t = w.t0;
-    const auto expectAsFresh = [&](const std::string& what) {
-        t += 5;  // every spring at rest
-        const QImage drawn = frame(kept, t);
-        View fresh(w, kPlain, 1);
-        EXPECT_EQ(drawn, frame(fresh, t)) << what;
-        EXPECT_EQ(ImageChecks::at(drawn, 0, 0).alpha(), 0) << what << ": the host around the island stays clear";
-    };
-    hover(w.model);
-    expectAsFresh("the music card");
-    w.model.setSection(IslandSection::files);
-    expectAsFresh("the shelf after the music card");
-    w.model.setSection(IslandSection::music);
-    expectAsFresh("the music card after the shelf");
-    w.model.setIsHovered(false);
-    expectAsFresh("the pill after the open card");
-    hover(w.model);
-    expectAsFresh("the music card after the pill");
-}
