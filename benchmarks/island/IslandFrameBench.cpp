@@ -1,5 +1,7 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
+#include "island/IslandWidget.h"
+#include "island/IslandWindow.h"
 #include "model/IslandModel.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
@@ -10,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +60,24 @@ void openCardFrame(benchmark::State& state) {
     paintFrames(state, w);
 }
 BENCHMARK(openCardFrame)->Unit(benchmark::kMicrosecond);
+
+// The same open card as the program paints it: the island's widget in its
+// shown panel window, repainted where the island is, through Qt's backing
+// store (the platform's: offscreen unless QT_QPA_PLATFORM says otherwise).
+void openCardWidgetFrame(benchmark::State& state) {
+    World w;
+    w.model.setNowPlaying(track());
+    w.model.setHoveredDisplay(1);
+    w.model.setIsHovered(true);
+    IslandWindow window;
+    auto* widget = new IslandWidget(w.model, kNotched, 1, w.env.clock(), w.cards);
+    window.setContent(widget);
+    window.show();
+    w.env.clock().advance(2);  // the spring at rest
+    const QRect island =
+        widget->view().islandRect(QSizeF(widget->size()), FrameTime::now(w.env.clock())).toAlignedRect();
+    for (auto _ : state) widget->repaint(island);
+}
+BENCHMARK(openCardWidgetFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

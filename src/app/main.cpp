@@ -12,7 +12,6 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/ScenarioPlayer.h"
-#include "platform/Pointer.h"
 #include "platform/Screens.h"
 #include "platform/VirtualTimeLoop.h"
 
@@ -42,8 +41,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     host.screens().followQt();
-    // Often enough for the island's 0.14 s grace period on leaving.
-    host.pointer().followQt(host.clock(), 0.05);
+    host.followPointer();
 
     AppDelegate delegate;
     Application& application = host.application();

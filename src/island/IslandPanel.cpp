@@ -68,6 +68,7 @@ IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring
 
 IslandPanel::~IslandPanel() {
     for (const auto& monitor : m_monitors) disconnect(monitor);
+    m_services.pointer.watchArea(this, {});
     if (m_leaveTask) m_leaveTask->cancel();
 }
 
@@ -98,6 +99,8 @@ void IslandPanel::place(const ScreenInfo& screen) {
     m_window->place(m_frame, firstScreenHeight());
     installContentView();
     m_window->orderFront();
+    // Where the desktop can only be asked, the pointer is followed closely near the panel only.
+    m_services.pointer.watchArea(this, m_frame);
 }
 
 // Made anew at each placement, so the view gets the display's notch and
@@ -111,7 +114,10 @@ void IslandPanel::installContentView() {
     refreshIsland();
 }
 
-void IslandPanel::orderOut() { m_window->orderOut(); }
+void IslandPanel::orderOut() {
+    m_window->orderOut();
+    m_services.pointer.watchArea(this, {});
+}
 
 bool IslandPanel::isShown() const { return m_window->isVisible(); }
 

@@ -187,36 +187,44 @@ void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
     // through anything else while it fades.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRect bounds = rect.toAlignedRect();
-    QImage layer((QSizeF(bounds.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
+    const QSize pixels = (QSizeF(bounds.size()) * dpr).toSize();
+    QImage& layer = layerFor(pixels, dpr);
     {
         // Texts drawn in the layer are recorded where they land on the host.
         const DrawnTexts::Layer texts(painter, &layer, QPointF(bounds.topLeft()), opacity);
         QPainter lp(&layer);
+        // What the kept layer held before goes (only the part in use).
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        lp.fillRect(QRect(QPoint(0, 0), bounds.size()), Qt::transparent);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         lp.setRenderHint(QPainter::Antialiasing, true);
         lp.setRenderHint(QPainter::TextAntialiasing, true);
         lp.translate(-bounds.topLeft());
+        // The outline first, with soft edges; then everything lands only
+        // where it is, each edge pixel in proportion to how much the outline
+        // covers it: the cut without a mask image.
+        lp.fillPath(outline(host, t), Qt::black);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         drawIsland(lp, rect, l, t);
-        // Keep only what lies inside the outline: a composition covers only
-        // what is drawn, so the mask is a whole image of the layer's size.
-        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
-        mask.setDevicePixelRatio(dpr);
-        mask.fill(Qt::transparent);
-        {
-            QPainter mp(&mask);
-            mp.setRenderHint(QPainter::Antialiasing, true);
-            mp.translate(-bounds.topLeft());
-            mp.fillPath(outline(host, t), Qt::black);
-        }
-        lp.resetTransform();
-        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lp.drawImage(QPointF(0, 0), mask);
     }
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(bounds.topLeft()), layer);
+    painter.drawImage(QRectF(bounds), layer, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();
+}
+
+// Kept from frame to frame: a frame that made its layer anew spent more time
+// on getting and freeing the memory than on drawing. A layer far larger than
+// the island (a card closed again) is let go, so an idle island holds little.
+QImage& IslandView::layerFor(const QSize& pixels, double dpr) {
+    const qint64 needed = qint64(pixels.width()) * pixels.height();
+    const qint64 held = qint64(m_layer.width()) * m_layer.height();
+    const bool fits = m_layer.width() >= pixels.width() && m_layer.height() >= pixels.height();
+    if (!fits || held > 4 * needed || m_layer.devicePixelRatio() != dpr) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(dpr);
+    }
+    return m_layer;
 }
 
 void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {

@@ -5,6 +5,7 @@
 #include "model/NotchGeometry.h"
 #include "ui/HitRegions.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSizeF>
@@ -104,6 +105,7 @@ private:
     double presentedShake(double t) const;
     double tabsOpacity(double t) const;
 
+    QImage& layerFor(const QSize& pixels, double dpr);
     void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
     void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
     void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
@@ -119,6 +121,7 @@ private:
     const CardPainters& m_cards;
     IslandPresentation m_presentation;
     HitRegions m_hits;
+    QImage m_layer;  // the island is drawn here first; kept between frames
 
     // Noted by sync().
     bool m_synced = false;

@@ -24,7 +24,7 @@ IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optiona
     setAutoFillBackground(false);
     m_view.sync(now());
     connect(&model, &IslandModel::changed, this, [this] { modelChanged(); });
-    connect(&cards, &CardPainters::changed, this, [this] { update(); });
+    connect(&cards, &CardPainters::changed, this, [this] { updateIsland(); });
 }
 
 IslandWidget::~IslandWidget() { m_frames.cancel(); }
@@ -57,15 +57,28 @@ void IslandWidget::modelChanged() {
     // even when the next frame comes later.
     const double t = now();
     m_view.sync(t);
-    update();
+    updateIsland();
     keepFramesComing(t);
     emit islandMoved();
+}
+
+// Only where the island is now and where it was last drawn: the rest of the
+// window is clear and stays so.
+void IslandWidget::updateIsland() {
+    const QRect area = islandArea(now());
+    update(area.united(m_drawn));
+    m_drawn = area;
+}
+
+QRect IslandWidget::islandArea(double t) const {
+    // A pixel more on each side for the soft edge.
+    return m_view.islandRect(QSizeF(size()), t).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 // Frames also stop here, not only after a paint: a hidden window is never
 // painted.
 void IslandWidget::nextFrame() {
-    update();
+    updateIsland();
     keepFramesComing(now());
     emit islandMoved();
 }
@@ -75,6 +88,9 @@ void IslandWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     m_view.paint(painter, QSizeF(size()), t);
+    // The island may have moved on since the repaint was asked for; the next
+    // repaint covers where it is drawn now too.
+    m_drawn = m_drawn.united(islandArea(t) & rect());
     keepFramesComing(t);
 }
 

@@ -42,10 +42,13 @@ private:
     void modelChanged();
     void keepFramesComing(double t);
     void nextFrame();
+    void updateIsland();
+    QRect islandArea(double t) const;
 
     double now() const;
 
     Clock& m_clock;
     IslandView m_view;
     TimerHandle m_frames;
+    QRect m_drawn;  // where the island was last drawn or asked to be
 };

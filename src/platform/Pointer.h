@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 // The mouse pointer as the island needs it: where it is on the desktop, in
 // the desktop's global screen coordinates (origin at the bottom-left of the
@@ -20,10 +23,23 @@ public:
     // made; without one, pressed() never comes.
     virtual bool canWatchClicks() const = 0;
 
+    // Where the pointer matters to `owner` (y up): a desktop that can only
+    // be asked where the pointer is follows it closely only near these
+    // areas. An empty area withdraws the owner's; owners withdraw theirs
+    // before they go.
+    void watchArea(const QObject* owner, const QRectF& area);
+    // Every area watched now, in no particular order.
+    QList<QRectF> watchedAreas() const { return m_areas.values(); }
+
 signals:
     // Mouse moved or dragged, anywhere on the desktop.
     void moved(QPointF location);
     // A left or right mouse-down anywhere on the desktop (only where clicks
     // can be watched).
     void pressed(QPointF location, bool rightButton);
+    // watchedAreas() changed.
+    void watchedAreasChanged();
+
+private:
+    QHash<const QObject*, QRectF> m_areas;
 };

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 
 bool makePipe(int fds[2]) {
@@ -43,7 +45,7 @@ void closeFrom(int first, int limit) {
 
 // Runs in the forked waiter: only async-signal-safe calls from here on, since
 // the parent has other threads whose locks may be frozen mid-way in our copy.
-[[noreturn]] void waitThenExec(int readEnd, int limit, const char* path, char* const argv[]) {
+[[noreturn]] void waitThenExec(int readEnd, int limit, const char* path, char* const argv[], char* const envp[]) {
     // Keep nothing of the old process but the standard streams and the pipe:
     // its files, locks and sockets must not live on in the new copy.
     if (readEnd != 3) {
@@ -69,16 +71,20 @@ void closeFrom(int first, int limit) {
         if (n < 0 && errno != EINTR) break;  // cannot wait any longer; start rather than never
     }
     ::close(readEnd);
-    ::execv(path, argv);
+    ::execve(path, argv, envp);
     _exit(127);
 }
 
 }  // namespace
 
-ProcessRelauncher::ProcessRelauncher() : ProcessRelauncher(QCoreApplication::applicationFilePath(), {}) {}
+const QStringList ProcessRelauncher::kScenarioVariables = {QStringLiteral("BRIMVALE_SCENARIO"),
+                                                           QStringLiteral("BRIMVALE_CLOCK")};
 
-ProcessRelauncher::ProcessRelauncher(QString program, QStringList arguments)
-    : m_program(std::move(program)), m_arguments(std::move(arguments)) {}
+ProcessRelauncher::ProcessRelauncher()
+    : ProcessRelauncher(QCoreApplication::applicationFilePath(), {}, kScenarioVariables) {}
+
+ProcessRelauncher::ProcessRelauncher(QString program, QStringList arguments, QStringList dropped)
+    : m_program(std::move(program)), m_arguments(std::move(arguments)), m_dropped(std::move(dropped)) {}
 
 bool ProcessRelauncher::relaunchAfterExit() {
     if (m_program.isEmpty()) return false;
@@ -90,6 +96,16 @@ bool ProcessRelauncher::relaunchAfterExit() {
     std::vector<char*> argv;
     for (QByteArray& item : storage) argv.push_back(item.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> names;
+    for (const QString& name : m_dropped) names.push_back(name.toLocal8Bit() + '=');
+    std::vector<char*> envp;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const bool drop = std::any_of(names.begin(), names.end(), [entry](const QByteArray& name) {
+            return qstrncmp(*entry, name.constData(), name.size()) == 0;
+        });
+        if (!drop) envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
 
     const int limit = descriptorLimit();
     int fds[2];
@@ -107,7 +123,7 @@ bool ProcessRelauncher::relaunchAfterExit() {
         // A second fork leaves the waiter with no parent of ours to reap it.
         const pid_t waiter = ::fork();
         if (waiter != 0) _exit(waiter < 0 ? 1 : 0);
-        waitThenExec(fds[0], limit, path.constData(), argv.data());
+        waitThenExec(fds[0], limit, path.constData(), argv.data(), envp.data());
     }
 
     ::close(fds[0]);

@@ -13,11 +13,18 @@
 // keep it). The pipe closes when this process ends, however it ends; only then
 // does the waiter replace itself with the program. So the new copy never runs
 // beside the old one, and no fixed delay is guessed.
+//
+// The new copy gets this process's environment without `dropped` variables.
 class ProcessRelauncher final : public Relauncher {
 public:
-    // This executable (QCoreApplication::applicationFilePath()), without arguments.
+    // What makes a run scripted (the scenario and its clock): a copy started
+    // afresh does not play the scenario again; where it records to stays.
+    static const QStringList kScenarioVariables;
+
+    // This executable (QCoreApplication::applicationFilePath()), without
+    // arguments, as a fresh start: without kScenarioVariables.
     ProcessRelauncher();
-    ProcessRelauncher(QString program, QStringList arguments);
+    ProcessRelauncher(QString program, QStringList arguments, QStringList dropped = {});
 
     bool relaunchAfterExit() override;
 
@@ -26,4 +33,5 @@ public:
 private:
     QString m_program;
     QStringList m_arguments;
+    QStringList m_dropped;
 };

@@ -13,6 +13,7 @@
 #include "platform/SimWindowSpaces.h"
 #include "platform/CanberraSounds.h"
 #include "platform/DesktopWorkspace.h"
+#include "platform/PointerFollower.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,6 +60,10 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
         m_sounds = std::make_unique<CanberraSounds>(report);
     }
 }
+
+ProgramHost::~ProgramHost() = default;
+
+void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<PointerFollower>(pointer(), clock()); }
 
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
 

@@ -3,6 +3,9 @@
 #include "platform/SimulatedHost.h"
 
 #include <functional>
+#include <memory>
+
+class PointerFollower;
 
 // The host the program runs on here: real time, a settings file under the
 // user's home and Qt's view of the network, with the remaining desktop
@@ -29,6 +32,11 @@ public:
 
     explicit ProgramHost(Reporter report);
     ProgramHost(Reporter report, Mode mode);
+    ~ProgramHost() override;
+
+    // Keeps the pointer where this desktop's cursor is (PointerFollower);
+    // once Qt's application object exists.
+    void followPointer();
 
     // These are the real forms, with no simulated controls: seen as the services only.
     using Host::alerts;
@@ -56,4 +64,7 @@ public:
     static QString urlSocketPath();
     // The longest socket path, in bytes, that the system can take.
     static constexpr int kMaxSocketPath = 107;
+
+private:
+    std::unique_ptr<PointerFollower> m_pointerFollower;
 };

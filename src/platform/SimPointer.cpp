@@ -21,14 +21,14 @@ void SimPointer::press(const QPointF& location, bool rightButton) {
 void SimPointer::followQt(Clock& clock, double seconds) {
     m_polling.cancel();
     m_polling = clock.every(seconds, [self = QPointer(this)] {
-        if (self) self->poll();
+        if (self) self->readCursor();
     });
-    poll();
+    readCursor();
 }
 
 void SimPointer::stopFollowingQt() { m_polling.cancel(); }
 
-void SimPointer::poll() {
+void SimPointer::readCursor() {
     if (!qGuiApp) return;
     const auto screens = QGuiApplication::screens();
     if (screens.isEmpty()) return;

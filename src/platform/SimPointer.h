@@ -6,7 +6,8 @@
 #include <optional>
 
 // The pointer as tests and scenarios move it and click with it, and, in the
-// program, as Qt's cursor moves it (polled).
+// program, as Qt's cursor moves it (read when PointerFollower says it may
+// have moved).
 class SimPointer final : public Pointer {
     Q_OBJECT
 public:
@@ -24,15 +25,15 @@ public:
     // The left or right button went down at a global point (y up).
     void press(const QPointF& location, bool rightButton);
 
-    // The program: follows Qt's cursor, read every `seconds` on `clock`.
-    // Reading it costs a round trip to the display server, so it is polled
-    // only as often as hover needs, never on every event.
+    // Follows Qt's cursor, read every `seconds` on `clock`, whether or not
+    // it moves. Reading it costs a round trip to the display server.
     void followQt(Clock& clock, double seconds);
     void stopFollowingQt();
+    // Reads Qt's cursor once; only a real movement of it moves the pointer,
+    // so a pointer placed by a scenario stays until the cursor itself moves.
+    void readCursor();
 
 private:
-    void poll();
-
     QPointF m_location;
     bool m_canWatchClicks = true;
     TimerHandle m_polling;

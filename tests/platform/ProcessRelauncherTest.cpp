@@ -24,6 +24,8 @@
 namespace {
 
 constexpr const char* kRoleDirVariable = "BRIMVALE_RELAUNCH_ROLE_DIR";
+// Set for the old copy, dropped by its relauncher.
+constexpr const char* kDroppedVariable = "BRIMVALE_RELAUNCH_DROPPED";
 
 QString roleDir() { return qEnvironmentVariable(kRoleDirVariable); }
 
@@ -48,7 +50,7 @@ TEST(ProcessRelauncherRole, OldProcess) {
     if (!early.listen(dir + "/early.sock")) std::_Exit(5);
 
     ProcessRelauncher relauncher(QCoreApplication::applicationFilePath(),
-                                 {"--gtest_filter=ProcessRelauncherRole.NewProcess"});
+                                 {"--gtest_filter=ProcessRelauncherRole.NewProcess"}, {kDroppedVariable});
     if (!relauncher.relaunchAfterExit()) std::_Exit(2);
     if (early.waitForNewConnection(1500)) std::_Exit(3);  // the new copy runs beside us
     std::_Exit(1);
@@ -64,6 +66,12 @@ TEST(ProcessRelauncherRole, NewProcess) {
     const int lockFd = ::open(lockPath(dir).constData(), O_RDWR | O_CLOEXEC);
     const bool lockFree = lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
 
+    QFile environment(dir + "/environment.txt");
+    if (environment.open(QIODevice::WriteOnly))
+        environment.write(
+            QStringLiteral("%1 %2").arg(qEnvironmentVariableIsSet(kDroppedVariable)).arg(roleDir()).toUtf8());
+    environment.close();
+
     QLocalSocket report;
     report.connectToServer(dir + "/report.sock");
     ASSERT_TRUE(report.waitForConnected(30000));
@@ -76,21 +84,25 @@ TEST(ProcessRelauncherRole, NewProcess) {
     report.disconnectFromServer();
 }
 
-TEST(ProcessRelauncher, NewCopyStartsOnlyAfterTheOldOneExited) {
-    TestHost env;
-    const QString dir = env.home();
+namespace {
+
+// Starts the old copy, lets it relaunch the new one and waits for the new
+// one's report: its pid, whether the old lock was free, whether the old copy
+// still listened.
+void relaunchThroughAnOldCopy(const QString& dir, QList<QByteArray>& fields, qint64& oldPid) {
     QLocalServer reports;
     ASSERT_TRUE(reports.listen(dir + "/report.sock"));
 
     QProcess old;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kRoleDirVariable, dir);
+    environment.insert(kDroppedVariable, "1");
     old.setProcessEnvironment(environment);
     old.setStandardOutputFile(dir + "/old.out");
     old.setStandardErrorFile(dir + "/old.err");
     old.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProcessRelauncherRole.OldProcess"});
     ASSERT_TRUE(old.waitForStarted(30000));
-    const qint64 oldPid = old.processId();
+    oldPid = old.processId();
     ASSERT_TRUE(old.waitForFinished(60000));
     const QString oldOutput = readAll(dir + "/old.out") + readAll(dir + "/old.err");
     ASSERT_EQ(old.exitStatus(), QProcess::NormalExit) << oldOutput.toStdString();
@@ -102,11 +114,34 @@ TEST(ProcessRelauncher, NewCopyStartsOnlyAfterTheOldOneExited) {
     QLocalSocket* socket = reports.nextPendingConnection();
     QByteArray line;
     while (!line.contains('\n') && socket->waitForReadyRead(30000)) line += socket->readAll();
-    const QList<QByteArray> fields = line.trimmed().split(' ');
-    ASSERT_EQ(fields.size(), 3) << line.toStdString();
+    fields = line.trimmed().split(' ');
+}
+
+}  // namespace
+
+TEST(ProcessRelauncher, NewCopyStartsOnlyAfterTheOldOneExited) {
+    TestHost env;
+    const QString dir = env.home();
+    QList<QByteArray> fields;
+    qint64 oldPid = 0;
+    relaunchThroughAnOldCopy(dir, fields, oldPid);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(fields.size(), 3) << fields.join(' ').toStdString();
     EXPECT_NE(fields[0].toLongLong(), oldPid);
     EXPECT_EQ(fields[1], "1") << "the old copy still held its lock when the new one started";
     EXPECT_EQ(fields[2], "0") << "the old copy was still listening when the new one started";
+}
+
+// The watchdog's relaunch of a scenario run must not play the scenario again.
+TEST(ProcessRelauncher, TheNewCopyHasTheEnvironmentWithoutTheDroppedVariables) {
+    TestHost env;
+    const QString dir = env.home();
+    QList<QByteArray> fields;
+    qint64 oldPid = 0;
+    relaunchThroughAnOldCopy(dir, fields, oldPid);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(readAll(dir + "/environment.txt"), "0 " + dir) << "dropped, and only that";
+    EXPECT_TRUE(ProcessRelauncher::kScenarioVariables.contains("BRIMVALE_SCENARIO"));
 }
 
 TEST(ProcessRelauncher, NothingToStartIsRefused) {

@@ -2,11 +2,14 @@
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
+#include "ui/SymbolButton.h"
 #include "ui/Symbols.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +151,51 @@ TEST(HitRegions, TopmostRegionUnderThePointAnswers) {
     EXPECT_EQ(hits.named("none"), nullptr);
     hits.clear();
     EXPECT_FALSE(hits.click(QPointF(50, 50)));
+}
+
+namespace {
+// A tab button drawn where `setUp` puts the painter, on a clear image.
+QImage button(const QColor& colour, double plate, const std::function<void(QPainter&)>& setUp) {
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    setUp(p);
+    SymbolButton::draw(p, QRectF(4, 4, 26, 20), "timer", colour, plate);
+    return image;
+}
+}  // namespace
+
+// The band's buttons are drawn once and then copied; a copy must look like
+// a fresh drawing, and a button in another colour or plate is not served
+// the copy of the first.
+TEST(SymbolButton, CopiesLookLikeFreshDrawingsAndEachLookIsItsOwn) {
+    const auto moved = [](QPainter& p) { p.translate(0.3, 0.6); };
+    // A transform that is not a plain move is always drawn afresh.
+    const auto fresh = [](QPainter& p) {
+        p.translate(0.3, 0.6);
+        p.scale(1.0000001, 1.0000001);
+    };
+    for (double plate : {0.0, 0.16}) {
+        button(Qt::white, plate, moved);  // the copy is made
+        const QImage copied = button(Qt::white, plate, moved);
+        const QImage drawn = button(Qt::white, plate, fresh);
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(copied.pixel(x, y)) - qAlpha(drawn.pixel(x, y))));
+        EXPECT_LE(worst, 48) << "an eighth of a pixel off at most, plate " << plate;
+        EXPECT_NEAR(ImageChecks::count(copied, [](const QColor& c) { return c.alpha() > 128; }),
+                    ImageChecks::count(drawn, [](const QColor& c) { return c.alpha() > 128; }), 4);
+    }
+
+    const QImage red = button(Qt::red, 0, moved);
+    EXPECT_GT(
+        ImageChecks::count(red, [](const QColor& c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 50; }), 0);
+    EXPECT_EQ(ImageChecks::count(red, [](const QColor& c) { return c.alpha() > 200 && c.green() > 200; }), 0)
+        << "not the white copy";
+    const QImage plated = button(Qt::white, 0.16, moved);
+    const QImage bare = button(Qt::white, 0, moved);
+    EXPECT_GT(ImageChecks::count(plated, [](const QColor& c) { return c.alpha() > 0; }),
+              ImageChecks::count(bare, [](const QColor& c) { return c.alpha() > 0; }))
+        << "the plate shows only where asked for";
 }

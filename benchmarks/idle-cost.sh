@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Idle cost of the running program: starts it with no scenario (nothing
+# happens, the pointer rests), lets it settle, then reads its CPU time from
+# /proc over 20 s, counts its wake-ups with strace over another 20 s (every
+# return from a blocking wait: poll, futex waits, sleeps), and gives its
+# resident memory.
+#   benchmarks/idle-cost.sh [offscreen|xvfb] [binary]
+# Under xvfb the X server's own CPU share is given too.
+set -euo pipefail
+platform="${1:-offscreen}"
+binary="${2:-build/default/src/brimvale}"
+seconds="${SECONDS_MEASURED:-20}"
+settle=5
+home="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+# CPU time in nanoseconds, summed over the process's threads (finer than the
+# clock ticks of /proc/<pid>/stat, which are 10 ms: 0.05 % of 20 s).
+cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
+
+export HOME="$home" BRIMVALE_SCENARIO=""
+unset BRIMVALE_CLOCK BRIMVALE_OUT
+if [ "$platform" = xvfb ]; then
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1512x982x24 3>"$home/display" >/dev/null 2>&1 &
+  xpid=$!
+  for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$home/display")" QT_QPA_PLATFORM=xcb
+else
+  export QT_QPA_PLATFORM=offscreen
+fi
+"$binary" >/dev/null 2>&1 &
+pid=$!
+sleep "$settle"
+before="$(cpu "$pid")"
+xbefore="$([ -n "${xpid:-}" ] && cpu "$xpid" || echo 0)"
+sleep "$seconds"
+after="$(cpu "$pid")"
+xafter="$([ -n "${xpid:-}" ] && cpu "$xpid" || echo 0)"
+# Then the wake-ups, apart: tracing slows the program down.
+strace -f -qq -p "$pid" -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,futex,nanosleep,clock_nanosleep \
+  -o "$home/strace.txt" &
+spid=$!
+sleep "$seconds"
+kill -INT "$spid"; wait "$spid" 2>/dev/null || true
+# A wake-up: a waiting call that returned, whole or resumed (a futex wake
+# of another thread is not one).
+count_wakeups() { awk '/unfinished/ { next }
+  /<\.\.\. (poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|nanosleep|clock_nanosleep|futex) resumed>/ { n++; next }
+  /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|nanosleep|clock_nanosleep)\(/ { n++; next }
+  /futex\(.*FUTEX_WAIT/ { n++ }
+  END { print n + 0 }'; }
+wakeups="$(count_wakeups <"$home/strace.txt")"
+main_wakeups="$(grep "^$pid " "$home/strace.txt" | count_wakeups)"
+rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
+awk -v b="$before" -v a="$after" -v xb="$xbefore" -v xa="$xafter" -v s="$seconds" -v w="$wakeups" \
+  -v m="$main_wakeups" -v r="$rss" -v p="$platform" 'BEGIN {
+    printf "%s: %.3f %% of a core, %.2f wake-ups/s (main thread %.2f), %d kB resident", p, 100 * (a - b) / 1e9 / s,
+      w / s, m / s, r
+    if (p == "xvfb") printf "; X server %.3f %% of a core", 100 * (xa - xb) / 1e9 / s
+    printf "\n" }'
