@@ -36,6 +36,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -48,4 +49,5 @@ private:
     Clock& m_clock;
     IslandView m_view;
     TimerHandle m_frames;
+    double m_frameInterval = 0;
 };
