@@ -1,5 +1,7 @@
 #include "model/IslandTimer.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
 

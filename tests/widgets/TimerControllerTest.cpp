@@ -17,8 +17,8 @@ struct Stage {
 
     Stage() { model.setTimers(&timers); }
 
-    QStringList played() const { return env.host().sounds().played(); }
-    QString label() const { return model.timer()->label(env.clock().now()); }
+    QStringList played() { return env.host().sounds().played(); }
+    QString label() { return model.timer()->label(env.clock().now()); }
 };
 
 }  // namespace
