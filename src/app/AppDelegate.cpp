@@ -105,8 +105,8 @@ AppDelegate::AppDelegate(QObject* parent)
           environment.onAnswer = [&running = host.runningApplications()] { running.renewOwnRegistration(); };
           return std::make_unique<HangWatchdog>(std::move(environment));
       }) {
-    WidgetCards::registerCards(m_cards,
-                               Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
+    WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
+                               defaults());
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
@@ -211,7 +211,8 @@ void AppDelegate::launchIsland() {
     m_power->start();
     did(Step::powerStarted);
 
-    m_timers = std::make_unique<TimerController>(m_model);
+    m_timers = std::make_unique<TimerController>(
+        m_model, TimerController::Services{hostClock(), defaults(), Host::current().sounds()});
     m_model.setTimers(m_timers.get());
     did(Step::timersMade);
 

@@ -16,6 +16,8 @@
 #include "platform/SimulatedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
+#include "ui/ScrollInput.h"
+#include "widgets/TimerController.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -24,6 +26,7 @@
 #include <QTimeZone>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <map>
 
 namespace ScenarioEvents {
@@ -128,6 +131,9 @@ void scroll(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const
     event.hasPreciseDeltas = data["precise"].toBool();
     event.phase = *phase;
     event.momentum = data["momentum"].toBool();
+    // A control that takes scrolls (a wheel of digits) keeps it, as the
+    // widget does with a real wheel event; anything else reaches the panel.
+    if (widget->view().hits().scroll(*point, ScrollInput::of(event))) return;
     panel->scrollWheel(event);
 }
 
@@ -181,6 +187,43 @@ void section(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject&
         return scenario.badField("section", "section", "one of " + names.join(", "));
     }
     delegate.model().setSection(*section);
+}
+
+void timer(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
+    const double minutes = data["minutes"].toDouble();
+    if (!data["minutes"].isDouble() || !(minutes > 0) || !std::isfinite(minutes))
+        return scenario.badField("timer", "minutes", "a number of minutes above 0");
+    if (auto* timers = delegate.timers()) timers->start(minutes);
+}
+
+// A whole number in lo…hi from data[field], or none (reported).
+std::optional<int> wholeIn(ScenarioPlayer& scenario, const QJsonObject& data, const QString& event,
+                           const QString& field, int lo, int hi) {
+    const double value = data[field].toDouble(-1);
+    if (!data[field].isDouble() || value != std::floor(value) || value < lo || value > hi) {
+        scenario.badField(event, field, QStringLiteral("a whole number from %1 to %2").arg(lo).arg(hi));
+        return std::nullopt;
+    }
+    return int(value);
+}
+
+void alarm(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
+    const auto hour = wholeIn(scenario, data, "alarm", "hour", 0, 23);
+    if (!hour) return;
+    const auto minute = wholeIn(scenario, data, "alarm", "minute", 0, 59);
+    if (!minute) return;
+    if (auto* timers = delegate.timers()) timers->alarm(*hour, *minute);
+}
+
+// The countdown as a state line shows it.
+QJsonValue describeTimer(const std::optional<IslandTimer>& timer) {
+    if (!timer) return QJsonValue::Null;
+    QJsonObject o;
+    o["ends"] = timer->ends.toUTC().toString(Qt::ISODateWithMs);
+    o["total"] = timer->total;
+    o["paused"] = timer->paused ? QJsonValue(*timer->paused) : QJsonValue::Null;
+    o["isAlarm"] = timer->isAlarm;
+    return o;
 }
 
 // A JSON value as the settings store keeps it for a key of that type.
@@ -292,6 +335,12 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
     scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
     scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, host, data); });
+    scenario.on("timer", [&](const QJsonObject& data) { timer(scenario, delegate, data); });
+    scenario.on("alarm", [&](const QJsonObject& data) { alarm(scenario, delegate, data); });
+    scenario.addStateSection([&delegate](QJsonObject& line) {
+        line["timer"] = describeTimer(delegate.model().timer());
+        line["timerRang"] = delegate.model().timerRang();
+    });
     scenario.on("defaults", [&](const QJsonObject& data) { defaults(scenario, host, data); });
     scenario.on("clock", [&](const QJsonObject& data) { clock(scenario, host, data); });
     auto* web = new WebServices(&scenario);

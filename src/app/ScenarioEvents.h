@@ -6,11 +6,14 @@ class SimulatedHost;
 
 // The scenario events that reach into the application rather than the
 // simulated desktop (test equipment, not a feature). Each reports a bad or
-// missing field in one line naming the event and the field, and is skipped:
+// missing field in one line naming the event and the field, and is skipped.
+// State lines gain "timer" (ends, total, paused, isAlarm; or null) and
+// "timerRang".
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
 //                clicks a named hit region of that display's island as drawn now;
 //   "scroll"     {"display", "region" or "x"/"y" (points in the panel, from its top
-//                left), "dy", "precise", "phase", "momentum"} scrolls over the island;
+//                left), "dy", "precise", "phase", "momentum"} scrolls over the island:
+//                a region that takes scrolls (a digit wheel) gets it, else the panel;
 //   "section"    {"section"} picks the hovered tab by its raw value;
 //   "hook"       {"name", "value", "display"} calls one settings hook, as the
 //                settings window does (switches take "value", actions nothing);
@@ -18,6 +21,8 @@ class SimulatedHost;
 //                (null removes it);
 //   "clock"      {"now" (ISO 8601), "zone" (IANA)} moves the wall clock and the
 //                time zone texts are formatted in; monotonic time and timers stay;
+//   "timer"      {"minutes"} starts a timer of that length, as a preset does;
+//   "alarm"      {"hour", "minute"} sets an alarm, as "Set" does;
 //   "webService" {"name", "routes": {path: {"status", "body", "holdSeconds",
 //                "close"}}} serves those routes from a loopback server for the
 //                run and points the service there, leaving the settings alone;

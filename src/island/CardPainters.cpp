@@ -6,6 +6,15 @@ constexpr double kBandSpacing = 8;
 
 void CardPainters::add(IslandContent::Kind kind, Painter painter) { m_cards[std::size_t(kind)] = std::move(painter); }
 
+void CardPainters::addTimeline(IslandContent::Kind kind, Timeline timeline) {
+    m_timelines[std::size_t(kind)] = std::move(timeline);
+}
+
+double CardPainters::redrawInterval(const IslandContent& content, double t) const {
+    const Timeline& timeline = m_timelines[std::size_t(content.kind())];
+    return timeline ? timeline(content.payload(), t) : 0;
+}
+
 void CardPainters::addBandControl(double width, BandPainter painter) { m_band.push_back({width, std::move(painter)}); }
 
 bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,

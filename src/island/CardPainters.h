@@ -18,6 +18,7 @@ public:
 
     using CardRegistry::add;
     void add(IslandContent::Kind kind, Painter painter) override;
+    void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
@@ -27,6 +28,8 @@ public:
     // Fills `slot` with the content's view; false (and nothing drawn) when
     // its kind has no painter.
     bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t, HitRegions* hits) const;
+    // Seconds between redraws of the content's view at t; 0 when it needs none.
+    double redrawInterval(const IslandContent& content, double t) const;
     // Draws the band's controls from the trailing edge `right` leftwards,
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
@@ -42,5 +45,6 @@ private:
     };
 
     std::array<Painter, std::variant_size_v<IslandContent::Payload>> m_cards;
+    std::array<Timeline, std::variant_size_v<IslandContent::Payload>> m_timelines;
     std::vector<BandControl> m_band;
 };

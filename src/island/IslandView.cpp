@@ -174,6 +174,11 @@ bool IslandView::isAnimating(double t) const {
     return false;
 }
 
+double IslandView::frameInterval(double t) const {
+    if (isAnimating(t)) return kFrameInterval;
+    return m_synced ? m_cards.redrawInterval(m_content, t) : 0;
+}
+
 void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
     sync(t);
     m_hits.clear();

@@ -92,6 +92,11 @@ public:
     const HitRegions& hits() const { return m_hits; }
     // Whether frames after t still change (an animation or a clock-driven view runs).
     bool isAnimating(double t) const;
+    // Seconds between the frames needed after t: a frame's worth while
+    // animating, the shown card's own pace while it changes with time alone
+    // (a countdown), 0 when the picture stands still.
+    double frameInterval(double t) const;
+    static constexpr double kFrameInterval = 1.0 / 60;
 
     static constexpr double kSpringResponse = 0.5;
     static constexpr double kSpringDamping = 0.82;

@@ -10,10 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolTip>
-
-namespace {
-constexpr double kFrameInterval = 1.0 / 60;
-}  // namespace
+#include <QWheelEvent>
 
 IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
                            const CardPainters& cards, QWidget* parent)
@@ -95,19 +92,31 @@ void IslandWidget::paintEvent(QPaintEvent*) {
 }
 
 void IslandWidget::keepFramesComing(double t) {
-    const bool animating = m_view.isAnimating(t);
-    if (animating && m_frames.isCancelled()) {
+    const double interval = m_view.frameInterval(t);
+    if (interval > 0 && (m_frames.isCancelled() || interval != m_frameInterval)) {
+        m_frames.cancel();
+        m_frameInterval = interval;
         QPointer<IslandWidget> self(this);
-        m_frames = m_clock.every(kFrameInterval, [self] {
+        m_frames = m_clock.every(interval, [self] {
             if (self) self->nextFrame();
         });
-    } else if (!animating && !m_frames.isCancelled()) {
+    } else if (interval <= 0 && !m_frames.isCancelled()) {
         m_frames.cancel();
     }
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_view.hits().click(event->position())) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// A scroll over a control that takes scrolls (a wheel of digits) stays with
+// it; any other goes on to the window, which may turn it into volume.
+void IslandWidget::wheelEvent(QWheelEvent* event) {
+    if (m_view.hits().scroll(event->position(), ScrollInput::of(ScrollEvent::from(*event)))) {
         event->accept();
         return;
     }

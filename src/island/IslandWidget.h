@@ -36,6 +36,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -51,4 +52,5 @@ private:
     IslandView m_view;
     TimerHandle m_frames;
     QRect m_drawn;  // where the island was last drawn or asked to be
+    double m_frameInterval = 0;
 };

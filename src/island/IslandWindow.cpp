@@ -120,14 +120,7 @@ void IslandWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void IslandWindow::wheelEvent(QWheelEvent* event) {
-    ScrollEvent scroll;
-    if (!event->pixelDelta().isNull()) {
-        scroll.hasPreciseDeltas = true;
-        scroll.deltaY = event->pixelDelta().y();
-    } else {
-        scroll.deltaY = event->angleDelta().y() / 120.0;  // in wheel steps
-    }
-    scroll.invertedFromDevice = event->inverted();
+    const ScrollEvent scroll = ScrollEvent::from(*event);
     if (m_handlers.scrolled && m_handlers.scrolled(scroll)) {
         event->accept();
         return;

@@ -27,11 +27,19 @@ public:
     // height, `width` wide); records its region when `hits` is given.
     using BandPainter = std::function<void(QPainter& painter, const QRectF& button, HitRegions* hits)>;
 
+    // How often a card's view changes with time alone (a countdown): the
+    // seconds between redraws of that payload as of frame time t, 0 while it
+    // stands still.
+    using Timeline = std::function<double(const IslandContent::Payload& payload, double t)>;
+
     virtual ~CardRegistry() = default;
 
     // The view of one kind of card; a later registration replaces an earlier
     // one. A kind with no painter shows an empty slot of the right size.
     virtual void add(IslandContent::Kind kind, Painter painter) = 0;
+    // The redraw pace of one kind of card while it is shown; a kind without
+    // one is redrawn only when the model or its registration says so.
+    virtual void addTimeline(IslandContent::Kind kind, Timeline timeline) = 0;
     // A control on the band's right side; the first added sits at the
     // trailing edge, each later one 8 points before the one added before it.
     virtual void addBandControl(double width, BandPainter painter) = 0;
@@ -49,6 +57,14 @@ public:
         add(kind, [paint = std::move(paint)](QPainter& painter, const IslandContent::Payload& payload,
                                              const QRectF& slot, double t, HitRegions* hits) {
             paint(painter, std::get<P>(payload), slot, t, hits);
+        });
+    }
+
+    template <class P>
+    void addTimeline(std::function<double(const P&, double)> timeline) {
+        constexpr auto kind = IslandContent::Kind(indexOf<P>(static_cast<IslandContent::Payload*>(nullptr)));
+        addTimeline(kind, [timeline = std::move(timeline)](const IslandContent::Payload& payload, double t) {
+            return timeline(std::get<P>(payload), t);
         });
     }
 

@@ -21,6 +21,8 @@
 #include <optional>
 #include <variant>
 
+class TimerControl;
+
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
 // records inside compared (clipboard items too, though they are otherwise
@@ -80,6 +82,8 @@ public:
     struct Timer {
         std::optional<IslandTimer> timer;
         int presets = 7;  // the setter's preset buttons
+        // The engine the card's buttons call; none (a preview) leaves them inert.
+        TimerControl* control = nullptr;
         bool operator==(const Timer&) const = default;
     };
     struct Clipboard {
@@ -134,8 +138,8 @@ public:
     static IslandContent level(LevelHUD hud) { return IslandContent(Level{std::move(hud)}); }
     static IslandContent agenda(QList<AgendaEvent> events) { return IslandContent(Agenda{std::move(events)}); }
     static IslandContent event(AgendaEvent event) { return IslandContent(Event{std::move(event)}); }
-    static IslandContent timer(std::optional<IslandTimer> timer, int presets = 7) {
-        return IslandContent(Timer{std::move(timer), presets});
+    static IslandContent timer(std::optional<IslandTimer> timer, int presets = 7, TimerControl* control = nullptr) {
+        return IslandContent(Timer{std::move(timer), presets, control});
     }
     static IslandContent clipboard(QList<ClipItem> clips) { return IslandContent(Clipboard{std::move(clips)}); }
     static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false) {

@@ -165,7 +165,7 @@ IslandContent IslandModel::content(bool hovered) const {
         if (m_section == IslandSection::calendar) return IslandContent::agenda(m_agenda);
     }
     if (m_power && !hovered) return IslandContent::power(*m_power);
-    if (m_timerRang && !hovered) return IslandContent::timer(m_timer, m_timerPresets);
+    if (m_timerRang && !hovered) return IslandContent::timer(m_timer, m_timerPresets, timers());
     if (m_showsBattery && !hovered) {
         if (m_wired) return IslandContent::battery(*m_wired);
         if (m_battery) return IslandContent::battery(*m_battery);
@@ -184,7 +184,7 @@ IslandContent IslandModel::content(bool hovered) const {
             return IslandContent::calendarGrid(m_calendarDays, m_selectedDay, m_calendarScope);
         case IslandSection::notifications:
             return IslandContent::notifications(m_notifications, m_notificationStoreReadable);
-        case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets);
+        case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets, timers());
         case IslandSection::clipboard: return IslandContent::clipboard(m_clips);
         case IslandSection::mirror: return IslandContent::mirror();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWheelEvent;
+
 // One scroll-wheel or trackpad event as the desktop reports it.
 struct ScrollEvent {
     double deltaY = 0;                // positive: scrolled up (away from the user)
@@ -10,4 +12,9 @@ struct ScrollEvent {
     enum class Phase { none, began, changed, ended, cancelled };
     Phase phase = Phase::none;
     bool momentum = false;
+
+    // Qt's wheel event: pixel deltas (points) when the device gives them,
+    // otherwise notches of the wheel (120 eighths of a degree each); Qt's
+    // momentum phase is the glide, reported with no gesture phase.
+    static ScrollEvent from(const QWheelEvent& event);
 };

@@ -21,6 +21,16 @@ bool HitRegions::click(QPointF point) const {
     return true;
 }
 
+bool HitRegions::scroll(QPointF point, const ScrollInput& input) const {
+    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it)
+        if (it->scroll && it->rect.contains(point)) {
+            const auto scroll = it->scroll;
+            scroll(input);
+            return true;
+        }
+    return false;
+}
+
 QString HitRegions::tooltip(QPointF point) const {
     const Region* region = at(point);
     return region ? region->tooltip : QString();

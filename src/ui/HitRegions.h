@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ScrollInput.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -17,6 +19,9 @@ public:
         QRectF rect;
         QString tooltip;
         std::function<void()> action;
+        // What a scroll over the region does; none lets the scroll through
+        // to whatever hosts the view.
+        std::function<void(const ScrollInput&)> scroll = {};
     };
 
     void clear() { m_regions.clear(); }
@@ -29,6 +34,9 @@ public:
     const Region* named(const QString& name) const;
     // Runs the action of the region under the point; false when there is none.
     bool click(QPointF point) const;
+    // Hands the scroll to the topmost region under the point that takes
+    // scrolls; false when none does.
+    bool scroll(QPointF point, const ScrollInput& input) const;
     // The tooltip of the region under the point; empty when there is none.
     QString tooltip(QPointF point) const;
 

@@ -216,6 +216,59 @@ void placeholder(const Ink& ink) {
     soft.stroke(roundedRect(-0.36, -0.36, 0.72, 0.72, 0.14));
 }
 
+// Controls of the timer card.
+void chevron(const Ink& ink, double direction) {
+    QPainterPath v;
+    v.moveTo(-0.3, 0.14 * direction);
+    v.lineTo(0, -0.16 * direction);
+    v.lineTo(0.3, 0.14 * direction);
+    ink.stroke(v, 1.2);
+}
+
+void pauseFill(const Ink& ink) {
+    ink.fill(roundedRect(-0.3, -0.38, 0.2, 0.76, 0.05));
+    ink.fill(roundedRect(0.1, -0.38, 0.2, 0.76, 0.05));
+}
+
+void playFill(const Ink& ink) {
+    QPainterPath play;
+    play.moveTo(-0.26, -0.4);
+    play.lineTo(0.4, 0);
+    play.lineTo(-0.26, 0.4);
+    play.closeSubpath();
+    ink.fill(play);
+    ink.stroke(play, 0.5);
+}
+
+void xmark(const Ink& ink) {
+    QPainterPath cross;
+    cross.moveTo(-0.3, -0.3);
+    cross.lineTo(0.3, 0.3);
+    cross.moveTo(0.3, -0.3);
+    cross.lineTo(-0.3, 0.3);
+    ink.stroke(cross, 1.2);
+}
+
+void alarmFill(const Ink& ink) {
+    ink.fill(ellipse(0, 0.06, 0.36, 0.36));
+    QPainterPath bells;
+    bells.moveTo(-0.42, -0.2);
+    bells.quadTo(-0.42, -0.42, -0.2, -0.42);
+    bells.moveTo(0.42, -0.2);
+    bells.quadTo(0.42, -0.42, 0.2, -0.42);
+    bells.moveTo(-0.22, 0.36);
+    bells.lineTo(-0.32, 0.48);
+    bells.moveTo(0.22, 0.36);
+    bells.lineTo(0.32, 0.48);
+    ink.stroke(bells);
+    QPainterPath hands;
+    hands.moveTo(0, -0.12);
+    hands.lineTo(0, 0.08);
+    hands.lineTo(0.12, 0.16);
+    // The hands are cut out in the island's black.
+    Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(hands);
+}
+
 using Drawing = std::function<void(const Ink&)>;
 
 const QHash<QString, Drawing>& drawings() {
@@ -231,6 +284,12 @@ const QHash<QString, Drawing>& drawings() {
         {"timer", timer},
         {"doc.on.clipboard", docOnClipboard},
         {"person.crop.circle", personCropCircle},
+        {"chevron.up", [](const Ink& ink) { chevron(ink, 1); }},
+        {"chevron.down", [](const Ink& ink) { chevron(ink, -1); }},
+        {"pause.fill", pauseFill},
+        {"play.fill", playFill},
+        {"xmark", xmark},
+        {"alarm.fill", alarmFill},
     };
     return table;
 }

@@ -1,8 +1,10 @@
 #include "widgets/TimerSettings.h"
 
 #include "base/SettingsKeys.h"
+#include "platform/Sounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,5 +40,26 @@ QList<double> presets(const UserDefaults& defaults) {
     if (kept.isEmpty()) return {1, 3, 5, 10, 15, 30, 60};
     return kept;
 }
+
+void setPresets(UserDefaults& defaults, QList<double> minutes) {
+    std::sort(minutes.begin(), minutes.end());
+    QVariantList stored;
+    for (const double m : minutes) stored.append(m);
+    Settings::timerPresets.write(defaults, stored);
+}
+
+std::pair<QString, QString> label(double minutes) {
+    if (minutes >= 60 && std::fmod(minutes, 60) == 0)
+        return {QString::number(qint64(minutes / 60)), QStringLiteral("hr")};
+    return {QString::number(qint64(minutes)), QStringLiteral("min")};
+}
+
+QStringList sounds(const Sounds& sounds) {
+    QStringList names = sounds.names();
+    names.sort();
+    return names;
+}
+
+bool repeats(const UserDefaults& defaults) { return Settings::timerRepeats.read(defaults, true); }
 
 }  // namespace TimerSettings

@@ -1,9 +1,13 @@
 #include "widgets/WidgetCards.h"
 
 #include "widgets/CaffeineCup.h"
+#include "widgets/TimerView.h"
 
 namespace WidgetCards {
 
-void registerCards(CardRegistry& cards, Caffeinate& caffeine) { CaffeineCup::addTo(cards, caffeine); }
+void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults) {
+    CaffeineCup::addTo(cards, caffeine);
+    TimerView::addTo(cards, defaults);
+}
 
 }  // namespace WidgetCards

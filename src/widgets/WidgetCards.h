@@ -2,10 +2,11 @@
 
 class Caffeinate;
 class CardRegistry;
+class UserDefaults;
 
 // The widgets' views on the island, registered once at start.
 namespace WidgetCards {
 
-void registerCards(CardRegistry& cards, Caffeinate& caffeine);
+void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults);
 
 }  // namespace WidgetCards

@@ -10,6 +10,11 @@
 #include "support/TestHost.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -181,4 +186,67 @@ TEST(ScenarioEvents, AWebServiceIsServedOnLoopbackWithoutTouchingTheSettings) {
         EXPECT_EQ(reply->readAll(), c.body) << c.path;
         reply->deleteLater();
     }
+}
+
+TEST(ScenarioEvents, TimerAndAlarmEventsDriveTheEngineAndShowInStateLines) {
+    Stage stage;
+    const struct {
+        QByteArray event;
+        QString report;
+    } bad[] = {
+        {R"({"event": "timer", "minutes": "five"})", R"(scenario: "timer" needs "minutes")"},
+        {R"({"event": "timer", "minutes": 0})", R"(scenario: "timer" needs "minutes")"},
+        {R"({"event": "alarm", "hour": 24, "minute": 0})", R"(scenario: "alarm" needs "hour")"},
+        {R"({"event": "alarm", "hour": 7, "minute": 1.5})", R"(scenario: "alarm" needs "minute")"},
+        {R"({"event": "alarm", "minute": 5})", R"(scenario: "alarm" needs "hour")"},
+    };
+    for (const auto& c : bad) {
+        stage.play(c.event);
+        ASSERT_EQ(stage.reports.size(), 1) << c.event.toStdString();
+        EXPECT_TRUE(stage.reports[0].startsWith(c.report)) << stage.reports[0].toStdString();
+        EXPECT_FALSE(stage.delegate.model().timer());
+    }
+
+    QTemporaryDir out;
+    stage.player.setOutputDir(out.path());
+    stage.player.writeState();
+    Formatters::setTimeZone("UTC");
+    stage.env.clock().setWallClock(QDateTime(QDate(2026, 3, 1), QTime(8, 30), QTimeZone::utc()));
+    stage.play(R"({"event": "alarm", "hour": 9, "minute": 0})");
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+    stage.player.writeState();
+    stage.play(R"({"event": "timer", "minutes": 0.05})");  // rings 3 s in, still ringing 2 s later
+    stage.player.writeState();
+
+    QFile file(out.path() + "/state.jsonl");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QJsonObject> lines;
+    for (const auto& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) lines.append(QJsonDocument::fromJson(line).object());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0]["timer"].isNull());
+    EXPECT_FALSE(lines[0]["timerRang"].toBool());
+    const QJsonObject alarm = lines[1]["timer"].toObject();
+    EXPECT_EQ(alarm["ends"].toString(), "2026-03-01T09:00:00.000Z");
+    EXPECT_EQ(alarm["total"].toDouble(), 1800);
+    EXPECT_TRUE(alarm["paused"].isNull());
+    EXPECT_TRUE(alarm["isAlarm"].toBool());
+    EXPECT_FALSE(lines[2]["timer"].toObject()["isAlarm"].toBool());
+    EXPECT_TRUE(lines[2]["timerRang"].toBool());
+    EXPECT_EQ(lines[2]["sounds"].toArray(), (QJsonArray{"Glass", "Glass"}));
+}
+
+TEST(ScenarioEvents, AScrollOverADigitWheelStepsItAndATapStartsAPreset) {
+    Stage stage;
+    stage.hover();
+    stage.play(R"({"event": "section", "section": "timer"},
+                  {"at": 1, "event": "scroll", "region": "timer.minutes", "dy": -28, "precise": true, "phase": "began"},
+                  {"at": 2, "event": "scroll", "region": "timer.seconds", "dy": 1})");
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+    EXPECT_EQ(Settings::timerCustom.read(stage.env.defaults(), 0), 6 * 60 + 55)
+        << "a minute up, then a notch up over the seconds: 5 s down, wrapping alone";
+
+    stage.play(R"({"event": "tap", "region": "timer.preset.10"})");
+    ASSERT_TRUE(stage.delegate.model().timer());
+    EXPECT_EQ(stage.delegate.model().timer()->total, 600);
 }

@@ -6,5 +6,6 @@
 #include "widgets/WidgetCards.h"
 
 TestCards::TestCards() {
-    WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
+    WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
+                               Host::current().defaults());
 }

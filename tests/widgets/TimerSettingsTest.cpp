@@ -36,3 +36,38 @@ TEST(TimerSettings, ChoicesAreTheThirteenOfferedLengths) {
     TestHost env;
     EXPECT_EQ(TimerSettings::choices(), (QList<double>{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 90, 120}));
 }
+
+TEST(TimerSettings, PresetsAreStoredSortedAndUnfiltered) {
+    TestHost env;
+    TimerSettings::setPresets(env.defaults(), {30, 7, 1});
+    EXPECT_EQ(env.defaults().object(Settings::timerPresets.text()), (QVariantList{1.0, 7.0, 30.0}));
+    EXPECT_EQ(TimerSettings::presets(env.defaults()), (QList<double>{1, 30})) << "the reader filters";
+}
+
+TEST(TimerSettings, APresetIsWrittenInWholeHoursOrMinutes) {
+    const struct {
+        double minutes;
+        const char* number;
+        const char* unit;
+    } cases[] = {
+        {60, "1", "hr"}, {120, "2", "hr"},  {90, "90", "min"}, {45, "45", "min"},
+        {1, "1", "min"}, {2.5, "2", "min"}, {30, "30", "min"},
+    };
+    for (const auto& c : cases) {
+        const auto [number, unit] = TimerSettings::label(c.minutes);
+        EXPECT_EQ(number, c.number) << c.minutes;
+        EXPECT_EQ(unit, c.unit) << c.minutes;
+    }
+}
+
+TEST(TimerSettings, RepeatsUnlessStoredFalseAndSoundsAreTheAlertNamesSorted) {
+    TestHost env;
+    EXPECT_TRUE(TimerSettings::repeats(env.defaults())) << "missing";
+    env.defaults().set(Settings::timerRepeats.text(), QString("no"));
+    EXPECT_TRUE(TimerSettings::repeats(env.defaults())) << "not a Boolean";
+    Settings::timerRepeats.write(env.defaults(), false);
+    EXPECT_FALSE(TimerSettings::repeats(env.defaults()));
+
+    env.host().sounds().setNames({"Ping", "Glass", "Basso"});
+    EXPECT_EQ(TimerSettings::sounds(env.host().sounds()), (QStringList{"Basso", "Glass", "Ping"}));
+}

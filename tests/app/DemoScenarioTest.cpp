@@ -1,0 +1,64 @@
+#include "support/ScenarioRun.h"
+#include "support/TestHost.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+// Plays the demo scenario that the run command plays, and reads what its
+// snapshots of the first display show.
+
+namespace {
+
+// The texts of each snapshot of display 1, in step order.
+QList<QStringList> snapshotTexts(const QString& out) {
+    QList<QStringList> shots;
+    for (int step = 0;; ++step) {
+        QFile file(QStringLiteral("%1/island-1-%2.json").arg(out).arg(step));
+        if (!file.open(QIODevice::ReadOnly)) break;
+        QStringList texts;
+        for (const auto& text : QJsonDocument::fromJson(file.readAll()).object()["texts"].toArray())
+            texts.append(text.toObject()["text"].toString());
+        shots.append(texts);
+    }
+    return shots;
+}
+
+}  // namespace
+
+TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
+    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
+    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+
+    const QList<QStringList> shots = snapshotTexts(run.out);
+    const auto shown = [&shots](const QStringList& wanted) {
+        for (const auto& texts : shots)
+            if (std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& w) { return texts.contains(w); }))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown({"Timer", "Alarm", "00", "05", "Start"})) << "the setter";
+    EXPECT_TRUE(shown({"4:59"})) << "a second after the 5-minute preset";
+    EXPECT_TRUE(shown({"Time's up"})) << "the ringing card";
+
+    QJsonObject ringing, closed;
+    for (const auto& state : run.states) {
+        if (state["label"] == "timer ringing") ringing = state;
+        if (state["label"] == "timer closed") closed = state;
+    }
+    EXPECT_TRUE(ringing["timerRang"].toBool());
+    EXPECT_TRUE(ringing["sounds"].toArray().contains("Glass"));
+    EXPECT_TRUE(closed["timer"].isNull());
+    EXPECT_FALSE(closed["timerRang"].toBool());
+    EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(),
+                            [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
+}
