@@ -25,6 +25,8 @@
 #include "platform/WindowSpaces.h"
 #include "platform/Workspace.h"
 #include "platform/Sounds.h"
+#include "platform/DistributedNotifications.h"
+#include "platform/PlayerScripting.h"
 
 #include <atomic>
 #include <cstdio>

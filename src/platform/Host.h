@@ -27,6 +27,8 @@ class WindowSpaces;
 class SystemLog;
 class Workspace;
 class Sounds;
+class DistributedNotifications;
+class PlayerScripting;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -71,6 +73,8 @@ public:
     PowerAssertions& powerAssertions() const { return *m_powerAssertions; }
     Workspace& workspace() const { return *m_workspace; }
     Sounds& sounds() const { return *m_sounds; }
+    DistributedNotifications& distributedNotifications() const { return *m_distributedNotifications; }
+    PlayerScripting& playerScripting() const { return *m_playerScripting; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -97,6 +101,8 @@ protected:
     std::unique_ptr<SystemLog> m_systemLog;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<DistributedNotifications> m_distributedNotifications;
+    std::unique_ptr<PlayerScripting> m_playerScripting;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

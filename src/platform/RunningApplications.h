@@ -17,4 +17,10 @@ public:
     virtual QList<qint64> processIdentifiers(const QString& bundleIdentifier) = 0;
     // Whether some running application has this bundle identifier.
     bool isRunning(const QString& bundleIdentifier) { return !processIdentifiers(bundleIdentifier).isEmpty(); }
+
+signals:
+    // The last process with this bundle identifier has gone. Emitted on the
+    // thread that saw it go; connect with a context object to receive it on
+    // the main thread.
+    void applicationTerminated(const QString& bundleIdentifier);
 };

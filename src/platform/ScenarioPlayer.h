@@ -37,6 +37,9 @@ public:
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);
     const QList<Event>& events() const { return m_events; }
+    // The folder of the scenario file, against which its relative paths are
+    // read (the working folder for a scenario given as JSON).
+    QString baseDir() const { return m_baseDir; }
 
     void on(const QString& name, Handler handler);
     // What a "state" step writes; each registered part adds its fields.
@@ -47,7 +50,8 @@ public:
     // Registers the host's own events: lock, unlock, wake, screens, pointer
     // (a move to x, y), click (x, y, right), network (up) and audioOutput
     // (name, transport, volume, muted: that device becomes the default output);
-    // state lines then also show what was asked of the workspace and the sounds.
+    // state lines then also show what was asked of the workspace and the
+    // sounds. The players' events come with it (PlayerScenarioEvents).
     void bindHost(SimulatedHost& host);
 
     // Reports an event's bad or missing field in one line naming both; the
@@ -68,6 +72,7 @@ private:
     Clock& m_clock;
     Reporter m_report;
     QString m_outputDir;
+    QString m_baseDir;
     QList<Event> m_events;
     QMap<QString, Handler> m_handlers;
     QList<std::function<void(QJsonObject&)>> m_stateSections;

@@ -11,6 +11,7 @@
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
+#include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
 #include "platform/SimRunningApplications.h"
@@ -69,6 +70,7 @@ public:
     SimSystemLog& systemLog() const { return sim<SimSystemLog>(Host::systemLog()); }
     SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
+    SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 
