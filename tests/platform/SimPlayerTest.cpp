@@ -150,7 +150,8 @@ TEST(SimPlayer, TransportMovesThroughTheQueueAndAnnouncesEachChange) {
                             {"Total Time", qint64(61'500)}};
     EXPECT_EQ(posts[0], music);
     w.music().setQueue({}, 0, 0, false);
-    EXPECT_EQ(w.delivered(w.musicPosts), QList<UserInfo>{QVariantMap{{"Player State", "Stopped"}}});
+    const QList<UserInfo> stopped{QVariantMap{{"Player State", "Stopped"}}};
+    EXPECT_EQ(w.delivered(w.musicPosts), stopped);
 }
 
 TEST(SimPlayer, EveryCallNeedsTheAppleEventsAnswer) {
