@@ -114,6 +114,7 @@ TEST(PlayerScenarioEvents, StateLinesAndNotificationsFollowThePlayers) {
     // The covers as given: a file URL beside the scenario, an image object.
     auto& players = w.env.host().playerScripting();
     EXPECT_EQ(players.spotifyPlayer().currentTrack()->id, "spotify:track:b");
+    players.spotifyPlayer().previous();  // at 50 s: back to the start of B
     players.spotifyPlayer().previous();
     EXPECT_EQ(players.spotifyPlayer().currentTrack()->artworkURL,
               QUrl::fromLocalFile(w.env.home() + "/cover.png").toString());

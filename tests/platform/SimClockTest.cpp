@@ -66,10 +66,11 @@ TEST(SimClock, TellsBackgroundTasksFromTheMainThread) {
         clock.advance(2);
         note("background again");
     });
+    // Queued already, so it runs while the background task waits.
     clock.onMain([&] { note("main"); });
     note("test");
     clock.runPending();
-    const QList<std::pair<QString, bool>> expected{{"test", false},  {"background", true},       {"hop", false},
-                                                   {"timer", false}, {"background again", true}, {"main", false}};
+    const QList<std::pair<QString, bool>> expected{{"test", false}, {"background", true}, {"main", false},
+                                                   {"hop", false},  {"timer", false},     {"background again", true}};
     EXPECT_EQ(seen, expected);
 }
