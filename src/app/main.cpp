@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     // A scenario on virtual time runs each event at its moment, as fast as the machine goes.
     mode.virtualClock = !scenarioPath.isEmpty() && clockChoice == QLatin1String("virtual");
     mode.simulatedNetwork = !scenarioPath.isEmpty();
+    mode.simulatedPlayers = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

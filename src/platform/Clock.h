@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -43,6 +45,13 @@ public:
     virtual void onMain(std::function<void()> task) = 0;
     // Runs `task` on a utility-priority background queue.
     virtual void inBackground(std::function<void()> task) = 0;
+
+    // Whether the caller runs in a background task rather than on the main
+    // thread: how simulated services prove that blocking calls stay off it.
+    virtual bool inBackgroundTask() const {
+        const auto* app = QCoreApplication::instance();
+        return app && QThread::currentThread() != app->thread();
+    }
 
     // True for a clock whose time moves only when a test or script moves it:
     // such time measures no real delay (a hang, a stall).

@@ -26,6 +26,8 @@
 #include "platform/Workspace.h"
 #include "platform/Sounds.h"
 #include "platform/CalendarStore.h"
+#include "platform/DistributedNotifications.h"
+#include "platform/PlayerScripting.h"
 
 #include <atomic>
 #include <cstdio>

@@ -28,6 +28,8 @@ class SystemLog;
 class Workspace;
 class Sounds;
 class CalendarStore;
+class DistributedNotifications;
+class PlayerScripting;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -73,6 +75,8 @@ public:
     Workspace& workspace() const { return *m_workspace; }
     Sounds& sounds() const { return *m_sounds; }
     CalendarStore& calendarStore() const { return *m_calendarStore; }
+    DistributedNotifications& distributedNotifications() const { return *m_distributedNotifications; }
+    PlayerScripting& playerScripting() const { return *m_playerScripting; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -100,6 +104,8 @@ protected:
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<CalendarStore> m_calendarStore;
+    std::unique_ptr<DistributedNotifications> m_distributedNotifications;
+    std::unique_ptr<PlayerScripting> m_playerScripting;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

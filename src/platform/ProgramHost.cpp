@@ -14,6 +14,7 @@
 #include "platform/CanberraSounds.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/PointerFollower.h"
+#include "platform/UnavailablePlayerScripting.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,6 +54,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     auto spaces = std::make_unique<SimWindowSpaces>();
     spaces->setAvailable(false);
     m_windowSpaces = std::move(spaces);
+    if (!mode.simulatedPlayers) m_playerScripting = std::make_unique<UnavailablePlayerScripting>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

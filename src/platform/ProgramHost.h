@@ -28,6 +28,9 @@ public:
         bool virtualClock = false;
         // The network path a scenario sets rather than this desktop's.
         bool simulatedNetwork = false;
+        // Spotify and Music as simulated players a scenario drives, rather
+        // than this desktop's (which has neither).
+        bool simulatedPlayers = false;
     };
 
     explicit ProgramHost(Reporter report);

@@ -21,4 +21,10 @@ public:
     // can be undone from outside (a deleted lock file); called now and then.
     // Forms with nothing to renew do nothing.
     virtual void renewOwnRegistration() {}
+
+signals:
+    // The last process with this bundle identifier has gone. Emitted on the
+    // thread that saw it go; connect with a context object to receive it on
+    // the main thread.
+    void applicationTerminated(const QString& bundleIdentifier);
 };

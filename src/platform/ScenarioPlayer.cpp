@@ -1,11 +1,13 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/PlayerScenarioEvents.h"
 #include "platform/ServiceRequests.h"
 #include "platform/SimulatedHost.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -13,7 +15,7 @@
 #include <utility>
 
 ScenarioPlayer::ScenarioPlayer(Clock& clock, Reporter report, QObject* parent)
-    : QObject(parent), m_clock(clock), m_report(std::move(report)) {
+    : QObject(parent), m_clock(clock), m_report(std::move(report)), m_baseDir(QDir::currentPath()) {
     on("state", [this](const QJsonObject& data) { writeState(data); });
 }
 
@@ -52,6 +54,7 @@ bool ScenarioPlayer::loadFile(const QString& path) {
         m_report(QStringLiteral("scenario: couldn't open %1 (%2) — playing nothing").arg(path, file.errorString()));
         return false;
     }
+    m_baseDir = QFileInfo(path).absolutePath();
     const bool ok = loadJson(file.readAll());
     if (!ok) m_report(QStringLiteral("scenario: %1 was not played").arg(path));
     return ok;
@@ -133,6 +136,7 @@ void ScenarioPlayer::badField(const QString& event, const QString& field, const 
 
 void ScenarioPlayer::bindHost(SimulatedHost& host) {
     addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
+    PlayerScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

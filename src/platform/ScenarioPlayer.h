@@ -37,6 +37,9 @@ public:
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);
     const QList<Event>& events() const { return m_events; }
+    // The folder of the scenario file, against which its relative paths are
+    // read (the working folder for a scenario given as JSON).
+    QString baseDir() const { return m_baseDir; }
 
     void on(const QString& name, Handler handler);
     // What a "state" step writes; each registered part adds its fields.
@@ -49,6 +52,7 @@ public:
     // (name, transport, volume, muted: that device becomes the default output;
     // without a name, the transport of the default output, made when missing);
     // state lines then also show what was asked of the workspace and the sounds.
+    // The players' events come with it (PlayerScenarioEvents).
     void bindHost(SimulatedHost& host);
 
     // Reports an event's bad or missing field in one line naming both; the
@@ -69,6 +73,7 @@ private:
     Clock& m_clock;
     Reporter m_report;
     QString m_outputDir;
+    QString m_baseDir;
     QList<Event> m_events;
     QMap<QString, Handler> m_handlers;
     QList<std::function<void(QJsonObject&)>> m_stateSections;

@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+namespace {
+// Whether the task this thread runs came from inBackground(). Background tasks
+// run on the caller's thread here, so the thread alone cannot tell.
+thread_local bool t_inBackground = false;
+}  // namespace
+
 SimClock::SimClock(QDateTime start) : m_wallOrigin(std::move(start)) {}
 
 QDateTime SimClock::now() const {
@@ -33,21 +39,31 @@ TimerHandle SimClock::every(double seconds, std::function<void()> task) {
 
 void SimClock::onMain(std::function<void()> task) {
     std::lock_guard lock(m_mutex);
-    m_pending.push_back(std::move(task));
+    m_pending.push_back({std::move(task), false});
 }
 
-void SimClock::inBackground(std::function<void()> task) { onMain(std::move(task)); }
+void SimClock::inBackground(std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    m_pending.push_back({std::move(task), true});
+}
+
+bool SimClock::inBackgroundTask() const { return t_inBackground || Clock::inBackgroundTask(); }
 
 void SimClock::runPending() {
     for (;;) {
-        std::function<void()> task;
+        Pending pending;
         {
             std::lock_guard lock(m_mutex);
             if (m_pending.empty()) return;
-            task = std::move(m_pending.front());
+            pending = std::move(m_pending.front());
             m_pending.pop_front();
         }
-        task();
+        // A background task that waits moves the clock, which runs main-thread
+        // hops and timers inside it: each task says where it runs.
+        const bool outer = t_inBackground;
+        t_inBackground = pending.background;
+        pending.task();
+        t_inBackground = outer;
     }
 }
 
@@ -70,7 +86,10 @@ void SimClock::advance(double seconds) {
             if (entry.cancelled->load()) continue;
             if (entry.interval > 0) m_timers.emplace(std::make_pair(m_now + entry.interval, m_sequence++), entry);
         }
+        const bool outer = t_inBackground;
+        t_inBackground = false;  // timers run on the main thread
         entry.task();
+        t_inBackground = outer;
         runPending();
     }
     {

@@ -23,6 +23,9 @@ public:
     void onMain(std::function<void()> task) override;
     void inBackground(std::function<void()> task) override;
     bool isVirtual() const override { return true; }
+    // Inside a task queued with inBackground() (even on the test's thread), or
+    // on a thread of its own.
+    bool inBackgroundTask() const override;
 
     // Moves time forward, running every timer that falls due on the way.
     void advance(double seconds);
@@ -48,5 +51,9 @@ private:
     double m_now = 0;
     quint64 m_sequence = 0;
     std::multimap<std::pair<double, quint64>, Entry> m_timers;
-    std::deque<std::function<void()>> m_pending;
+    struct Pending {
+        std::function<void()> task;
+        bool background = false;
+    };
+    std::deque<Pending> m_pending;
 };

@@ -1,6 +1,7 @@
 #include "platform/SimulatedHost.h"
 
 #include "platform/AudioHardware.h"
+#include "platform/DistributedNotifications.h"
 #include "platform/DisplayBrightness.h"
 #include "platform/Accessibility.h"
 #include "platform/Application.h"
@@ -62,6 +63,11 @@ SimulatedHost::SimulatedHost(Options options) {
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
+    m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);
+    // Asks whichever running-applications service is in place when the question comes.
+    m_playerScripting = std::make_unique<SimPlayerScripting>(
+        SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
+        [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
 }
 
 SimulatedHost::~SimulatedHost() = default;

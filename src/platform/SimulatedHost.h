@@ -12,6 +12,7 @@
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
+#include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
 #include "platform/SimRunningApplications.h"
@@ -71,6 +72,7 @@ public:
     SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
+    SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -91,4 +91,26 @@ TEST(LockFileRunningApplications, ADeletedLockFileIsTakenAgain) {
     ASSERT_GE(other, 0);
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "a second copy finds it held";
     ::close(other);
+TEST(SimRunningApplications, AnnouncesAnApplicationWhenItsLastProcessGoes) {
+    TestHost env;
+    auto& running = env.host().runningApplications();
+    QStringList terminated;
+    QObject::connect(&running, &RunningApplications::applicationTerminated,
+                     [&](const QString& bundle) { terminated.append(bundle); });
+
+    running.add("com.spotify.client", 1);
+    running.add("com.spotify.client", 2);
+    running.launch("com.apple.Music");
+    running.launch("com.apple.Music");  // already running: still one process
+    EXPECT_EQ(running.processIdentifiers("com.apple.Music").size(), 1);
+
+    running.remove(1);
+    EXPECT_TRUE(terminated.isEmpty());  // a process of it remains
+    running.remove(2);
+    EXPECT_EQ(terminated, QStringList{"com.spotify.client"});
+    running.terminate("com.apple.Music");
+    running.terminate("com.apple.Music");  // nothing left to end
+    running.setRunning({});
+    EXPECT_EQ(terminated, (QStringList{"com.spotify.client", "com.apple.Music"}));
+    EXPECT_FALSE(running.isRunning("com.apple.Music"));
 }

@@ -53,3 +53,24 @@ TEST(SimClock, WallClockMovesAloneWhenSet) {
     EXPECT_EQ(clock.now(), moved);
     EXPECT_EQ(clock.monotonic(), 5.0);
 }
+
+TEST(SimClock, TellsBackgroundTasksFromTheMainThread) {
+    SimClock clock;
+    QList<std::pair<QString, bool>> seen;
+    const auto note = [&](const char* what) { seen.append({what, clock.inBackgroundTask()}); };
+    clock.inBackground([&] {
+        note("background");
+        // A waiting task moves the clock: what falls due meanwhile runs on the main thread.
+        clock.onMain([&] { note("hop"); });
+        clock.after(1, [&] { note("timer"); });
+        clock.advance(2);
+        note("background again");
+    });
+    // Queued already, so it runs while the background task waits.
+    clock.onMain([&] { note("main"); });
+    note("test");
+    clock.runPending();
+    const QList<std::pair<QString, bool>> expected{{"test", false}, {"background", true}, {"main", false},
+                                                   {"hop", false},  {"timer", false},     {"background again", true}};
+    EXPECT_EQ(seen, expected);
+}
