@@ -1,5 +1,6 @@
 #include "model/TimedWord.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
