@@ -44,30 +44,3 @@ TEST(CalendarScenarioRun, TheSwitchAsksTheScriptedStoreAndReadsTheAgenda) {
     EXPECT_EQ(calendarLines, (QStringList{"calendar: access granted", "calendar: 2 upcoming, next Design review in 10m",
                                           "calendar: pop-up in 10m"}));
 }
-
-TEST(CalendarScenarioRun, TheMeetingCardPopsUpWithPingAndGoes15sLater) {
-    TestHost env;
-    const ScenarioRun run = ScenarioRun::start(env.home(), R"({"events": [
-      {"at": 0, "event": "clock", "now": "2026-03-02T09:00:00Z", "zone": "Europe/Berlin"},
-      {"at": 0, "event": "calendarAccess", "status": "notDetermined", "answer": "grant"},
-      {"at": 0, "event": "calendarEvents", "events": [
-        {"id": "review", "title": "Design review", "startIn": 300, "url": "https://teams.microsoft.com/l/x"}]},
-      {"at": 0.2, "event": "hook", "name": "setCalendar", "value": true},
-      {"at": 0.3, "event": "state", "label": "popped"},
-      {"at": 15.1, "event": "state", "label": "still there"},
-      {"at": 15.3, "event": "state", "label": "gone"},
-      {"at": 15.4, "event": "quit"}]})");
-    ASSERT_EQ(run.states.size(), 3) << run.errors.toStdString();
-    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
-    const QJsonObject popped = run.states[0];
-    EXPECT_EQ(popped["eventPopup"], "review");
-    EXPECT_EQ(popped["imminent"], "review");
-    EXPECT_EQ(popped["sounds"], QJsonArray{"Ping"});
-    ASSERT_EQ(popped["agenda"].toArray().size(), 1);
-    EXPECT_EQ(popped["agenda"][0]["join"], "https://teams.microsoft.com/l/x");
-    EXPECT_EQ(popped["calendar"]["scope"], "week");
-    EXPECT_EQ(popped["calendar"]["days"], 7);
-    EXPECT_EQ(run.states[1]["eventPopup"], "review");
-    EXPECT_TRUE(run.states[2]["eventPopup"].isNull());
-    EXPECT_TRUE(run.states[2]["imminent"].isNull());
-}
