@@ -8,6 +8,7 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
+#include "calendar/CalendarCards.h"
 #include "calendar/CalendarController.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
@@ -107,6 +108,7 @@ AppDelegate::AppDelegate(QObject* parent)
       }) {
     WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
                                defaults());
+    new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
@@ -192,7 +194,7 @@ void AppDelegate::launchIsland() {
     did(Step::islandsPlaced);
 
     m_calendar = std::make_unique<CalendarController>(m_model, Host::current().application(), hostClock(), defaults(),
-                                                      Host::current().calendarStore());
+                                                      Host::current().calendarStore(), Host::current().sounds());
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 

@@ -7,6 +7,7 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "calendar/CalendarStateLine.h"
 #include "model/CalendarDays.h"
 #include "model/IslandSection.h"
 #include "platform/CalendarScenario.h"
@@ -330,6 +331,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// {"schemes": ["msteams", …]}: each scheme has an application from now on.
+void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    if (!data["schemes"].isArray()) return scenario.badField("urlHandlers", "schemes", "a list of scheme names");
+    for (const auto& scheme : data["schemes"].toArray()) {
+        if (!scheme.isString() || scheme.toString().isEmpty())
+            return scenario.badField("urlHandlers", "schemes", "a list of scheme names");
+    }
+    for (const auto& scheme : data["schemes"].toArray())
+        host.workspace().setApplication(scheme.toString(), scheme.toString() + QStringLiteral(" application"));
+}
+
+}  // namespace
+
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
     scenario.on("tap", [&](const QJsonObject& data) { tap(scenario, delegate, host.clock(), data); });
     scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
@@ -348,6 +364,10 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
         web->serve(scenario, delegate.webEndpoints(), data);
     });
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
+    scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
+    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
+        CalendarStateLine::describe(delegate.model(), host.defaults(), line);
+    });
 }
 
 }  // namespace ScenarioEvents

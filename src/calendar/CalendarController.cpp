@@ -3,21 +3,48 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScope.h"
+#include "model/CalendarDays.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
+#include "platform/CalendarStore.h"
+#include "platform/Sounds.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
 
+#include <cmath>
+
+namespace {
+constexpr double kRefreshSeconds = 60;
+constexpr double kPopUpSeconds = 15;
+
+// `t` moved by whole calendar days or months in the shown zone, keeping its
+// time of day; invalid when that cannot be computed.
+QDateTime addingDays(const QDateTime& t, qint64 days) {
+    return t.isValid() ? t.toTimeZone(CalendarDays::zone()).addDays(days) : QDateTime();
+}
+QDateTime addingMonths(const QDateTime& t, int months) {
+    return t.isValid() ? t.toTimeZone(CalendarDays::zone()).addMonths(months) : QDateTime();
+}
+}  // namespace
+
 CalendarController::CalendarController(IslandModel& model, Application& application, Clock& clock,
-                                       UserDefaults& defaults, CalendarStore& store, QObject* parent)
+                                       UserDefaults& defaults, CalendarStore& store, Sounds& sounds, QObject* parent)
     : QObject(parent),
       m_model(model),
       m_application(application),
       m_clock(clock),
       m_defaults(defaults),
-      m_source(store, clock) {}
+      m_sounds(sounds),
+      m_source(store, clock),
+      m_anchor(clock.now()) {
+    if (Settings::showCalendar.read(defaults, false)) start();
+}
+
+CalendarController::~CalendarController() {
+    endTasks();
+    m_hide.cancel();
+}
 
 void CalendarController::enable(std::function<void(bool granted)> done) {
     m_application.activate();
@@ -25,24 +52,133 @@ void CalendarController::enable(std::function<void(bool granted)> done) {
         ScanLog::write(QStringLiteral("calendar: access ") + (granted ? "granted" : "refused"));
         if (granted && self) {
             Settings::showCalendar.write(self->m_defaults, true);
-            self->refresh();
+            self->start();
         }
         if (done) done(granted);
     });
 }
 
-void CalendarController::stop() { m_model.setAgenda({}); }
+void CalendarController::start() {
+    endTasks();
+    m_started = true;
+    m_source.store().refreshSourcesIfNecessary();
+    refresh();
+    QPointer self(this);
+    m_timer = m_clock.every(kRefreshSeconds, [self] {
+        if (!self) return;
+        self->m_source.store().refreshSourcesIfNecessary();
+        self->refresh();
+    });
+    m_watcher = connect(&m_source.store(), &CalendarStore::changed, this, [this] { refresh(); });
+    auto onHover = [this] {
+        if (!m_model.isHovered() || m_model.section() != IslandSection::calendar) return;
+        m_source.store().refreshSourcesIfNecessary();
+        refresh();
+    };
+    // Every write counts, an unchanged one too: hovering again re-reads.
+    m_opened = connect(&m_model, &IslandModel::changed, this, [onHover](IslandModel::Field field) {
+        if (field == IslandModel::Field::isHovered || field == IslandModel::Field::section) onHover();
+    });
+    onHover();
+}
+
+void CalendarController::stop() {
+    endTasks();
+    m_model.setAgenda({});
+}
+
+void CalendarController::endTasks() {
+    m_started = false;
+    m_timer.cancel();
+    m_timer = {};
+    disconnect(m_watcher);
+    disconnect(m_opened);
+}
+
+void CalendarController::refreshGrid() {
+    const DateSpan span = CalendarScopes::range(CalendarScopes::stored(m_defaults), m_anchor);
+    auto days = m_source.days(span.start, span.end);
+    if (days != m_model.calendarDays()) m_model.setCalendarDays(std::move(days));
+}
 
 void CalendarController::refresh() {
-    const QDateTime now = m_clock.now();
-    const DateSpan span = CalendarScopes::range(m_model.calendarScope(), now);
-    const auto days = m_source.days(span.start, span.end);
-    if (days != m_model.calendarDays()) m_model.setCalendarDays(days);
-    const auto agenda = m_source.upcoming();
-    if (agenda == m_model.agenda()) return;
-    m_model.setAgenda(agenda);
-    if (!agenda.isEmpty())
-        ScanLog::write(QStringLiteral("calendar: %1 upcoming, next %2 %3")
-                           .arg(agenda.size())
-                           .arg(agenda.first().title, agenda.first().countdown(now, m_clock)));
+    refreshGrid();
+    if (const auto& selected = m_model.selectedDay()) {
+        QDateTime next = addingDays(selected->date, 1);
+        if (!next.isValid()) next = selected->date;
+        const auto days = m_source.days(selected->date, next);
+        if (!days.isEmpty() && days.first() != *selected) m_model.setSelectedDay(days.first());
+    }
+    auto agenda = m_source.upcoming();
+    if (agenda != m_model.agenda()) {
+        m_model.setAgenda(agenda);
+        if (!agenda.isEmpty())
+            ScanLog::write(QStringLiteral("calendar: %1 upcoming, next %2 %3")
+                               .arg(agenda.size())
+                               .arg(agenda.first().title, agenda.first().countdown(m_clock.now(), m_clock)));
+    }
+    popUpIfDue();
+}
+
+void CalendarController::popUpIfDue() {
+    if (m_model.agenda().isEmpty()) return;
+    const AgendaEvent event = m_model.agenda().first();
+    if (event.isAllDay) return;
+    if (m_model.joinedEvent() == event.id) return;
+    const double minutes = std::round(double(m_clock.now().msecsTo(event.start)) / 60000.0);
+    QString key;
+    if (minutes >= -2 && minutes <= 0)
+        key = event.id + QStringLiteral("@0");
+    else if (minutes >= 1 && minutes <= 10)
+        key = event.id + QStringLiteral("@10");
+    else
+        return;
+    if (m_popped.contains(key)) return;
+    m_popped.insert(key);
+    ScanLog::write(QStringLiteral("calendar: pop-up ") + (key.endsWith(QStringLiteral("@0"))
+                                                              ? QStringLiteral("starting")
+                                                              : QStringLiteral("in %1m").arg(int(minutes))));
+    m_model.setEventPopup(event.id);
+    m_sounds.play(QStringLiteral("Ping"));
+    m_hide.cancel();
+    QPointer self(this);
+    m_hide = m_clock.after(kPopUpSeconds, [self, id = event.id] {
+        // A newer card has its own timer; only this card is cleared.
+        if (self && self->m_model.eventPopup() == id) self->m_model.setEventPopup(std::nullopt);
+    });
+}
+
+void CalendarController::setScope(CalendarScope scope) {
+    CalendarScopes::store(m_defaults, scope);
+    m_anchor = m_clock.now();
+    m_model.setSelectedDay(std::nullopt);
+    refreshGrid();
+}
+
+void CalendarController::select(const QDateTime& date) {
+    const QDateTime day = CalendarDays::startOfDay(date, CalendarDays::zone());
+    QDateTime next = addingDays(day, 1);
+    if (!next.isValid()) next = day;
+    const auto days = m_source.days(day, next);
+    m_model.setSelectedDay(days.isEmpty() ? AgendaDay{day, {}} : days.first());
+}
+
+void CalendarController::openMonth(const QDateTime& date) {
+    m_anchor = date;
+    CalendarScopes::store(m_defaults, CalendarScope::month);
+    m_model.setSelectedDay(std::nullopt);
+    refreshGrid();
+}
+
+void CalendarController::step(int n) {
+    QDateTime moved;
+    switch (CalendarScopes::stored(m_defaults)) {
+    case CalendarScope::week: moved = addingDays(m_anchor, 7 * n); break;
+    case CalendarScope::month: moved = addingMonths(m_anchor, n); break;
+    case CalendarScope::year: moved = addingMonths(m_anchor, 12 * n); break;
+    }
+    if (!moved.isValid()) return;
+    m_anchor = moved;
+    m_model.setSelectedDay(std::nullopt);
+    refreshGrid();
 }

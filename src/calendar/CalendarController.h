@@ -2,43 +2,76 @@
 
 #include "calendar/CalendarSource.h"
 #include "model/CalendarControl.h"
+#include "platform/Clock.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
 class Application;
 class CalendarStore;
-class Clock;
 class IslandModel;
+class Sounds;
 class UserDefaults;
 
-// The calendar controller. It holds the live model strongly; the model links
-// back weakly. So far it asks for access and, once granted, reads the agenda
-// and the grid's days once; keeping them current comes with the controller's
-// refreshing.
+// Keeps the island's calendar current and decides when a meeting pops up.
+// While started it refreshes at start, every 60 s, on every change of the
+// store and whenever the island is hovered on the calendar tab; stopped, it
+// holds no timer and no observation. It holds the live model strongly; the
+// model links back weakly. Main thread only.
 class CalendarController : public QObject, public CalendarControl {
     Q_OBJECT
 public:
+    // Starts at once when "showCalendar" is on (without access the reads are
+    // simply empty).
     CalendarController(IslandModel& model, Application& application, Clock& clock, UserDefaults& defaults,
-                       CalendarStore& store, QObject* parent = nullptr);
+                       CalendarStore& store, Sounds& sounds, QObject* parent = nullptr);
+    ~CalendarController() override;
 
     IslandModel& model() const { return m_model; }
     const CalendarSource& source() const { return m_source; }
+    bool isStarted() const { return m_started; }
+    const QDateTime& anchor() const { return m_anchor; }
 
     // Brings the application to the front, asks for calendar access and logs
-    // the answer; on a grant stores "showCalendar" = true and reads the
-    // calendar. Answers later, on the main thread, whether access was granted.
+    // the answer; on a grant stores "showCalendar" = true and starts. Answers
+    // later, on the main thread, whether access was granted (a failed request
+    // is logged by the source and answers false).
     void enable(std::function<void(bool granted)> done);
-    // Stops refreshing and clears the model's agenda.
+    // (Re)starts the refreshing: one refresh now, the 60 s loop, the store
+    // watcher and the hover observation.
+    void start();
+    // Ends the refreshing and empties the agenda; a card showing still goes
+    // by its own timer.
     void stop();
+    // Re-reads the grid's days for the scope and anchor; writes only a change.
+    void refreshGrid();
+
+    void setScope(CalendarScope scope) override;
+    void select(const QDateTime& date) override;
+    void openMonth(const QDateTime& date) override;
+    void step(int n) override;
 
 private:
     void refresh();
+    void popUpIfDue();
+    void endTasks();
 
     IslandModel& m_model;
     Application& m_application;
     Clock& m_clock;
     UserDefaults& m_defaults;
+    Sounds& m_sounds;
     CalendarSource m_source;
+    bool m_started = false;
+    TimerHandle m_timer;
+    TimerHandle m_hide;
+    QMetaObject::Connection m_watcher;
+    QMetaObject::Connection m_opened;
+    QDateTime m_anchor;
+    // The pop-up keys used so far ("<id>@10", "<id>@0"); never emptied, so
+    // each pops up once for the life of the controller.
+    QSet<QString> m_popped;
 };

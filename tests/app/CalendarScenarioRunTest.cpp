@@ -41,6 +41,6 @@ TEST(CalendarScenarioRun, TheSwitchAsksTheScriptedStoreAndReadsTheAgenda) {
     QStringList calendarLines;
     for (const auto& line : run.log)
         if (line.mid(24).startsWith("calendar: ")) calendarLines.append(line.mid(24));
-    EXPECT_EQ(calendarLines,
-              (QStringList{"calendar: access granted", "calendar: 2 upcoming, next Design review in 10m"}));
+    EXPECT_EQ(calendarLines, (QStringList{"calendar: access granted", "calendar: 2 upcoming, next Design review in 10m",
+                                          "calendar: pop-up in 10m"}));
 }
