@@ -91,6 +91,8 @@ TEST(LockFileRunningApplications, ADeletedLockFileIsTakenAgain) {
     ASSERT_GE(other, 0);
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "a second copy finds it held";
     ::close(other);
+}
+
 TEST(SimRunningApplications, AnnouncesAnApplicationWhenItsLastProcessGoes) {
     TestHost env;
     auto& running = env.host().runningApplications();
