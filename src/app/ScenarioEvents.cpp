@@ -14,6 +14,7 @@
 #include "platform/LoopbackHttpServer.h"
 #include "platform/RealClock.h"
 #include "platform/ScenarioPlayer.h"
+#include "platform/SimWorkspace.h"
 #include "platform/SimulatedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
@@ -340,8 +341,14 @@ void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObjec
         if (!scheme.isString() || scheme.toString().isEmpty())
             return scenario.badField("urlHandlers", "schemes", "a list of scheme names");
     }
+    // Without BRIMVALE_OUT the program opens links with this desktop's own
+    // applications, which a scenario cannot script.
+    auto* workspace = dynamic_cast<SimWorkspace*>(&host.Host::workspace());
+    if (!workspace)
+        return scenario.report(
+            QStringLiteral("scenario: \"urlHandlers\" needs the simulated desktop (set BRIMVALE_OUT) — skipped"));
     for (const auto& scheme : data["schemes"].toArray())
-        host.workspace().setApplication(scheme.toString(), scheme.toString() + QStringLiteral(" application"));
+        workspace->setApplication(scheme.toString(), scheme.toString() + QStringLiteral(" application"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/ScenarioRun.h"
 #include "support/TestHost.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +37,11 @@ TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
     QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    // The demo names its covers beside itself; the run reads it from the home folder.
+    const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
+    ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
+    for (const QString& name : covers.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
     const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
     EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
 

@@ -177,6 +177,9 @@ QStringList readableByOthers(const QString& home) {
     while (it.hasNext()) {
         const QString path = it.next();
         if (path == home + "/scenario.json") continue;  // the test's own
+        // The desktop sound library's cache of sample names: not ours, and
+        // it holds nothing of the user's.
+        if (path.startsWith(home + "/.cache/event-sound-cache")) continue;
         struct stat info {};
         if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             open.append(path);
