@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QTest>
 
@@ -140,6 +141,17 @@ TEST(LocalSocketUrlEvents, AFloodOfHeldConnectionsLeavesItListening) {
     EXPECT_EQ(got, QStringList{"halvane://scan"});
 }
 
+// Connects while no descriptor is left, until the server gives up. The
+// sanitizer's type check opens a pipe, which cannot work then, so it is off
+// here (and a lambda would not inherit that).
+static __attribute__((no_sanitize("vptr"))) bool connectWithNoDescriptorLeft(QLocalSocket& client, const QString& path,
+                                                                             LocalSocketUrlEvents& events) {
+    client.connectToServer(path);
+    QDeadlineTimer deadline(5000);
+    while (events.isListening() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !events.isListening();
+}
+
 // When the server shut all the same (the descriptors ran out elsewhere in
 // the program), it listens again, and says so.
 TEST(LocalSocketUrlEvents, ListensAgainAfterRunningOutOfDescriptors) {
@@ -158,8 +170,7 @@ TEST(LocalSocketUrlEvents, ListensAgainAfterRunningOutOfDescriptors) {
         ::close(fillers.back());  // one left: the client's, none for accepting it
         fillers.pop_back();
         QLocalSocket client;
-        client.connectToServer(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.isListening(); }, 5000));
+        EXPECT_TRUE(connectWithNoDescriptorLeft(client, path, events));
         for (const int fd : fillers) ::close(fd);
     }
     ASSERT_FALSE(events.isListening());
