@@ -160,7 +160,9 @@ std::unique_ptr<QProcess> start(const QString& home, const QByteArray& scenario)
 
 Outcome finish(QProcess& program) {
     Outcome outcome;
-    outcome.finished = program.waitForFinished(120'000);
+    // Four sanitized programs share what may be two cores: a run of 50
+    // mutations can take two minutes there without anything being stuck.
+    outcome.finished = program.waitForFinished(280'000);
     if (!outcome.finished) {
         program.kill();
         program.waitForFinished();
