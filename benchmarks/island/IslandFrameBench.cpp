@@ -1,3 +1,4 @@
+#include "SettledFrames.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "island/IslandWidget.h"
@@ -30,20 +31,7 @@ struct World {
 
 NowPlaying track() { return TestTracks::song(); }
 
-// Paints settled frames (two seconds after the last change, the spring at
-// rest) into one panel-sized image, as the panel does on every tick.
-void paintFrames(benchmark::State& state, World& w) {
-    IslandView view(w.model, kNotched, 1, w.cards);
-    const double t = w.t0 + 2;
-    view.sync(w.t0);
-    QImage image(IslandSnapshots::kPanelSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        view.paint(painter, QSizeF(IslandSnapshots::kPanelSize), t);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void paintFrames(benchmark::State& state, World& w) { paintSettledFrames(state, w.model, kNotched, w.cards, w.t0); }
 
 void idleFrame(benchmark::State& state) {
     World w;

@@ -1,4 +1,5 @@
 #include "base/SettingsKeys.h"
+#include "SettledFrames.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
@@ -32,19 +33,7 @@ struct World {
     }
 };
 
-// Settled frames into one panel-sized image, as the panel paints them.
-void paintFrames(benchmark::State& state, World& w) {
-    IslandView view(w.model, kNotched, 1, w.cards);
-    const double t = w.t0 + 2;
-    view.sync(w.t0);
-    QImage image(IslandSnapshots::kPanelSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        view.paint(painter, QSizeF(IslandSnapshots::kPanelSize), t);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void paintFrames(benchmark::State& state, World& w) { paintSettledFrames(state, w.model, kNotched, w.cards, w.t0); }
 
 // The setter with all thirteen lengths as presets (two rows in the strip).
 void setterFrame(benchmark::State& state) {
