@@ -18,6 +18,7 @@
 #include "island/IslandScreens.h"
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "media/MediaCards.h"
 #include "media/ActivePlayer.h"
 #include "model/CoverFlip.h"
 #include "media/ArtworkImages.h"
@@ -105,6 +106,7 @@ AppDelegate::AppDelegate(QObject* parent)
       }) {
     WidgetCards::registerCards(m_cards,
                                Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()));
+    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
 }
 
 IslandPanel::Services AppDelegate::panelServices() {

@@ -19,6 +19,7 @@ public:
     using CardRegistry::add;
     void add(IslandContent::Kind kind, Painter painter) override;
     void addBandControl(double width, BandPainter painter) override;
+    void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -27,9 +28,17 @@ public:
     // Fills `slot` with the content's view; false (and nothing drawn) when
     // its kind has no painter.
     bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t, HitRegions* hits) const;
+    // The same on a display with that notch.
+    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
+               double t, HitRegions* hits) const;
+    // The parts of the content's view in `slot` that move by themselves at t.
+    std::vector<Motion> motions(const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
+                                double t) const;
     // Draws the band's controls from the trailing edge `right` leftwards,
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
+    // How wide the band's controls are together, with the gaps between them.
+    double bandWidth() const;
 
 signals:
     // A registered view looks different though the model did not change.
@@ -41,6 +50,7 @@ private:
         BandPainter paint;
     };
 
-    std::array<Painter, std::variant_size_v<IslandContent::Payload>> m_cards;
+    std::array<PlacedPainter, std::variant_size_v<IslandContent::Payload>> m_cards;
+    std::array<Motions, std::variant_size_v<IslandContent::Payload>> m_motions;
     std::vector<BandControl> m_band;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "island/IslandPresentation.h"
+#include "media/Marquee.h"
+#include "model/CardRegistry.h"
 #include "model/IslandContent.h"
 #include "model/NotchGeometry.h"
 #include "ui/HitRegions.h"
@@ -12,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CardPainters;
 class IslandModel;
@@ -91,6 +95,11 @@ public:
     const HitRegions& hits() const { return m_hits; }
     // Whether frames after t still change (an animation or a clock-driven view runs).
     bool isAnimating(double t) const;
+    // The parts of the content that move by themselves at t while the island
+    // stands still (the playing bars, a gliding title), in the host's
+    // coordinates, each with how often it wants a frame; none while the
+    // island itself animates (every frame is drawn whole then).
+    std::vector<CardRegistry::Motion> motions(const QSizeF& host, double t) const;
 
     static constexpr double kSpringResponse = 0.5;
     static constexpr double kSpringDamping = 0.82;
@@ -100,12 +109,17 @@ public:
 
 private:
     Layout layoutFor(const IslandContent& content) const;
+    // The content's slot in the island's rectangle.
+    static QRectF contentSlot(const QRectF& rect, const Layout& layout);
     double springProgress(double t) const;
     double presentedShake(double t) const;
     double tabsOpacity(double t) const;
 
     void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
     void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
+    // The track's title line in the band's right side beside a notch while
+    // the card shows lyrics, and its frame; none otherwise.
+    std::optional<std::pair<Marquee, QRectF>> bandTitle(const QRectF& right) const;
     void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
               HitRegions* hits);
     // The face-scan display (one layout per phase) and its text column.

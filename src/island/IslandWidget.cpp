@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QToolTip>
 
+#include <set>
+
 namespace {
 constexpr double kFrameInterval = 1.0 / 60;
 }  // namespace
@@ -27,7 +29,10 @@ IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optiona
     connect(&cards, &CardPainters::changed, this, [this] { update(); });
 }
 
-IslandWidget::~IslandWidget() { m_frames.cancel(); }
+IslandWidget::~IslandWidget() {
+    m_frames.cancel();
+    for (auto& [interval, timer] : m_parts) timer.cancel();
+}
 
 void IslandWidget::setNotch(const NotchGeometry& notch) {
     m_view.setNotch(notch);
@@ -59,6 +64,7 @@ void IslandWidget::modelChanged() {
     m_view.sync(t);
     update();
     keepFramesComing(t);
+    keepPartsMoving(t);
     emit islandMoved();
 }
 
@@ -66,7 +72,9 @@ void IslandWidget::modelChanged() {
 // painted.
 void IslandWidget::nextFrame() {
     update();
-    keepFramesComing(now());
+    const double t = now();
+    keepFramesComing(t);
+    keepPartsMoving(t);
     emit islandMoved();
 }
 
@@ -76,6 +84,7 @@ void IslandWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     m_view.paint(painter, QSizeF(size()), t);
     keepFramesComing(t);
+    keepPartsMoving(t);
 }
 
 void IslandWidget::keepFramesComing(double t) {
@@ -88,6 +97,39 @@ void IslandWidget::keepFramesComing(double t) {
     } else if (!animating && !m_frames.isCancelled()) {
         m_frames.cancel();
     }
+}
+
+void IslandWidget::keepPartsMoving(double t) {
+    std::set<double> wanted;
+    for (const auto& motion : m_view.motions(QSizeF(size()), t))
+        if (motion.interval > 0) wanted.insert(motion.interval);
+    for (auto it = m_parts.begin(); it != m_parts.end();) {
+        if (wanted.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.cancel();
+        it = m_parts.erase(it);
+    }
+    for (const double interval : wanted) {
+        if (m_parts.contains(interval)) continue;
+        QPointer<IslandWidget> self(this);
+        m_parts[interval] = m_clock.every(interval, [self, interval] {
+            if (self) self->moveParts(interval);
+        });
+    }
+}
+
+void IslandWidget::moveParts(double interval) {
+    const double t = now();
+    bool moving = false;
+    for (const auto& motion : m_view.motions(QSizeF(size()), t)) {
+        if (motion.interval != interval) continue;
+        // A point of margin for antialiased edges.
+        update(motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+        moving = true;
+    }
+    if (!moving) keepPartsMoving(t);
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <map>
+
 // The widget an island panel (or the settings preview) hosts: it draws an
 // IslandView at the clock's present moment, redraws when the model, the
 // presentation or a registered view changes, asks for frames while an
@@ -42,10 +44,16 @@ private:
     void modelChanged();
     void keepFramesComing(double t);
     void nextFrame();
+    // The parts that move by themselves (the playing bars, a gliding title)
+    // are repainted alone, each on its own schedule: one timer per interval,
+    // none while nothing moves.
+    void keepPartsMoving(double t);
+    void moveParts(double interval);
 
     double now() const;
 
     Clock& m_clock;
     IslandView m_view;
     TimerHandle m_frames;
+    std::map<double, TimerHandle> m_parts;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -49,6 +50,7 @@ bool ScenarioPlayer::loadFile(const QString& path) {
         m_report(QStringLiteral("scenario: couldn't open %1 (%2) — playing nothing").arg(path, file.errorString()));
         return false;
     }
+    m_folder = QFileInfo(path).absolutePath();
     const bool ok = loadJson(file.readAll());
     if (!ok) m_report(QStringLiteral("scenario: %1 was not played").arg(path));
     return ok;

@@ -43,6 +43,9 @@ public:
     void addStateSection(std::function<void(QJsonObject&)> section);
     void setOutputDir(const QString& dir) { m_outputDir = dir; }
     QString outputDir() const { return m_outputDir; }
+    // The folder of the file loaded last (files an event names are found
+    // there); the working folder for a scenario given as JSON.
+    QString folder() const { return m_folder; }
 
     // Registers the host's own events: lock, unlock, wake, screens, pointer
     // (a move to x, y), click (x, y, right), network (up) and audioOutput
@@ -69,6 +72,7 @@ private:
     Clock& m_clock;
     Reporter m_report;
     QString m_outputDir;
+    QString m_folder = QStringLiteral(".");
     QList<Event> m_events;
     QMap<QString, Handler> m_handlers;
     QList<std::function<void(QJsonObject&)>> m_stateSections;
