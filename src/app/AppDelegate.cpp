@@ -19,6 +19,7 @@
 #include "island/IslandScreens.h"
 #include "model/NotchGeometry.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "media/MediaCards.h"
 #include "media/ActivePlayer.h"
 #include "model/CoverFlip.h"
 #include "media/ArtworkImages.h"
@@ -109,6 +110,7 @@ AppDelegate::AppDelegate(QObject* parent)
     WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
                                defaults());
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
+    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
 }
 
 IslandPanel::Services AppDelegate::panelServices() {

@@ -22,6 +22,7 @@
 #include "widgets/TimerController.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
@@ -228,6 +229,33 @@ QJsonValue describeTimer(const std::optional<IslandTimer>& timer) {
     return o;
 }
 
+// The track a player reports, as the media controller would publish it.
+void nowPlaying(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
+    if (data["clear"].toBool()) return delegate.model().setNowPlaying(std::nullopt);
+    if (!data["title"].isString()) return scenario.badField("nowPlaying", "title", "a text (empty for none)");
+    if (data.contains("playing") && !data["playing"].isBool())
+        return scenario.badField("nowPlaying", "playing", "true or false");
+    NowPlaying track;
+    track.title = data["title"].toString();
+    track.artist = data["artist"].toString();
+    track.album = data["album"].toString();
+    track.trackID = data["id"].toString(track.artist + "|" + track.title);
+    track.duration = data["duration"].toDouble();
+    track.position = data["position"].toDouble();
+    track.isPlaying = data["playing"].toBool(true);
+    track.anchoredAt = clock.now();
+    if (data.contains("artwork")) {
+        // An address, or a file beside the scenario.
+        const QString artwork = data["artwork"].toString();
+        const QUrl url(artwork);
+        if (artwork.isEmpty()) return scenario.badField("nowPlaying", "artwork", "an address or a file name");
+        track.artworkURL = url.scheme().isEmpty() || url.isRelative()
+                               ? QUrl::fromLocalFile(QDir(scenario.baseDir()).absoluteFilePath(artwork))
+                               : url;
+    }
+    delegate.model().setNowPlaying(track);
+}
+
 // A JSON value as the settings store keeps it for a key of that type.
 QVariant settingValue(Settings::Type type, const QJsonValue& value) {
     if (type == Settings::Type::integer && value.isDouble() && value.toDouble() == std::floor(value.toDouble()))
@@ -357,6 +385,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("tap", [&](const QJsonObject& data) { tap(scenario, delegate, host.clock(), data); });
     scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
     scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
+    scenario.on("nowPlaying", [&](const QJsonObject& data) { nowPlaying(scenario, delegate, host.clock(), data); });
     scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, host, data); });
     scenario.on("timer", [&](const QJsonObject& data) { timer(scenario, delegate, data); });
     scenario.on("alarm", [&](const QJsonObject& data) { alarm(scenario, delegate, data); });

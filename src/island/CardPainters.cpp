@@ -4,25 +4,53 @@ namespace {
 constexpr double kBandSpacing = 8;
 }  // namespace
 
-void CardPainters::add(IslandContent::Kind kind, Painter painter) { m_cards[std::size_t(kind)] = std::move(painter); }
-
-void CardPainters::addTimeline(IslandContent::Kind kind, Timeline timeline) {
-    m_timelines[std::size_t(kind)] = std::move(timeline);
+// A plain painter keeps whatever pace the kind was given (a timeline may come
+// before or after it).
+void CardPainters::add(IslandContent::Kind kind, Painter painter) {
+    m_cards[std::size_t(kind)] = [painter = std::move(painter)](QPainter& p, const IslandContent::Payload& payload,
+                                                                const QRectF& slot, const NotchGeometry&, double t,
+                                                                HitRegions* hits) {
+        painter(p, payload, slot, t, hits);
+    };
 }
 
-double CardPainters::redrawInterval(const IslandContent& content, double t) const {
-    const Timeline& timeline = m_timelines[std::size_t(content.kind())];
-    return timeline ? timeline(content.payload(), t) : 0;
+void CardPainters::addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) {
+    m_cards[std::size_t(kind)] = std::move(painter);
+    m_motions[std::size_t(kind)] = std::move(motions);
+}
+
+// A card that changes with time alone as a whole: its slot is its one moving
+// part.
+void CardPainters::addTimeline(IslandContent::Kind kind, Timeline timeline) {
+    m_motions[std::size_t(kind)] = [timeline = std::move(timeline)](const IslandContent::Payload& payload,
+                                                                    const QRectF& slot, const NotchGeometry&,
+                                                                    double t) -> std::vector<Motion> {
+        const double interval = timeline(payload, t);
+        if (interval <= 0) return {};
+        return {Motion{slot, interval}};
+    };
 }
 
 void CardPainters::addBandControl(double width, BandPainter painter) { m_band.push_back({width, std::move(painter)}); }
 
 bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
                          HitRegions* hits) const {
-    const Painter& paint = m_cards[std::size_t(content.kind())];
+    return paint(painter, content, slot, NotchGeometry{}, t, hits);
+}
+
+bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot,
+                         const NotchGeometry& notch, double t, HitRegions* hits) const {
+    const PlacedPainter& paint = m_cards[std::size_t(content.kind())];
     if (!paint) return false;
-    paint(painter, content.payload(), slot, t, hits);
+    paint(painter, content.payload(), slot, notch, t, hits);
     return true;
+}
+
+std::vector<CardRegistry::Motion> CardPainters::motions(const IslandContent& content, const QRectF& slot,
+                                                        const NotchGeometry& notch, double t) const {
+    const Motions& motions = m_motions[std::size_t(content.kind())];
+    if (!motions) return {};
+    return motions(content.payload(), slot, notch, t);
 }
 
 void CardPainters::paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const {
@@ -32,4 +60,11 @@ void CardPainters::paintBand(QPainter& painter, double right, double top, double
         control.paint(painter, QRectF(x, top, control.width, height), hits);
         x -= kBandSpacing;
     }
+}
+
+double CardPainters::bandWidth() const {
+    double width = 0;
+    for (const auto& control : m_band) width += control.width;
+    if (!m_band.empty()) width += kBandSpacing * double(m_band.size() - 1);
+    return width;
 }

@@ -20,6 +20,7 @@ public:
     void add(IslandContent::Kind kind, Painter painter) override;
     void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
+    void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -28,11 +29,17 @@ public:
     // Fills `slot` with the content's view; false (and nothing drawn) when
     // its kind has no painter.
     bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t, HitRegions* hits) const;
-    // Seconds between redraws of the content's view at t; 0 when it needs none.
-    double redrawInterval(const IslandContent& content, double t) const;
+    // The same on a display with that notch.
+    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
+               double t, HitRegions* hits) const;
+    // The parts of the content's view in `slot` that move by themselves at t.
+    std::vector<Motion> motions(const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
+                                double t) const;
     // Draws the band's controls from the trailing edge `right` leftwards,
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
+    // How wide the band's controls are together, with the gaps between them.
+    double bandWidth() const;
 
 signals:
     // A registered view looks different though the model did not change.
@@ -44,7 +51,7 @@ private:
         BandPainter paint;
     };
 
-    std::array<Painter, std::variant_size_v<IslandContent::Payload>> m_cards;
-    std::array<Timeline, std::variant_size_v<IslandContent::Payload>> m_timelines;
+    std::array<PlacedPainter, std::variant_size_v<IslandContent::Payload>> m_cards;
+    std::array<Motions, std::variant_size_v<IslandContent::Payload>> m_motions;
     std::vector<BandControl> m_band;
 };

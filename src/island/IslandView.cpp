@@ -3,12 +3,15 @@
 #include "island/CardPainters.h"
 #include "island/IslandTabs.h"
 #include "island/Shake.h"
+#include "media/Marquee.h"
 #include "model/IslandCard.h"
 #include "model/IslandModel.h"
 #include "ui/ContinuousRect.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
+#include "ui/Palette.h"
+#include "ui/TextMeasurer.h"
 
 #include <QImage>
 
@@ -19,6 +22,12 @@ namespace {
 constexpr double kTabsInset = 14;
 constexpr double kBandControlsInset = 14;
 constexpr double kAutoHideExtra = 12;
+constexpr double kBandTitleLead = 24;
+constexpr double kBandTitleTrail = 12;
+constexpr double kBandTitlePoints = 10;
+constexpr double kBandTitleOpacity = 0.5;
+constexpr double kMarqueeSpeed = 24;
+constexpr double kMarqueePause = 1.8;
 
 using Kind = IslandContent::Kind;
 }  // namespace
@@ -174,10 +183,7 @@ bool IslandView::isAnimating(double t) const {
     return false;
 }
 
-double IslandView::frameInterval(double t) const {
-    if (isAnimating(t)) return kFrameInterval;
-    return m_synced ? m_cards.redrawInterval(m_content, t) : 0;
-}
+double IslandView::frameInterval(double t) const { return isAnimating(t) ? kFrameInterval : 0; }
 
 void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
     sync(t);
@@ -232,6 +238,28 @@ QImage& IslandView::layerFor(const QSize& pixels, double dpr) {
     return m_layer;
 }
 
+std::vector<CardRegistry::Motion> IslandView::motions(const QSizeF& host, double t) const {
+    // While the island itself moves, every frame repaints all of it anyway.
+    if (!m_synced || m_previous || isAnimating(t)) return {};
+    const Layout l = layoutAt(t);
+    if (l.opacity <= 0 || l.width <= 0 || l.height <= 0) return {};
+    const QRectF rect = islandRect(host, t);
+    std::vector<CardRegistry::Motion> moving = m_cards.motions(m_content, contentSlot(rect, l), m_notch, t);
+    if (m_content.isTabContent()) {
+        const double side = m_notch.hasNotch ? std::max(0.0, (rect.width() - m_notch.width) / 2) : rect.width() / 2;
+        const double height = m_notch.hasNotch ? m_notch.topReserve : kBandHeightWithoutNotch;
+        if (const auto title = bandTitle(QRectF(rect.right() - side, rect.top(), side, height)))
+            if (const double interval = title->first.frameInterval(title->second.width()); interval > 0)
+                moving.push_back({title->second, interval});
+    }
+    return moving;
+}
+
+QRectF IslandView::contentSlot(const QRectF& rect, const Layout& l) {
+    return QRectF(rect.left(), rect.top() + l.contentTop, rect.width(),
+                  std::max(0.0, rect.height() - l.contentTop - l.contentBottom));
+}
+
 void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {
     painter.fillRect(rect.adjusted(-1, -1, 1, 1), Qt::black);
     // The colour backdrop of the expanded card belongs to the media views; a
@@ -246,8 +274,7 @@ void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout&
     else if (bandBefore)
         band(painter, rect, 1 - s, t, false);
 
-    const QRectF slot(rect.left(), rect.top() + l.contentTop, rect.width(),
-                      std::max(0.0, rect.height() - l.contentTop - l.contentBottom));
+    const QRectF slot = contentSlot(rect, l);
     if (previousShowing) body(painter, slot, *m_previous, 1 - s, t, nullptr);
     body(painter, slot, m_content, previousShowing ? s : 1.0, t, &m_hits);
 }
@@ -277,11 +304,25 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
         painter.restore();
     }
 
-    // Right, from the trailing edge: the controls the subsystems registered
-    // (the keep-awake cup first); the title line shown beside a notch with
-    // lyrics belongs to the media views.
+    // Right: beside a notch, while lyrics fill the card, the track's title
+    // line; then, from the trailing edge, the controls the subsystems
+    // registered (the keep-awake cup first).
+    if (const auto title = bandTitle(right)) title->first.paint(painter, title->second, t);
     m_cards.paintBand(painter, right.right() - kBandControlsInset, right.top(), height, hits);
     painter.restore();
+}
+
+std::optional<std::pair<Marquee, QRectF>> IslandView::bandTitle(const QRectF& right) const {
+    const auto* expanded = m_content.as<IslandContent::Expanded>();
+    if (!m_notch.hasNotch || !expanded || !expanded->showingLyrics) return std::nullopt;
+    Marquee line(expanded->track.title + QStringLiteral(" — ") + expanded->track.artist,
+                 TextMeasurer::systemFont(kBandTitlePoints, QFont::Medium),
+                 Palette::withOpacity(Palette::text(), kBandTitleOpacity), kMarqueeSpeed, kMarqueePause);
+    const double left = right.left() + kBandTitleLead;
+    const double end = right.right() - kBandControlsInset - m_cards.bandWidth() - kBandTitleTrail;
+    const double h = line.height();
+    QRectF frame(left, right.center().y() - h / 2, std::max(0.0, end - left), h);
+    return std::pair{std::move(line), frame};
 }
 
 void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
@@ -297,6 +338,6 @@ void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent
     if (face)
         faceBody(painter, slot, face->phase, t);
     else
-        m_cards.paint(painter, content, slot, t, hits);
+        m_cards.paint(painter, content, slot, m_notch, t, hits);
     painter.restore();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "island/IslandPresentation.h"
+#include "media/Marquee.h"
+#include "model/CardRegistry.h"
 #include "model/IslandContent.h"
 #include "model/NotchGeometry.h"
 #include "ui/HitRegions.h"
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CardPainters;
 class IslandModel;
@@ -92,11 +96,16 @@ public:
     const HitRegions& hits() const { return m_hits; }
     // Whether frames after t still change (an animation or a clock-driven view runs).
     bool isAnimating(double t) const;
-    // Seconds between the frames needed after t: a frame's worth while
-    // animating, the shown card's own pace while it changes with time alone
-    // (a countdown), 0 when the picture stands still.
+    // Seconds between the whole frames needed after t: a frame's worth while
+    // the island animates, 0 when it stands still (the parts of a card that
+    // move by themselves are paced by motions()).
     double frameInterval(double t) const;
     static constexpr double kFrameInterval = 1.0 / 60;
+    // The parts of the content that move by themselves at t while the island
+    // stands still (the playing bars, a gliding title), in the host's
+    // coordinates, each with how often it wants a frame; none while the
+    // island itself animates (every frame is drawn whole then).
+    std::vector<CardRegistry::Motion> motions(const QSizeF& host, double t) const;
 
     static constexpr double kSpringResponse = 0.5;
     static constexpr double kSpringDamping = 0.82;
@@ -106,6 +115,8 @@ public:
 
 private:
     Layout layoutFor(const IslandContent& content) const;
+    // The content's slot in the island's rectangle.
+    static QRectF contentSlot(const QRectF& rect, const Layout& layout);
     double springProgress(double t) const;
     double presentedShake(double t) const;
     double tabsOpacity(double t) const;
@@ -113,6 +124,9 @@ private:
     QImage& layerFor(const QSize& pixels, double dpr);
     void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
     void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
+    // The track's title line in the band's right side beside a notch while
+    // the card shows lyrics, and its frame; none otherwise.
+    std::optional<std::pair<Marquee, QRectF>> bandTitle(const QRectF& right) const;
     void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
               HitRegions* hits);
     // The face-scan display (one layout per phase) and its text column.

@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <set>
+
 IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
                            const CardPainters& cards, QWidget* parent)
     : QWidget(parent), m_clock(clock), m_view(model, notch, display, cards) {
@@ -24,7 +26,10 @@ IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optiona
     connect(&cards, &CardPainters::changed, this, [this] { updateIsland(); });
 }
 
-IslandWidget::~IslandWidget() { m_frames.cancel(); }
+IslandWidget::~IslandWidget() {
+    m_frames.cancel();
+    for (auto& [interval, timer] : m_parts) timer.cancel();
+}
 
 void IslandWidget::setNotch(const NotchGeometry& notch) {
     m_view.setNotch(notch);
@@ -56,6 +61,7 @@ void IslandWidget::modelChanged() {
     m_view.sync(t);
     updateIsland();
     keepFramesComing(t);
+    keepPartsMoving(t);
     emit islandMoved();
 }
 
@@ -76,7 +82,9 @@ QRect IslandWidget::islandArea(double t) const {
 // painted.
 void IslandWidget::nextFrame() {
     updateIsland();
-    keepFramesComing(now());
+    const double t = now();
+    keepFramesComing(t);
+    keepPartsMoving(t);
     emit islandMoved();
 }
 
@@ -89,6 +97,7 @@ void IslandWidget::paintEvent(QPaintEvent*) {
     // repaint covers where it is drawn now too.
     m_drawn = m_drawn.united(islandArea(t) & rect());
     keepFramesComing(t);
+    keepPartsMoving(t);
 }
 
 void IslandWidget::keepFramesComing(double t) {
@@ -103,6 +112,39 @@ void IslandWidget::keepFramesComing(double t) {
     } else if (interval <= 0 && !m_frames.isCancelled()) {
         m_frames.cancel();
     }
+}
+
+void IslandWidget::keepPartsMoving(double t) {
+    std::set<double> wanted;
+    for (const auto& motion : m_view.motions(QSizeF(size()), t))
+        if (motion.interval > 0) wanted.insert(motion.interval);
+    for (auto it = m_parts.begin(); it != m_parts.end();) {
+        if (wanted.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.cancel();
+        it = m_parts.erase(it);
+    }
+    for (const double interval : wanted) {
+        if (m_parts.contains(interval)) continue;
+        QPointer<IslandWidget> self(this);
+        m_parts[interval] = m_clock.every(interval, [self, interval] {
+            if (self) self->moveParts(interval);
+        });
+    }
+}
+
+void IslandWidget::moveParts(double interval) {
+    const double t = now();
+    bool moving = false;
+    for (const auto& motion : m_view.motions(QSizeF(size()), t)) {
+        if (motion.interval != interval) continue;
+        // A point of margin for antialiased edges.
+        update(motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+        moving = true;
+    }
+    if (!moving) keepPartsMoving(t);
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <map>
+
 // The widget an island panel (or the settings preview) hosts: it draws an
 // IslandView at the clock's present moment, redraws when the model, the
 // presentation or a registered view changes, asks for frames while an
@@ -45,6 +47,11 @@ private:
     void nextFrame();
     void updateIsland();
     QRect islandArea(double t) const;
+    // The parts that move by themselves (the playing bars, a gliding title)
+    // are repainted alone, each on its own schedule: one timer per interval,
+    // none while nothing moves.
+    void keepPartsMoving(double t);
+    void moveParts(double interval);
 
     double now() const;
 
@@ -53,4 +60,5 @@ private:
     TimerHandle m_frames;
     QRect m_drawn;  // where the island was last drawn or asked to be
     double m_frameInterval = 0;
+    std::map<double, TimerHandle> m_parts;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IslandContent.h"
+#include "model/NotchGeometry.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 class HitRegions;
 class QObject;
@@ -26,6 +28,20 @@ public:
     // Draws one control of the band's right side into `button` (the band's
     // height, `width` wide); records its region when `hits` is given.
     using BandPainter = std::function<void(QPainter& painter, const QRectF& button, HitRegions* hits)>;
+    // A card that places its parts by the display's notch.
+    using PlacedPainter =
+        std::function<void(QPainter& painter, const IslandContent::Payload& payload, const QRectF& slot,
+                           const NotchGeometry& notch, double t, HitRegions* hits)>;
+    // A part of a card that moves by itself, and how often (seconds) it wants
+    // a frame; the island repaints only that rectangle, on that schedule.
+    struct Motion {
+        QRectF rect;
+        double interval = 0;
+    };
+    // The moving parts of a card drawn in `slot` at frame time t; none when
+    // it stands still.
+    using Motions = std::function<std::vector<Motion>(const IslandContent::Payload& payload, const QRectF& slot,
+                                                      const NotchGeometry& notch, double t)>;
 
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
@@ -37,12 +53,16 @@ public:
     // The view of one kind of card; a later registration replaces an earlier
     // one. A kind with no painter shows an empty slot of the right size.
     virtual void add(IslandContent::Kind kind, Painter painter) = 0;
-    // The redraw pace of one kind of card while it is shown; a kind without
-    // one is redrawn only when the model or its registration says so.
+    // The redraw pace of one kind of card while it is shown: its whole slot is
+    // then one moving part (see Motion); a kind without a pace is redrawn only
+    // when the model or its registration says so.
     virtual void addTimeline(IslandContent::Kind kind, Timeline timeline) = 0;
     // A control on the band's right side; the first added sits at the
     // trailing edge, each later one 8 points before the one added before it.
     virtual void addBandControl(double width, BandPainter painter) = 0;
+    // A card placed by the notch, with the parts that move by themselves (a
+    // later registration replaces an earlier one, as add() does).
+    virtual void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;
     // A registered view's look changed outside the model (a keep-awake switch,
     // say): the islands redraw.
     virtual void redraw() = 0;

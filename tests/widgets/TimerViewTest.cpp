@@ -245,6 +245,14 @@ TEST(TimerView, ARunningAlarmShowsItsSymbolAndAPausedCardStandsStill) {
     ASSERT_TRUE(content && content->timer);
     EXPECT_EQ(TimerView::redrawInterval(*content, card.now()), 0.5);
     EXPECT_TRUE(card.drawn().contains(content->timer->label(card.env.clock().now())));
+    // The settled island draws no whole frames: the countdown's slot alone is
+    // repainted, at the card's own pace.
+    const QSizeF panel(IslandSnapshots::kPanelSize);
+    EXPECT_EQ(card.view.frameInterval(card.now()), 0);
+    const auto moving = card.view.motions(panel, card.now());
+    ASSERT_EQ(moving.size(), 1u);
+    EXPECT_EQ(moving[0].interval, 0.5);
+    EXPECT_TRUE(card.view.islandRect(panel, card.now()).contains(moving[0].rect));
 
     card.timers.togglePause();
     const QImage before = card.draw();
@@ -253,6 +261,7 @@ TEST(TimerView, ARunningAlarmShowsItsSymbolAndAPausedCardStandsStill) {
     ASSERT_FALSE(before.isNull());
     EXPECT_EQ(card.drawn(), textsBefore);
     EXPECT_TRUE(before == after) << "a paused card is the same picture five seconds on";
+    EXPECT_TRUE(card.view.motions(panel, card.now()).empty());
     EXPECT_EQ(TimerView::redrawInterval(*card.view.content().as<IslandContent::Timer>(), card.now()), 0);
 }
 

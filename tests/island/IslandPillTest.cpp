@@ -1,0 +1,158 @@
+#include "island/CardPainters.h"
+#include "island/IslandWidget.h"
+#include "media/ArtworkImages.h"
+#include "media/Marquee.h"
+#include "media/MediaCards.h"
+#include "model/CoverFlip.h"
+#include "model/IslandModel.h"
+#include "model/Lyrics.h"
+#include "support/FixedTextMeasurer.h"
+#include "support/ImageChecks.h"
+#include "support/TestHost.h"
+#include "support/TestModel.h"
+#include "support/TestTracks.h"
+#include "ui/DrawnTexts.h"
+#include "ui/FrameTime.h"
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const NotchGeometry kNotched{200, 38, true};
+const NotchGeometry kPlain{200, 0, false};
+const QString kLong = QStringLiteral("A title far too long for any pill at all");
+
+// One island on a virtual clock with the media views registered.
+struct PillIsland {
+    explicit PillIsland(NotchGeometry notch) : widget(model, notch, 1, env.clock(), cards) {
+        Marquee::clearWidths();
+        measurer.setWidth(kLong, 900);
+        MediaCards::addTo(cards, covers, flip, env.clock());
+        widget.resize(900, 420);
+    }
+    ~PillIsland() { Marquee::clearWidths(); }
+
+    // Lets the island settle into the present content.
+    void settle() {
+        env.clock().advance(2);
+        widget.grab();
+    }
+    std::vector<double> intervals() {
+        std::vector<double> found;
+        for (const auto& m : widget.view().motions(QSizeF(widget.size()), FrameTime::now(env.clock())))
+            found.push_back(m.interval);
+        return found;
+    }
+
+    TestHost env;  // before the measurer: a host starts with the real fonts
+    FixedTextMeasurer measurer;
+    ArtworkImages covers{env.clock()};
+    CoverFlip flip{env.clock(), env.defaults()};
+    CardPainters cards;
+    TestModel model{env, IslandModel::Role::preview};
+    IslandWidget widget;
+};
+
+NowPlaying track(const QString& title, bool playing) {
+    NowPlaying t = TestTracks::song(playing);
+    t.title = title;
+    return t;
+}
+
+}  // namespace
+
+TEST(IslandPill, APausedPillWhoseTitleFitsSchedulesNoFrameAtAll) {
+    PillIsland island(kPlain);
+    island.settle();
+    const int idle = island.env.clock().scheduledCount();
+    island.model.setNowPlaying(track("Song", false));
+    island.settle();
+    EXPECT_EQ(island.widget.view().content().kind(), IslandContent::Kind::pill);
+    EXPECT_TRUE(island.intervals().empty());
+    EXPECT_EQ(island.env.clock().scheduledCount(), idle);
+}
+
+TEST(IslandPill, TheBarsAndAGlidingTitleAreRepaintedOnTheirOwnSchedules) {
+    PillIsland island(kPlain);
+    island.settle();
+    const int idle = island.env.clock().scheduledCount();
+
+    island.model.setNowPlaying(track("Song", true));
+    island.settle();
+    EXPECT_EQ(island.intervals(), std::vector<double>{1.0 / 30});
+    EXPECT_EQ(island.env.clock().scheduledCount(), idle + 1) << "one timer for the bars, none for the island";
+    // The moving rectangle is the bars' frame inside the island, not the island.
+    const auto motions = island.widget.view().motions(QSizeF(island.widget.size()), FrameTime::now(island.env.clock()));
+    const QRectF islandRect =
+        island.widget.view().islandRect(QSizeF(island.widget.size()), FrameTime::now(island.env.clock()));
+    ASSERT_EQ(motions.size(), 1u);
+    EXPECT_EQ(motions[0].rect.size(), QSizeF(16, 14));
+    EXPECT_TRUE(islandRect.contains(motions[0].rect));
+
+    island.model.setNowPlaying(track(kLong, true));
+    island.settle();
+    EXPECT_EQ(island.intervals(), (std::vector<double>{1.0 / 30, 1.0 / 60}));
+    EXPECT_EQ(island.env.clock().scheduledCount(), idle + 2);
+
+    // Paused with a title that fits again: every part timer is gone.
+    island.model.setNowPlaying(track("Song", false));
+    island.settle();
+    EXPECT_EQ(island.env.clock().scheduledCount(), idle);
+}
+
+TEST(IslandPill, DrawnInThePillSlotAsTheRegionsOfTheIsland) {
+    PillIsland island(kNotched);
+    island.model.setNowPlaying(track("Song", true));
+    island.settle();
+    const QImage image = island.widget.grab().toImage();
+    const QRect drawn = ImageChecks::opaqueBounds(image);
+    EXPECT_EQ(drawn.width(), 304) << "the notch widened by the pill";
+    const auto* region = island.widget.view().hits().named("media.pill");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->rect.toAlignedRect(), drawn) << "the whole pill";
+    // Something of the accent bars in the right wing, nothing over the notch but black.
+    EXPECT_GT(ImageChecks::count(
+                  image, [](const QColor& c) { return ImageChecks::near(c, Palette::accent(), 60) && c.alpha() > 0; },
+                  QRect(drawn.left() + 252, 0, 52, 38)),
+              0);
+}
+
+TEST(IslandPill, TheBandShowsTheTitleLineBesideANotchWhileLyricsShow) {
+    for (const bool notched : {true, false}) {
+        PillIsland island(notched ? kNotched : kPlain);
+        island.model.setNowPlaying(track(kLong, true));
+        LyricLine first;
+        first.time = 1;
+        first.text = "la";
+        LyricLine second;
+        second.time = 2;
+        second.text = "la la";
+        island.model.setLyrics(Lyrics::make({first, second}, true, "test"));
+        island.model.setShowsLyrics(true);
+        island.model.setIsHovered(true);
+        island.model.setHoveredDisplay(1);
+        island.settle();
+        ASSERT_EQ(island.widget.view().content().kind(), IslandContent::Kind::expanded);
+        QImage image(900, 420, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        DrawnTexts texts;
+        {
+            const DrawnTexts::Recording recording(texts, &image);
+            QPainter painter(&image);
+            island.widget.view().paint(painter, QSizeF(900, 420), FrameTime::now(island.env.clock()));
+        }
+        bool titled = false;
+        for (const auto& text : texts.texts())
+            if (text.full == kLong + QStringLiteral(" — ") + TestTracks::song().artist) {
+                titled = true;
+                EXPECT_NEAR(text.points, 10, 1e-3);
+                EXPECT_NEAR(text.opacity, 0.5, 1e-3);
+                EXPECT_GE(text.rect.left(), 450 + 100 + 24 - 1) << "right of the notch, inset 24";
+            }
+        EXPECT_EQ(titled, notched) << (notched ? "beside a notch" : "no title without a notch");
+        bool glides = false;
+        for (double i : island.intervals()) glides = glides || i == 1.0 / 60;
+        EXPECT_EQ(glides, notched);
+    }
+}
