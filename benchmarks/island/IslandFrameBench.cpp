@@ -11,7 +11,9 @@
 #include "support/TestTracks.h"
 #include "ui/FrameTime.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QWindow>
 #include <QPainter>
 #include <QRegion>
 
@@ -58,9 +60,16 @@ void openCardWidgetFrame(benchmark::State& state) {
     w.model.setHoveredDisplay(1);
     w.model.setIsHovered(true);
     IslandWindow window;
+    window.resize(IslandSnapshots::kPanelSize);
     auto* widget = new IslandWidget(w.model, kNotched, 1, w.env.clock(), w.cards);
     window.setContent(widget);
     window.show();
+    // A window the platform has not exposed yet paints nothing: repaint()
+    // would return at once and the figure would measure nothing.
+    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!window.windowHandle() || !window.windowHandle()->isExposed())
+        return state.SkipWithError("the panel window was never exposed");
     w.env.clock().advance(2);  // the spring at rest
     const QRect island =
         widget->view().islandRect(QSizeF(widget->size()), FrameTime::now(w.env.clock())).toAlignedRect();

@@ -1,0 +1,112 @@
+#include "base/Formatters.h"
+#include "calendar/AgendaView.h"
+#include "calendar/CalendarController.h"
+#include "calendar/EventAnnouncement.h"
+#include "support/FixedTextMeasurer.h"
+#include "support/TestHost.h"
+#include "support/TestModel.h"
+#include "ui/HitRegions.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+// A calendar of this year in Berlin time, read on a Monday morning.
+struct Calendar {
+    Calendar() {
+        Formatters::setLocale("en_US");
+        Formatters::setTimeZone("Europe/Berlin");
+        env.clock().setWallClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0), kBerlin));
+    }
+
+    AgendaEvent event(const QString& id, int minutes, std::optional<QUrl> join = std::nullopt) {
+        const QDateTime start = env.clock().now().addSecs(qint64(minutes) * 60);
+        return {id, "Title " + id, start, start.addSecs(1800), false, std::nullopt, std::move(join)};
+    }
+
+    // Paints into one reused image, as the island does on every redraw.
+    template <class View>
+    void paintFrames(benchmark::State& state, const View& view, QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        HitRegions hits;
+        const typename View::Services services{env.clock(), env.defaults(), env.host().workspace()};
+        for (auto _ : state) {
+            image.fill(Qt::black);
+            hits.clear();
+            QPainter painter(&image);
+            view.paint(painter, QRectF(QPointF(), QSizeF(size)), env.clock().now(), services, &hits);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+
+    TestHost env;
+    FixedTextMeasurer measurer;
+};
+
+// One refresh of a started controller over a store of 500 events spread over
+// the year, a third of them with a meeting link in their notes; the grid
+// shows the whole year, the widest read a refresh makes.
+void calendarRefresh(benchmark::State& state) {
+    Calendar c;
+    auto& store = c.env.host().calendarStore();
+    store.setStatus(CalendarAuthorization::fullAccess);
+    QList<CalendarStoreEvent> events;
+    const QDateTime first(QDate(2026, 1, 1), QTime(9, 0), kBerlin);
+    for (int i = 0; i < 500; ++i) {
+        CalendarStoreEvent e;
+        e.id = QStringLiteral("event-%1").arg(i);
+        e.title = QStringLiteral("Meeting %1").arg(i);
+        e.start = first.addSecs(qint64(i) * 63'072);  // spread over the year
+        e.end = e.start.addSecs(1800);
+        e.calendarId = QStringLiteral("Work");
+        e.location = QStringLiteral("Room %1").arg(i % 12);
+        if (i % 3 == 0) e.notes = QStringLiteral("Agenda first, then: https://zoom.us/j/8123456%1?pwd=x").arg(i);
+        events.append(e);
+    }
+    store.setEvents(events);
+    c.env.clock().runPending();
+    TestModel model{c.env};
+    CalendarController controller{model,
+                                  c.env.host().application(),
+                                  c.env.clock(),
+                                  c.env.defaults(),
+                                  c.env.host().calendarStore(),
+                                  c.env.host().sounds()};
+    controller.start();
+    controller.setScope(CalendarScope::year);
+    // A change of the store is what makes a started controller read it again.
+    const int before = store.reads();
+    for (auto _ : state) emit store.changed();
+    // Proof that each round read the store rather than nothing.
+    state.counters["reads"] = benchmark::Counter(double(store.reads() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(calendarRefresh)->Unit(benchmark::kMillisecond);
+
+// The meeting pop-up with its join button, ten minutes before the start.
+void eventCardFrame(benchmark::State& state) {
+    Calendar c;
+    const EventAnnouncement card(c.event("a", 10, QUrl("https://meet.google.com/abc-defg-hij")),
+                                 [](const AgendaEvent&) {});
+    c.paintFrames(state, card, {560, 56});
+}
+BENCHMARK(eventCardFrame)->Unit(benchmark::kMicrosecond);
+
+// The agenda of six events: four rows, "+2 more", join buttons and "Ignore".
+void agendaFrame(benchmark::State& state) {
+    Calendar c;
+    const QUrl meet("https://meet.google.com/abc-defg-hij");
+    const AgendaView agenda(
+        {c.event("0", 10, meet), c.event("1", 60), c.event("2", 90, meet), c.event("3", 120), c.event("4", 180),
+         c.event("5", 240)},
+        [](const AgendaEvent&) {}, QString("0"));
+    c.paintFrames(state, agenda, {600, 114});
+}
+BENCHMARK(agendaFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
