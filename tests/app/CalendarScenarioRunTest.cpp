@@ -44,3 +44,23 @@ TEST(CalendarScenarioRun, TheSwitchAsksTheScriptedStoreAndReadsTheAgenda) {
     EXPECT_EQ(calendarLines, (QStringList{"calendar: access granted", "calendar: 2 upcoming, next Design review in 10m",
                                           "calendar: pop-up in 10m"}));
 }
+
+TEST(CalendarScenarioRun, APoppedUpCardGoesFifteenSecondsLater) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
+    const ScenarioRun run = ScenarioRun::start(env.home(), R"({"events": [
+      {"at": 0, "event": "clock", "now": "2026-03-02T09:00:00Z", "zone": "Europe/Berlin"},
+      {"at": 0, "event": "calendarAccess", "status": "notDetermined", "answer": "grant"},
+      {"at": 0, "event": "calendarEvents", "events": [
+        {"id": "review", "title": "Design review", "startIn": 600, "endIn": 2400}]},
+      {"at": 0.2, "event": "hook", "name": "setCalendar", "value": true},
+      {"at": 1, "event": "state", "label": "popped"},
+      {"at": 14.5, "event": "state", "label": "still up"},
+      {"at": 15.5, "event": "state", "label": "gone"},
+      {"at": 15.6, "event": "quit"}]})");
+    ASSERT_EQ(run.states.size(), 3) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+    EXPECT_EQ(run.states[0]["eventPopup"], "review");
+    EXPECT_EQ(run.states[1]["eventPopup"], "review");
+    EXPECT_TRUE(run.states[2]["eventPopup"].isNull()) << "the card hides itself 15 s after it popped";
+}

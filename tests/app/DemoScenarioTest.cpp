@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,4 +68,21 @@ TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     EXPECT_FALSE(closed["timerRang"].toBool());
     EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(),
                             [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
+}
+
+TEST(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {
+    TestHost env;
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
+    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
+    QMap<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    ASSERT_TRUE(states.contains("calendar on")) << run.errors.toStdString();
+    EXPECT_EQ(states["calendar on"]["eventPopup"], "design-review");
+    EXPECT_EQ(states["calendar on"]["sounds"].toArray(), QJsonArray{"Ping"});
+    // Ignored, it stays down, even at its start ten minutes later.
+    EXPECT_TRUE(states["meeting ignored"]["eventPopup"].isNull());
+    EXPECT_TRUE(states["at the meeting's start"]["eventPopup"].isNull());
+    EXPECT_EQ(states["at the meeting's start"]["sounds"].toArray(), QJsonArray{"Ping"}) << "no second ping";
 }
