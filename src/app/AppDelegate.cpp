@@ -104,7 +104,12 @@ AppDelegate::AppDelegate(QObject* parent)
           if (Host::current().clock().isVirtual()) return nullptr;
           Host& host = Host::current();
           auto environment = HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults());
-          environment.onAnswer = [&running = host.runningApplications()] { running.renewOwnRegistration(); };
+          // The URL socket's upkeep rides on the ping the main thread answers
+          // anyway, so an idle program wakes once every two seconds, not twice.
+          environment.onAnswer = [&running = host.runningApplications(), &urls = host.urlEvents()] {
+              running.renewOwnRegistration();
+              urls.upkeep();
+          };
           return std::make_unique<HangWatchdog>(std::move(environment));
       }) {
     WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),

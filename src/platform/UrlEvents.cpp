@@ -32,7 +32,13 @@ void LocalSocketUrlEvents::handlerRegistered() {
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] { accept(); });
     if (!listen() && m_report)
         m_report(QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
-    if (m_clock) m_checks = m_clock->every(kCheckInterval, [this] { check(); });
+    if (m_clock && !m_checkedByCaller) m_checks = m_clock->every(kCheckInterval, [this] { check(); });
+}
+
+void LocalSocketUrlEvents::upkeep() {
+    m_checkedByCaller = true;
+    m_checks.cancel();
+    check();
 }
 
 bool LocalSocketUrlEvents::listen() {

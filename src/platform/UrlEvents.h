@@ -23,6 +23,11 @@ public:
 
     // Replaces any earlier handler.
     void setHandler(Handler handler);
+    // Housekeeping for a caller that already wakes now and then (the hang
+    // watchdog's ping): from the first call on, the form's own periodic
+    // upkeep stops and each call does it instead, so an idle program wakes
+    // once for both. Nothing to do by default.
+    virtual void upkeep() {}
 
 protected:
     explicit UrlEvents(QObject* parent = nullptr) : QObject(parent) {}
@@ -44,10 +49,10 @@ private:
 // copy that died: register only once this copy is known to be the only one.
 //
 // A flood must not shut it: at most kMaxConnections are open at once (more
-// are closed as they come), and with a clock, every kCheckInterval seconds a
-// connection silent for kIdleSeconds is closed and a server that stopped
-// listening (the system ran out of file descriptors) listens again, with a
-// log line.
+// are closed as they come), and with a clock, every kCheckInterval seconds (or
+// at each upkeep() once that is called) a connection silent for kIdleSeconds
+// is closed and a server that stopped listening (the system ran out of file
+// descriptors) listens again, with a log line.
 class LocalSocketUrlEvents final : public UrlEvents {
     Q_OBJECT
 public:
@@ -64,6 +69,7 @@ public:
     QString socketPath() const { return m_path; }
     bool isListening() const;
     int openConnections() const { return int(m_lastHeard.size()); }
+    void upkeep() override;
 
 protected:
     void handlerRegistered() override;
@@ -82,4 +88,5 @@ private:
     QHash<QLocalSocket*, double> m_lastHeard;  // open connections, when each last sent something
     bool m_listenFailed = false;               // reported once per outage
     TimerHandle m_checks;
+    bool m_checkedByCaller = false;  // upkeep() was called: no timer of its own
 };

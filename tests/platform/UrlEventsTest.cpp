@@ -141,6 +141,28 @@ TEST(LocalSocketUrlEvents, AFloodOfHeldConnectionsLeavesItListening) {
     EXPECT_EQ(got, QStringList{"halvane://scan"});
 }
 
+// The hang watchdog's ping does the upkeep in the program: the socket then
+// keeps no timer of its own, and each upkeep drops silent connections.
+TEST(LocalSocketUrlEvents, UpkeepFromTheCallerReplacesItsOwnTimer) {
+    TestHost env;
+    const QString path = env.home() + "/u.sock";
+    const int before = env.clock().scheduledCount();
+    LocalSocketUrlEvents events(path, {}, &env.clock());
+    events.setHandler([](const QString&) {});
+    EXPECT_EQ(env.clock().scheduledCount(), before + 1);
+    events.upkeep();
+    EXPECT_EQ(env.clock().scheduledCount(), before);
+
+    QLocalSocket client;
+    client.connectToServer(path);
+    ASSERT_TRUE(client.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.openConnections() == 1; }, 5000));
+    env.clock().advance(LocalSocketUrlEvents::kIdleSeconds + 1);
+    EXPECT_EQ(events.openConnections(), 1) << "nothing checks between upkeeps";
+    events.upkeep();
+    EXPECT_EQ(events.openConnections(), 0);
+}
+
 // Connects while no descriptor is left, until the server gives up. The
 // sanitizer's type check opens a pipe, which cannot work then, so it is off
 // here (and a lambda would not inherit that).
