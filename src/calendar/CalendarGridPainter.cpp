@@ -7,9 +7,17 @@
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 
-#include <QFontMetricsF>
+#include <QList>
 
 namespace CalendarGridPainter {
+
+namespace {
+struct PaintedFont {
+    double points;
+    QFont::Weight weight;
+    QFont font;
+};
+}  // namespace
 
 void draw(QPainter& painter, const CalendarGridFrame& frame, HitRegions* hits) {
     painter.save();
@@ -28,19 +36,26 @@ void draw(QPainter& painter, const CalendarGridFrame& frame, HitRegions* hits) {
         Symbols::draw(painter, symbol.name, symbol.centre, symbol.points,
                       Palette::withOpacity(Palette::text(), symbol.opacity), symbol.weight);
 
+    // A frame draws a hundred texts in half a dozen fonts: each made once.
+    QList<PaintedFont> fonts;
+    const auto fontFor = [&](double points, QFont::Weight weight) -> const QFont& {
+        for (const auto& f : fonts)
+            if (f.points == points && f.weight == weight) return f.font;
+        fonts.append({points, weight, TextLine::font(painter, points, weight)});
+        return fonts.last().font;
+    };
+    painter.save();
     for (const auto& text : frame.texts) {
         if (text.text.isEmpty() || text.rect.width() <= 0) continue;
-        const QFont font = TextLine::font(painter, text.points, text.weight);
+        const QFont& font = fontFor(text.points, text.weight);
         const QColor colour = Palette::withOpacity(text.colour, text.opacity);
-        const QString shown =
-            QFontMetricsF(font, painter.device()).elidedText(text.text, Qt::ElideRight, text.rect.width() + 0.5);
-        painter.save();
+        // Laid out to fit, measured with the same fonts: drawn as it is.
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(text.rect, int(text.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
-        DrawnTexts::note(painter, text.rect, shown, text.full, font, colour);
-        painter.restore();
+        painter.drawText(text.rect, int(text.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, text.text);
+        DrawnTexts::note(painter, text.rect, text.text, text.full, font, colour);
     }
+    painter.restore();
 
     if (hits)
         for (const auto& region : frame.regions) hits->add({region.name, region.rect, QString(), region.action});

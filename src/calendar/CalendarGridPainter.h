@@ -7,7 +7,7 @@
 class HitRegions;
 
 // Draws a laid-out calendar grid as it is: fills, then symbols, then texts
-// (each on one line, cut again should the fonts run wider than measured);
+// (each on one line, as the layout cut it to fit);
 // adds its regions to `hits` when given.
 namespace CalendarGridPainter {
 

@@ -10,10 +10,13 @@
 #include "ui/TextMeasurer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <tuple>
 
 namespace {
 
@@ -33,55 +36,63 @@ const std::array<const char*, 12> kGridMonthInitials{"Jan", "Feb", "Mar", "Apr",
 
 QString gridTr(const char* text) { return QCoreApplication::translate("CalendarGridView", text); }
 
-double gridWidth(const QString& text, double points, QFont::Weight weight) {
+double gridWidth(const QString& text, const QFont& font) {
     if (text.isEmpty()) return 0;
-    return std::ceil(TextMeasurer::current().width(text, TextMeasurer::systemFont(points, weight)));
+    return std::ceil(TextMeasurer::current().width(text, font));
 }
 
-// `text` cut at its end with an ellipsis until it fits `width`.
-QString gridElided(const QString& text, double width, double points, QFont::Weight weight) {
-    const QFont font = TextMeasurer::systemFont(points, weight);
-    const TextMeasurer& measurer = TextMeasurer::current();
-    if (measurer.width(text, font) <= width) return text;
+// `text` cut at its end with an ellipsis until it fits `width`, by `measure`
+// (a text's width in the line's font).
+template <class Measure>
+QString gridElided(const QString& text, double width, const Measure& measure) {
+    const double full = measure(text);
+    if (full <= width) return text;
     const QString ellipsis(QChar(0x2026));
-    // The longest prefix that fits with the ellipsis, found by halving.
-    qsizetype fits = 0;
-    qsizetype tooLong = text.size();
-    while (tooLong - fits > 1) {
-        const qsizetype mid = (fits + tooLong) / 2;
-        if (measurer.width(text.left(mid).trimmed() + ellipsis, font) <= width)
-            fits = mid;
-        else
-            tooLong = mid;
-    }
-    return fits == 0 ? ellipsis : text.left(fits).trimmed() + ellipsis;
+    const auto fits = [&](qsizetype n) { return measure(text.left(n).trimmed() + ellipsis) <= width; };
+    // Start where the text's average character says, then walk: a couple of
+    // measurements instead of one per halving.
+    qsizetype n = std::clamp<qsizetype>(qsizetype(double(text.size()) * width / full), 0, text.size() - 1);
+    while (n > 0 && !fits(n)) --n;
+    while (n + 1 < text.size() && fits(n + 1)) ++n;
+    return n == 0 ? ellipsis : text.left(n).trimmed() + ellipsis;
 }
 
 // `text` wrapped at spaces into at most `maxLines` lines of `width`; a word
 // wider than a line is broken where it must be, and what does not fit in the
 // last line is cut with an ellipsis.
-QStringList gridWrapped(const QString& text, double width, int maxLines, double points, QFont::Weight weight) {
-    const QFont font = TextMeasurer::systemFont(points, weight);
-    const TextMeasurer& measurer = TextMeasurer::current();
-    const auto fitsLine = [&](const QString& line) { return measurer.width(line, font) <= width; };
+template <class Measure>
+QStringList gridWrapped(const QString& text, double width, int maxLines, const Measure& measure) {
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const double space = measure(QStringLiteral(" "));
     QStringList lines;
-    QString rest = text.trimmed();
-    while (!rest.isEmpty() && lines.size() < maxLines - 1) {
-        if (fitsLine(rest)) break;
-        // The most words that fit; failing that, the most characters.
-        qsizetype cut = -1;
-        for (qsizetype space = rest.indexOf(' '); space > 0; space = rest.indexOf(' ', space + 1)) {
-            if (!fitsLine(rest.left(space))) break;
-            cut = space;
+    qsizetype next = 0;  // the first word not yet placed
+    while (next < words.size() && lines.size() < maxLines - 1) {
+        double used = measure(words[next]);
+        if (used > width) {
+            // A word longer than the line: as many of its characters as fit.
+            const QString& word = words[next];
+            qsizetype cut = 1;
+            while (cut < word.size() && measure(word.left(cut + 1)) <= width) ++cut;
+            lines.append(word.left(cut));
+            if (cut < word.size()) {
+                QStringList rest = words.mid(next + 1);
+                rest.prepend(word.mid(cut));
+                return lines + gridWrapped(rest.join(QLatin1Char(' ')), width, maxLines - int(lines.size()), measure);
+            }
+            ++next;
+            continue;
         }
-        if (cut < 0) {
-            cut = 1;
-            while (cut < rest.size() && fitsLine(rest.left(cut + 1))) ++cut;
+        qsizetype end = next + 1;
+        while (end < words.size()) {
+            const double more = space + measure(words[end]);
+            if (used + more > width) break;
+            used += more;
+            ++end;
         }
-        lines.append(rest.left(cut).trimmed());
-        rest = rest.mid(cut).trimmed();
+        lines.append(words.mid(next, end - next).join(QLatin1Char(' ')));
+        next = end;
     }
-    if (!rest.isEmpty()) lines.append(gridElided(rest, width, points, weight));
+    if (next < words.size()) lines.append(gridElided(words.mid(next).join(QLatin1Char(' ')), width, measure));
     return lines;
 }
 
@@ -98,6 +109,32 @@ struct CalendarGridView::Builder {
     QDateTime now;
     const UserDefaults& defaults;
     QTimeZone zone;
+    // The fonts of one layout, made once each (making one looks the system
+    // font up), and the widths measured in them: a week measures the same
+    // words and times again and again. A deque keeps each font in place.
+    std::deque<std::tuple<double, QFont::Weight, QFont>> fontList;
+    QHash<QString, double> widths;
+
+    const QFont& fonts(double points, QFont::Weight weight) {
+        for (const auto& [p, w, font] : fontList)
+            if (p == points && w == weight) return font;
+        fontList.emplace_back(points, weight, TextMeasurer::systemFont(points, weight));
+        return std::get<2>(fontList.back());
+    }
+    // A text's width in that font, as TextMeasurer gives it.
+    auto measurer(double points, QFont::Weight weight) {
+        const QFont& font = fonts(points, weight);
+        const QString prefix =
+            QString::number(points) + QLatin1Char('/') + QString::number(int(weight)) + QLatin1Char('/');
+        return [this, &font, prefix](const QString& text) {
+            if (text.isEmpty()) return 0.0;
+            const QString key = prefix + text;
+            if (const auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+            const double width = TextMeasurer::current().width(text, font);
+            widths.insert(key, width);
+            return width;
+        };
+    }
     double left = 0;
     double right = 0;
     double y = 0;  // the next part's top
@@ -113,7 +150,8 @@ struct CalendarGridView::Builder {
     // One line, cut to the rectangle's width.
     void line(const QString& full, const QRectF& rect, double points, QFont::Weight weight, double opacity,
               Qt::Alignment alignment = Qt::AlignLeft, const QColor& colour = Palette::text()) {
-        text(gridElided(full, rect.width(), points, weight), full, rect, points, weight, opacity, alignment, colour);
+        text(gridElided(full, rect.width(), measurer(points, weight)), full, rect, points, weight, opacity, alignment,
+             colour);
     }
     void fill(CalendarGridFrame::Fill::Shape shape, const QRectF& rect, double radius, const QColor& colour,
               double opacity) {
@@ -169,7 +207,7 @@ QString CalendarGridView::timeRange(const AgendaEvent& event, const UserDefaults
 
 CalendarGridFrame CalendarGridView::layout(const QRectF& slot, const QDateTime& now,
                                            const UserDefaults& defaults) const {
-    Builder b{{}, slot, now, defaults, CalendarDays::zone()};
+    Builder b{{}, slot, now, defaults, CalendarDays::zone(), {}, {}};
     b.left = slot.left() + kInset;
     b.right = std::max(b.left, slot.right() - kInset);
     b.y = slot.top();
@@ -200,7 +238,7 @@ void CalendarGridView::topRow(Builder& b) const {
         QString label = enumText(scope);
         label[0] = label[0].toUpper();
         const bool selected = scope == m_content.scope;
-        const QRectF rect(x, top, gridWidth(label, 10, QFont::Medium) + 16, kRowHeight);
+        const QRectF rect(x, top, gridWidth(label, b.fonts(10, QFont::Medium)) + 16, kRowHeight);
         b.fill(CalendarGridFrame::Fill::Shape::continuous, rect, kRowHeight / 2, Palette::text(), selected ? 1 : 0);
         b.text(label, label, rect.adjusted(8, 2.5, -8, -2.5), 10, QFont::Medium, selected ? 1 : 0.5, Qt::AlignHCenter,
                selected ? QColor(Qt::black) : Palette::text());
@@ -210,7 +248,8 @@ void CalendarGridView::topRow(Builder& b) const {
     // From the trailing edge: the right chevron, the heading, the left chevron.
     const QRectF forward(b.right - kGridChevron, top, kGridChevron, kRowHeight);
     const QString title = heading(m_content.scope, m_content.days);
-    const double titleWidth = std::min(gridWidth(title, 10, QFont::Normal), std::max(0.0, forward.left() - 2 - x));
+    const double titleWidth =
+        std::min(gridWidth(title, b.fonts(10, QFont::Normal)), std::max(0.0, forward.left() - 2 - x));
     const QRectF titleRect(forward.left() - 2 - titleWidth, top, titleWidth, kRowHeight);
     const QRectF back(titleRect.left() - 2 - kGridChevron, top, kGridChevron, kRowHeight);
     b.chevron("calendar.step.back", "chevron.left", back, 9, 0.45, send([](CalendarControl& c) { c.step(-1); }));
@@ -241,11 +280,11 @@ void CalendarGridView::dayHeader(Builder& b, const AgendaDay& day) const {
     const double titleLeft = back.right() + 6;
     const QString count = eventCount(day.events.size());
     const double countWidth =
-        std::min(gridWidth(count, 10, QFont::Normal), std::max(0.0, backward.left() - 6 - titleLeft));
+        std::min(gridWidth(count, b.fonts(10, QFont::Normal)), std::max(0.0, backward.left() - 6 - titleLeft));
     const QRectF countRect(backward.left() - 6 - countWidth, top, countWidth, kRowHeight);
     const QString date = Formatters::string(day.date, QStringLiteral("EEEE d MMMM"));
     const double titleWidth =
-        std::min(gridWidth(date, 11, QFont::DemiBold), std::max(0.0, countRect.left() - 6 - titleLeft));
+        std::min(gridWidth(date, b.fonts(11, QFont::DemiBold)), std::max(0.0, countRect.left() - 6 - titleLeft));
     b.line(date, QRectF(titleLeft, top, titleWidth, kRowHeight), 11, QFont::DemiBold, 1);
     b.line(count, countRect, 10, QFont::Normal, 0.4);
     b.y = top + kRowHeight + kRowSpacing;
@@ -282,9 +321,9 @@ void CalendarGridView::week(Builder& b) const {
             // The badge keeps its own size at the column's leading edge.
             const QString weekday = Formatters::string(day.date, QStringLiteral("EEE")).toUpper();
             const QString number = QString::number(CalendarDays::dayOf(day.date, b.zone).day());
-            const double weekdayWidth = gridWidth(weekday, 8.5, QFont::DemiBold);
+            const double weekdayWidth = gridWidth(weekday, b.fonts(8.5, QFont::DemiBold));
             const QFont::Weight numberWeight = today ? QFont::Bold : QFont::Normal;
-            const double numberWidth = gridWidth(number, 10.5, numberWeight);
+            const double numberWidth = gridWidth(number, b.fonts(10.5, numberWeight));
             const QRectF badge(column.left(), top, 5 + weekdayWidth + 3 + numberWidth + 5, kGridBadge);
             b.fill(CalendarGridFrame::Fill::Shape::continuous, badge, kGridBadge / 2, Qt::white, today ? 0.16 : 0);
             b.text(weekday, weekday, QRectF(badge.left() + 5, top + 1.5, weekdayWidth, kGridLine), 8.5, QFont::DemiBold,
@@ -306,7 +345,7 @@ void CalendarGridView::week(Builder& b) const {
                 // The title gets every line the panel's sizing counted for it,
                 // so the column is exactly as tall as the panel expects.
                 const int titleLines = lines(event, n, titleColumn) - (event.isAllDay ? 0 : 1);
-                const QStringList wrapped = gridWrapped(event.title, width, titleLines, 9, QFont::Normal);
+                const QStringList wrapped = gridWrapped(event.title, width, titleLines, b.measurer(9, QFont::Normal));
                 for (qsizetype l = 0; l < wrapped.size(); ++l)
                     b.text(wrapped[l], event.title, QRectF(x, y + double(l) * kGridLine, width, kGridLine), 9,
                            QFont::Normal, 0.75);
@@ -379,7 +418,8 @@ void CalendarGridView::year(Builder& b) const {
             const QString count = tally.count > 0
                                       ? gridTr("%lld").replace(QStringLiteral("%lld"), QString::number(tally.count))
                                       : gridTr("\u2013");
-            const double countWidth = std::min(gridWidth(count, 9.5, QFont::Normal), std::max(0.0, rect.width() - 14));
+            const double countWidth =
+                std::min(gridWidth(count, b.fonts(9.5, QFont::Normal)), std::max(0.0, rect.width() - 14));
             const QRectF countRect(rect.right() - 7 - countWidth, rect.top(), countWidth, rect.height());
             const QFont::Weight weight = tally.isCurrent ? QFont::Bold : QFont::Normal;
             const QString label = kGridMonthInitials[size_t(i)];
