@@ -7,6 +7,7 @@
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 
+#include <QFontMetricsF>
 #include <QList>
 
 namespace CalendarGridPainter {
@@ -16,6 +17,7 @@ struct PaintedFont {
     double points;
     QFont::Weight weight;
     QFont font;
+    QFontMetricsF metrics;
 };
 }  // namespace
 
@@ -38,22 +40,30 @@ void draw(QPainter& painter, const CalendarGridFrame& frame, HitRegions* hits) {
 
     // A frame draws a hundred texts in half a dozen fonts: each made once.
     QList<PaintedFont> fonts;
-    const auto fontFor = [&](double points, QFont::Weight weight) -> const QFont& {
+    const auto fontFor = [&](double points, QFont::Weight weight) -> const PaintedFont& {
         for (const auto& f : fonts)
-            if (f.points == points && f.weight == weight) return f.font;
-        fonts.append({points, weight, TextLine::font(painter, points, weight)});
-        return fonts.last().font;
+            if (f.points == points && f.weight == weight) return f;
+        const QFont font = TextLine::font(painter, points, weight);
+        fonts.append({points, weight, font, QFontMetricsF(font, painter.device())});
+        return fonts.last();
     };
     painter.save();
     for (const auto& text : frame.texts) {
         if (text.text.isEmpty() || text.rect.width() <= 0) continue;
-        const QFont& font = fontFor(text.points, text.weight);
+        const PaintedFont& font = fontFor(text.points, text.weight);
         const QColor colour = Palette::withOpacity(text.colour, text.opacity);
-        // Laid out to fit, measured with the same fonts: drawn as it is.
-        painter.setFont(font);
+        // Laid out to fit, measured with the same fonts: drawn as it is, from
+        // its baseline (a point costs less to draw at than a box to lay out in).
+        double x = text.rect.left();
+        if (text.alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const double width = font.metrics.horizontalAdvance(text.text);
+            x = text.alignment & Qt::AlignRight ? text.rect.right() - width : text.rect.center().x() - width / 2;
+        }
+        const double baseline = text.rect.center().y() + (font.metrics.ascent() - font.metrics.descent()) / 2;
+        painter.setFont(font.font);
         painter.setPen(colour);
-        painter.drawText(text.rect, int(text.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, text.text);
-        DrawnTexts::note(painter, text.rect, text.text, text.full, font, colour);
+        painter.drawText(QPointF(x, baseline), text.text);
+        DrawnTexts::note(painter, text.rect, text.text, text.full, font.font, colour);
     }
     painter.restore();
 
