@@ -311,68 +311,65 @@ void CalendarGridView::week(Builder& b) const {
     const double top = b.y;
     const double titleColumn = columnWidth(b.slot.width());
     double bottom = top;
-    if (!days.isEmpty()) {
-        const double share = (b.right - b.left - 6.0 * double(days.size() - 1)) / double(days.size());
-        for (qsizetype i = 0; i < days.size(); ++i) {
-            const AgendaDay& day = days[i];
-            const QRectF column(b.left + double(i) * (share + 6), top, std::max(0.0, share), 0);
-            const bool today = b.isToday(day.date);
+    // Equal shares of the row, 6 apart.
+    const double share =
+        days.isEmpty() ? 0 : std::max(0.0, (b.right - b.left - 6.0 * double(days.size() - 1)) / double(days.size()));
+    const auto columnLeft = [&b, share](qsizetype i) { return b.left + double(i) * (share + 6); };
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const AgendaDay& day = days[i];
+        const QRectF column(columnLeft(i), top, share, 0);
+        const bool today = b.isToday(day.date);
 
-            // The badge keeps its own size at the column's leading edge.
-            const QString weekday = Formatters::string(day.date, QStringLiteral("EEE")).toUpper();
-            const QString number = QString::number(CalendarDays::dayOf(day.date, b.zone).day());
-            const double weekdayWidth = gridWidth(weekday, b.fonts(8.5, QFont::DemiBold));
-            const QFont::Weight numberWeight = today ? QFont::Bold : QFont::Normal;
-            const double numberWidth = gridWidth(number, b.fonts(10.5, numberWeight));
-            const QRectF badge(column.left(), top, 5 + weekdayWidth + 3 + numberWidth + 5, kGridBadge);
-            b.fill(CalendarGridFrame::Fill::Shape::continuous, badge, kGridBadge / 2, Qt::white, today ? 0.16 : 0);
-            b.text(weekday, weekday, QRectF(badge.left() + 5, top + 1.5, weekdayWidth, kGridLine), 8.5, QFont::DemiBold,
-                   today ? 0.8 : 0.35);
-            b.text(number, number, QRectF(badge.left() + 5 + weekdayWidth + 3, top + 1.5, numberWidth, kGridLine), 10.5,
-                   numberWeight, today ? 1 : 0.65);
+        // The badge keeps its own size at the column's leading edge.
+        const QString weekday = Formatters::string(day.date, QStringLiteral("EEE")).toUpper();
+        const QString number = QString::number(CalendarDays::dayOf(day.date, b.zone).day());
+        const double weekdayWidth = gridWidth(weekday, b.fonts(8.5, QFont::DemiBold));
+        const QFont::Weight numberWeight = today ? QFont::Bold : QFont::Normal;
+        const double numberWidth = gridWidth(number, b.fonts(10.5, numberWeight));
+        const QRectF badge(column.left(), top, 5 + weekdayWidth + 3 + numberWidth + 5, kGridBadge);
+        b.fill(CalendarGridFrame::Fill::Shape::continuous, badge, kGridBadge / 2, Qt::white, today ? 0.16 : 0);
+        b.text(weekday, weekday, QRectF(badge.left() + 5, top + 1.5, weekdayWidth, kGridLine), 8.5, QFont::DemiBold,
+               today ? 0.8 : 0.35);
+        b.text(number, number, QRectF(badge.left() + 5 + weekdayWidth + 3, top + 1.5, numberWidth, kGridLine), 10.5,
+               numberWeight, today ? 1 : 0.65);
 
-            double y = top + kGridBadge + 1;
-            const double x = column.left() + kGridChipInset;
-            const double width = std::max(0.0, column.width() - 2 * kGridChipInset);
-            const int n = int(day.events.size());
-            for (int e = 0; e < std::min(n, 3); ++e) {
-                const AgendaEvent& event = day.events[e];
-                if (!event.isAllDay) {
-                    const QString start = ClockStyle::shortTime(event.start, b.defaults);
-                    b.line(start, QRectF(x, y, width, kGridLine), 9, QFont::Medium, 0.4);
-                    y += kGridLine;
-                }
-                // The title gets every line the panel's sizing counted for it,
-                // so the column is exactly as tall as the panel expects.
-                const int titleLines = lines(event, n, titleColumn) - (event.isAllDay ? 0 : 1);
-                const QStringList wrapped = gridWrapped(event.title, width, titleLines, b.measurer(9, QFont::Normal));
-                for (qsizetype l = 0; l < wrapped.size(); ++l)
-                    b.text(wrapped[l], event.title, QRectF(x, y + double(l) * kGridLine, width, kGridLine), 9,
-                           QFont::Normal, 0.75);
-                y += kGridLine * titleLines;
-            }
-            if (n == 0) {
-                b.line(gridTr("\u2014"), QRectF(x, y, width, kGridLine), 9, QFont::Normal, 0.18);
-                y += kGridLine;
-            } else if (n > 3) {
-                const QString more = gridTr("+%lld more").replace(QStringLiteral("%lld"), QString::number(n - 3));
-                b.line(more, QRectF(x, y, width, kGridLine), 9, QFont::Normal, 0.35);
+        double y = top + kGridBadge + 1;
+        const double x = column.left() + kGridChipInset;
+        const double width = std::max(0.0, column.width() - 2 * kGridChipInset);
+        const int n = int(day.events.size());
+        for (int e = 0; e < std::min(n, 3); ++e) {
+            const AgendaEvent& event = day.events[e];
+            if (!event.isAllDay) {
+                const QString start = ClockStyle::shortTime(event.start, b.defaults);
+                b.line(start, QRectF(x, y, width, kGridLine), 9, QFont::Medium, 0.4);
                 y += kGridLine;
             }
-            bottom = std::max(bottom, y);
+            // The title gets every line the panel's sizing counted for it,
+            // so the column is exactly as tall as the panel expects.
+            const int titleLines = lines(event, n, titleColumn) - (event.isAllDay ? 0 : 1);
+            const QStringList wrapped = gridWrapped(event.title, width, titleLines, b.measurer(9, QFont::Normal));
+            for (qsizetype l = 0; l < wrapped.size(); ++l)
+                b.text(wrapped[l], event.title, QRectF(x, y + double(l) * kGridLine, width, kGridLine), 9,
+                       QFont::Normal, 0.75);
+            y += kGridLine * titleLines;
         }
+        if (n == 0) {
+            b.line(gridTr("\u2014"), QRectF(x, y, width, kGridLine), 9, QFont::Normal, 0.18);
+            y += kGridLine;
+        } else if (n > 3) {
+            const QString more = gridTr("+%lld more").replace(QStringLiteral("%lld"), QString::number(n - 3));
+            b.line(more, QRectF(x, y, width, kGridLine), 9, QFont::Normal, 0.35);
+            y += kGridLine;
+        }
+        bottom = std::max(bottom, y);
     }
     const double height = std::max(kGridShortWeek, bottom + kGridBottom - b.slot.top());
     // Each column takes clicks over the whole height of the row.
-    if (!days.isEmpty()) {
-        const double share = (b.right - b.left - 6.0 * double(days.size() - 1)) / double(days.size());
-        for (qsizetype i = 0; i < days.size(); ++i) {
-            const QDateTime date = days[i].date;
-            b.region("calendar.day." + gridDayName(date, b.zone),
-                     QRectF(b.left + double(i) * (share + 6), top, std::max(0.0, share),
-                            b.slot.top() + height - kGridBottom - top),
-                     send([date](CalendarControl& c) { c.select(date); }));
-        }
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDateTime date = days[i].date;
+        b.region("calendar.day." + gridDayName(date, b.zone),
+                 QRectF(columnLeft(i), top, share, b.slot.top() + height - kGridBottom - top),
+                 send([date](CalendarControl& c) { c.select(date); }));
     }
     b.y = b.slot.top() + height;
 }
