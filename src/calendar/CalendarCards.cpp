@@ -1,6 +1,7 @@
 #include "calendar/CalendarCards.h"
 
 #include "calendar/AgendaView.h"
+#include "calendar/CalendarGridView.h"
 #include "calendar/EventAnnouncement.h"
 #include "model/CardRegistry.h"
 #include "model/IslandModel.h"
@@ -26,6 +27,15 @@ CalendarCards::CalendarCards(CardRegistry& cards, IslandModel& model, Services s
             if (const auto imminent = live->imminent()) ignorable = imminent->id;
         AgendaView(card.events, joined, ignorable)
             .paint(painter, slot, s.clock.now(), {s.clock, s.defaults, s.workspace}, hits);
+    });
+    // The grid draws only when the model changes: it has no timeline.
+    cards.add<IslandContent::CalendarGrid>([s, live](QPainter& painter, const IslandContent::CalendarGrid& grid,
+                                                     const QRectF& slot, double, HitRegions* hits) {
+        CalendarControl* controller = live ? live->calendar() : nullptr;
+        auto clear = [live] {
+            if (live) live->setSelectedDay(std::nullopt);
+        };
+        CalendarGridView(grid, controller, clear).paint(painter, slot, s.clock.now(), s.defaults, hits);
     });
     connect(&model, &IslandModel::changed, this, [this](IslandModel::Field field) {
         using F = IslandModel::Field;

@@ -225,6 +225,15 @@ void chevron(const Ink& ink, double direction) {
     ink.stroke(v, 1.2);
 }
 
+// Pointing left (-1) or right (1): the calendar grid's steps.
+void sidewaysChevron(const Ink& ink, double direction) {
+    QPainterPath v;
+    v.moveTo(-0.14 * direction, -0.3);
+    v.lineTo(0.16 * direction, 0);
+    v.lineTo(-0.14 * direction, 0.3);
+    ink.stroke(v, 1.2);
+}
+
 void pauseFill(const Ink& ink) {
     ink.fill(roundedRect(-0.3, -0.38, 0.2, 0.76, 0.05));
     ink.fill(roundedRect(0.1, -0.38, 0.2, 0.76, 0.05));
@@ -286,6 +295,8 @@ const QHash<QString, Drawing>& drawings() {
         {"person.crop.circle", personCropCircle},
         {"chevron.up", [](const Ink& ink) { chevron(ink, 1); }},
         {"chevron.down", [](const Ink& ink) { chevron(ink, -1); }},
+        {"chevron.left", [](const Ink& ink) { sidewaysChevron(ink, -1); }},
+        {"chevron.right", [](const Ink& ink) { sidewaysChevron(ink, 1); }},
         {"pause.fill", pauseFill},
         {"play.fill", playFill},
         {"xmark", xmark},

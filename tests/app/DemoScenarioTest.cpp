@@ -56,6 +56,8 @@ TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     EXPECT_TRUE(shown({"Timer", "Alarm", "00", "05", "Start"})) << "the setter";
     EXPECT_TRUE(shown({"4:59"})) << "a second after the 5-minute preset";
     EXPECT_TRUE(shown({"Time's up"})) << "the ringing card";
+    EXPECT_TRUE(shown({"Week", "Month", "Year", "1 Mar \u2013 7 Mar", "SUN"})) << "the calendar's week";
+    EXPECT_TRUE(shown({"Tuesday 3 March", "Sprint planning"})) << "a day opened in the calendar's month";
 
     QJsonObject ringing, closed;
     for (const auto& state : run.states) {
