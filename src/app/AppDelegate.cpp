@@ -92,7 +92,11 @@ AppDelegate::AppDelegate(QObject* parent)
       m_model(hostClock(), defaults(), IslandModel::Role::live,
               {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
       m_webEndpoints(std::make_unique<WebEndpoints>(defaults(), ScanLog::write)),
-      m_browsers(std::make_unique<BrowserSource>(Host::current().runningApplications())),
+      m_browsers(std::make_unique<BrowserSource>(BrowserSource::Services{
+          Host::current().runningApplications(), Host::current().appleScript(), Host::current().audioHardware(),
+          hostClock(), *m_webEndpoints,
+          AutomationPermission::Services{Host::current().runningApplications(), Host::current().appleEvents(),
+                                         hostClock(), Host::current().threads()}})),
       m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
       m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),

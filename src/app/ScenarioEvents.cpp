@@ -1,6 +1,7 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
+#include "app/BrowserSourceScenario.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
@@ -404,6 +405,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });
+    BrowserSourceScenario::bind(scenario, delegate, host);
 }
 
 }  // namespace ScenarioEvents

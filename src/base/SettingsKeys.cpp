@@ -60,6 +60,7 @@ constexpr std::array kAll{
     spotifyAccountsBaseURL.info(),
     spotifyApiBaseURL.info(),
     spotifyOEmbedBaseURL.info(),
+    videoThumbnailBaseURL.info(),
 };
 
 }  // namespace

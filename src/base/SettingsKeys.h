@@ -184,6 +184,7 @@ inline constexpr Key<QString> lrclibBaseURL{"lrclibBaseURL"};
 inline constexpr Key<QString> spotifyAccountsBaseURL{"spotifyAccountsBaseURL"};
 inline constexpr Key<QString> spotifyApiBaseURL{"spotifyApiBaseURL"};
 inline constexpr Key<QString> spotifyOEmbedBaseURL{"spotifyOEmbedBaseURL"};
+inline constexpr Key<QString> videoThumbnailBaseURL{"videoThumbnailBaseURL"};
 
 // Every key above, in the order written.
 std::span<const KeyInfo> all();

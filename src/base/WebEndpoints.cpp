@@ -12,6 +12,7 @@ const Settings::Key<QString>& keyFor(WebService service) {
     case WebService::spotifyAccounts: return Settings::spotifyAccountsBaseURL;
     case WebService::spotifyApi: return Settings::spotifyApiBaseURL;
     case WebService::spotifyOEmbed: return Settings::spotifyOEmbedBaseURL;
+    case WebService::videoThumbnail: return Settings::videoThumbnailBaseURL;
     }
     return Settings::lrclibBaseURL;
 }
@@ -33,6 +34,7 @@ QUrl WebEndpoints::builtIn(WebService service) {
     case WebService::spotifyAccounts: return QUrl(QStringLiteral("https://accounts.spotify.com"));
     case WebService::spotifyApi: return QUrl(QStringLiteral("https://api.spotify.com"));
     case WebService::spotifyOEmbed: return QUrl(QStringLiteral("https://open.spotify.com"));
+    case WebService::videoThumbnail: return QUrl(QStringLiteral("https://i.ytimg.com"));
     }
     return {};
 }
@@ -66,11 +68,11 @@ QUrl WebEndpoints::base(WebService service) const {
     return builtIn(service);
 }
 
-QUrl WebEndpoints::url(WebService service, const QString& path) const {
+QUrl WebEndpoints::url(WebService service, const QString& path, QUrl::ParsingMode mode) const {
     QUrl url = base(service);
-    QString prefix = url.path();
+    QString prefix = url.path(mode == QUrl::DecodedMode ? QUrl::FullyDecoded : QUrl::FullyEncoded);
     while (prefix.endsWith('/')) prefix.chop(1);
-    url.setPath(prefix + path);
+    url.setPath(prefix + path, mode);
     return url;
 }
 

@@ -15,7 +15,7 @@
 class UserDefaults;
 
 // The web services the program talks to.
-enum class WebService { lrclib, spotifyAccounts, spotifyApi, spotifyOEmbed };
+enum class WebService { lrclib, spotifyAccounts, spotifyApi, spotifyOEmbed, videoThumbnail };
 
 template <>
 struct EnumTexts<WebService> {
@@ -24,6 +24,7 @@ struct EnumTexts<WebService> {
         std::pair{WebService::spotifyAccounts, "spotifyAccounts"},
         std::pair{WebService::spotifyApi, "spotifyApi"},
         std::pair{WebService::spotifyOEmbed, "spotifyOEmbed"},
+        std::pair{WebService::videoThumbnail, "videoThumbnail"},
     };
 };
 
@@ -44,7 +45,8 @@ public:
     // The base address in use now.
     QUrl base(WebService service) const;
     // `path` ("/api/get") under the base address, with the base's path prefix.
-    QUrl url(WebService service, const QString& path) const;
+    // `mode` says how `path` is written (QUrl::StrictMode: percent-encoded).
+    QUrl url(WebService service, const QString& path, QUrl::ParsingMode mode = QUrl::DecodedMode) const;
 
     // Points the service elsewhere for this run only; false (logged) when the
     // address would not be accepted as a setting either.

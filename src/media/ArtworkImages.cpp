@@ -2,6 +2,7 @@
 
 #include "base/ScanLog.h"
 #include "media/CoverDecoder.h"
+#include "media/LogText.h"
 #include "platform/Clock.h"
 
 #include <QNetworkReply>
@@ -87,7 +88,7 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
 
 void ArtworkImages::answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized) {
     reply->deleteLater();
-    const QString name = lastPathComponent(url);
+    const QString name = LogText::oneLine(lastPathComponent(url));
     if (oversized > 0) {
         ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(oversized).arg(name));
         failed(url, number);
@@ -97,7 +98,8 @@ void ArtworkImages::answered(const QUrl& url, int number, QNetworkReply* reply, 
     // a transfer that brought no answer at all is a failed attempt.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
-        ScanLog::write(QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(reply->errorString()));
+        ScanLog::write(
+            QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(LogText::oneLine(reply->errorString())));
         failed(url, number);
         return;
     }
@@ -121,8 +123,9 @@ void ArtworkImages::decoded(const QUrl& url, int number, qint64 length, const QI
         store(url, image);
         return;
     }
-    ScanLog::write(
-        QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(length).arg(lastPathComponent(url)));
+    ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2")
+                       .arg(length)
+                       .arg(LogText::oneLine(lastPathComponent(url))));
     failed(url, number);
 }
 

@@ -1,6 +1,7 @@
 #include "media/MusicSource.h"
 
 #include "base/ScanLog.h"
+#include "media/LogText.h"
 #include "media/PositionQuery.h"
 #include "platform/Clock.h"
 #include "platform/PlayerScripting.h"
@@ -107,7 +108,7 @@ std::optional<QByteArray> MusicSource::bytes(MusicArtworkScripting& artwork) con
             continue;
         }
         if (const auto* other = std::get_if<ScriptingValue::Other>(&value->content))
-            ScanLog::write(QStringLiteral("media: Music artwork came back as ") + other->typeName);
+            ScanLog::write(QStringLiteral("media: Music artwork came back as ") + LogText::oneLine(other->typeName));
         // A reference to a reference is a value of no use here either.
         else if (std::holds_alternative<ScriptingValue::Reference>(value->content))
             ScanLog::write(QStringLiteral("media: Music artwork came back as Reference"));

@@ -1,6 +1,7 @@
 #include "media/SpotifyLikes.h"
 
 #include "base/ScanLog.h"
+#include "media/LogText.h"
 
 #include <QUrlQuery>
 
@@ -22,12 +23,7 @@ void SpotifyLikes::handleCallback(const QUrl& url) {
     const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
     if (!error.isEmpty()) {
         setStatus(QStringLiteral("Spotify said: ") + error);
-        // The value comes from outside: it may not start a line of its own in the log.
-        QString shown = error;
-        for (QChar& c : shown)
-            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                c = QLatin1Char(' ');
-        ScanLog::write(QStringLiteral("spotify: login refused — ") + shown);
+        ScanLog::write(QStringLiteral("spotify: login refused — ") + LogText::oneLine(error));
         return;
     }
     setStatus(QStringLiteral("That login didn't come back with a code."));

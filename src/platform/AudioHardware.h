@@ -23,7 +23,7 @@ enum class AudioTransport {
 };
 
 // The audio hardware: the default output device and its output volume, mute
-// and transport type. Every answer reflects the moment of the call; any
+// and transport type, and the processes playing audio. Every answer reflects the moment of the call; any
 // thread may call.
 class AudioHardware : public QObject {
     Q_OBJECT
@@ -49,4 +49,14 @@ public:
     virtual std::optional<bool> isMuted(AudioDeviceID device) const = 0;
     // Writes the output mute; true when the device accepted it.
     virtual bool setMuted(AudioDeviceID device, bool muted) = 0;
+
+    // A process that uses audio: its bundle identifier (a helper process's
+    // begins with its application's) and whether it is playing to an output.
+    struct Process {
+        QString bundleID;
+        bool runningOutput = false;
+        bool operator==(const Process&) const = default;
+    };
+    // The processes using audio now; nothing when the list cannot be read.
+    virtual std::optional<QList<Process>> processes() const = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/DesktopWorkspace.h"
 #include "platform/PointerFollower.h"
 #include "platform/UnavailablePlayerScripting.h"
+#include "platform/UnavailableAppleScript.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -55,6 +56,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     spaces->setAvailable(false);
     m_windowSpaces = std::move(spaces);
     if (!mode.simulatedPlayers) m_playerScripting = std::make_unique<UnavailablePlayerScripting>();
+    if (!mode.simulatedPlayers) m_appleScript = std::make_unique<UnavailableAppleScript>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

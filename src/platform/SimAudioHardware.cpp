@@ -90,3 +90,13 @@ const AudioDevice* SimAudioHardware::find(AudioDeviceID device) const {
 AudioDevice* SimAudioHardware::find(AudioDeviceID device) {
     return const_cast<AudioDevice*>(std::as_const(*this).find(device));
 }
+
+std::optional<QList<AudioHardware::Process>> SimAudioHardware::processes() const {
+    std::lock_guard lock(m_mutex);
+    return m_processes;
+}
+
+void SimAudioHardware::setProcesses(const std::optional<QList<Process>>& processes) {
+    std::lock_guard lock(m_mutex);
+    m_processes = processes;
+}

@@ -35,12 +35,15 @@ public:
     bool hasMute(AudioDeviceID device) const override;
     std::optional<bool> isMuted(AudioDeviceID device) const override;
     bool setMuted(AudioDeviceID device, bool muted) override;
+    std::optional<QList<Process>> processes() const override;
 
     // The devices present and the default output among them.
     void addDevice(const AudioDevice& device);  // replaces a device with the same id
     void removeDevice(AudioDeviceID device);    // also clears the default output when it was this one
     void setDefaultOutputDevice(AudioDeviceID device);
     std::optional<AudioDevice> device(AudioDeviceID device) const;
+    // The processes using audio; nothing: the list cannot be read. Starts empty.
+    void setProcesses(const std::optional<QList<Process>>& processes);
 
 private:
     const AudioDevice* find(AudioDeviceID device) const;  // with m_mutex held
@@ -49,4 +52,5 @@ private:
     mutable std::mutex m_mutex;
     QList<AudioDevice> m_devices;
     AudioDeviceID m_defaultOutput = 0;
+    std::optional<QList<Process>> m_processes = QList<Process>{};
 };

@@ -68,6 +68,9 @@ SimulatedHost::SimulatedHost(Options options) {
     m_playerScripting = std::make_unique<SimPlayerScripting>(
         SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
+    m_appleScript = std::make_unique<SimAppleScript>(SimAppleScript::Services{
+        *m_clock, *m_threads, appleEvents(),
+        [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); }});
 }
 
 SimulatedHost::~SimulatedHost() = default;

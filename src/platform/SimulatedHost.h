@@ -5,6 +5,7 @@
 #include "platform/SimAlerts.h"
 #include "platform/SimApplication.h"
 #include "platform/SimAppleEvents.h"
+#include "platform/SimAppleScript.h"
 #include "platform/SimAudioHardware.h"
 #include "platform/SimCalendarStore.h"
 #include "platform/SimClock.h"
@@ -73,6 +74,7 @@ public:
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
+    SimAppleScript& appleScript() const { return sim<SimAppleScript>(Host::appleScript()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

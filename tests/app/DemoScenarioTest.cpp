@@ -31,21 +31,29 @@ QList<QStringList> snapshotTexts(const QString& out) {
     return shots;
 }
 
+// Each test plays the whole demo once, as the run command does.
+class DemoScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
+        QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        // The demo names its covers beside itself; the run reads it from the home folder.
+        const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
+        ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
+        for (const QString& name : covers.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
+        run = ScenarioRun::start(env.home(), demo.readAll());
+        EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+    }
+
+    TestHost env;
+    ScenarioRun run;
+};
+
 }  // namespace
 
-TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
-    TestHost env;
-    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
-    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    // The demo names its covers beside itself; the run reads it from the home folder.
-    const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
-    ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
-    for (const QString& name : covers.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
-    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
-    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
-
+TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     const QList<QStringList> shots = snapshotTexts(run.out);
     const auto shown = [&shots](const QStringList& wanted) {
         for (const auto& texts : shots)
@@ -72,12 +80,7 @@ TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
                             [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
 }
 
-TEST(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {
-    TestHost env;
-    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
-    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
+TEST_F(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {
     QMap<QString, QJsonObject> states;
     for (const auto& state : run.states) states[state["label"].toString()] = state;
     ASSERT_TRUE(states.contains("calendar on")) << run.errors.toStdString();
@@ -87,4 +90,29 @@ TEST(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {
     EXPECT_TRUE(states["meeting ignored"]["eventPopup"].isNull());
     EXPECT_TRUE(states["at the meeting's start"]["eventPopup"].isNull());
     EXPECT_EQ(states["at the meeting's start"]["sounds"].toArray(), QJsonArray{"Ping"}) << "no second ping";
+}
+
+TEST_F(DemoScenario, ABrowserTabJoinsAndChromeQuits) {
+    QMap<QString, QJsonObject> media;
+    for (const auto& state : run.states) media[state["label"].toString()] = state["media"].toObject();
+    const auto track = [&](const char* label) { return media[label]["browserTrack"].toObject(); };
+    const auto chromeTab = [&](const char* label) {
+        return media[label]["browsers"].toObject()["com.google.Chrome"].toObject()["tabs"].toArray()[0].toObject();
+    };
+
+    EXPECT_EQ(track("browser tab playing")["title"], "Night Drive");
+    EXPECT_EQ(track("browser tab playing")["artist"], "The Lanterns");
+    EXPECT_EQ(track("browser tab playing")["playing"], true);
+    EXPECT_GT(track("browser tab moving")["position"].toDouble(), track("browser tab playing")["position"].toDouble());
+    EXPECT_GT(chromeTab("browser tab moving")["currentTime"].toDouble(),
+              chromeTab("browser tab playing")["currentTime"].toDouble());
+    EXPECT_TRUE(media["browser tab playing"]["blockedName"].isNull());
+
+    EXPECT_EQ(media["browser blocks scripts"]["blockedName"], "Chrome");
+    EXPECT_TRUE(track("browser blocks scripts")["trackID"].toString().startsWith("browsertab:"));
+
+    EXPECT_TRUE(media["browser quit"]["browserTrack"].isNull());
+    EXPECT_TRUE(media["browser quit"]["browsers"].toObject().isEmpty());
+    EXPECT_TRUE(media["browser quit"]["blockedName"].isNull());
+    EXPECT_TRUE(run.log.filter("browser: Chrome blocks scripts").size() == 1);
 }

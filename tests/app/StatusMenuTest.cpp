@@ -102,6 +102,31 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     delegate.browsers().setJavaScriptBlocked(kChromeID, false);
 }
 
+TEST(StatusMenu, BrowserItemFollowsTheJavaScriptProbe) {
+    TestHost env;
+    AppDelegate delegate;
+    launch(env, delegate);
+    SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
+    const auto browserItemShown = [&] { return item.open().contains("Set up YouTube music…"); };
+    const auto probe = [&] {
+        std::optional<bool> allowed;
+        env.clock().inBackground([&] { allowed = delegate.browsers().javaScriptAllowed(); });
+        env.clock().runPending();
+        return allowed;
+    };
+
+    env.host().runningApplications().launch(kSafariID);
+    env.host().appleEvents().setAnswer(kSafariID, AppleEvents::kGranted);
+    SimBrowser& safari = env.host().appleScript().browser(kSafariID);
+    safari.setTab(0, 0, {"https://example.com/", "Page", {}, {}, false, false, false, {}, {}});
+    safari.setJavaScript(false);
+    EXPECT_EQ(probe(), false);
+    EXPECT_TRUE(browserItemShown()) << "Safari refuses JavaScript";
+    safari.setJavaScript(true);
+    EXPECT_EQ(probe(), true);
+    EXPECT_FALSE(browserItemShown()) << "the probe ran: Safari no longer counts as blocking";
+}
+
 TEST(StatusMenu, ItemsRunTheirActions) {
     TestHost env;
     AppDelegate delegate;

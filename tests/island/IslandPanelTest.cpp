@@ -23,6 +23,7 @@
 #include "lockscreen/LockScreenClick.h"
 #include "media/ActivePlayer.h"
 #include "media/BrowserSource.h"
+#include "support/TestBrowserSource.h"
 #include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
 #include "platform/Accessibility.h"
@@ -110,7 +111,8 @@ protected:
     FixedTextMeasurer measurer;
     TestCards cards;
     TestModel model{env, IslandModel::Role::preview};
-    BrowserSource browsers{env.host().runningApplications()};
+    TestBrowserSource browserSource{env};
+    BrowserSource& browsers = browserSource.source;
     ActivePlayer player{env.clock(), env.host().runningApplications(), browsers};
     MusicVolume volume{env.clock(), player};
     ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};

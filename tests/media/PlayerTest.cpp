@@ -2,6 +2,7 @@
 
 #include "media/BrowserSource.h"
 #include "platform/RunningApplications.h"
+#include "support/TestBrowserSource.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ TEST(Player, NamesAndRunningTests) {
         TestHost env;
         auto& running = env.host().runningApplications();
         running.setRunning(c.running);
-        BrowserSource browsers(running);
+        TestBrowserSource made(env);
+        BrowserSource& browsers = made.source;
         browsers.setChosen(BrowserSource::browsers().at(3));  // Arc, never running here
         EXPECT_EQ(Players::name(c.player, browsers), c.name);
         EXPECT_EQ(Players::isRunning(c.player, running, browsers), c.isRunning);
@@ -43,7 +45,8 @@ TEST(Player, BrowserNameFollowsTheChosenBrowserWhileItRuns) {
     TestHost env;
     auto& running = env.host().runningApplications();
     const auto& table = BrowserSource::browsers();
-    BrowserSource browsers(running);
+    TestBrowserSource made(env);
+    BrowserSource& browsers = made.source;
     running.setRunning({"com.apple.Safari", "com.brave.Browser"});
 
     browsers.setChosen(table.at(2));  // Edge is not running: the first running one in table order
@@ -66,8 +69,10 @@ TEST(Player, EachBrowserSourceRemembersOnlyItsOwnChoice) {
     TestHost env;
     auto& running = env.host().runningApplications();
     running.setRunning({"com.brave.Browser", "com.apple.Safari"});
-    BrowserSource chosen(running);
-    BrowserSource fresh(running);
+    TestBrowserSource madeChosen(env);
+    TestBrowserSource madeFresh(env);
+    BrowserSource& chosen = madeChosen.source;
+    BrowserSource& fresh = madeFresh.source;
 
     chosen.setChosen(BrowserSource::browsers().at(4));
     chosen.setJavaScriptBlocked("com.apple.Safari", true);
