@@ -28,6 +28,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
+#include "platform/NotificationDatabase.h"
 
 #include <atomic>
 #include <cstdio>

@@ -12,6 +12,7 @@
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
+#include "platform/SimNotificationDatabase.h"
 #include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
@@ -73,6 +74,9 @@ public:
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
+    SimNotificationDatabase& notificationDatabase() const {
+        return sim<SimNotificationDatabase>(Host::notificationDatabase());
+    }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 
