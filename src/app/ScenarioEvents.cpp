@@ -12,6 +12,7 @@
 #include "model/IslandSection.h"
 #include "platform/CalendarScenario.h"
 #include "platform/LoopbackHttpServer.h"
+#include "platform/NotificationScenario.h"
 #include "platform/RealClock.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/SimWorkspace.h"
@@ -20,6 +21,7 @@
 #include "ui/FrameTime.h"
 #include "ui/ScrollInput.h"
 #include "widgets/TimerController.h"
+#include "widgets/NotificationController.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -374,6 +376,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
+    });
+    NotificationScenario::bind(scenario, host, [&delegate, &host] {
+        return QJsonValue(NotificationController::describe(delegate.model().notifications(), host.clock().now()));
     });
 }
 
