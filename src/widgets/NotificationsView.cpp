@@ -55,7 +55,8 @@ void NotificationsView::paint(QPainter& painter, const IslandContent::Notificati
     const QFont clearFont = TextLine::font(painter, 9.5, QFont::DemiBold);
     const double clearWidth = noteTextWidth(clearTitle, clearFont);
     const QRectF clearRect(header.right() - clearWidth, header.top(), clearWidth, header.height());
-    TextLine::draw(painter, clearRect.adjusted(-2, 0, 2, 0), clearTitle, clearFont, Palette::accent());
+    TextLine::draw(painter, QRectF(header.center().x(), header.top(), header.width() / 2, header.height()), clearTitle,
+                   clearFont, Palette::accent(), Qt::AlignRight);
     if (hits)
         hits->add({QStringLiteral("notifications.clear"), clearRect, {}, [control] {
                        if (control) control->clear();
@@ -119,7 +120,9 @@ void NotificationsView::row(QPainter& painter, const IslandNotification& note, N
     const QFont ageFont = TextLine::font(painter, 9.5, QFont::Normal);
     const double ageWidth = noteTextWidth(age, ageFont);
     const QRectF ageRect(rect.right() - ageWidth, rect.top(), ageWidth, rect.height());
-    TextLine::draw(painter, ageRect.adjusted(-1, 0, 1, 0), age, ageFont, noteFaded(0.4), Qt::AlignRight);
+    // Drawn right-aligned in the whole row, so a font wider than measured still fits.
+    TextLine::draw(painter, QRectF(rect.left(), rect.top(), rect.width(), rect.height()), age, ageFont, noteFaded(0.4),
+                   Qt::AlignRight);
 
     const double textLeft = icon.right() + kNoteRowSpacing;
     const double textWidth = std::max(0.0, ageRect.left() - kNoteAgeGap - textLeft);

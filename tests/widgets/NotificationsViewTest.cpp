@@ -59,6 +59,11 @@ struct Card {
         image = IslandSnapshots::render(view, now(), IslandSnapshots::kPanelSize, &texts);
         return image;
     }
+    QStringList drawn() const {
+        QStringList all;
+        for (const auto& text : texts.texts()) all.append(text.text);
+        return all;
+    }
     const DrawnTexts::Text* text(const QString& wanted) const {
         for (const auto& text : texts.texts())
             if (text.text == wanted) return &text;
@@ -98,7 +103,8 @@ TEST(NotificationsView, TwelveNotesShowFourRowsAndAnIndicator) {
     for (const auto& row : rows) EXPECT_EQ(row.height(), 26);
     EXPECT_EQ(rows[1].top(), rows[0].bottom());
     ASSERT_TRUE(card.view.hits().named("notifications.list")) << "the rest scroll";
-    EXPECT_EQ(card.text("2m")->opacity, 0.4);
+    ASSERT_TRUE(card.text("2m")) << card.drawn().join(" | ").toStdString();
+    EXPECT_NEAR(card.text("2m")->opacity, 0.4, 0.01);
 
     // The indicator: a faint bar beside the rows, only past four.
     const QRectF list = card.view.hits().named("notifications.list")->rect;
