@@ -32,6 +32,7 @@
 #include "platform/Host.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationDatabase.h"
 #include "platform/RunningApplications.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
@@ -209,7 +210,10 @@ void AppDelegate::launchIsland() {
     m_model.setCalendar(m_calendar.get());
     did(Step::calendarMade);
 
-    m_notifications = std::make_unique<NotificationController>(m_model, defaults());
+    m_notifications = std::make_unique<NotificationController>(
+        m_model, NotificationController::Services{hostClock(), defaults(), Host::current().workspace(),
+                                                  Host::current().notificationDatabase()});
+    m_model.setNotificationsControl(m_notifications.get());
     did(Step::notificationsMade);
     if (NotificationStore::isEnabled(defaults())) {
         m_notifications->start();

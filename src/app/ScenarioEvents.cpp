@@ -13,6 +13,7 @@
 #include "model/IslandSection.h"
 #include "platform/CalendarScenario.h"
 #include "platform/LoopbackHttpServer.h"
+#include "platform/NotificationScenario.h"
 #include "platform/RealClock.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/SimWorkspace.h"
@@ -21,6 +22,7 @@
 #include "ui/FrameTime.h"
 #include "ui/ScrollInput.h"
 #include "widgets/TimerController.h"
+#include "widgets/NotificationController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -406,6 +408,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });
     BrowserSourceScenario::bind(scenario, delegate, host);
+    NotificationScenario::bind(scenario, host, [&delegate, &host] {
+        return QJsonValue(NotificationController::describe(delegate.model().notifications(), host.clock().now()));
+    });
 }
 
 }  // namespace ScenarioEvents

@@ -22,6 +22,7 @@
 #include <variant>
 
 class TimerControl;
+class NotificationsControl;
 
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
@@ -95,6 +96,8 @@ public:
         // Whether Notification Centre's database can be read; an empty list
         // without it makes room for the Full Disk Access hint.
         bool storeReadable = false;
+        // The widget the card's buttons call; none (a preview) leaves them inert.
+        NotificationsControl* control = nullptr;
         bool operator==(const Notifications&) const = default;
     };
     struct CalendarGrid {
@@ -142,8 +145,9 @@ public:
         return IslandContent(Timer{std::move(timer), presets, control});
     }
     static IslandContent clipboard(QList<ClipItem> clips) { return IslandContent(Clipboard{std::move(clips)}); }
-    static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false) {
-        return IslandContent(Notifications{std::move(notes), storeReadable});
+    static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false,
+                                       NotificationsControl* control = nullptr) {
+        return IslandContent(Notifications{std::move(notes), storeReadable, control});
     }
     static IslandContent calendarGrid(QList<AgendaDay> days, std::optional<AgendaDay> day,
                                       CalendarScope scope = CalendarScope::week) {

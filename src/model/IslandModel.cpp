@@ -4,6 +4,7 @@
 #include "base/SettingsKeys.h"
 #include "model/CalendarControl.h"
 #include "model/ClipboardControl.h"
+#include "model/NotificationsControl.h"
 #include "model/ScanControl.h"
 #include "model/TimerControl.h"
 #include "platform/Bookmarks.h"
@@ -64,6 +65,11 @@ CalendarControl* IslandModel::calendar() const { return m_calendar.get(); }
 void IslandModel::setCalendar(CalendarControl* controller) {
     m_calendar.set(controller);
     emit changed(Field::calendar);
+}
+NotificationsControl* IslandModel::notificationsControl() const { return m_notificationsControl.get(); }
+void IslandModel::setNotificationsControl(NotificationsControl* controller) {
+    m_notificationsControl.set(controller);
+    emit changed(Field::notifications);
 }
 ScanControl* IslandModel::scans() const { return m_scans.get(); }
 void IslandModel::setScans(ScanControl* controller) {
@@ -183,7 +189,7 @@ IslandContent IslandModel::content(bool hovered) const {
         case IslandSection::calendar:
             return IslandContent::calendarGrid(m_calendarDays, m_selectedDay, m_calendarScope);
         case IslandSection::notifications:
-            return IslandContent::notifications(m_notifications, m_notificationStoreReadable);
+            return IslandContent::notifications(m_notifications, m_notificationStoreReadable, notificationsControl());
         case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets, timers());
         case IslandSection::clipboard: return IslandContent::clipboard(m_clips);
         case IslandSection::mirror: return IslandContent::mirror();

@@ -26,6 +26,7 @@
 
 class CalendarControl;
 class ClipboardControl;
+class NotificationsControl;
 class Clock;
 class ScanControl;
 class TimerControl;
@@ -183,6 +184,8 @@ public:
     void setCalendar(CalendarControl* controller);
     ScanControl* scans() const;
     void setScans(ScanControl* controller);
+    NotificationsControl* notificationsControl() const;
+    void setNotificationsControl(NotificationsControl* controller);
 
     // The shelf; every assignment stores the bookmarks (live model only).
     const QList<ShelfItem>& shelf() const { return m_shelf; }
@@ -249,6 +252,7 @@ private:
     Link<ClipboardControl> m_clipboard;
     Link<CalendarControl> m_calendar;
     Link<ScanControl> m_scans;
+    Link<NotificationsControl> m_notificationsControl;
     QList<ShelfItem> m_shelf;
     bool m_showsLyrics = true;
 };

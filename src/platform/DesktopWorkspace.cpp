@@ -1,6 +1,7 @@
 #include "platform/DesktopWorkspace.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -45,6 +46,21 @@ bool DesktopWorkspace::launch(const QString& bundleID) {
         if (m_report)
             m_report(QStringLiteral("workspace: applications cannot be started by identifier here — \"%1\" not started")
                          .arg(bundleID));
+    }
+    return false;
+}
+
+std::optional<QString> DesktopWorkspace::applicationLocation(const QString&) const { return std::nullopt; }
+
+QString DesktopWorkspace::displayName(const QString& path) const { return QFileInfo(path).fileName(); }
+
+QImage DesktopWorkspace::icon(const QString&) const { return {}; }
+
+bool DesktopWorkspace::openApplication(const QString& path) {
+    if (!m_reportedLaunch) {
+        m_reportedLaunch = true;
+        if (m_report)
+            m_report(QStringLiteral("workspace: applications cannot be opened here — \"%1\" not opened").arg(path));
     }
     return false;
 }

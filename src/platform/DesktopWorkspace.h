@@ -23,6 +23,13 @@ public:
     // database); none when none is, or the database cannot be asked.
     std::optional<QString> applicationFor(const QUrl& url) const override;
     bool launch(const QString& bundleID) override;
+    // None: this desktop knows no application by bundle identifier.
+    std::optional<QString> applicationLocation(const QString& bundleID) const override;
+    QString displayName(const QString& path) const override;
+    // None: no application is located here, so none has an icon.
+    QImage icon(const QString& path) const override;
+    // Reported once and refused, as launching is.
+    bool openApplication(const QString& path) override;
 
     // http, https and mailto: the links every desktop can open.
     static bool isWebLink(const QUrl& url);

@@ -29,6 +29,7 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
 #include "platform/AppleScript.h"
+#include "platform/NotificationDatabase.h"
 
 #include <atomic>
 #include <cstdio>

@@ -31,6 +31,7 @@ class CalendarStore;
 class DistributedNotifications;
 class PlayerScripting;
 class AppleScript;
+class NotificationDatabase;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -79,6 +80,7 @@ public:
     DistributedNotifications& distributedNotifications() const { return *m_distributedNotifications; }
     PlayerScripting& playerScripting() const { return *m_playerScripting; }
     AppleScript& appleScript() const { return *m_appleScript; }
+    NotificationDatabase& notificationDatabase() const { return *m_notificationDatabase; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -109,6 +111,7 @@ protected:
     std::unique_ptr<DistributedNotifications> m_distributedNotifications;
     std::unique_ptr<PlayerScripting> m_playerScripting;
     std::unique_ptr<AppleScript> m_appleScript;
+    std::unique_ptr<NotificationDatabase> m_notificationDatabase;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -13,6 +13,7 @@
 #include "platform/SimWindowSpaces.h"
 #include "platform/CanberraSounds.h"
 #include "platform/DesktopWorkspace.h"
+#include "platform/FileNotificationDatabase.h"
 #include "platform/PointerFollower.h"
 #include "platform/UnavailablePlayerScripting.h"
 #include "platform/UnavailableAppleScript.h"
@@ -57,6 +58,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     m_windowSpaces = std::move(spaces);
     if (!mode.simulatedPlayers) m_playerScripting = std::make_unique<UnavailablePlayerScripting>();
     if (!mode.simulatedPlayers) m_appleScript = std::make_unique<UnavailableAppleScript>();
+    if (!mode.simulatedNotifications)
+        m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

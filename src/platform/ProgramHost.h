@@ -31,6 +31,9 @@ public:
         // Spotify and Music as simulated players a scenario drives, rather
         // than this desktop's (which has neither).
         bool simulatedPlayers = false;
+        // Notification Centre's database behind a Full Disk Access switch a
+        // scenario turns, rather than this desktop's file alone.
+        bool simulatedNotifications = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -47,6 +50,7 @@ public:
     using Host::keychain;
     using Host::localDirectory;
     using Host::networkPath;
+    using Host::notificationDatabase;
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;

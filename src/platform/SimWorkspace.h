@@ -7,9 +7,12 @@
 #include <QSet>
 #include <QStringList>
 
+#include <mutex>
+
 // There is no desktop to open anything in: tests and scenarios say which
 // schemes have an application and which applications start, and every
-// request is recorded in the order it was made.
+// request is recorded in the order it was made. The installed applications
+// come from a table they fill; each has a plain icon of its own colour.
 class SimWorkspace final : public Workspace {
 public:
     // Web and mail links open; another scheme opens when it has an application.
@@ -17,17 +20,37 @@ public:
     std::optional<QString> applicationFor(const QUrl& url) const override;
     // Only the applications marked launchable start.
     bool launch(const QString& bundleID) override;
+    std::optional<QString> applicationLocation(const QString& bundleID) const override;
+    // The table's name for an application's path, else the file's name.
+    QString displayName(const QString& path) const override;
+    QImage icon(const QString& path) const override;
+    // Opens what the table holds; every request is recorded with launched().
+    bool openApplication(const QString& path) override;
+
+    struct InstalledApplication {
+        QString bundleID;
+        QString name;  // as the file manager shows it, ".app" and all
+        QString path;
+    };
+    // The installed applications from now on, replacing the table.
+    void setApplications(QList<InstalledApplication> applications);
 
     // `bundleID` handles links of `scheme` from now on (empty: no application).
     void setApplication(const QString& scheme, const QString& bundleID);
     void setLaunchable(const QString& bundleID, bool launches);
 
     // Every URL the program asked to open, and every application it asked to
-    // start, whatever the answer was.
+    // start (by identifier, or by path when it opened one), whatever the
+    // answer was.
     const QList<QUrl>& opened() const { return m_opened; }
     const QStringList& launched() const { return m_launched; }
 
 private:
+    std::optional<InstalledApplication> installed(const QString& bundleID, const QString& path) const;
+
+    // The table is read from background reads while a scenario may replace it.
+    mutable std::mutex m_mutex;
+    QList<InstalledApplication> m_installed;
     QHash<QString, QString> m_applications;
     QSet<QString> m_launchable;
     QList<QUrl> m_opened;

@@ -24,6 +24,8 @@
 #include "platform/SystemLog.h"
 #include "platform/WindowSpaces.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,6 +65,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
+    m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());
     m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);
     // Asks whichever running-applications service is in place when the question comes.
     m_playerScripting = std::make_unique<SimPlayerScripting>(

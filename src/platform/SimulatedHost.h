@@ -13,6 +13,7 @@
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
+#include "platform/SimNotificationDatabase.h"
 #include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
@@ -75,6 +76,9 @@ public:
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
     SimAppleScript& appleScript() const { return sim<SimAppleScript>(Host::appleScript()); }
+    SimNotificationDatabase& notificationDatabase() const {
+        return sim<SimNotificationDatabase>(Host::notificationDatabase());
+    }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -7,7 +8,9 @@
 
 // The desktop's workspace: opening a link in the application that handles
 // it, asking which application handles a kind of link, and starting an
-// application. Called on the main thread.
+// application, and what it knows of the installed applications. Called on the
+// main thread, except the three questions about installed applications, which
+// any thread may ask.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -22,4 +25,17 @@ public:
     // Starts the application with `bundleID`; whether it started. False when
     // no such application is installed or applications cannot be started here.
     virtual bool launch(const QString& bundleID) = 0;
+
+    // Where the installed application with `bundleID` lies; none when no such
+    // application is installed or applications are not known by identifier here.
+    virtual std::optional<QString> applicationLocation(const QString& bundleID) const = 0;
+    // The name the file manager shows for the file at `path`; the file's own
+    // name when it knows no other.
+    virtual QString displayName(const QString& path) const = 0;
+    // The icon of the application at `path`; a null image when it has none.
+    virtual QImage icon(const QString& path) const = 0;
+    // Opens the application at `path` without bringing it forward; whether
+    // it was asked to open. False when nothing lies there or applications
+    // cannot be opened here.
+    virtual bool openApplication(const QString& path) = 0;
 };

@@ -3,28 +3,105 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "widgets/NotificationStore.h"
+#include "platform/NotificationDatabase.h"
+#include "platform/Workspace.h"
 
-NotificationController::NotificationController(IslandModel& model, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_model(model), m_defaults(defaults) {}
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
 
-// Reading Notification Centre's database comes with the notifications widget.
+NotificationController::NotificationController(IslandModel& model, Services services, QObject* parent)
+    : QObject(parent),
+      m_model(model),
+      m_clock(services.clock),
+      m_defaults(services.defaults),
+      m_workspace(services.workspace),
+      m_database(services.database),
+      m_store(std::make_shared<const NotificationStore>(
+          NotificationStore::Services{services.database, services.workspace, services.temporaryFolder})) {}
+
 void NotificationController::start() {
-    m_polling = true;
-    m_model.setNotificationStoreReadable(NotificationStore::isReadable());
+    m_timer.cancel();
+    noteReadable(m_database.isReadable());
+    refresh();
+    // A cancelled timer never fires again, so a stopped poll makes no read.
+    m_timer = m_clock.every(kPollSeconds, [self = QPointer(this)] {
+        if (self) self->refresh();
+    });
 }
 
-// Opening System Settings at the Full Disk Access pane comes with the
-// notifications widget, together with the workspace service it needs.
 bool NotificationController::enable() {
     Settings::notificationsWidget.write(m_defaults, true);
+    const bool readable = m_database.isReadable();
+    if (!readable) {
+        ScanLog::write(QStringLiteral("notifications: store unreadable — needs Full Disk Access"));
+        m_workspace.open(QUrl(QString::fromLatin1(kFullDiskAccessLink)));
+    }
     start();
-    const bool readable = NotificationStore::isReadable();
-    if (!readable) ScanLog::write(QStringLiteral("notifications: store unreadable — needs Full Disk Access"));
     return readable;
 }
 
 void NotificationController::stop() {
-    m_polling = false;
+    m_timer.cancel();
+    m_timer = {};
+    ++m_generation;
     m_model.setNotifications({});
+}
+
+void NotificationController::refresh() {
+    Clock* clock = &m_clock;
+    m_clock.inBackground([clock, store = m_store, self = QPointer(this), generation = m_generation] {
+        const bool readable = store->isReadable();
+        QList<IslandNotification> notes = store->recent(kLimit);
+        clock->onMain([self, generation, readable, notes = std::move(notes)] {
+            if (self) self->publish(generation, readable, notes);
+        });
+    });
+}
+
+void NotificationController::publish(quint64 generation, bool readable, const QList<IslandNotification>& notes) {
+    if (generation != m_generation) return;
+    noteReadable(readable);
+    const qsizetype count = notes.size();
+    if (m_reported != count) {
+        m_reported = count;
+        ScanLog::write(QStringLiteral("notifications: store %1, %2 rows")
+                           .arg(readable ? QStringLiteral("readable") : QStringLiteral("BLOCKED — no Full Disk Access"))
+                           .arg(count));
+    }
+    // A note delivered exactly at the clearing was cleared with it.
+    const auto clearedAt = Settings::notificationsClearedAt.value(m_defaults);
+    QList<IslandNotification> kept;
+    for (const auto& note : notes)
+        if (!clearedAt || note.date > *clearedAt) kept.append(note);
+    if (kept != m_model.notifications()) m_model.setNotifications(std::move(kept));
+}
+
+void NotificationController::noteReadable(bool readable) {
+    if (m_model.notificationStoreReadable() != readable) m_model.setNotificationStoreReadable(readable);
+}
+
+void NotificationController::clear() { m_model.clearNotifications(); }
+
+void NotificationController::open(const IslandNotification& note) {
+    const auto location = m_workspace.applicationLocation(note.bundleID);
+    if (!location) {
+        ScanLog::write("notifications: " + note.bundleID + " is no longer installed");
+        return;
+    }
+    ScanLog::write("notifications: opening " + note.app);
+    m_workspace.openApplication(*location);
+}
+
+QImage NotificationController::icon(const QString& bundleID) const {
+    const auto location = m_workspace.applicationLocation(bundleID);
+    return location ? m_workspace.icon(*location) : QImage();
+}
+
+QJsonArray NotificationController::describe(const QList<IslandNotification>& notes, const QDateTime& now) {
+    QJsonArray listed;
+    for (const auto& note : notes)
+        listed.append(QJsonObject{
+            {"id", note.id}, {"app", note.app}, {"title", note.title}, {"body", note.body}, {"age", note.age(now)}});
+    return listed;
 }

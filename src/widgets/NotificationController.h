@@ -1,30 +1,83 @@
 #pragma once
 
+#include "model/NotificationsControl.h"
+#include "platform/Clock.h"
+#include "widgets/NotificationStore.h"
+
+#include <QDir>
+#include <QJsonArray>
 #include <QObject>
 
-class IslandModel;
-class UserDefaults;
+#include <memory>
+#include <optional>
 
-// Keeps the model's notification list current while the notifications widget is on.
-class NotificationController : public QObject {
+class IslandModel;
+class NotificationDatabase;
+class UserDefaults;
+class Workspace;
+
+// Mirrors Notification Centre while the notifications widget is on: reads
+// the twelve newest notifications at start and then every 5 seconds, off
+// the main thread, hides those from before the last "Clear all"
+// ("notificationsClearedAt") and hands the model the rest, only when they
+// changed. The card's buttons call it. Main thread only.
+class NotificationController : public QObject, public NotificationsControl {
     Q_OBJECT
 public:
-    NotificationController(IslandModel& model, UserDefaults& defaults, QObject* parent = nullptr);
+    struct Services {
+        Clock& clock;
+        UserDefaults& defaults;
+        Workspace& workspace;
+        const NotificationDatabase& database;
+        // Where each read copies the store.
+        QString temporaryFolder = QDir::tempPath();
+    };
+
+    NotificationController(IslandModel& model, Services services, QObject* parent = nullptr);
 
     IslandModel& model() const { return m_model; }
+    const NotificationStore& store() const { return *m_store; }
 
-    // Reads Notification Centre's store now and then every 5 seconds.
+    // Reads now and then every 5 seconds, replacing a running poll.
     void start();
-    // Stores "notificationsWidget" = true and starts; answers whether
-    // Notification Centre's store is readable (logging when it is not).
+    // Stores "notificationsWidget" = true and starts; answers whether the
+    // store is readable. When it is not, logs so and opens the Full Disk
+    // Access pane of System Settings first; the poll runs anyway.
     bool enable();
-    // Ends the poll and empties the model's notification list.
+    // Ends the poll and empties the model's list. Reads still in flight
+    // publish nothing.
     void stop();
 
-    bool isPolling() const { return m_polling; }
+    bool isPolling() const { return m_timer.isValid() && !m_timer.isCancelled(); }
+
+    void clear() override;
+    void open(const IslandNotification& note) override;
+    QImage icon(const QString& bundleID) const override;
+
+    // The notes as a scenario's state line lists them: id, app, title, body and age.
+    static QJsonArray describe(const QList<IslandNotification>& notes, const QDateTime& now);
+
+    static constexpr int kLimit = 12;
+    static constexpr double kPollSeconds = 5;
+    static constexpr const char* kFullDiskAccessLink =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";
 
 private:
+    // One read in a background task; its result comes back to publish().
+    void refresh();
+    void publish(quint64 generation, bool readable, const QList<IslandNotification>& notes);
+    void noteReadable(bool readable);
+
     IslandModel& m_model;
+    Clock& m_clock;
     UserDefaults& m_defaults;
-    bool m_polling = false;
+    Workspace& m_workspace;
+    const NotificationDatabase& m_database;
+    // Shared with the reads in flight, which may outlast a stop.
+    std::shared_ptr<const NotificationStore> m_store;
+    TimerHandle m_timer;
+    // The row count last logged; kept across stop and start.
+    std::optional<qsizetype> m_reported;
+    // Moved on by stop(): a read begun before it publishes nothing.
+    quint64 m_generation = 0;
 };

@@ -1,20 +1,207 @@
 #include "widgets/NotificationStore.h"
 
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
+#include "platform/NotificationDatabase.h"
+#include "platform/Workspace.h"
 
-#include <QDir>
 #include <QFile>
+#include <QtEndian>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QUuid>
 
-#include <unistd.h>
+#include <plist/plist.h>
+#include <sqlite3.h>
 
-namespace NotificationStore {
+#include <memory>
 
-bool isEnabled(const UserDefaults& defaults) { return Settings::notificationsWidget.read(defaults, true); }
+namespace {
 
-// Made from the home folder at each call: cheap, and it follows HOME when the
-// tests point it elsewhere.
-QString path() { return QDir::homePath() + "/Library/Group Containers/group.com.apple.usernoted/db2/db"; }
+// Removes a read's folder on every way out of the read.
+class CopyFolderRemoval {
+public:
+    explicit CopyFolderRemoval(QString path) : m_path(std::move(path)) {}
+    ~CopyFolderRemoval() { QDir(m_path).removeRecursively(); }
+    CopyFolderRemoval(const CopyFolderRemoval&) = delete;
+    CopyFolderRemoval& operator=(const CopyFolderRemoval&) = delete;
 
-bool isReadable() { return ::access(QFile::encodeName(path()).constData(), R_OK) == 0; }
+private:
+    QString m_path;
+};
 
-}  // namespace NotificationStore
+struct CloseCopyConnection {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FinalizeNotesQuery {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+struct FreePlistNode {
+    void operator()(void* node) const { plist_free(plist_t(node)); }
+};
+
+// The newest records first, by delivery time or else request time. The limit
+// is bound, never written into the text.
+constexpr const char* kRecentNotesQuery =
+    "SELECT record.rec_id, app.identifier, record.data,\n"
+    "       COALESCE(record.delivered_date, record.request_date)\n"
+    "FROM record JOIN app ON app.app_id = record.app_id\n"
+    "ORDER BY 4 DESC LIMIT ?1";
+
+// Seconds since 1 January 2001 UTC, the reference date of the store's dates.
+QDateTime storeDate(double seconds) {
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return reference.addMSecs(qRound64(seconds * 1000.0));
+}
+
+// A text value of a dictionary; empty when missing or not text.
+QString plistText(plist_t dictionary, const char* key) {
+    plist_t node = plist_dict_get_item(dictionary, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+    uint64_t length = 0;
+    const char* bytes = plist_get_string_ptr(node, &length);
+    return bytes ? QString::fromUtf8(bytes, qsizetype(length)) : QString();
+}
+
+// The binary decoder follows nesting on the stack, and nesting can be no
+// deeper than the list has objects. A notification's record holds a few
+// dozen; far more than that is refused before it is decoded.
+constexpr qsizetype kMostRecordBytes = 1 << 20;
+constexpr quint64 kMostRecordObjects = 4096;
+
+bool decodable(const QByteArray& data) {
+    if (data.isEmpty() || data.size() > kMostRecordBytes) return false;
+    constexpr qsizetype kTrailer = 32;
+    if (!data.startsWith("bplist") || data.size() < 8 + kTrailer) return true;
+    const char* trailer = data.constData() + data.size() - kTrailer;
+    return qFromBigEndian<quint64>(trailer + 8) <= kMostRecordObjects;
+}
+
+QString capitalisedPiece(const QString& piece) {
+    QString result = piece.toLower();
+    bool wordStart = true;
+    for (auto& c : result) {
+        if (c.isLetterOrNumber()) {
+            if (wordStart) c = c.toUpper();
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+NotificationStore::NotificationStore(Services services)
+    : m_database(services.database),
+      m_workspace(services.workspace),
+      m_temporaryFolder(std::move(services.temporaryFolder)) {}
+
+bool NotificationStore::isEnabled(const UserDefaults& defaults) {
+    return Settings::notificationsWidget.read(defaults, true);
+}
+
+QString NotificationStore::path() const { return m_database.path(); }
+
+bool NotificationStore::isReadable() const { return m_database.isReadable(); }
+
+std::optional<QString> NotificationStore::copyAside() const {
+    const QString name = kFolderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QDir temporary(m_temporaryFolder);
+    // The copies hold every notification of the user: only this user may
+    // enter the folder, whoever else shares the temporary directory.
+    if (!temporary.mkpath(QStringLiteral(".")) ||
+        !temporary.mkdir(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return std::nullopt;
+    const QString folder = temporary.filePath(name);
+    const QString source = m_database.path();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString from = source + QLatin1StringView(suffix);
+        if (QFileInfo::exists(from)) QFile::copy(from, folder + "/db" + QLatin1StringView(suffix));
+    }
+    if (!QFileInfo::exists(folder + "/db")) {
+        QDir(folder).removeRecursively();
+        return std::nullopt;
+    }
+    return folder;
+}
+
+QList<IslandNotification> NotificationStore::recent(int limit) const {
+    if (limit <= 0 || !m_database.isReadable()) return {};
+    const auto folder = copyAside();
+    if (!folder) return {};
+    const CopyFolderRemoval removal(*folder);
+
+    sqlite3* rawConnection = nullptr;
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(*folder + "/db").constData(), &rawConnection, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, CloseCopyConnection> connection(rawConnection);
+    if (opened != SQLITE_OK) return {};
+
+    sqlite3_stmt* rawQuery = nullptr;
+    if (sqlite3_prepare_v2(connection.get(), kRecentNotesQuery, -1, &rawQuery, nullptr) != SQLITE_OK) {
+        if (!m_warned.exchange(true))
+            ScanLog::write(QStringLiteral("notifications: store has a shape this build doesn't know — ") +
+                           QString::fromUtf8(sqlite3_errmsg(connection.get())));
+        return {};
+    }
+    const std::unique_ptr<sqlite3_stmt, FinalizeNotesQuery> query(rawQuery);
+    sqlite3_bind_int(query.get(), 1, limit);
+
+    QList<IslandNotification> notes;
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+        const auto* identifier = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1));
+        if (!identifier) continue;
+        const QString bundleID = QString::fromUtf8(identifier, sqlite3_column_bytes(query.get(), 1));
+        const void* blob = sqlite3_column_blob(query.get(), 2);
+        const int bytes = sqlite3_column_bytes(query.get(), 2);
+        if (!blob || bytes <= 0) continue;
+        const QByteArray data(static_cast<const char*>(blob), bytes);
+        const qint64 id = sqlite3_column_int64(query.get(), 0);
+        const QDateTime date = storeDate(sqlite3_column_double(query.get(), 3));
+        if (auto note = parse(data, id, bundleID, date)) notes.append(std::move(*note));
+    }
+    return notes;
+}
+
+std::optional<IslandNotification> NotificationStore::parse(const QByteArray& data, qint64 id, const QString& bundleID,
+                                                           const QDateTime& date) const {
+    if (!decodable(data)) return std::nullopt;
+    plist_t rawRoot = nullptr;
+    plist_from_memory(data.constData(), uint32_t(data.size()), &rawRoot);
+    const std::unique_ptr<void, FreePlistNode> root(rawRoot);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) return std::nullopt;
+    plist_t request = plist_dict_get_item(root.get(), "req");
+    if (!request || plist_get_node_type(request) != PLIST_DICT) return std::nullopt;
+    const QString title = plistText(request, "titl");
+    const QString subtitle = plistText(request, "subt");
+    const QString body = plistText(request, "body");
+    if (title.isEmpty() && subtitle.isEmpty() && body.isEmpty()) return std::nullopt;
+
+    IslandNotification note;
+    note.id = QString::number(id);
+    note.bundleID = bundleID;
+    note.app = name(bundleID);
+    note.date = date;
+    if (title.isEmpty()) {
+        note.title = subtitle;
+        note.body = body;
+    } else {
+        note.title = title;
+        QStringList second;
+        if (!subtitle.isEmpty()) second.append(subtitle);
+        if (!body.isEmpty()) second.append(body);
+        note.body = second.join(QStringLiteral(" — "));
+    }
+    return note;
+}
+
+QString NotificationStore::name(const QString& bundleID) const {
+    if (const auto location = m_workspace.applicationLocation(bundleID)) {
+        QString shown = m_workspace.displayName(*location);
+        shown.remove(QStringLiteral(".app"), Qt::CaseSensitive);
+        return shown;
+    }
+    return capitalisedPiece(bundleID.split(QLatin1Char('.')).last());
+}

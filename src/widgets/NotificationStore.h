@@ -1,21 +1,72 @@
 #pragma once
 
+#include "model/IslandNotification.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
 #include <QString>
 
+#include <atomic>
+#include <optional>
+
+class NotificationDatabase;
 class UserDefaults;
+class Workspace;
 
-// Notification Centre's database, as far as the island needs it so far: the
-// widget's switch and where the database lies. Reading it comes later.
-namespace NotificationStore {
+// Reads the newest notifications out of Notification Centre's database
+// without ever opening the live file: each read copies "db" with its "-wal"
+// and "-shm" into a fresh folder of the temporary directory that only this
+// user may enter, opens the copy read-only, runs one query, decodes each
+// record's property list and removes the folder again. Reads may overlap and
+// may come from any thread; each works in its own folder and connection.
+class NotificationStore {
+public:
+    struct Services {
+        const NotificationDatabase& database;
+        // Gives the posting applications' display names.
+        const Workspace& workspace;
+        // Where each read's copy goes.
+        QString temporaryFolder = QDir::tempPath();
+    };
 
-// The setting "notificationsWidget"; on when missing or not a Boolean.
-bool isEnabled(const UserDefaults& defaults);
+    explicit NotificationStore(Services services);
 
-// Notification Centre's database file in the user's group container. Only
-// readable with Full Disk Access.
-QString path();
+    // The setting "notificationsWidget"; on when missing or not a Boolean.
+    static bool isEnabled(const UserDefaults& defaults);
 
-// Whether the file at path() can be read now.
-bool isReadable();
+    // The database file, and whether it can be read now (Full Disk Access).
+    QString path() const;
+    bool isReadable() const;
 
-}  // namespace NotificationStore
+    // The newest notifications, at most `limit`, newest first. Never fails:
+    // an unreadable store, a failed copy or open, or a database of another
+    // shape give an empty list (the last logged once for the store's life);
+    // a record that does not decode or has nothing to show is skipped, so
+    // the list may be shorter than `limit` though the store holds more.
+    QList<IslandNotification> recent(int limit) const;
+
+    // The display name of the application with `bundleID`: the installed
+    // application's name without ".app", else the identifier's last piece
+    // capitalised ("com.example.mailclient" gives "Mailclient").
+    QString name(const QString& bundleID) const;
+
+    // One record's property list as a notification; none when it does not
+    // decode, has no "req" dictionary or holds no text to show.
+    std::optional<IslandNotification> parse(const QByteArray& data, qint64 id, const QString& bundleID,
+                                            const QDateTime& date) const;
+
+    // The start of every copy's folder name; an upper-case UUID follows.
+    static constexpr const char* kFolderPrefix = "brimvale-notifications-";
+
+private:
+    // The folder holding the copied "db", or none (and no folder left) when
+    // the folder could not be made or "db" not copied.
+    std::optional<QString> copyAside() const;
+
+    const NotificationDatabase& m_database;
+    const Workspace& m_workspace;
+    QString m_temporaryFolder;
+    // Tested and set in one step, so that two failing reads log once.
+    mutable std::atomic<bool> m_warned{false};
+};

@@ -3,7 +3,7 @@
 #include "model/IslandContent.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-#include "widgets/NotificationStore.h"
+#include "platform/NotificationDatabase.h"
 #include "widgets/TimerSettings.h"
 
 #include <QDir>
@@ -89,11 +89,11 @@ Lyrics syncedLyrics() { return Lyrics::make({LyricLine{1, "la", 0, {}}}, true, "
 bool notificationStoreReadable(bool withDatabase) {
     TestHost env;
     if (withDatabase) {
-        QDir().mkpath(QFileInfo(NotificationStore::path()).path());
-        QFile file(NotificationStore::path());
+        QDir().mkpath(QFileInfo(env.host().notificationDatabase().path()).path());
+        QFile file(env.host().notificationDatabase().path());
         file.open(QIODevice::WriteOnly);
     }
-    return NotificationStore::isReadable();
+    return env.host().notificationDatabase().isReadable();
 }
 CalendarScope scope(const char* stored) {
     TestHost env;

@@ -149,8 +149,8 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     EXPECT_TRUE(notifications.isPolling()) << "the poll runs anyway";
     EXPECT_EQ(linesOf(env, "notifications: "), QStringList{"notifications: store unreadable — needs Full Disk Access"});
 
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(NotificationStore::path()).path()));
-    QFile store(NotificationStore::path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(notifications.store().path()).path()));
+    QFile store(notifications.store().path());
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
     store.close();
     EXPECT_TRUE(hooks().setNotifications(true));

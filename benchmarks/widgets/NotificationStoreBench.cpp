@@ -1,0 +1,45 @@
+#include "platform/NotificationStoreBuilder.h"
+#include "support/TestHost.h"
+#include "widgets/NotificationStore.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A read of the twelve newest notes from a store of 5,000: copying the
+// store aside, the query and the twelve decodes.
+void recentTwelveOfFiveThousand(benchmark::State& state) {
+    TestHost env;
+    QTemporaryDir temporary;
+    const QString path = env.host().notificationDatabase().path();
+    QList<NotificationStoreBuilder::Note> notes;
+    for (int id = 1; id <= 5000; ++id) {
+        NotificationStoreBuilder::Note note;
+        note.id = id;
+        note.bundleID = QStringLiteral("com.example.app%1").arg(id % 20);
+        note.title = QStringLiteral("Message %1").arg(id);
+        note.subtitle = QStringLiteral("A subtitle");
+        note.body = QStringLiteral("A body of a few words, as most are.");
+        note.delivered = double(id) * 60;
+        notes.append(note);
+    }
+    NotificationStoreBuilder::addAll(path, notes);
+    const NotificationStore store({env.host().notificationDatabase(), env.host().workspace(), temporary.path()});
+    for (auto _ : state) benchmark::DoNotOptimize(store.recent(12));
+    if (store.recent(12).size() != 12) state.SkipWithError("the store gave fewer than 12");
+}
+BENCHMARK(recentTwelveOfFiveThousand)->Unit(benchmark::kMillisecond);
+
+// One record's property list to one note.
+void decodeOneBlob(benchmark::State& state) {
+    TestHost env;
+    const NotificationStore store({env.host().notificationDatabase(), env.host().workspace()});
+    const QByteArray blob = NotificationStoreBuilder::propertyList(
+        QStringLiteral("Priya Shah"), QStringLiteral("Quarterly numbers"), QStringLiteral("Draft attached"));
+    for (auto _ : state) benchmark::DoNotOptimize(store.parse(blob, 1, QStringLiteral("com.example.mail"), {}));
+}
+BENCHMARK(decodeOneBlob)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

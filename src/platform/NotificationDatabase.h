@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Notification Centre's database: where it lies and whether this program may
+// read it. Readable only with Full Disk Access; any thread may ask.
+class NotificationDatabase {
+public:
+    virtual ~NotificationDatabase() = default;
+
+    // The database file, "/Library/Group Containers/group.com.apple.usernoted/db2/db"
+    // under the user's home; its "-wal" and "-shm" companions lie beside it.
+    virtual QString path() const = 0;
+    // Whether the file at path() may be read now. False without Full Disk
+    // Access or without the file; nothing may then be read from it.
+    virtual bool isReadable() const = 0;
+
+    // The database's place under `home`.
+    static QString pathUnder(const QString& home) {
+        return home + QStringLiteral("/Library/Group Containers/group.com.apple.usernoted/db2/db");
+    }
+};

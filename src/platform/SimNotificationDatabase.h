@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/NotificationDatabase.h"
+
+#include <atomic>
+
+// The database under the given home, with a Full Disk Access switch that
+// tests and scenarios turn: closed, the store is unreadable even where the
+// file could be read (a test running as root reads any file). Readability is
+// asked from background reads, so the switch is atomic.
+class SimNotificationDatabase final : public NotificationDatabase {
+public:
+    explicit SimNotificationDatabase(const QString& home) : m_path(pathUnder(home)) {}
+
+    QString path() const override { return m_path; }
+    // Access given and the file readable.
+    bool isReadable() const override;
+
+    void setFullDiskAccess(bool granted) { m_access.store(granted); }
+    bool hasFullDiskAccess() const { return m_access.load(); }
+
+private:
+    QString m_path;
+    std::atomic<bool> m_access{true};
+};

@@ -1,0 +1,138 @@
+#include "base/SettingsKeys.h"
+#include "platform/NotificationStoreBuilder.h"
+#include "support/TestHost.h"
+#include "support/TestModel.h"
+#include "widgets/NotificationController.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The controller on the virtual clock, over a store under the test's home.
+struct Poll {
+    TestHost env;
+    QTemporaryDir temporary;
+    TestModel model{env};
+    NotificationController controller{
+        model,
+        {env.clock(), env.defaults(), env.host().workspace(), env.host().notificationDatabase(), temporary.path()}};
+    int published = 0;
+
+    Poll() {
+        QObject::connect(&model, &IslandModel::changed, [this](IslandModel::Field field) {
+            if (field == IslandModel::Field::notifications) ++published;
+        });
+    }
+    // A note delivered `ago` seconds before now.
+    void add(qint64 id, double ago = 0, const QString& title = QStringLiteral("Hello")) {
+        NotificationStoreBuilder::Note note;
+        note.id = id;
+        note.bundleID = QStringLiteral("com.example.chat");
+        note.title = title;
+        note.delivered = NotificationStoreBuilder::referenceSeconds(env.clock().now()) - ago;
+        ASSERT_TRUE(NotificationStoreBuilder::add(env.host().notificationDatabase().path(), note));
+    }
+    QStringList shown() const {
+        QStringList ids;
+        for (const auto& note : model.notifications()) ids.append(note.id);
+        return ids;
+    }
+    QStringList lines(const QString& prefix = QStringLiteral("notifications: ")) const {
+        return env.logMessages().filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+    }
+};
+
+}  // namespace
+
+TEST(NotificationController, LogsTheRowsOnlyWhenTheCountChanges) {
+    Poll p;
+    for (int id = 1; id <= 12; ++id) p.add(id, 600 - id);
+    p.controller.start();
+    p.env.clock().runPending();
+    for (int read = 0; read < 4; ++read) p.env.clock().advance(5);
+    EXPECT_EQ(p.lines(), QStringList{"notifications: store readable, 12 rows"}) << "five reads, one line";
+    EXPECT_EQ(p.shown().size(), 12);
+
+    // A newest record with nothing to show takes a place and is skipped: 11.
+    p.add(13, 0, QString());
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.lines().last(), "notifications: store readable, 11 rows");
+
+    p.controller.stop();
+    p.controller.start();
+    p.env.clock().runPending();
+    EXPECT_EQ(p.lines().size(), 2) << "the count last logged outlives stop and start";
+
+    p.env.host().notificationDatabase().setFullDiskAccess(false);
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.lines().last(), "notifications: store BLOCKED — no Full Disk Access, 0 rows");
+    EXPECT_TRUE(p.model.notifications().isEmpty());
+    EXPECT_FALSE(p.model.notificationStoreReadable());
+}
+
+TEST(NotificationController, EnablingWithoutAStoreOpensTheFullDiskAccessPaneAndPollsAnyway) {
+    Poll p;
+    Settings::notificationsWidget.write(p.env.defaults(), false);
+    EXPECT_FALSE(p.controller.enable());
+    EXPECT_TRUE(Settings::notificationsWidget.read(p.env.defaults(), false));
+    EXPECT_EQ(p.lines(), QStringList{"notifications: store unreadable — needs Full Disk Access"});
+    EXPECT_EQ(p.env.host().workspace().opened(),
+              QList<QUrl>{QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")});
+    EXPECT_TRUE(p.controller.isPolling());
+
+    p.env.clock().runPending();
+    p.add(1);
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.shown(), QStringList{"1"}) << "picked up once the store can be read";
+    EXPECT_TRUE(p.model.notificationStoreReadable());
+    EXPECT_TRUE(p.controller.enable());
+    EXPECT_EQ(p.env.host().workspace().opened().size(), 1);
+}
+
+TEST(NotificationController, ClearAllHidesOlderNotesAndANewerOneShowsAtTheNextPoll) {
+    Poll p;
+    p.add(1, 300);
+    p.add(2, 60);
+    p.controller.start();
+    p.env.clock().runPending();
+    EXPECT_EQ(p.shown(), (QStringList{"2", "1"}));
+
+    p.env.clock().advance(1);
+    p.add(3);  // delivered the moment it is cleared: cleared with it
+    p.model.clearNotifications();
+    EXPECT_TRUE(p.shown().isEmpty()) << "at once";
+    p.env.clock().advance(5);
+    EXPECT_TRUE(p.shown().isEmpty()) << "cleared notes never come back";
+
+    p.add(4);
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.shown(), QStringList{"4"});
+}
+
+TEST(NotificationController, IdenticalReadsLeaveTheModelAlone) {
+    Poll p;
+    p.add(1, 30);
+    p.controller.start();
+    p.env.clock().runPending();
+    ASSERT_EQ(p.shown(), QStringList{"1"});
+    const int published = p.published;
+    p.env.clock().advance(20);
+    EXPECT_EQ(p.published, published);
+}
+
+TEST(NotificationController, AStoppedControllerPublishesNothingAndReadsNoMore) {
+    Poll p;
+    p.add(1, 30);
+    p.controller.start();  // its read is still queued
+    p.controller.stop();
+    p.env.clock().runPending();
+    EXPECT_TRUE(p.shown().isEmpty()) << "the read in flight is dropped";
+    EXPECT_TRUE(p.lines().isEmpty());
+    EXPECT_FALSE(p.controller.isPolling());
+
+    p.env.clock().advance(60);
+    EXPECT_TRUE(p.lines().isEmpty()) << "no read after the poll ended";
+    EXPECT_EQ(p.env.clock().scheduledCount(), 0);
+}
