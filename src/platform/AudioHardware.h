@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
@@ -22,9 +23,9 @@ enum class AudioTransport {
     Unknown
 };
 
-// The audio hardware: the default output device and its output volume, mute
-// and transport type. Every answer reflects the moment of the call; any
-// thread may call.
+// The audio hardware: the devices present, the default output device and its
+// output volume, mute and transport type. Every answer reflects the moment of
+// the call; any thread may call. The change notices arrive on the main thread.
 class AudioHardware : public QObject {
     Q_OBJECT
 public:
@@ -49,4 +50,23 @@ public:
     virtual std::optional<bool> isMuted(AudioDeviceID device) const = 0;
     // Writes the output mute; true when the device accepted it.
     virtual bool setMuted(AudioDeviceID device, bool muted) = 0;
+
+    // Every device present, inputs and outputs alike; empty when the list cannot be read.
+    virtual QList<AudioDeviceID> devices() const { return {}; }
+    // The device's name; nothing when the device is gone or the read fails.
+    virtual std::optional<QString> name(AudioDeviceID device) const {
+        Q_UNUSED(device);
+        return std::nullopt;
+    }
+    // The device's unique identifier, stable across connections; nothing when the read fails.
+    virtual std::optional<QString> uid(AudioDeviceID device) const {
+        Q_UNUSED(device);
+        return std::nullopt;
+    }
+
+signals:
+    // The list of devices changed (one arrived or left).
+    void devicesChanged();
+    // Another device became the default output.
+    void defaultOutputChanged();
 };

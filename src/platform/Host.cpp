@@ -28,6 +28,8 @@
 #include "platform/CalendarStore.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
+#include "platform/BluetoothReport.h"
+#include "platform/PowerSources.h"
 
 #include <atomic>
 #include <cstdio>

@@ -15,6 +15,8 @@
 #include "platform/DesktopWorkspace.h"
 #include "platform/PointerFollower.h"
 #include "platform/UnavailablePlayerScripting.h"
+#include "platform/ProcessBluetoothReport.h"
+#include "platform/UPowerPowerSources.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -55,6 +57,11 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     spaces->setAvailable(false);
     m_windowSpaces = std::move(spaces);
     if (!mode.simulatedPlayers) m_playerScripting = std::make_unique<UnavailablePlayerScripting>();
+    if (!mode.simulatedPower)
+        m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
+    // Only the target desktop has the profiler; elsewhere its runs are scripted.
+    if (!mode.simulatedPower && ProcessBluetoothReport::isInstalled())
+        m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

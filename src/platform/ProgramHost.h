@@ -31,6 +31,9 @@ public:
         // Spotify and Music as simulated players a scenario drives, rather
         // than this desktop's (which has neither).
         bool simulatedPlayers = false;
+        // The power sources and the headphones' report a scenario sets rather
+        // than this desktop's (UPower, a profiler where there is one).
+        bool simulatedPower = false;
     };
 
     explicit ProgramHost(Reporter report);

@@ -68,6 +68,8 @@ SimulatedHost::SimulatedHost(Options options) {
     m_playerScripting = std::make_unique<SimPlayerScripting>(
         SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
+    m_bluetoothReport = std::make_unique<SimBluetoothReport>(*m_clock);
+    m_powerSources = std::make_unique<SimPowerSources>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -25,6 +25,8 @@
 #include "platform/SimWorkspace.h"
 #include "platform/SimSounds.h"
 #include "platform/SimulatedNetworkPath.h"
+#include "platform/SimBluetoothReport.h"
+#include "platform/SimPowerSources.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
@@ -73,6 +75,8 @@ public:
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
+    SimBluetoothReport& bluetoothReport() const { return sim<SimBluetoothReport>(Host::bluetoothReport()); }
+    SimPowerSources& powerSources() const { return sim<SimPowerSources>(Host::powerSources()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -1,6 +1,7 @@
 #include "widgets/WidgetCards.h"
 
 #include "widgets/CaffeineCup.h"
+#include "widgets/PowerHUD.h"
 #include "widgets/TimerView.h"
 
 namespace WidgetCards {
@@ -8,6 +9,7 @@ namespace WidgetCards {
 void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults) {
     CaffeineCup::addTo(cards, caffeine);
     TimerView::addTo(cards, defaults);
+    PowerHUD::addTo(cards);
 }
 
 }  // namespace WidgetCards

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,28 @@ QList<QStringList> snapshotTexts(const QString& out) {
     return shots;
 }
 
+// Plays the demo from the home folder, with the files it names beside it
+// (its covers, the headphones' report).
+void playDemo(const TestHost& env, ScenarioRun& run) {
+    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
+    const QString source = qEnvironmentVariable("BRIMVALE_SOURCE_DIR");
+    QFile demo(source + "/scenarios/demo.json");
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    // The demo names its covers beside itself; the run reads it from the home folder.
+    const QDir covers(source + "/scenarios/covers");
+    ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
+    for (const QString& name : covers.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
+    ASSERT_TRUE(QFile::copy(source + "/scenarios/headphones-report.json", env.home() + "/headphones-report.json"));
+    run = ScenarioRun::start(env.home(), demo.readAll());
+}
+
 }  // namespace
 
 TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     TestHost env;
-    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
-    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    // The demo names its covers beside itself; the run reads it from the home folder.
-    const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
-    ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
-    for (const QString& name : covers.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
-    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
+    ScenarioRun run;
+    ASSERT_NO_FATAL_FAILURE(playDemo(env, run));
     EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
 
     const QList<QStringList> shots = snapshotTexts(run.out);
@@ -67,4 +77,44 @@ TEST(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     EXPECT_FALSE(closed["timerRang"].toBool());
     EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(),
                             [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
+}
+
+TEST(DemoScenario, ShowsTheHeadphoneWiredAndChargingCardsInTurn) {
+    TestHost env;
+    ScenarioRun run;
+    ASSERT_NO_FATAL_FAILURE(playDemo(env, run));
+    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+
+    std::map<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const auto shown = [&states](const QString& label) {
+        return states[label]["model"].toObject()["islands"].toArray().first().toObject()["content"].toString();
+    };
+    EXPECT_EQ(shown("built-in speakers"), "idle");
+    EXPECT_FALSE(states["built-in speakers"]["showsBattery"].toBool());
+
+    const QJsonObject arrived = states["headphones arrived"];
+    EXPECT_EQ(shown("headphones arrived"), "battery");
+    EXPECT_EQ(arrived["battery"].toObject(),
+              (QJsonObject{{"name", "Sam's AirPods Pro"}, {"left", 100}, {"right", 95}, {"case", 47}}));
+    EXPECT_TRUE(arrived["wired"].isNull());
+
+    EXPECT_EQ(shown("wired output"), "battery");
+    EXPECT_EQ(states["wired output"]["wired"].toObject()["name"], "USB Audio Interface");
+
+    const QJsonObject charging = states["charging"];
+    EXPECT_EQ(shown("charging"), "power");
+    EXPECT_EQ(charging["power"].toObject()["charge"].toDouble(), 0.8);
+    EXPECT_EQ(charging["power"].toObject()["minutesLeft"].toInt(), 40);
+    EXPECT_EQ(charging["lastPlugged"], true);
+
+    for (const QString line :
+         {"battery: Bluetooth audio device arrived", "battery: Sam's AirPods Pro connected — L=100 R=95 case=47",
+          "battery: wired output USB Audio Interface", "power: Charging at 80%"})
+        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
+            << line.toStdString();
+    const QList<QStringList> shots = snapshotTexts(run.out);
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
+        return texts.contains("80%  \u00b7  Charging");
+    })) << "the charging card's snapshot";
 }
