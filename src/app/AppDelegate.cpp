@@ -30,6 +30,8 @@
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
+#include "platform/BluetoothReport.h"
+#include "platform/PowerSources.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationDatabase.h"
@@ -222,8 +224,9 @@ void AppDelegate::launchIsland() {
 
     // The charging card's own setting decides whether it shows; following the
     // power sources always starts.
-    m_power = std::make_unique<PowerController>(m_model);
-    const auto reading = PowerSource::read();
+    m_power = std::make_unique<PowerController>(
+        m_model, PowerController::Services{hostClock(), Host::current().powerSources(), defaults()});
+    const auto reading = PowerSource::read(Host::current().powerSources());
     m_power->setLastPlugged(reading ? std::optional<bool>(reading->isPlugged) : std::nullopt);
     m_power->start();
     did(Step::powerStarted);
@@ -253,7 +256,9 @@ void AppDelegate::launchIsland() {
     m_media = std::make_unique<MediaController>(m_model);
     did(Step::mediaMade);
 
-    m_battery = std::make_unique<BatteryController>(m_model, hostClock());
+    m_battery = std::make_unique<BatteryController>(
+        m_model,
+        BatteryController::Services{hostClock(), Host::current().audioHardware(), Host::current().bluetoothReport()});
     did(Step::batteryMade);
 
     m_keys = std::make_unique<MediaKeyTap>(Host::current().accessibility(), [self](const LevelHUD& level) {

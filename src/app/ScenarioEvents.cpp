@@ -12,6 +12,7 @@
 #include "model/CalendarDays.h"
 #include "model/IslandSection.h"
 #include "platform/CalendarScenario.h"
+#include "platform/PowerScenarioEvents.h"
 #include "platform/LoopbackHttpServer.h"
 #include "platform/NotificationScenario.h"
 #include "platform/RealClock.h"
@@ -23,6 +24,7 @@
 #include "ui/ScrollInput.h"
 #include "widgets/TimerController.h"
 #include "widgets/NotificationController.h"
+#include "widgets/BatteryStateLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -404,6 +406,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     });
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
+    PowerScenarioEvents::bind(scenario, host);
+    scenario.addStateSection(
+        [&delegate](QJsonObject& line) { BatteryStateLine::describe(delegate.model(), delegate.power(), line); });
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     mode.simulatedNetwork = !scenarioPath.isEmpty();
     mode.simulatedPlayers = !scenarioPath.isEmpty();
     mode.simulatedNotifications = !scenarioPath.isEmpty();
+    mode.simulatedPower = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

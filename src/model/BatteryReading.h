@@ -11,5 +11,11 @@ struct BatteryReading {
     std::optional<int> right;
     std::optional<int> caseLevel;  // the charging case ("case" is a C++ keyword)
 
+    // The lower of the two bud levels present; the case takes no part.
+    std::optional<int> lowest() const;
+    // The name of the symbol that pictures the device, guessed from its name
+    // ("airpodspro", "beats.headphones", "earbuds", "headphones", …).
+    QString symbol() const;
+
     bool operator==(const BatteryReading&) const = default;
 };

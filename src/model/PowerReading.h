@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 // The Mac's internal battery at one moment.
@@ -8,6 +10,14 @@ struct PowerReading {
     bool isCharging = false;
     bool isPlugged = false;
     std::optional<int> minutesLeft;
+
+    // "Charging", "Fully charged", "Plugged in" or "On battery": charging wins over plugged.
+    QString stateWord() const;
+    // The charge in whole percent, halves away from zero.
+    int percent() const;
+    // The time to full (while charging) or left ("1 hr 35 min to full", "45 min left");
+    // none without an estimate.
+    std::optional<QString> detail() const;
 
     bool operator==(const PowerReading&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
@@ -22,9 +23,10 @@ enum class AudioTransport {
     Unknown
 };
 
-// The audio hardware: the default output device and its output volume, mute
-// and transport type, and the processes playing audio. Every answer reflects the moment of the call; any
-// thread may call.
+// The audio hardware: the devices present, the default output device and its
+// output volume, mute and transport type, and the processes playing audio.
+// Every answer reflects the moment of the call; any thread may call. The
+// change notices arrive on the main thread.
 class AudioHardware : public QObject {
     Q_OBJECT
 public:
@@ -59,4 +61,22 @@ public:
     };
     // The processes using audio now; nothing when the list cannot be read.
     virtual std::optional<QList<Process>> processes() const = 0;
+    // Every device present, inputs and outputs alike; empty when the list cannot be read.
+    virtual QList<AudioDeviceID> devices() const { return {}; }
+    // The device's name; nothing when the device is gone or the read fails.
+    virtual std::optional<QString> name(AudioDeviceID device) const {
+        Q_UNUSED(device);
+        return std::nullopt;
+    }
+    // The device's unique identifier, stable across connections; nothing when the read fails.
+    virtual std::optional<QString> uid(AudioDeviceID device) const {
+        Q_UNUSED(device);
+        return std::nullopt;
+    }
+
+signals:
+    // The list of devices changed (one arrived or left).
+    void devicesChanged();
+    // Another device became the default output.
+    void defaultOutputChanged();
 };

@@ -30,6 +30,8 @@
 #include "platform/PlayerScripting.h"
 #include "platform/AppleScript.h"
 #include "platform/NotificationDatabase.h"
+#include "platform/BluetoothReport.h"
+#include "platform/PowerSources.h"
 
 #include <atomic>
 #include <cstdio>

@@ -32,6 +32,8 @@ class DistributedNotifications;
 class PlayerScripting;
 class AppleScript;
 class NotificationDatabase;
+class BluetoothReport;
+class PowerSources;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -81,6 +83,8 @@ public:
     PlayerScripting& playerScripting() const { return *m_playerScripting; }
     AppleScript& appleScript() const { return *m_appleScript; }
     NotificationDatabase& notificationDatabase() const { return *m_notificationDatabase; }
+    BluetoothReport& bluetoothReport() const { return *m_bluetoothReport; }
+    PowerSources& powerSources() const { return *m_powerSources; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -112,6 +116,8 @@ protected:
     std::unique_ptr<PlayerScripting> m_playerScripting;
     std::unique_ptr<AppleScript> m_appleScript;
     std::unique_ptr<NotificationDatabase> m_notificationDatabase;
+    std::unique_ptr<BluetoothReport> m_bluetoothReport;
+    std::unique_ptr<PowerSources> m_powerSources;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

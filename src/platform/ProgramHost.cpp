@@ -17,6 +17,8 @@
 #include "platform/PointerFollower.h"
 #include "platform/UnavailablePlayerScripting.h"
 #include "platform/UnavailableAppleScript.h"
+#include "platform/ProcessBluetoothReport.h"
+#include "platform/UPowerPowerSources.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,6 +62,11 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     if (!mode.simulatedPlayers) m_appleScript = std::make_unique<UnavailableAppleScript>();
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
+    if (!mode.simulatedPower)
+        m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
+    // Only the target desktop has the profiler; elsewhere its runs are scripted.
+    if (!mode.simulatedPower && ProcessBluetoothReport::isInstalled())
+        m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

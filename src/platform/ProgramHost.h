@@ -34,6 +34,9 @@ public:
         // Notification Centre's database behind a Full Disk Access switch a
         // scenario turns, rather than this desktop's file alone.
         bool simulatedNotifications = false;
+        // The power sources and the headphones' report a scenario sets rather
+        // than this desktop's (UPower, a profiler where there is one).
+        bool simulatedPower = false;
     };
 
     explicit ProgramHost(Reporter report);

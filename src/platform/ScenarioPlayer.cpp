@@ -210,6 +210,7 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
                 device.id = idFor(QString());
         } else {
             device.id = idFor(name);
+            device.name = name;
         }
         device.transport = *transport;
         if (data.contains("volume")) device.volume = float(data["volume"].toDouble());

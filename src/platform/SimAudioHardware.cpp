@@ -54,23 +54,61 @@ bool SimAudioHardware::setMuted(AudioDeviceID device, bool muted) {
     return true;
 }
 
-void SimAudioHardware::addDevice(const AudioDevice& device) {
+QList<AudioDeviceID> SimAudioHardware::devices() const {
     std::lock_guard lock(m_mutex);
-    if (AudioDevice* existing = find(device.id))
-        *existing = device;
-    else
-        m_devices.append(device);
+    QList<AudioDeviceID> ids;
+    for (const auto& d : m_devices) ids.append(d.id);
+    return ids;
+}
+
+std::optional<QString> SimAudioHardware::name(AudioDeviceID device) const {
+    std::lock_guard lock(m_mutex);
+    const AudioDevice* d = find(device);
+    if (!d || d->failsReads) return std::nullopt;
+    return d->name;
+}
+
+std::optional<QString> SimAudioHardware::uid(AudioDeviceID device) const {
+    std::lock_guard lock(m_mutex);
+    const AudioDevice* d = find(device);
+    if (!d || d->failsReads) return std::nullopt;
+    return d->uid.isEmpty() ? d->name : d->uid;
+}
+
+void SimAudioHardware::addDevice(const AudioDevice& device) {
+    bool arrived = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (AudioDevice* existing = find(device.id)) {
+            *existing = device;
+        } else {
+            m_devices.append(device);
+            arrived = true;
+        }
+    }
+    if (arrived) emit devicesChanged();
 }
 
 void SimAudioHardware::removeDevice(AudioDeviceID device) {
-    std::lock_guard lock(m_mutex);
-    m_devices.removeIf([device](const AudioDevice& d) { return d.id == device; });
-    if (m_defaultOutput == device) m_defaultOutput = 0;
+    bool left = false, wasDefault = false;
+    {
+        std::lock_guard lock(m_mutex);
+        left = m_devices.removeIf([device](const AudioDevice& d) { return d.id == device; }) > 0;
+        wasDefault = device != 0 && m_defaultOutput == device;
+        if (wasDefault) m_defaultOutput = 0;
+    }
+    if (left) emit devicesChanged();
+    if (wasDefault) emit defaultOutputChanged();
 }
 
 void SimAudioHardware::setDefaultOutputDevice(AudioDeviceID device) {
-    std::lock_guard lock(m_mutex);
-    m_defaultOutput = device;
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        changed = m_defaultOutput != device;
+        m_defaultOutput = device;
+    }
+    if (changed) emit defaultOutputChanged();
 }
 
 std::optional<AudioDevice> SimAudioHardware::device(AudioDeviceID device) const {

@@ -8,6 +8,8 @@
 struct AudioDevice {
     AudioDeviceID id = 0;
     AudioTransport transport = AudioTransport::BuiltIn;
+    QString name = {};
+    QString uid = {};  // empty: the name stands for it
     // The main output volume 0...1; nothing: the device has no such control.
     std::optional<float> volume = std::nullopt;
     // The output mute; nothing: the device has no mute control.
@@ -36,8 +38,13 @@ public:
     std::optional<bool> isMuted(AudioDeviceID device) const override;
     bool setMuted(AudioDeviceID device, bool muted) override;
     std::optional<QList<Process>> processes() const override;
+    QList<AudioDeviceID> devices() const override;
+    std::optional<QString> name(AudioDeviceID device) const override;
+    std::optional<QString> uid(AudioDeviceID device) const override;
 
-    // The devices present and the default output among them.
+    // The devices present and the default output among them. A device that
+    // arrives or leaves posts devicesChanged, a new default output
+    // defaultOutputChanged; call these on the main thread.
     void addDevice(const AudioDevice& device);  // replaces a device with the same id
     void removeDevice(AudioDeviceID device);    // also clears the default output when it was this one
     void setDefaultOutputDevice(AudioDeviceID device);

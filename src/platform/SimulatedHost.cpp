@@ -74,6 +74,8 @@ SimulatedHost::SimulatedHost(Options options) {
     m_appleScript = std::make_unique<SimAppleScript>(SimAppleScript::Services{
         *m_clock, *m_threads, appleEvents(),
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); }});
+    m_bluetoothReport = std::make_unique<SimBluetoothReport>(*m_clock);
+    m_powerSources = std::make_unique<SimPowerSources>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

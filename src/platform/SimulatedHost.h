@@ -27,6 +27,8 @@
 #include "platform/SimWorkspace.h"
 #include "platform/SimSounds.h"
 #include "platform/SimulatedNetworkPath.h"
+#include "platform/SimBluetoothReport.h"
+#include "platform/SimPowerSources.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
@@ -79,6 +81,8 @@ public:
     SimNotificationDatabase& notificationDatabase() const {
         return sim<SimNotificationDatabase>(Host::notificationDatabase());
     }
+    SimBluetoothReport& bluetoothReport() const { return sim<SimBluetoothReport>(Host::bluetoothReport()); }
+    SimPowerSources& powerSources() const { return sim<SimPowerSources>(Host::powerSources()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -2,12 +2,21 @@
 
 #include "model/PowerReading.h"
 
+#include <QList>
+#include <QVariantMap>
+
 #include <optional>
 
-// The Mac's power sources.
+class PowerSources;
+
+// Reads the Mac's internal battery from its power sources.
 namespace PowerSource {
 
-// The internal battery now; none when there is no battery to read.
-std::optional<PowerReading> read();
+// The first source of type "InternalBattery", read with the target
+// desktop's keys; none when there is no such source (a machine without a
+// battery, or no power-source information). Wrong-typed values count as
+// missing: current capacity 0, maximum 100, not charging, no time estimate.
+std::optional<PowerReading> read(const QList<QVariantMap>& sources);
+std::optional<PowerReading> read(const PowerSources& sources);
 
 }  // namespace PowerSource

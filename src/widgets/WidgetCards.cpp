@@ -2,6 +2,7 @@
 
 #include "widgets/CaffeineCup.h"
 #include "widgets/NotificationsView.h"
+#include "widgets/PowerHUD.h"
 #include "widgets/TimerView.h"
 
 namespace WidgetCards {
@@ -10,6 +11,7 @@ void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defa
     CaffeineCup::addTo(cards, caffeine);
     TimerView::addTo(cards, defaults);
     NotificationsView::addTo(cards);
+    PowerHUD::addTo(cards);
 }
 
 }  // namespace WidgetCards

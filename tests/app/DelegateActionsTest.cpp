@@ -299,6 +299,10 @@ TEST(DelegateActions, ShowBatteryAlertsOnlyWhenNoHeadphoneBatteryIsFound) {
     EXPECT_EQ(env.host().alerts().shown().size(), 2);
 
     delegate.model().setBattery(BatteryReading{"AirPods Pro", 80, 75, 60});
+    env.host().bluetoothReport().setScript(
+        {R"({"SPBluetoothDataType": [{"device_connected": [{"AirPods Pro": {"device_batteryLevelLeft": "80%",
+            "device_batteryLevelRight": "75%", "device_batteryLevelCase": "60%"}}]}]})",
+         0, false});
     delegate.showBattery();
     env.clock().runPending();
     EXPECT_EQ(env.host().alerts().shown().size(), 2) << "found: the card shows, no alert";

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,14 @@ protected:
         ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
         QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        // The demo names its covers beside itself; the run reads it from the home folder.
+        // The demo names its files (the covers, the headphones' report) beside
+        // itself; the run reads it from the home folder.
         const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
         ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
         for (const QString& name : covers.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/headphones-report.json",
+                                env.home() + "/headphones-report.json"));
         run = ScenarioRun::start(env.home(), demo.readAll());
         EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
     }
@@ -115,4 +119,39 @@ TEST_F(DemoScenario, ABrowserTabJoinsAndChromeQuits) {
     EXPECT_TRUE(media["browser quit"]["browsers"].toObject().isEmpty());
     EXPECT_TRUE(media["browser quit"]["blockedName"].isNull());
     EXPECT_TRUE(run.log.filter("browser: Chrome blocks scripts").size() == 1);
+}
+
+TEST_F(DemoScenario, ShowsTheHeadphoneWiredAndChargingCardsInTurn) {
+    std::map<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const auto shown = [&states](const QString& label) {
+        return states[label]["model"].toObject()["islands"].toArray().first().toObject()["content"].toString();
+    };
+    EXPECT_EQ(shown("built-in speakers"), "idle");
+    EXPECT_FALSE(states["built-in speakers"]["showsBattery"].toBool());
+
+    const QJsonObject arrived = states["headphones arrived"];
+    EXPECT_EQ(shown("headphones arrived"), "battery");
+    EXPECT_EQ(arrived["battery"].toObject(),
+              (QJsonObject{{"name", "Sam's AirPods Pro"}, {"left", 100}, {"right", 95}, {"case", 47}}));
+    EXPECT_TRUE(arrived["wired"].isNull());
+
+    EXPECT_EQ(shown("wired output"), "battery");
+    EXPECT_EQ(states["wired output"]["wired"].toObject()["name"], "USB Audio Interface");
+
+    const QJsonObject charging = states["charging"];
+    EXPECT_EQ(shown("charging"), "power");
+    EXPECT_EQ(charging["power"].toObject()["charge"].toDouble(), 0.8);
+    EXPECT_EQ(charging["power"].toObject()["minutesLeft"].toInt(), 40);
+    EXPECT_EQ(charging["lastPlugged"], true);
+
+    for (const QString line :
+         {"battery: Bluetooth audio device arrived", "battery: Sam's AirPods Pro connected — L=100 R=95 case=47",
+          "battery: wired output USB Audio Interface", "power: Charging at 80%"})
+        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
+            << line.toStdString();
+    const QList<QStringList> shots = snapshotTexts(run.out);
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
+        return texts.contains("80%  \u00b7  Charging");
+    })) << "the charging card's snapshot";
 }

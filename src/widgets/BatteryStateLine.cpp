@@ -1,0 +1,37 @@
+#include "widgets/BatteryStateLine.h"
+
+#include "model/IslandModel.h"
+#include "widgets/PowerController.h"
+
+namespace BatteryStateLine {
+
+namespace {
+
+QJsonValue orNull(const std::optional<int>& value) { return value ? QJsonValue(*value) : QJsonValue::Null; }
+
+QJsonValue describeReading(const std::optional<BatteryReading>& reading) {
+    if (!reading) return QJsonValue::Null;
+    return QJsonObject{{"name", reading->name},
+                       {"left", orNull(reading->left)},
+                       {"right", orNull(reading->right)},
+                       {"case", orNull(reading->caseLevel)}};
+}
+
+}  // namespace
+
+void describe(const IslandModel& model, const PowerController* power, QJsonObject& line) {
+    line["battery"] = describeReading(model.battery());
+    line["wired"] = describeReading(model.wired());
+    line["showsBattery"] = model.showsBattery();
+    if (const auto& reading = model.power())
+        line["power"] = QJsonObject{{"charge", reading->charge},
+                                    {"isCharging", reading->isCharging},
+                                    {"isPlugged", reading->isPlugged},
+                                    {"minutesLeft", orNull(reading->minutesLeft)}};
+    else
+        line["power"] = QJsonValue::Null;
+    const auto plugged = power ? power->lastPlugged() : std::nullopt;
+    line["lastPlugged"] = plugged ? QJsonValue(*plugged) : QJsonValue::Null;
+}
+
+}  // namespace BatteryStateLine
