@@ -14,7 +14,7 @@ namespace {
 
 AppleScript::Outcome text(const QString& value) { return {value, std::nullopt}; }
 
-AppleScript::Outcome failure(int number, const QString& message, const QString& detail = {}) {
+AppleScript::Outcome scriptFailure(int number, const QString& message, const QString& detail = {}) {
     QString description = QStringLiteral("{NSAppleScriptErrorMessage = \"%1\"; NSAppleScriptErrorNumber = %2; }")
                               .arg(message)
                               .arg(number);
@@ -24,7 +24,7 @@ AppleScript::Outcome failure(int number, const QString& message, const QString& 
 
 // A script line the simulated browser does not understand.
 AppleScript::Outcome syntaxError(const QString& line) {
-    return failure(-2741, QStringLiteral("Syntax error: the script does not have the expected shape."), line);
+    return scriptFailure(-2741, QStringLiteral("Syntax error: the script does not have the expected shape."), line);
 }
 
 // The AppleScript text literal that starts `line` at `pos`: its value, and
@@ -223,9 +223,9 @@ QList<QList<SimBrowser::Tab>> SimBrowser::windows() const {
 AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
     if (!m_javaScript) {
         return isSafari()
-                   ? failure(-10004, QStringLiteral("You must turn on \"Allow JavaScript from Apple Events\" in the "
+                   ? scriptFailure(-10004, QStringLiteral("You must turn on \"Allow JavaScript from Apple Events\" in the "
                                                     "Develop menu to use \"do JavaScript\"."))
-                   : failure(12, QStringLiteral("Executing JavaScript through AppleScript is turned off."));
+                   : scriptFailure(12, QStringLiteral("Executing JavaScript through AppleScript is turned off."));
     }
     Tab tab = now(stored);
     const auto changed = [&](const QString& answer) {
@@ -272,7 +272,7 @@ AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
     if (const auto seek = seekPattern().match(js); seek.hasMatch()) {
         bool ok = false;
         const double seconds = seek.captured(1).toDouble(&ok);
-        if (!ok) return failure(-2700, QStringLiteral("SyntaxError: unexpected number"), js);
+        if (!ok) return scriptFailure(-2700, QStringLiteral("SyntaxError: unexpected number"), js);
         if (tab.media) {
             double to = std::max(0.0, seconds);
             if (tab.media->duration && std::isfinite(*tab.media->duration)) to = std::min(to, *tab.media->duration);
@@ -286,7 +286,7 @@ AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
         tab.media->volume = std::min(1.0, std::max(0.0, tab.media->volume + delta));
         return changed(QStringLiteral("ok") + QString::number(std::lround(tab.media->volume * 100)));
     }
-    return failure(-2700, QStringLiteral("The page has no answer for this script."), js);
+    return scriptFailure(-2700, QStringLiteral("The page has no answer for this script."), js);
 }
 
 AppleScript::Outcome SimBrowser::run(const QStringList& lines) {
@@ -401,7 +401,7 @@ AppleScript::Outcome SimBrowser::tabOnly(const QStringList& hosts) {
 }
 
 AppleScript::Outcome SimBrowser::probe(const QString& js) {
-    if (m_windows.isEmpty()) return failure(-1728, QStringLiteral("Can't get front window."));
+    if (m_windows.isEmpty()) return scriptFailure(-1728, QStringLiteral("Can't get front window."));
     Window& front = m_windows.front();
     return page(front.tabs[front.active], js);
 }

@@ -1,4 +1,4 @@
-#include "support/ScenarioRun.h"
+#include "support/DemoRun.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -36,18 +36,7 @@ QList<QStringList> snapshotTexts(const QString& out) {
 class DemoScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
-        QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        // The demo names its files (the covers, the headphones' report) beside
-        // itself; the run reads it from the home folder.
-        const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
-        ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
-        for (const QString& name : covers.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/headphones-report.json",
-                                env.home() + "/headphones-report.json"));
-        run = ScenarioRun::start(env.home(), demo.readAll());
+        run = DemoRun::play(env);
         EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
     }
 

@@ -1,4 +1,4 @@
-#include "support/ScenarioRun.h"
+#include "support/DemoRun.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -44,14 +44,7 @@ bool snapshotShows(const QString& out, const QStringList& wanted) {
 
 TEST(NotificationDemo, ListsTheNotesClearsThemAndShowsANewerOne) {
     TestHost env;
-    ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_SOURCE_DIR").isEmpty()) << "run through ctest";
-    QFile demo(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    const QDir covers(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/covers");
-    ASSERT_TRUE(QDir(env.home()).mkpath("covers"));
-    for (const QString& name : covers.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(covers.filePath(name), env.home() + "/covers/" + name));
-    const ScenarioRun run = ScenarioRun::start(env.home(), demo.readAll());
+    const ScenarioRun run = DemoRun::play(env);
     EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
 
     const QJsonObject listed = stateLabelled(run, "notifications listed");
