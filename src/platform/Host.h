@@ -30,6 +30,10 @@ class Sounds;
 class CalendarStore;
 class DistributedNotifications;
 class PlayerScripting;
+class GlobalMouseMonitors;
+class WindowServer;
+class ThumbnailGenerator;
+class FileWorkspace;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -77,6 +81,10 @@ public:
     CalendarStore& calendarStore() const { return *m_calendarStore; }
     DistributedNotifications& distributedNotifications() const { return *m_distributedNotifications; }
     PlayerScripting& playerScripting() const { return *m_playerScripting; }
+    GlobalMouseMonitors& mouseMonitors() const { return *m_mouseMonitors; }
+    WindowServer& windowServer() const { return *m_windowServer; }
+    ThumbnailGenerator& thumbnailGenerator() const { return *m_thumbnailGenerator; }
+    FileWorkspace& fileWorkspace() const { return *m_fileWorkspace; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -106,6 +114,10 @@ protected:
     std::unique_ptr<CalendarStore> m_calendarStore;
     std::unique_ptr<DistributedNotifications> m_distributedNotifications;
     std::unique_ptr<PlayerScripting> m_playerScripting;
+    std::unique_ptr<GlobalMouseMonitors> m_mouseMonitors;
+    std::unique_ptr<WindowServer> m_windowServer;
+    std::unique_ptr<ThumbnailGenerator> m_thumbnailGenerator;
+    std::unique_ptr<FileWorkspace> m_fileWorkspace;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

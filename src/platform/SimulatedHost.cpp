@@ -68,6 +68,10 @@ SimulatedHost::SimulatedHost(Options options) {
     m_playerScripting = std::make_unique<SimPlayerScripting>(
         SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
+    m_mouseMonitors = std::make_unique<SimGlobalMouseMonitors>();
+    m_windowServer = std::make_unique<SimWindowServer>();
+    m_thumbnailGenerator = std::make_unique<SimThumbnailGenerator>();
+    m_fileWorkspace = std::make_unique<SimFileWorkspace>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

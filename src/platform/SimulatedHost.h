@@ -25,6 +25,10 @@
 #include "platform/SimWorkspace.h"
 #include "platform/SimSounds.h"
 #include "platform/SimulatedNetworkPath.h"
+#include "platform/SimFileWorkspace.h"
+#include "platform/SimGlobalMouseMonitors.h"
+#include "platform/SimThumbnailGenerator.h"
+#include "platform/SimWindowServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
@@ -73,6 +77,10 @@ public:
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
+    SimGlobalMouseMonitors& mouseMonitors() const { return sim<SimGlobalMouseMonitors>(Host::mouseMonitors()); }
+    SimWindowServer& windowServer() const { return sim<SimWindowServer>(Host::windowServer()); }
+    SimThumbnailGenerator& thumbnailGenerator() const { return sim<SimThumbnailGenerator>(Host::thumbnailGenerator()); }
+    SimFileWorkspace& fileWorkspace() const { return sim<SimFileWorkspace>(Host::fileWorkspace()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 
