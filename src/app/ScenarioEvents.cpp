@@ -1,6 +1,7 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
+#include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
@@ -372,6 +373,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     });
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
+    ShelfScenarioEvents::bind(scenario, delegate, host);
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });

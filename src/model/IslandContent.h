@@ -22,6 +22,7 @@
 #include <variant>
 
 class TimerControl;
+class ShelfControl;
 
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
@@ -109,7 +110,10 @@ public:
     };
     struct Shelf {
         QList<ShelfItem> items;
-        bool operator==(const Shelf&) const = default;
+        // The shelf the card's buttons change; none (a bare content) leaves them inert.
+        // Not compared: it names where the items live, not what is shown.
+        ShelfControl* control = nullptr;
+        bool operator==(const Shelf& other) const { return items == other.items; }
     };
     struct Dropping {
         int count = 0;
@@ -150,7 +154,9 @@ public:
         return IslandContent(CalendarGrid{std::move(days), std::move(day), scope});
     }
     static IslandContent power(PowerReading reading) { return IslandContent(Power{reading}); }
-    static IslandContent shelf(QList<ShelfItem> items) { return IslandContent(Shelf{std::move(items)}); }
+    static IslandContent shelf(QList<ShelfItem> items, ShelfControl* control = nullptr) {
+        return IslandContent(Shelf{std::move(items), control});
+    }
     static IslandContent dropping(int count) { return IslandContent(Dropping{count}); }
     static IslandContent idle() { return IslandContent(Idle{}); }
     static IslandContent mirror() { return IslandContent(Mirror{}); }

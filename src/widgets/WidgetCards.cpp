@@ -5,9 +5,10 @@
 
 namespace WidgetCards {
 
-void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults) {
+void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults, ShelfView::Services shelf) {
     CaffeineCup::addTo(cards, caffeine);
     TimerView::addTo(cards, defaults);
+    ShelfView::addTo(cards, shelf);
 }
 
 }  // namespace WidgetCards
