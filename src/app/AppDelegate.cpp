@@ -120,7 +120,8 @@ AppDelegate::AppDelegate(QObject* parent)
           return std::make_unique<HangWatchdog>(std::move(environment));
       }) {
     WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
-                               defaults());
+                               defaults(),
+                               {Host::current().thumbnailGenerator(), hostClock(), Host::current().fileWorkspace()});
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
     MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
 }
@@ -242,7 +243,10 @@ void AppDelegate::launchIsland() {
 
     const QList<ScreenInfo> screens = Host::current().screens().all();
     if (!screens.isEmpty()) {
-        m_dropWindow = std::make_unique<DropWindow>(m_model, NotchGeometry::of(screens.front()));
+        Host& host = Host::current();
+        m_dropWindow = std::make_unique<DropWindow>(
+            m_model, NotchGeometry::of(screens.front()),
+            DropWindow::Services{host.screens(), host.mouseMonitors(), host.windowServer()});
         did(Step::dropWindowMade);
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BrowserSourceScenario.h"
+#include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
@@ -409,6 +410,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     PowerScenarioEvents::bind(scenario, host);
     scenario.addStateSection(
         [&delegate](QJsonObject& line) { BatteryStateLine::describe(delegate.model(), delegate.power(), line); });
+    ShelfScenarioEvents::bind(scenario, delegate, host);
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });

@@ -23,6 +23,7 @@
 
 class TimerControl;
 class NotificationsControl;
+class ShelfControl;
 
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
@@ -112,7 +113,10 @@ public:
     };
     struct Shelf {
         QList<ShelfItem> items;
-        bool operator==(const Shelf&) const = default;
+        // The shelf the card's buttons change; none (a bare content) leaves them inert.
+        // Not compared: it names where the items live, not what is shown.
+        ShelfControl* control = nullptr;
+        bool operator==(const Shelf& other) const { return items == other.items; }
     };
     struct Dropping {
         int count = 0;
@@ -154,7 +158,9 @@ public:
         return IslandContent(CalendarGrid{std::move(days), std::move(day), scope});
     }
     static IslandContent power(PowerReading reading) { return IslandContent(Power{reading}); }
-    static IslandContent shelf(QList<ShelfItem> items) { return IslandContent(Shelf{std::move(items)}); }
+    static IslandContent shelf(QList<ShelfItem> items, ShelfControl* control = nullptr) {
+        return IslandContent(Shelf{std::move(items), control});
+    }
     static IslandContent dropping(int count) { return IslandContent(Dropping{count}); }
     static IslandContent idle() { return IslandContent(Idle{}); }
     static IslandContent mirror() { return IslandContent(Mirror{}); }

@@ -185,7 +185,9 @@ IslandContent IslandModel::content(bool hovered) const {
                 return IslandContent::expanded(*m_nowPlaying, m_lyrics, showingLyrics);
             }
             break;
-        case IslandSection::files: return IslandContent::shelf(m_shelf);
+        case IslandSection::files:
+            // The card's buttons change this model's shelf, whichever model it is.
+            return IslandContent::shelf(m_shelf, const_cast<IslandModel*>(this));
         case IslandSection::calendar:
             return IslandContent::calendarGrid(m_calendarDays, m_selectedDay, m_calendarScope);
         case IslandSection::notifications:

@@ -14,6 +14,7 @@
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
 #include "model/PowerReading.h"
+#include "model/ShelfControl.h"
 #include "model/ShelfItem.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ private:                                          \
 // change that can move the island is announced. Not a singleton: the settings
 // window makes preview instances, which read the remembered settings but
 // never write them.
-class IslandModel : public QObject {
+class IslandModel : public QObject, public ShelfControl {
     Q_OBJECT
 public:
     enum class Field {
@@ -216,7 +217,9 @@ public:
     // Puts dropped files not yet on the shelf at its front and opens the files tab.
     void add(const QList<QUrl>& urls);
     // Takes a file off the shelf (and rewrites the bookmarks even when none matched).
-    void remove(const ShelfItem& item);
+    void remove(const ShelfItem& item) override;
+    // Empties the shelf (the card's "Clear").
+    void clearShelf() override { setShelf({}); }
     // The user joined this event's meeting: no more announcements, hover ends.
     void joined(const AgendaEvent& event);
     // Shakes the island once.

@@ -34,6 +34,10 @@ class AppleScript;
 class NotificationDatabase;
 class BluetoothReport;
 class PowerSources;
+class GlobalMouseMonitors;
+class WindowServer;
+class ThumbnailGenerator;
+class FileWorkspace;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -85,6 +89,10 @@ public:
     NotificationDatabase& notificationDatabase() const { return *m_notificationDatabase; }
     BluetoothReport& bluetoothReport() const { return *m_bluetoothReport; }
     PowerSources& powerSources() const { return *m_powerSources; }
+    GlobalMouseMonitors& mouseMonitors() const { return *m_mouseMonitors; }
+    WindowServer& windowServer() const { return *m_windowServer; }
+    ThumbnailGenerator& thumbnailGenerator() const { return *m_thumbnailGenerator; }
+    FileWorkspace& fileWorkspace() const { return *m_fileWorkspace; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -118,6 +126,10 @@ protected:
     std::unique_ptr<NotificationDatabase> m_notificationDatabase;
     std::unique_ptr<BluetoothReport> m_bluetoothReport;
     std::unique_ptr<PowerSources> m_powerSources;
+    std::unique_ptr<GlobalMouseMonitors> m_mouseMonitors;
+    std::unique_ptr<WindowServer> m_windowServer;
+    std::unique_ptr<ThumbnailGenerator> m_thumbnailGenerator;
+    std::unique_ptr<FileWorkspace> m_fileWorkspace;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -19,6 +19,9 @@
 #include "platform/UnavailableAppleScript.h"
 #include "platform/ProcessBluetoothReport.h"
 #include "platform/UPowerPowerSources.h"
+#include "platform/DesktopFileWorkspace.h"
+#include "platform/ImageReaderThumbnails.h"
+#include "platform/QtWindowServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -72,7 +75,12 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {
         m_workspace = std::make_unique<DesktopWorkspace>(report);
         m_sounds = std::make_unique<CanberraSounds>(report);
+        m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
     }
+    // Windows stand where Qt's flags put them, and previews are decoded here;
+    // drags in other applications stay scripted (Qt sees only our windows).
+    m_windowServer = std::make_unique<QtWindowServer>();
+    m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
 }
 
 ProgramHost::~ProgramHost() = default;

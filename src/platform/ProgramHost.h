@@ -50,6 +50,7 @@ public:
     // These are the real forms, with no simulated controls: seen as the services only.
     using Host::alerts;
     using Host::application;
+    using Host::fileWorkspace;
     using Host::keychain;
     using Host::localDirectory;
     using Host::networkPath;
@@ -57,7 +58,9 @@ public:
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;
+    using Host::thumbnailGenerator;
     using Host::urlEvents;
+    using Host::windowServer;
     using Host::workspace;
 
     static QString defaultsPath();

@@ -76,6 +76,10 @@ SimulatedHost::SimulatedHost(Options options) {
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); }});
     m_bluetoothReport = std::make_unique<SimBluetoothReport>(*m_clock);
     m_powerSources = std::make_unique<SimPowerSources>();
+    m_mouseMonitors = std::make_unique<SimGlobalMouseMonitors>();
+    m_windowServer = std::make_unique<SimWindowServer>();
+    m_thumbnailGenerator = std::make_unique<SimThumbnailGenerator>();
+    m_fileWorkspace = std::make_unique<SimFileWorkspace>();
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -29,6 +29,10 @@
 #include "platform/SimulatedNetworkPath.h"
 #include "platform/SimBluetoothReport.h"
 #include "platform/SimPowerSources.h"
+#include "platform/SimFileWorkspace.h"
+#include "platform/SimGlobalMouseMonitors.h"
+#include "platform/SimThumbnailGenerator.h"
+#include "platform/SimWindowServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QString>
@@ -83,6 +87,10 @@ public:
     }
     SimBluetoothReport& bluetoothReport() const { return sim<SimBluetoothReport>(Host::bluetoothReport()); }
     SimPowerSources& powerSources() const { return sim<SimPowerSources>(Host::powerSources()); }
+    SimGlobalMouseMonitors& mouseMonitors() const { return sim<SimGlobalMouseMonitors>(Host::mouseMonitors()); }
+    SimWindowServer& windowServer() const { return sim<SimWindowServer>(Host::windowServer()); }
+    SimThumbnailGenerator& thumbnailGenerator() const { return sim<SimThumbnailGenerator>(Host::thumbnailGenerator()); }
+    SimFileWorkspace& fileWorkspace() const { return sim<SimFileWorkspace>(Host::fileWorkspace()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

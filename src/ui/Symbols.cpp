@@ -278,6 +278,43 @@ void alarmFill(const Ink& ink) {
     Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(hands);
 }
 
+void trayAndArrowDown(const Ink& ink) {
+    QPainterPath tray;
+    tray.moveTo(-0.46, 0.08);
+    tray.lineTo(-0.2, 0.08);
+    tray.quadTo(-0.16, 0.2, 0, 0.2);
+    tray.quadTo(0.16, 0.2, 0.2, 0.08);
+    tray.lineTo(0.46, 0.08);
+    tray.lineTo(0.46, 0.36);
+    tray.quadTo(0.46, 0.44, 0.38, 0.44);
+    tray.lineTo(-0.38, 0.44);
+    tray.quadTo(-0.46, 0.44, -0.46, 0.36);
+    tray.closeSubpath();
+    ink.fill(tray);
+    QPainterPath arrow;
+    arrow.moveTo(0, -0.46);
+    arrow.lineTo(0, 0.02);
+    arrow.moveTo(-0.16, -0.14);
+    arrow.lineTo(0, 0.02);
+    arrow.lineTo(0.16, -0.14);
+    ink.stroke(arrow);
+}
+
+// A page with its top-right corner folded: a file of any kind.
+void doc(const Ink& ink) {
+    QPainterPath page;
+    page.moveTo(-0.34, -0.44);
+    page.lineTo(0.12, -0.44);
+    page.lineTo(0.34, -0.22);
+    page.lineTo(0.34, 0.44);
+    page.lineTo(-0.34, 0.44);
+    page.closeSubpath();
+    page.moveTo(0.12, -0.44);
+    page.lineTo(0.12, -0.22);
+    page.lineTo(0.34, -0.22);
+    ink.stroke(page);
+}
+
 using Drawing = std::function<void(const Ink&)>;
 
 const QHash<QString, Drawing>& drawings() {
@@ -301,6 +338,8 @@ const QHash<QString, Drawing>& drawings() {
         {"play.fill", playFill},
         {"xmark", xmark},
         {"alarm.fill", alarmFill},
+        {"tray.and.arrow.down.fill", trayAndArrowDown},
+        {"doc", doc},
     };
     return table;
 }

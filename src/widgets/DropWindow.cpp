@@ -1,4 +1,67 @@
 #include "widgets/DropWindow.h"
 
-// The window, its placement and the drag handling come with the file shelf.
-DropWindow::DropWindow(IslandModel& model, NotchGeometry notch) : m_model(model), m_notch(notch) {}
+#include "model/IslandModel.h"
+#include "platform/GlobalMouseMonitors.h"
+#include "platform/ScreenCoordinates.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
+#include "widgets/DropView.h"
+
+#include <algorithm>
+
+DropWindow::DropWindow(IslandModel& model, NotchGeometry notch, Services services)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint),
+      m_model(model),
+      m_notch(notch),
+      m_services(services) {
+    setObjectName(QStringLiteral("dropWindow"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    m_services.windowServer.setLevel(*this, WindowServer::kStatusLevel);
+    m_services.windowServer.setCollectionBehavior(
+        *this, WindowServer::kCanJoinAllSpaces | WindowServer::kStationary | WindowServer::kIgnoresCycle);
+    m_view = new DropView(model, *this);
+    place(false);
+    watchForDrags();
+    connect(&m_services.screens, &Screens::changed, this, [this] { place(m_model.isDropping()); });
+    m_services.windowServer.orderFront(*this);
+}
+
+DropWindow::~DropWindow() = default;
+
+QSizeF DropWindow::sizeFor(const NotchGeometry& notch, bool armed, bool expanded) {
+    if (expanded) return {notch.width + 320, 170};
+    if (armed) return {notch.width + 420, 130};
+    if (notch.hasNotch) return {notch.width, std::max(notch.topReserve, 20.0)};
+    return {170, 22};
+}
+
+QRectF DropWindow::frameOn(const QRectF& screen, QSizeF size) {
+    return {screen.center().x() - size.width() / 2, screen.y() + screen.height() - size.height(), size.width(),
+            size.height()};
+}
+
+void DropWindow::place(bool expanded) {
+    const QList<ScreenInfo> screens = m_services.screens.all();
+    if (screens.isEmpty()) return;
+    const QRectF& first = screens.front().frame;
+    m_frame = frameOn(first, sizeFor(m_notch, m_armed, expanded));
+    setGeometry(ScreenCoordinates::toQt(*m_frame, first.height()).toRect());
+    m_view->setGeometry(rect());
+}
+
+void DropWindow::watchForDrags() {
+    // A drag anywhere else may be on its way here: catch it in the wider zone.
+    connect(&m_services.monitors, &GlobalMouseMonitors::leftMouseDragged, this, [this] {
+        if (m_armed || m_model.isDropping()) return;
+        m_armed = true;
+        place(false);
+    });
+    connect(&m_services.monitors, &GlobalMouseMonitors::leftMouseUp, this, [this] {
+        if (!m_armed) return;
+        m_armed = false;
+        place(m_model.isDropping());
+    });
+}

@@ -7,11 +7,12 @@
 
 namespace WidgetCards {
 
-void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults) {
+void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults, ShelfView::Services shelf) {
     CaffeineCup::addTo(cards, caffeine);
     TimerView::addTo(cards, defaults);
     NotificationsView::addTo(cards);
     PowerHUD::addTo(cards);
+    ShelfView::addTo(cards, shelf);
 }
 
 }  // namespace WidgetCards

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ShelfView.h"
+
 class Caffeinate;
 class CardRegistry;
 class UserDefaults;
@@ -7,6 +9,6 @@ class UserDefaults;
 // The widgets' views on the island, registered once at start.
 namespace WidgetCards {
 
-void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults);
+void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defaults, ShelfView::Services shelf);
 
 }  // namespace WidgetCards

@@ -1,12 +1,15 @@
 #include "support/DemoRun.h"
+#include "support/ImageChecks.h"
 #include "support/TestHost.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <algorithm>
 #include <map>
@@ -143,4 +146,50 @@ TEST_F(DemoScenario, ShowsTheHeadphoneWiredAndChargingCardsInTurn) {
     EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
         return texts.contains("80%  \u00b7  Charging");
     })) << "the charging card's snapshot";
+}
+
+TEST_F(DemoScenario, ShelvesTwoDroppedFilesAndShowsThePreview) {
+    const QList<QStringList> shots = snapshotTexts(run.out);
+    const auto shown = [&shots](const QStringList& wanted) {
+        return std::any_of(shots.begin(), shots.end(), [&wanted](const QStringList& texts) {
+            return std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& w) { return texts.contains(w); });
+        });
+    };
+    EXPECT_TRUE(shown({"Drop to keep it here"})) << "the drop prompt";
+    EXPECT_TRUE(shown({"2 files", "Clear"})) << "the chips";
+
+    // The picture's chip (the second) shows the picture's own blue once its preview arrived.
+    int last = -1;
+    for (int step = 0; step < shots.size(); ++step)
+        if (shots[step].contains("2 files")) last = step;
+    ASSERT_GE(last, 0);
+    QFile record(QStringLiteral("%1/island-1-%2.json").arg(run.out).arg(last));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QJsonObject drawn = QJsonDocument::fromJson(record.readAll()).object();
+    QStringList names;
+    for (const auto& text : drawn["texts"].toArray())
+        names.append(text.toObject()["full"].toString(text.toObject()["text"].toString()));
+    EXPECT_TRUE(names.contains("packing-list.txt") && names.contains("harbour-sketch.png")) << "newest first";
+    QRect chip;
+    for (const auto& region : drawn["hits"].toArray()) {
+        const QJsonObject o = region.toObject();
+        const QJsonArray r = o["rect"].toArray();
+        if (o["name"] == "shelf.chip.1")
+            chip = QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()).toRect();
+    }
+    ASSERT_FALSE(chip.isEmpty());
+    const QImage picture(QStringLiteral("%1/island-1-%2.png").arg(run.out).arg(last));
+    const double scale = picture.width() / 900.0;
+    const QRect pixels(chip.topLeft() * scale, chip.size() * scale);
+    EXPECT_GT(ImageChecks::count(
+                  picture, [](const QColor& c) { return c.blue() > 150 && c.red() < 150; }, pixels),
+              100);
+
+    QMap<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    EXPECT_TRUE(states["shelf armed"]["dropWindow"].toObject()["armed"].toBool());
+    EXPECT_TRUE(states["shelf dropping"]["isDropping"].toBool());
+    EXPECT_EQ(states["shelf dropped"]["shelfFiles"].toArray(), (QJsonArray{"packing-list.txt", "harbour-sketch.png"}));
+    EXPECT_EQ(states["shelf cleared"]["shelfFiles"].toArray(), QJsonArray()) << "the next run starts the same";
+    EXPECT_TRUE(run.log.filter("shelf: added 2 — 2 on the shelf").size() == 1);
 }

@@ -6,6 +6,8 @@
 #include "widgets/WidgetCards.h"
 
 TestCards::TestCards() {
-    WidgetCards::registerCards(*this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
-                               Host::current().defaults());
+    WidgetCards::registerCards(
+        *this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
+        Host::current().defaults(),
+        {Host::current().thumbnailGenerator(), Host::current().clock(), Host::current().fileWorkspace()});
 }
