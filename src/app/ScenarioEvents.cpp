@@ -20,6 +20,7 @@
 #include "ui/FrameTime.h"
 #include "ui/ScrollInput.h"
 #include "widgets/TimerController.h"
+#include "widgets/WidgetStateLine.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -375,6 +376,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });
+    scenario.addStateSection([&delegate](QJsonObject& line) { WidgetStateLine::describe(delegate.model(), line); });
 }
 
 }  // namespace ScenarioEvents

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     mode.virtualClock = !scenarioPath.isEmpty() && clockChoice == QLatin1String("virtual");
     mode.simulatedNetwork = !scenarioPath.isEmpty();
     mode.simulatedPlayers = !scenarioPath.isEmpty();
+    mode.simulatedPasteboard = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

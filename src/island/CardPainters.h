@@ -20,6 +20,7 @@ public:
     void add(IslandContent::Kind kind, Painter painter) override;
     void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
+    void addCompactLevel(CompactLevelPainter painter) override { m_compactLevel = std::move(painter); }
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -34,6 +35,11 @@ public:
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
 
+    // Draws the level card's compact form into `area`; nothing without one.
+    void paintCompactLevel(QPainter& painter, const LevelHUD& hud, const QRectF& area, double t) const {
+        if (m_compactLevel) m_compactLevel(painter, hud, area, t);
+    }
+
 signals:
     // A registered view looks different though the model did not change.
     void changed();
@@ -47,4 +53,5 @@ private:
     std::array<Painter, std::variant_size_v<IslandContent::Payload>> m_cards;
     std::array<Timeline, std::variant_size_v<IslandContent::Payload>> m_timelines;
     std::vector<BandControl> m_band;
+    CompactLevelPainter m_compactLevel;
 };

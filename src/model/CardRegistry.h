@@ -26,6 +26,10 @@ public:
     // Draws one control of the band's right side into `button` (the band's
     // height, `width` wide); records its region when `hits` is given.
     using BandPainter = std::function<void(QPainter& painter, const QRectF& button, HitRegions* hits)>;
+    // Draws a level card's compact form into `area` (the band's left side
+    // while a level shows over a hovered island) at frame time t.
+    using CompactLevelPainter =
+        std::function<void(QPainter& painter, const LevelHUD& hud, const QRectF& area, double t)>;
 
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
@@ -43,6 +47,9 @@ public:
     // A control on the band's right side; the first added sits at the
     // trailing edge, each later one 8 points before the one added before it.
     virtual void addBandControl(double width, BandPainter painter) = 0;
+    // The level card's compact form; without one the band's left side stays
+    // empty while a level shows.
+    virtual void addCompactLevel(CompactLevelPainter painter) = 0;
     // A registered view's look changed outside the model (a keep-awake switch,
     // say): the islands redraw.
     virtual void redraw() = 0;

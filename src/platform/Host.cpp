@@ -28,6 +28,8 @@
 #include "platform/CalendarStore.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
+#include "platform/EventTaps.h"
+#include "platform/Pasteboard.h"
 
 #include <atomic>
 #include <cstdio>

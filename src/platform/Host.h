@@ -30,6 +30,8 @@ class Sounds;
 class CalendarStore;
 class DistributedNotifications;
 class PlayerScripting;
+class EventTaps;
+class Pasteboard;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -77,6 +79,8 @@ public:
     CalendarStore& calendarStore() const { return *m_calendarStore; }
     DistributedNotifications& distributedNotifications() const { return *m_distributedNotifications; }
     PlayerScripting& playerScripting() const { return *m_playerScripting; }
+    EventTaps& eventTaps() const { return *m_eventTaps; }
+    Pasteboard& pasteboard() const { return *m_pasteboard; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -106,6 +110,8 @@ protected:
     std::unique_ptr<CalendarStore> m_calendarStore;
     std::unique_ptr<DistributedNotifications> m_distributedNotifications;
     std::unique_ptr<PlayerScripting> m_playerScripting;
+    std::unique_ptr<EventTaps> m_eventTaps;
+    std::unique_ptr<Pasteboard> m_pasteboard;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -31,6 +31,8 @@ public:
         // Spotify and Music as simulated players a scenario drives, rather
         // than this desktop's (which has neither).
         bool simulatedPlayers = false;
+        // The clipboard a scenario fills rather than this desktop's.
+        bool simulatedPasteboard = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -47,6 +49,7 @@ public:
     using Host::keychain;
     using Host::localDirectory;
     using Host::networkPath;
+    using Host::pasteboard;
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;

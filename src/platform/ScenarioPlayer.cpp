@@ -1,6 +1,7 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/KeysScenarioEvents.h"
 #include "platform/PlayerScenarioEvents.h"
 #include "platform/ServiceRequests.h"
 #include "platform/SimulatedHost.h"
@@ -137,6 +138,7 @@ void ScenarioPlayer::badField(const QString& event, const QString& field, const 
 void ScenarioPlayer::bindHost(SimulatedHost& host) {
     addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
     PlayerScenarioEvents::bind(*this, host);
+    KeysScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

@@ -9,9 +9,11 @@
 #include "platform/SimCalendarStore.h"
 #include "platform/SimClock.h"
 #include "platform/SimDisplayBrightness.h"
+#include "platform/SimEventTaps.h"
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
+#include "platform/SimPasteboard.h"
 #include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
@@ -73,6 +75,9 @@ public:
     SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
     SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
     SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
+    SimEventTaps& eventTaps() const { return sim<SimEventTaps>(Host::eventTaps()); }
+    // Only while the simulated clipboard is in use (the program uses the real one).
+    SimPasteboard& pasteboard() const { return sim<SimPasteboard>(Host::pasteboard()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 
