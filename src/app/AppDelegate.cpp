@@ -237,7 +237,7 @@ void AppDelegate::launchIsland() {
     m_model.setTimers(m_timers.get());
     did(Step::timersMade);
 
-    m_clipboard = std::make_unique<ClipboardController>(m_model, defaults());
+    m_clipboard = std::make_unique<ClipboardController>(m_model, Host::current().pasteboard(), hostClock(), defaults());
     m_model.setClipboard(m_clipboard.get());
     did(Step::clipboardMade);
 
@@ -265,9 +265,10 @@ void AppDelegate::launchIsland() {
         BatteryController::Services{hostClock(), Host::current().audioHardware(), Host::current().bluetoothReport()});
     did(Step::batteryMade);
 
-    m_keys = std::make_unique<MediaKeyTap>(Host::current().accessibility(), [self](const LevelHUD& level) {
-        if (self) self->showLevel(level);
-    });
+    m_keys = std::make_unique<MediaKeyTap>(Host::current().eventTaps(), Host::current().accessibility(),
+                                           [self](const LevelHUD& level) {
+                                               if (self) self->showLevel(level);
+                                           });
     did(Step::keyTapMade);
     if (MediaKeyTap::isEnabled(defaults())) {
         m_keys->start();

@@ -26,6 +26,7 @@
 #include "widgets/TimerController.h"
 #include "widgets/NotificationController.h"
 #include "widgets/BatteryStateLine.h"
+#include "widgets/WidgetStateLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -418,6 +419,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     NotificationScenario::bind(scenario, host, [&delegate, &host] {
         return QJsonValue(NotificationController::describe(delegate.model().notifications(), host.clock().now()));
     });
+    scenario.addStateSection([&delegate](QJsonObject& line) { WidgetStateLine::describe(delegate.model(), line); });
 }
 
 }  // namespace ScenarioEvents

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     mode.simulatedPlayers = !scenarioPath.isEmpty();
     mode.simulatedNotifications = !scenarioPath.isEmpty();
     mode.simulatedPower = !scenarioPath.isEmpty();
+    mode.simulatedPasteboard = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

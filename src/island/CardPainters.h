@@ -21,6 +21,7 @@ public:
     void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
     void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
+    void addCompactLevel(CompactLevelPainter painter) override { m_compactLevel = std::move(painter); }
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -41,6 +42,11 @@ public:
     // How wide the band's controls are together, with the gaps between them.
     double bandWidth() const;
 
+    // Draws the level card's compact form into `area`; nothing without one.
+    void paintCompactLevel(QPainter& painter, const LevelHUD& hud, const QRectF& area, double t) const {
+        if (m_compactLevel) m_compactLevel(painter, hud, area, t);
+    }
+
 signals:
     // A registered view looks different though the model did not change.
     void changed();
@@ -54,4 +60,5 @@ private:
     std::array<PlacedPainter, std::variant_size_v<IslandContent::Payload>> m_cards;
     std::array<Motions, std::variant_size_v<IslandContent::Payload>> m_motions;
     std::vector<BandControl> m_band;
+    CompactLevelPainter m_compactLevel;
 };

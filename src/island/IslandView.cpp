@@ -152,6 +152,7 @@ void IslandView::sync(double t) {
     m_content = now;
 
     const bool levelShown = m_model.level().has_value();
+    if (levelShown) m_bandLevel = m_model.level();
     if (levelShown != m_levelShown) {
         // A swap reversed half-way starts again from the far side; it is short.
         m_levelShown = levelShown;
@@ -301,6 +302,12 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
         painter.save();
         painter.setOpacity(painter.opacity() * tabs);
         row.paint(painter, QPointF(left.left() + kTabsInset, left.top()), height, m_levelShown ? nullptr : hits);
+        painter.restore();
+    }
+    if (tabs < 1 && m_bandLevel) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * (1 - tabs));
+        m_cards.paintCompactLevel(painter, *m_bandLevel, left, t);
         painter.restore();
     }
 

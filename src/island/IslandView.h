@@ -152,6 +152,7 @@ private:
     std::optional<IslandContent> m_previous;  // fading out since the last key change
     bool m_levelShown = false;
     double m_levelChangedAt = -1e9;
+    std::optional<LevelHUD> m_bandLevel;  // the last level shown, kept while the band swaps back
     double m_shakeFrom = 0;
     double m_shakeTo = 0;
     double m_shakeAt = -1e9;

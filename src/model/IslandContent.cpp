@@ -5,6 +5,7 @@
 #include <algorithm>
 
 bool IslandContent::Clipboard::operator==(const Clipboard& other) const {
+    if (copied != other.copied || control != other.control) return false;
     return std::equal(
         clips.begin(), clips.end(), other.clips.begin(), other.clips.end(),
         [](const ClipItem& a, const ClipItem& b) { return a.id == b.id && a.text == b.text && a.copied == b.copied; });

@@ -24,6 +24,7 @@
 class TimerControl;
 class NotificationsControl;
 class ShelfControl;
+class ClipboardControl;
 
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
@@ -90,6 +91,9 @@ public:
     };
     struct Clipboard {
         QList<ClipItem> clips;
+        std::optional<QUuid> copied;  // the row copied back a moment ago
+        // The history the card's rows copy back through; none (a preview) leaves them inert.
+        ClipboardControl* control = nullptr;
         bool operator==(const Clipboard& other) const;
     };
     struct Notifications {
@@ -148,7 +152,10 @@ public:
     static IslandContent timer(std::optional<IslandTimer> timer, int presets = 7, TimerControl* control = nullptr) {
         return IslandContent(Timer{std::move(timer), presets, control});
     }
-    static IslandContent clipboard(QList<ClipItem> clips) { return IslandContent(Clipboard{std::move(clips)}); }
+    static IslandContent clipboard(QList<ClipItem> clips, std::optional<QUuid> copied = std::nullopt,
+                                   ClipboardControl* control = nullptr) {
+        return IslandContent(Clipboard{std::move(clips), copied, control});
+    }
     static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false,
                                        NotificationsControl* control = nullptr) {
         return IslandContent(Notifications{std::move(notes), storeReadable, control});

@@ -193,7 +193,7 @@ IslandContent IslandModel::content(bool hovered) const {
         case IslandSection::notifications:
             return IslandContent::notifications(m_notifications, m_notificationStoreReadable, notificationsControl());
         case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets, timers());
-        case IslandSection::clipboard: return IslandContent::clipboard(m_clips);
+        case IslandSection::clipboard: return IslandContent::clipboard(m_clips, m_copied, clipboard());
         case IslandSection::mirror: return IslandContent::mirror();
         }
     }

@@ -32,6 +32,8 @@
 #include "platform/NotificationDatabase.h"
 #include "platform/BluetoothReport.h"
 #include "platform/PowerSources.h"
+#include "platform/EventTaps.h"
+#include "platform/Pasteboard.h"
 
 #include <atomic>
 #include <cstdio>

@@ -38,6 +38,8 @@ class GlobalMouseMonitors;
 class WindowServer;
 class ThumbnailGenerator;
 class FileWorkspace;
+class EventTaps;
+class Pasteboard;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -93,6 +95,8 @@ public:
     WindowServer& windowServer() const { return *m_windowServer; }
     ThumbnailGenerator& thumbnailGenerator() const { return *m_thumbnailGenerator; }
     FileWorkspace& fileWorkspace() const { return *m_fileWorkspace; }
+    EventTaps& eventTaps() const { return *m_eventTaps; }
+    Pasteboard& pasteboard() const { return *m_pasteboard; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -130,6 +134,8 @@ protected:
     std::unique_ptr<WindowServer> m_windowServer;
     std::unique_ptr<ThumbnailGenerator> m_thumbnailGenerator;
     std::unique_ptr<FileWorkspace> m_fileWorkspace;
+    std::unique_ptr<EventTaps> m_eventTaps;
+    std::unique_ptr<Pasteboard> m_pasteboard;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/QtNetworkPath.h"
+#include "platform/QtPasteboard.h"
 #include "platform/RealClock.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
@@ -70,6 +71,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     // Only the target desktop has the profiler; elsewhere its runs are scripted.
     if (!mode.simulatedPower && ProcessBluetoothReport::isInstalled())
         m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
+    // This desktop has no session event taps: the keys stay the scripted form's.
+    if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

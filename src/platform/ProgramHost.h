@@ -37,6 +37,8 @@ public:
         // The power sources and the headphones' report a scenario sets rather
         // than this desktop's (UPower, a profiler where there is one).
         bool simulatedPower = false;
+        // The clipboard a scenario fills rather than this desktop's.
+        bool simulatedPasteboard = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -55,6 +57,7 @@ public:
     using Host::localDirectory;
     using Host::networkPath;
     using Host::notificationDatabase;
+    using Host::pasteboard;
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;

@@ -1,6 +1,7 @@
 #include "platform/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/KeysScenarioEvents.h"
 #include "platform/PlayerScenarioEvents.h"
 #include "platform/BrowserScenarioEvents.h"
 #include "platform/ServiceRequests.h"
@@ -139,6 +140,7 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
     addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
     PlayerScenarioEvents::bind(*this, host);
     BrowserScenarioEvents::bind(*this, host);
+    KeysScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });

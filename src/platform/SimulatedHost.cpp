@@ -64,6 +64,8 @@ SimulatedHost::SimulatedHost(Options options) {
     m_localDirectory = std::make_unique<SimLocalDirectory>();
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
+    m_eventTaps = std::make_unique<SimEventTaps>();
+    m_pasteboard = std::make_unique<SimPasteboard>();
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
     m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());
     m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);

@@ -10,10 +10,12 @@
 #include "platform/SimCalendarStore.h"
 #include "platform/SimClock.h"
 #include "platform/SimDisplayBrightness.h"
+#include "platform/SimEventTaps.h"
 #include "platform/SimKeychain.h"
 #include "platform/SimLocalDirectory.h"
 #include "platform/SimLoginItems.h"
 #include "platform/SimNotificationDatabase.h"
+#include "platform/SimPasteboard.h"
 #include "platform/SimPlayerScripting.h"
 #include "platform/SimPointer.h"
 #include "platform/SimPowerAssertions.h"
@@ -91,6 +93,9 @@ public:
     SimWindowServer& windowServer() const { return sim<SimWindowServer>(Host::windowServer()); }
     SimThumbnailGenerator& thumbnailGenerator() const { return sim<SimThumbnailGenerator>(Host::thumbnailGenerator()); }
     SimFileWorkspace& fileWorkspace() const { return sim<SimFileWorkspace>(Host::fileWorkspace()); }
+    SimEventTaps& eventTaps() const { return sim<SimEventTaps>(Host::eventTaps()); }
+    // Only while the simulated clipboard is in use (the program uses the real one).
+    SimPasteboard& pasteboard() const { return sim<SimPasteboard>(Host::pasteboard()); }
     // Only while the simulated path is in use (the program watches the real one).
     SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
 

@@ -315,6 +315,53 @@ void doc(const Ink& ink) {
     ink.stroke(page);
 }
 
+// A loudspeaker on the left with `waves` arcs of sound; none and a slash when muted.
+void speaker(const Ink& ink, int waves, bool slash) {
+    const double shift = slash ? 0.12 : -0.02 * waves;
+    QPainterPath body;
+    body.moveTo(-0.42 + shift, -0.12);
+    body.lineTo(-0.28 + shift, -0.12);
+    body.lineTo(-0.08 + shift, -0.32);
+    body.lineTo(-0.08 + shift, 0.32);
+    body.lineTo(-0.28 + shift, 0.12);
+    body.lineTo(-0.42 + shift, 0.12);
+    body.closeSubpath();
+    ink.fill(body);
+    for (int i = 0; i < waves; ++i) {
+        const double r = 0.14 + 0.13 * i;
+        ink.stroke(arc(-0.08 + shift, 0, r, r, -45, 45), 0.8);
+    }
+    if (slash) {
+        QPainterPath line;
+        line.moveTo(-0.4, -0.4);
+        line.lineTo(0.4, 0.4);
+        ink.stroke(line);
+    }
+}
+
+// A sun: a disc with eight rays, short ones for a dim display.
+void sun(const Ink& ink, bool bright) {
+    ink.fill(ellipse(0, 0, bright ? 0.17 : 0.15, bright ? 0.17 : 0.15));
+    QPainterPath rays;
+    const double inner = 0.27, outer = bright ? 0.45 : 0.36;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        rays.moveTo(inner * std::cos(a), inner * std::sin(a));
+        rays.lineTo(outer * std::cos(a), outer * std::sin(a));
+    }
+    ink.stroke(rays, bright ? 1 : 0.8);
+}
+
+void checkmarkCircleFill(const Ink& ink) {
+    ink.fill(ellipse(0, 0, 0.46, 0.46));
+    QPainterPath check;
+    check.moveTo(-0.2, 0.0);
+    check.lineTo(-0.05, 0.16);
+    check.lineTo(0.22, -0.16);
+    // The tick is cut out in the island's black.
+    Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(check);
+}
+
 using Drawing = std::function<void(const Ink&)>;
 
 const QHash<QString, Drawing>& drawings() {
@@ -340,6 +387,13 @@ const QHash<QString, Drawing>& drawings() {
         {"alarm.fill", alarmFill},
         {"tray.and.arrow.down.fill", trayAndArrowDown},
         {"doc", doc},
+        {"speaker.slash.fill", [](const Ink& ink) { speaker(ink, 0, true); }},
+        {"speaker.wave.1.fill", [](const Ink& ink) { speaker(ink, 1, false); }},
+        {"speaker.wave.2.fill", [](const Ink& ink) { speaker(ink, 2, false); }},
+        {"speaker.wave.3.fill", [](const Ink& ink) { speaker(ink, 3, false); }},
+        {"sun.min.fill", [](const Ink& ink) { sun(ink, false); }},
+        {"sun.max.fill", [](const Ink& ink) { sun(ink, true); }},
+        {"checkmark.circle.fill", checkmarkCircleFill},
     };
     return table;
 }

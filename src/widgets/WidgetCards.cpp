@@ -3,6 +3,8 @@
 #include "widgets/CaffeineCup.h"
 #include "widgets/NotificationsView.h"
 #include "widgets/PowerHUD.h"
+#include "widgets/ClipboardView.h"
+#include "widgets/LevelHUDView.h"
 #include "widgets/TimerView.h"
 
 namespace WidgetCards {
@@ -13,6 +15,8 @@ void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defa
     NotificationsView::addTo(cards);
     PowerHUD::addTo(cards);
     ShelfView::addTo(cards, shelf);
+    LevelHUDView::addTo(cards);
+    ClipboardView::addTo(cards);
 }
 
 }  // namespace WidgetCards

@@ -249,6 +249,7 @@ TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
 
 TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) {
     TestHost env;
+    env.host().eventTaps().setRefusing(true);
     AppDelegate delegate;
     delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
@@ -272,6 +273,7 @@ TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) 
 
 TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
     TestHost env;
+    env.host().eventTaps().setRefusing(true);
     env.host().accessibility().setTrusted(true);
     AppDelegate delegate;
     delegate.setWatchdogFactory(noWatchdog());

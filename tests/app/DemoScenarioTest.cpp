@@ -74,6 +74,26 @@ TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     EXPECT_FALSE(closed["timerRang"].toBool());
     EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(),
                             [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
+
+    // The volume keys and the clipboard history.
+    std::map<QString, QJsonObject> labelled;
+    for (const auto& state : run.states) labelled[state["label"].toString()] = state;
+    const QJsonObject up = labelled["volume up"], muted = labelled["muted"];
+    EXPECT_EQ(up["level"]["symbol"], "speaker.wave.2.fill");
+    EXPECT_EQ(up["volume"].toDouble(), 0.5625);
+    EXPECT_EQ(up["keys"]["swallowed"], 1);
+    EXPECT_TRUE(muted["level"]["isMuted"].toBool());
+    EXPECT_TRUE(muted["muted"].toBool());
+    EXPECT_TRUE(shown({"56"})) << "the level card";
+    EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(),
+                            [](const QString& line) { return line.endsWith("keys: watching volume and brightness"); }));
+    const QJsonArray clips{"https://example.com/brimvale", "Meeting notes: room 4 at 10:30"};
+    EXPECT_EQ(labelled["clipboard"]["clips"].toArray(), clips) << "the concealed copy is left out";
+    EXPECT_EQ(labelled["clip copied"]["copied"], 1);
+    EXPECT_EQ(labelled["clip copied"]["clips"].toArray(), clips);
+    EXPECT_TRUE(labelled["clipboard off"]["clips"].toArray().isEmpty());
+    EXPECT_TRUE(shown({"Clipboard", "click to copy", "https://example.com/brimvale"}));
+    EXPECT_TRUE(shown({"Clipboard", "Copied"}));
 }
 
 TEST_F(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {

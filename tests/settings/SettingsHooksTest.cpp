@@ -99,6 +99,7 @@ TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
 
 TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     TestHost env;
+    env.host().eventTaps().setRefusing(true);
     env.host().accessibility().setTrusted(true);
     AppDelegate delegate;
     launch(env, delegate);

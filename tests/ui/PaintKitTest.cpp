@@ -115,7 +115,8 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
     EXPECT_GT(lit(placeholder), 0) << "never nothing";
     for (const char* name :
          {"faceid", "touchid", "cup.and.saucer", "cup.and.saucer.fill", "music.note", "tray.full.fill", "calendar",
-          "bell.fill", "timer", "doc.on.clipboard", "person.crop.circle"}) {
+          "bell.fill", "timer", "doc.on.clipboard", "person.crop.circle", "speaker.slash.fill", "speaker.wave.1.fill",
+          "speaker.wave.2.fill", "speaker.wave.3.fill", "sun.min.fill", "sun.max.fill", "checkmark.circle.fill"}) {
         EXPECT_TRUE(Symbols::isKnown(name)) << name;
         const QImage image = draw(name);
         EXPECT_GT(lit(image), 0) << name;

@@ -1,0 +1,94 @@
+#include "platform/ScenarioPlayer.h"
+#include "support/TestHost.h"
+#include "support/TestScreens.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The host's scenario events with a tap that swallows volume-up key-downs.
+struct World {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer scenario{env.clock(), [this](const QString& text) { reports.append(text); }};
+    QList<SystemEvent> seen;
+
+    World() {
+        scenario.bindHost(env.host());
+        scenario.setOutputDir(env.home() + "/out");
+        env.host().eventTaps().install([this](const SystemEvent& event) {
+            seen.append(event);
+            return event.data1 == 0x0A00 ? EventTaps::Answer::swallow : EventTaps::Answer::pass;
+        });
+    }
+    void play(const QByteArray& events) {
+        ASSERT_TRUE(scenario.loadJson(R"({"events": [)" + events + "]}"));
+        scenario.start();
+        env.clock().advance(100);
+    }
+    QJsonObject lastState() const {
+        QFile file(env.home() + "/out/state.jsonl");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(file.readAll().trimmed().split('\n').last()).object();
+    }
+};
+
+}  // namespace
+
+TEST(KeysScenarioEvents, KeysReachTheTapsAndStateLinesCountThem) {
+    World w;
+    w.env.host().screens().setScreens({TestScreens::notchedBuiltIn()});
+    w.play(R"(
+        {"at": 0, "event": "audioOutput", "name": "Speakers", "volume": 0.25, "muted": true},
+        {"at": 0, "event": "brightness", "level": 0.75},
+        {"at": 0, "event": "trust", "trusted": true},
+        {"at": 1, "event": "key", "key": "volumeUp"},
+        {"at": 1, "event": "key", "key": "mute", "shift": true, "option": true, "up": true},
+        {"at": 1, "event": "key", "type": 14, "subtype": 7, "data1": 2560},
+        {"at": 2, "event": "state"}
+    )");
+    EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join('\n').toStdString();
+    EXPECT_TRUE(w.env.host().accessibility().isTrusted());
+    ASSERT_EQ(w.seen.size(), 3);
+    EXPECT_EQ(w.seen[1].data1, (7 << 16) | (0xB << 8));
+    EXPECT_TRUE(w.seen[1].shift && w.seen[1].option);
+    EXPECT_EQ(w.seen[2].subtype, 7);
+    const QJsonObject state = w.lastState();
+    EXPECT_EQ(state["keys"].toObject(), (QJsonObject{{"swallowed", 2}, {"passed", 1}}));
+    EXPECT_EQ(state["volume"].toDouble(), 0.25);
+    EXPECT_EQ(state["muted"], true);
+    EXPECT_EQ(state["brightness"].toDouble(), 0.75);
+}
+
+TEST(KeysScenarioEvents, BadFieldsAreReportedAndSkipped) {
+    World w;
+    w.play(R"(
+        {"at": 0, "event": "key", "key": "louder"},
+        {"at": 0, "event": "key", "type": 14},
+        {"at": 0, "event": "tapDisabled", "reason": "bored"},
+        {"at": 0, "event": "trust"},
+        {"at": 0, "event": "brightness", "level": 2},
+        {"at": 0, "event": "brightness", "level": 0.5},
+        {"at": 0, "event": "copy", "text": 5},
+        {"at": 0, "event": "copy", "text": "a", "types": "secret"}
+    )");
+    ASSERT_EQ(w.reports.size(), 8) << w.reports.join('\n').toStdString();
+    for (const char* expected :
+         {"\"key\" needs \"key\"", "\"key\" needs \"subtype\"", "\"tapDisabled\" needs \"reason\"",
+          "\"trust\" needs \"trusted\"", "\"brightness\" needs \"level\"", "\"copy\" needs \"text\"",
+          "\"copy\" needs \"types\""})
+        EXPECT_TRUE(w.reports.join('\n').contains(expected)) << expected;
+    EXPECT_TRUE(w.seen.isEmpty());
+    EXPECT_EQ(w.env.host().pasteboard().changeCount(), 0) << "nothing copied";
+}
+
+TEST(KeysScenarioEvents, ADisabledNoticeReachesEveryTap) {
+    World w;
+    w.play(R"({"at": 0, "event": "tapDisabled", "reason": "timeout"})");
+    ASSERT_EQ(w.seen.size(), 1);
+    EXPECT_EQ(w.seen[0].type, EventTaps::kDisabledByTimeout);
+    EXPECT_FALSE(w.env.host().eventTaps().isEnabled(1));
+}
