@@ -14,7 +14,8 @@ namespace {
 void keyHandled(benchmark::State& state) {
     TestHost env;
     env.host().accessibility().setTrusted(true);
-    env.host().audioHardware().addDevice(AudioDevice{7, AudioTransport::BuiltIn, 0.5f, false});
+    env.host().audioHardware().addDevice(
+        AudioDevice{.id = 7, .transport = AudioTransport::BuiltIn, .volume = 0.5f, .muted = false});
     env.host().audioHardware().setDefaultOutputDevice(7);
     int cards = 0;
     MediaKeyTap tap(env.host().eventTaps(), env.host().accessibility(), [&cards](const LevelHUD&) { ++cards; });

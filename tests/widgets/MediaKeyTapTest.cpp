@@ -36,7 +36,8 @@ struct Keys {
         tap.start();
     }
     void output(std::optional<float> volume, std::optional<bool> muted) {
-        env.host().audioHardware().addDevice(AudioDevice{7, AudioTransport::BuiltIn, volume, muted});
+        env.host().audioHardware().addDevice(
+            AudioDevice{.id = 7, .transport = AudioTransport::BuiltIn, .volume = volume, .muted = muted});
         env.host().audioHardware().setDefaultOutputDevice(7);
     }
     AudioDevice device() { return *env.host().audioHardware().device(7); }
