@@ -223,8 +223,9 @@ QList<QList<SimBrowser::Tab>> SimBrowser::windows() const {
 AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
     if (!m_javaScript) {
         return isSafari()
-                   ? scriptFailure(-10004, QStringLiteral("You must turn on \"Allow JavaScript from Apple Events\" in the "
-                                                    "Develop menu to use \"do JavaScript\"."))
+                   ? scriptFailure(-10004,
+                                   QStringLiteral("You must turn on \"Allow JavaScript from Apple Events\" in the "
+                                                  "Develop menu to use \"do JavaScript\"."))
                    : scriptFailure(12, QStringLiteral("Executing JavaScript through AppleScript is turned off."));
     }
     Tab tab = now(stored);
