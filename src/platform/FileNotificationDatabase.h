@@ -11,6 +11,7 @@ public:
 
     QString path() const override { return m_path; }
     bool isReadable() const override;
+    bool mayAppear() const override;
 
 private:
     QString m_path;

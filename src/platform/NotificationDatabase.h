@@ -14,6 +14,10 @@ public:
     // Whether the file at path() may be read now. False without Full Disk
     // Access or without the file; nothing may then be read from it.
     virtual bool isReadable() const = 0;
+    // Whether the database may ever be found here. False on a desktop without
+    // Notification Centre: no process there writes one, so nothing need keep
+    // looking for it.
+    virtual bool mayAppear() const { return true; }
 
     // The database's place under `home`.
     static QString pathUnder(const QString& home) {

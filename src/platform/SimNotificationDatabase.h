@@ -17,9 +17,13 @@ public:
     bool isReadable() const override;
 
     void setFullDiskAccess(bool granted) { m_access.store(granted); }
+    bool mayAppear() const override { return m_mayAppear; }
+    // As on a desktop that has no Notification Centre.
+    void setMayAppear(bool may) { m_mayAppear = may; }
     bool hasFullDiskAccess() const { return m_access.load(); }
 
 private:
     QString m_path;
     std::atomic<bool> m_access{true};
+    bool m_mayAppear = true;
 };

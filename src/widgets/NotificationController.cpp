@@ -24,6 +24,9 @@ void NotificationController::start() {
     m_timer.cancel();
     noteReadable(m_database.isReadable());
     refresh();
+    // Where no database can ever appear, that one read (it tells the card
+    // what to say) is all: polling would only wake an idle program.
+    if (!m_database.mayAppear()) return;
     // A cancelled timer never fires again, so a stopped poll makes no read.
     m_timer = m_clock.every(kPollSeconds, [self = QPointer(this)] {
         if (self) self->refresh();

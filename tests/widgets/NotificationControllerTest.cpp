@@ -91,6 +91,19 @@ TEST(NotificationController, EnablingWithoutAStoreOpensTheFullDiskAccessPaneAndP
     EXPECT_EQ(p.env.host().workspace().opened().size(), 1);
 }
 
+TEST(NotificationController, WhereNoDatabaseCanAppearItReadsOnceAndDoesNotPoll) {
+    Poll p;
+    p.env.host().notificationDatabase().setFullDiskAccess(false);
+    p.env.host().notificationDatabase().setMayAppear(false);
+    const int before = p.env.clock().scheduledCount();
+    p.controller.start();
+    p.env.clock().runPending();
+    EXPECT_FALSE(p.controller.isPolling());
+    EXPECT_FALSE(p.model.notificationStoreReadable()) << "the card says why it is empty";
+    EXPECT_EQ(p.env.clock().scheduledCount(), before);
+    EXPECT_EQ(p.lines(), QStringList{"notifications: store BLOCKED — no Full Disk Access, 0 rows"});
+}
+
 TEST(NotificationController, ClearAllHidesOlderNotesAndANewerOneShowsAtTheNextPoll) {
     Poll p;
     p.add(1, 300);
