@@ -24,7 +24,7 @@ TEST(PowerReading, PercentRoundsHalvesAwayFromZero) {
         int percent;
     } cases[] = {{0.125, 13}, {0.124, 12}, {0.8, 80}, {0, 0}, {-0.005, -1}, {1.5, 150}};
     for (const auto& c : cases)
-        EXPECT_EQ(PowerReading{c.charge, false, false, std::nullopt}.percent(), c.percent) << c.charge;
+        EXPECT_EQ((PowerReading{c.charge, false, false, std::nullopt}.percent()), c.percent) << c.charge;
 }
 
 TEST(PowerReading, DetailNamesMinutesAndWholeHours) {
