@@ -11,7 +11,8 @@ namespace BluetoothBattery {
 
 std::optional<int> percent(const QJsonValue& value) {
     if (value.isString()) {
-        QStringView text(value.toString());
+        const QString whole = value.toString();  // the view below must not outlive it
+        QStringView text(whole);
         const auto trimmed = [](QChar c) { return c == u'%' || c == u' '; };
         while (!text.isEmpty() && trimmed(text.front())) text = text.mid(1);
         while (!text.isEmpty() && trimmed(text.back())) text.chop(1);
