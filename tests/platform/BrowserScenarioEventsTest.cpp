@@ -1,5 +1,4 @@
-#include "platform/ScenarioPlayer.h"
-#include "support/TestHost.h"
+#include "support/HostScenario.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -9,33 +8,7 @@
 
 namespace {
 
-struct World {
-    TestHost env;
-    QStringList reports;
-    ScenarioPlayer scenario{env.clock(), [this](const QString& text) { reports.append(text); }};
-
-    World() {
-        scenario.bindHost(env.host());
-        scenario.setOutputDir(env.home() + "/out");
-    }
-    void play(const QByteArray& events) {
-        QFile file(env.home() + "/scenario.json");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"events": [)" + events + "]}");
-        file.close();
-        EXPECT_TRUE(scenario.loadFile(file.fileName()));
-        scenario.start();
-        env.clock().advance(100);
-    }
-    QList<QJsonObject> states() const {
-        QFile file(env.home() + "/out/state.jsonl");
-        QList<QJsonObject> lines;
-        if (!file.open(QIODevice::ReadOnly)) return lines;
-        for (const auto& line : file.readAll().trimmed().split('\n'))
-            lines.append(QJsonDocument::fromJson(line).object());
-        return lines;
-    }
-};
+using World = HostScenario;
 
 }  // namespace
 

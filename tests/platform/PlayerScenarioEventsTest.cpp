@@ -1,7 +1,6 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
-#include "platform/ScenarioPlayer.h"
-#include "support/TestHost.h"
+#include "support/HostScenario.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,38 +12,15 @@ namespace {
 
 using UserInfo = DistributedNotifications::UserInfo;
 
-struct World {
-    TestHost env;
-    QStringList reports;
-    ScenarioPlayer scenario{env.clock(), [this](const QString& text) { reports.append(text); }};
+struct World : HostScenario {
     QObject context;
     QList<std::pair<QString, UserInfo>> posts;
 
     World() {
-        scenario.bindHost(env.host());
-        scenario.setOutputDir(env.home() + "/out");
         for (const char* name : {"com.spotify.client.PlaybackStateChanged", "com.apple.Music.playerInfo"})
             env.host().distributedNotifications().observe(name, &context, [this, name](const UserInfo& info) {
                 posts.append({name, info});
             });
-    }
-    // Plays `events` from a scenario file in the home folder, to its end.
-    void play(const QByteArray& events) {
-        QFile file(env.home() + "/scenario.json");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"events": [)" + events + "]}");
-        file.close();
-        EXPECT_TRUE(scenario.loadFile(file.fileName()));
-        scenario.start();
-        env.clock().advance(100);
-    }
-    QList<QJsonObject> states() const {
-        QFile file(env.home() + "/out/state.jsonl");
-        QList<QJsonObject> lines;
-        if (!file.open(QIODevice::ReadOnly)) return lines;
-        for (const auto& line : file.readAll().trimmed().split('\n'))
-            lines.append(QJsonDocument::fromJson(line).object());
-        return lines;
     }
 };
 

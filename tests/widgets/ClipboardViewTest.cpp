@@ -2,6 +2,7 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
+#include "support/DrawnFrame.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
@@ -20,14 +21,12 @@ const NotchGeometry kNotch{200, 38, true};
 ClipItem clip(const QString& text) { return ClipItem{QUuid::createUuid(), text, {}}; }
 
 // The hovered island of display 1 on the clipboard tab.
-struct Card {
+struct Card : DrawnFrame {
     TestHost env;
     FixedTextMeasurer fixed;
     TestCards cards;
     TestModel model{env};
     IslandView view{model, kNotch, 1, cards};
-    DrawnTexts texts;
-    QImage image;
 
     explicit Card(QList<ClipItem> clips) {
         Settings::clipboardHistory.write(env.defaults(), true);  // the tab is offered only then
@@ -37,22 +36,8 @@ struct Card {
         model.setIsHovered(true);
         view.sync(FrameTime::now(env.clock()));
     }
-    void draw() {
-        view.sync(FrameTime::now(env.clock()));
-        env.clock().advance(1);
-        texts = DrawnTexts();
-        image = IslandSnapshots::render(view, FrameTime::now(env.clock()), IslandSnapshots::kPanelSize, &texts);
-    }
-    QStringList drawn() const {
-        QStringList all;
-        for (const auto& text : texts.texts()) all.append(text.text);
-        return all;
-    }
-    const DrawnTexts::Text* text(const QString& wanted) const {
-        for (const auto& text : texts.texts())
-            if (text.text == wanted || text.full == wanted) return &text;
-        return nullptr;
-    }
+    void draw() { drawFrame(view, env.clock()); }
+    const DrawnTexts::Text* text(const QString& wanted) const { return textOrWhole(wanted); }
     QStringList rows() const {
         QStringList names;
         for (const auto& region : view.hits().regions())

@@ -3,6 +3,7 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
+#include "support/DrawnFrame.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
@@ -22,7 +23,7 @@ namespace {
 const NotchGeometry kNotch{200, 38, true};
 
 // The hovered island of display 1 on the notifications tab.
-struct Card {
+struct Card : DrawnFrame {
     TestHost env;
     FixedTextMeasurer fixed;
     TestCards cards;
@@ -32,8 +33,6 @@ struct Card {
         model,
         {env.clock(), env.defaults(), env.host().workspace(), env.host().notificationDatabase(), temporary.path()}};
     IslandView view{model, kNotch, 1, cards};
-    DrawnTexts texts;
-    QImage image;
 
     explicit Card(bool withController = true) {
         Formatters::setLocale("en_US");
@@ -52,23 +51,7 @@ struct Card {
                           env.clock().now().addSecs(-120)});
         model.setNotifications(notes);
     }
-    const QImage& draw() {
-        view.sync(now());
-        env.clock().advance(1);
-        texts = DrawnTexts();
-        image = IslandSnapshots::render(view, now(), IslandSnapshots::kPanelSize, &texts);
-        return image;
-    }
-    QStringList drawn() const {
-        QStringList all;
-        for (const auto& text : texts.texts()) all.append(text.text);
-        return all;
-    }
-    const DrawnTexts::Text* text(const QString& wanted) const {
-        for (const auto& text : texts.texts())
-            if (text.text == wanted) return &text;
-        return nullptr;
-    }
+    const QImage& draw() { return drawFrame(view, env.clock()); }
     QList<QRectF> rows() const {
         QList<QRectF> rects;
         for (const auto& region : view.hits().regions())

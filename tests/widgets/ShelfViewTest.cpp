@@ -3,6 +3,7 @@
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
 #include "platform/Bookmarks.h"
+#include "support/DrawnFrame.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
@@ -22,14 +23,12 @@ const NotchGeometry kNotch{200, 38, true};
 
 // The hovered island of display 1 on the files tab, holding `files` (made in
 // the home folder, the first named the newest).
-struct Shelf {
+struct Shelf : DrawnFrame {
     TestHost env;
     FixedTextMeasurer fixed;
     TestCards cards;
     TestModel model{env};
     IslandView view{model, kNotch, 1, cards};
-    DrawnTexts texts;
-    QImage image;
 
     explicit Shelf(const QStringList& files = {}) {
         QList<QUrl> urls;
@@ -46,23 +45,7 @@ struct Shelf {
         return QUrl::fromLocalFile(f.fileName());
     }
     double now() { return FrameTime::now(env.clock()); }
-    const QImage& draw() {
-        view.sync(now());
-        env.clock().advance(1);
-        texts = DrawnTexts();
-        image = IslandSnapshots::render(view, now(), IslandSnapshots::kPanelSize, &texts);
-        return image;
-    }
-    QStringList drawn() const {
-        QStringList all;
-        for (const auto& text : texts.texts()) all.append(text.text);
-        return all;
-    }
-    const DrawnTexts::Text* text(const QString& wanted) const {
-        for (const auto& text : texts.texts())
-            if (text.text == wanted) return &text;
-        return nullptr;
-    }
+    const QImage& draw() { return drawFrame(view, env.clock()); }
     QStringList regions() const {
         QStringList names;
         for (const auto& region : view.hits().regions())

@@ -3,6 +3,7 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
+#include "support/DrawnFrame.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
@@ -22,15 +23,13 @@ const NotchGeometry kNotch{200, 38, true};
 
 // The hovered island of display 1 on the timer tab, with or without the
 // engine behind its buttons.
-struct Card {
+struct Card : DrawnFrame {
     TestHost env;
     FixedTextMeasurer fixed;
     TestCards cards;
     TestModel model{env};
     TimerController timers{model, {env.clock(), env.defaults(), env.host().sounds()}};
     IslandView view{model, kNotch, 1, cards};
-    DrawnTexts texts;
-    QImage image;
 
     explicit Card(bool withController = true) {
         if (withController) model.setTimers(&timers);
@@ -42,23 +41,7 @@ struct Card {
 
     double now() { return FrameTime::now(env.clock()); }
     // Draws the card `seconds` on (the spring settles within one) and keeps what it drew.
-    const QImage& draw(double seconds = 1) {
-        view.sync(now());  // the spring starts from the last change
-        env.clock().advance(seconds);
-        texts = DrawnTexts();
-        image = IslandSnapshots::render(view, now(), IslandSnapshots::kPanelSize, &texts);
-        return image;
-    }
-    QStringList drawn() const {
-        QStringList all;
-        for (const auto& text : texts.texts()) all.append(text.text);
-        return all;
-    }
-    const DrawnTexts::Text* text(const QString& wanted) const {
-        for (const auto& text : texts.texts())
-            if (text.text == wanted) return &text;
-        return nullptr;
-    }
+    const QImage& draw(double seconds = 1) { return drawFrame(view, env.clock(), seconds); }
     QStringList regions(const QString& prefix) const {
         QStringList names;
         for (const auto& region : view.hits().regions())
