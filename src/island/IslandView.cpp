@@ -186,7 +186,7 @@ bool IslandView::isAnimating(double t) const {
 
 double IslandView::frameInterval(double t) const { return isAnimating(t) ? kFrameInterval : 0; }
 
-void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
+void IslandView::paint(QPainter& painter, const QSizeF& host, double t, const QRect& dirty) {
     sync(t);
     m_hits.clear();
     const Layout l = layoutAt(t);
@@ -201,17 +201,22 @@ void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
     const QRect bounds = rect.toAlignedRect();
     const QSize pixels = (QSizeF(bounds.size()) * dpr).toSize();
     QImage& layer = layerFor(pixels, dpr);
+    const QRect drawn = dirty.isValid() ? dirty & bounds : bounds;
     {
         // Texts drawn in the layer are recorded where they land on the host.
         const DrawnTexts::Layer texts(painter, &layer, QPointF(bounds.topLeft()), opacity);
         QPainter lp(&layer);
+        lp.translate(-bounds.topLeft());
+        // A moving part (the playing bars, a gliding title) repaints a small
+        // rectangle many times a second: the rest of the layer is neither
+        // cleared nor drawn then, as none of it reaches the host.
+        if (drawn != bounds) lp.setClipRect(drawn);
         // What the kept layer held before goes (only the part in use).
         lp.setCompositionMode(QPainter::CompositionMode_Source);
-        lp.fillRect(QRect(QPoint(0, 0), bounds.size()), Qt::transparent);
+        lp.fillRect(drawn, Qt::transparent);
         lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         lp.setRenderHint(QPainter::Antialiasing, true);
         lp.setRenderHint(QPainter::TextAntialiasing, true);
-        lp.translate(-bounds.topLeft());
         // The outline first, with soft edges; then everything lands only
         // where it is, each edge pixel in proportion to how much the outline
         // covers it: the cut without a mask image.
@@ -220,6 +225,7 @@ void IslandView::paint(QPainter& painter, const QSizeF& host, double t) {
         drawIsland(lp, rect, l, t);
     }
     painter.save();
+    if (drawn != bounds) painter.setClipRect(drawn, Qt::IntersectClip);
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(QRectF(bounds), layer, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();

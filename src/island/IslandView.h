@@ -91,7 +91,9 @@ public:
     void sync(double t);
 
     // Draws the frame at t (after sync(t)) and records the clickable regions.
-    void paint(QPainter& painter, const QSizeF& host, double t);
+    // With a `dirty` rectangle (host coordinates) only the pixels inside it
+    // are drawn anew: the rest of the host is not shown from this paint.
+    void paint(QPainter& painter, const QSizeF& host, double t, const QRect& dirty = QRect());
     // The regions of the last frame painted.
     const HitRegions& hits() const { return m_hits; }
     // Whether frames after t still change (an animation or a clock-driven view runs).

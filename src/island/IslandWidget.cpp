@@ -7,6 +7,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolTip>
@@ -88,11 +89,11 @@ void IslandWidget::nextFrame() {
     emit islandMoved();
 }
 
-void IslandWidget::paintEvent(QPaintEvent*) {
+void IslandWidget::paintEvent(QPaintEvent* event) {
     const double t = now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    m_view.paint(painter, QSizeF(size()), t);
+    m_view.paint(painter, QSizeF(size()), t, event->rect());
     // The island may have moved on since the repaint was asked for; the next
     // repaint covers where it is drawn now too.
     m_drawn = m_drawn.united(islandArea(t) & rect());

@@ -24,10 +24,10 @@ struct Read {
 Read read(const QString& path, qint64 maxBytes);
 
 // Replaces the file at `path` with `bytes` through a temporary file beside
-// it, made with `mode` from the start: every byte is written and flushed
-// before the rename, or the temporary file is removed and the old file stays
-// untouched. False, with the reason in `problem`, when the file was not
-// replaced. Makes the missing folder first.
+// it, made with `mode` from the start: every byte is written and the file
+// closed without error before the rename (not synced to the disk), or the
+// temporary file is removed and the old file stays untouched. False, with the reason in `problem`, when the file was
+// not replaced. Makes the missing folder first.
 bool replace(const QString& path, const QByteArray& bytes, QString* problem = nullptr, mode_t mode = 0600);
 
 }  // namespace SafeFile

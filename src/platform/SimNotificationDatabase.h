@@ -20,7 +20,6 @@ public:
     bool mayAppear() const override { return m_mayAppear; }
     // As on a desktop that has no Notification Centre.
     void setMayAppear(bool may) { m_mayAppear = may; }
-    bool hasFullDiskAccess() const { return m_access.load(); }
 
 private:
     QString m_path;

@@ -1,5 +1,7 @@
 #include "widgets/TimerController.h"
 
+#include "model/CalendarDays.h"
+
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -18,12 +20,6 @@ constexpr double kWatchInterval = 1;
 constexpr double kBellInterval = 2;
 constexpr double kClearAfter = 20;
 constexpr int kAlarmSearchDays = 8;
-
-// The zone the user's clock reads in (the one dates are shown in).
-QTimeZone userZone() {
-    const QTimeZone zone(Formatters::timeZoneID().toUtf8());
-    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
-}
 
 // The instant the clock in `zone` first reads `local`, or, where the clock
 // skips it, the instant the clock jumps over it.
@@ -96,7 +92,7 @@ void TimerController::start(double minutes) {
 void TimerController::alarm(int hour, int minute) {
     const QDateTime now = m_clock.now();
     IslandTimer timer;
-    timer.ends = nextAlarm(now, hour, minute, userZone()).value_or(now.addSecs(60));
+    timer.ends = nextAlarm(now, hour, minute, CalendarDays::zone()).value_or(now.addSecs(60));
     timer.total = now.msecsTo(timer.ends) / 1000.0;
     timer.isAlarm = true;
     run(timer);

@@ -156,3 +156,30 @@ TEST(IslandPill, TheBandShowsTheTitleLineBesideANotchWhileLyricsShow) {
         EXPECT_EQ(glides, notched);
     }
 }
+
+TEST(IslandPill, ARepaintOfAMovingPartDrawsOnlyThatPart) {
+    PillIsland island(kPlain);
+    island.model.setNowPlaying(track("Song", true));
+    island.settle();
+    const double t = FrameTime::now(island.env.clock());
+    const QSizeF host(island.widget.size());
+    const auto motions = island.widget.view().motions(host, t);
+    ASSERT_EQ(motions.size(), 1u);
+    const QRect part = motions[0].rect.toAlignedRect();
+
+    const auto paint = [&](const QRect& dirty) {
+        QImage image(island.widget.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        island.widget.view().paint(painter, host, t, dirty);
+        return image;
+    };
+    const QImage whole = paint(QRect());
+    const QImage partial = paint(part);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb expected = part.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgba();
+            ASSERT_EQ(partial.pixel(x, y), expected) << x << "," << y;
+        }
+    EXPECT_TRUE(island.widget.view().hits().named("media.pill")) << "the regions are all recorded all the same";
+}

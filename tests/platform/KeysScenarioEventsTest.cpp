@@ -1,38 +1,23 @@
-#include "platform/ScenarioPlayer.h"
-#include "support/TestHost.h"
+#include "support/HostScenario.h"
 #include "support/TestScreens.h"
-
-#include <QFile>
-#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The host's scenario events with a tap that swallows volume-up key-downs.
-struct World {
-    TestHost env;
-    QStringList reports;
-    ScenarioPlayer scenario{env.clock(), [this](const QString& text) { reports.append(text); }};
+struct World : HostScenario {
     QList<SystemEvent> seen;
 
     World() {
-        scenario.bindHost(env.host());
-        scenario.setOutputDir(env.home() + "/out");
         env.host().eventTaps().install([this](const SystemEvent& event) {
             seen.append(event);
             return event.data1 == 0x0A00 ? EventTaps::Answer::swallow : EventTaps::Answer::pass;
         });
     }
-    void play(const QByteArray& events) {
-        ASSERT_TRUE(scenario.loadJson(R"({"events": [)" + events + "]}"));
-        scenario.start();
-        env.clock().advance(100);
-    }
     QJsonObject lastState() const {
-        QFile file(env.home() + "/out/state.jsonl");
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QJsonDocument::fromJson(file.readAll().trimmed().split('\n').last()).object();
+        const QList<QJsonObject> lines = states();
+        return lines.isEmpty() ? QJsonObject() : lines.last();
     }
 };
 
