@@ -98,7 +98,13 @@ void NotificationController::open(const IslandNotification& note) {
 
 QImage NotificationController::icon(const QString& bundleID) const {
     const auto location = m_workspace.applicationLocation(bundleID);
-    return location ? m_workspace.icon(*location) : QImage();
+    if (!location) return {};
+    if (const auto found = m_icons.constFind(*location); found != m_icons.cend()) return *found;
+    const QImage image = m_workspace.icon(*location);
+    if (image.isNull()) return image;
+    if (m_icons.size() >= kIconLimit) m_icons.clear();
+    m_icons.insert(*location, image);
+    return image;
 }
 
 QJsonArray NotificationController::describe(const QList<IslandNotification>& notes, const QDateTime& now) {

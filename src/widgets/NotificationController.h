@@ -5,6 +5,8 @@
 #include "widgets/NotificationStore.h"
 
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QObject>
 
@@ -80,4 +82,8 @@ private:
     std::optional<qsizetype> m_reported;
     // Moved on by stop(): a read begun before it publishes nothing.
     quint64 m_generation = 0;
+    // Icons by application location: drawing one asks the icon theme, too slow for every paint.
+    // Only found icons are kept, so an application installed later shows up on the next paint.
+    mutable QHash<QString, QImage> m_icons;
+    static constexpr qsizetype kIconLimit = 64;
 };

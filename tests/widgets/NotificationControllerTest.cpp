@@ -1,5 +1,6 @@
 #include "base/SettingsKeys.h"
 #include "platform/NotificationStoreBuilder.h"
+#include "platform/Workspace.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "widgets/NotificationController.h"
@@ -148,4 +149,44 @@ TEST(NotificationController, AStoppedControllerPublishesNothingAndReadsNoMore) {
     p.env.clock().advance(60);
     EXPECT_TRUE(p.lines().isEmpty()) << "no read after the poll ended";
     EXPECT_EQ(p.env.clock().scheduledCount(), 0);
+}
+
+namespace {
+
+// Passes everything to the simulated desktop and counts how often an icon is drawn.
+struct CountingWorkspace final : Workspace {
+    explicit CountingWorkspace(Workspace& inner) : inner(inner) {}
+    bool open(const QUrl& url) override { return inner.open(url); }
+    std::optional<QString> applicationFor(const QUrl& url) const override { return inner.applicationFor(url); }
+    bool launch(const QString& bundleID) override { return inner.launch(bundleID); }
+    std::optional<QString> applicationLocation(const QString& bundleID) const override {
+        return inner.applicationLocation(bundleID);
+    }
+    QString displayName(const QString& path) const override { return inner.displayName(path); }
+    QImage icon(const QString& path) const override {
+        ++drawn;
+        return inner.icon(path);
+    }
+    bool openApplication(const QString& path) override { return inner.openApplication(path); }
+
+    Workspace& inner;
+    mutable int drawn = 0;
+};
+
+}  // namespace
+
+TEST(NotificationController, AnIconIsDrawnOnceWhileAMissingApplicationIsAskedForAgain) {
+    TestHost env;
+    QTemporaryDir temporary;
+    TestModel model{env};
+    CountingWorkspace workspace{env.host().workspace()};
+    NotificationController controller{
+        model, {env.clock(), env.defaults(), workspace, env.host().notificationDatabase(), temporary.path()}};
+
+    EXPECT_TRUE(controller.icon("com.example.chat").isNull()) << "not installed yet";
+    env.host().workspace().setApplications({{"com.example.chat", "Chat.app", "/Applications/Chat.app"}});
+    const QImage first = controller.icon("com.example.chat");
+    ASSERT_FALSE(first.isNull()) << "installed since: the miss was not kept";
+    for (int paint = 0; paint < 10; ++paint) EXPECT_EQ(controller.icon("com.example.chat"), first);
+    EXPECT_EQ(workspace.drawn, 1) << "one drawing for eleven paints";
 }
