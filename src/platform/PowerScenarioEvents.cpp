@@ -1,10 +1,10 @@
 #include "platform/PowerScenarioEvents.h"
 
+#include "platform/SafeFile.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/SimulatedHost.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -15,14 +15,6 @@
 namespace PowerScenarioEvents {
 
 namespace {
-
-const std::pair<const char*, AudioTransport> kTransportNames[] = {
-    {"builtIn", AudioTransport::BuiltIn},     {"usb", AudioTransport::USB},
-    {"bluetooth", AudioTransport::Bluetooth}, {"bluetoothLE", AudioTransport::BluetoothLE},
-    {"hdmi", AudioTransport::HDMI},           {"displayPort", AudioTransport::DisplayPort},
-    {"airPlay", AudioTransport::AirPlay},     {"virtual", AudioTransport::Virtual},
-    {"aggregate", AudioTransport::Aggregate}, {"unknown", AudioTransport::Unknown},
-};
 
 // The profiler's report is at most a few hundred kilobytes; a bigger file is a mistake.
 constexpr qint64 kMaxReportBytes = 8 * 1024 * 1024;
@@ -38,12 +30,14 @@ void headphones(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject
         script.output = QJsonDocument(data["report"].toObject()).toJson(QJsonDocument::Compact);
     } else if (data.contains("reportFile")) {
         const QString name = data["reportFile"].toString();
-        QFile file(QDir(scenario.baseDir()).filePath(name));
-        if (name.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxReportBytes)
+        const SafeFile::Read report = name.isEmpty()
+                                          ? SafeFile::Read{}
+                                          : SafeFile::read(QDir(scenario.baseDir()).filePath(name), kMaxReportBytes);
+        if (report.status != SafeFile::Read::Status::Read)
             return scenario.badField(
                 "headphones", "reportFile",
                 QStringLiteral("a readable report file beside the scenario (\"%1\" is not)").arg(name));
-        script.output = file.readAll();
+        script.output = report.bytes;
     } else if (data["fails"] != QJsonValue(true)) {
         return scenario.badField("headphones", "fails", "true");
     }
@@ -63,10 +57,7 @@ void audioDevice(ScenarioPlayer& scenario, SimulatedHost& host, QMap<QString, Au
                  const QJsonObject& data) {
     const QString name = data["name"].toString();
     if (name.isEmpty()) return scenario.badField("audioDevice", "name", "the device's name");
-    std::optional<AudioTransport> transport;
-    const QString transportName = data["transport"].toString(QStringLiteral("builtIn"));
-    for (const auto& [text, value] : kTransportNames)
-        if (transportName == QLatin1StringView(text)) transport = value;
+    const auto transport = ScenarioPlayer::transportNamed(data["transport"].toString(QStringLiteral("builtIn")));
     if (!transport) return scenario.badField("audioDevice", "transport", "builtIn, usb, bluetooth, bluetoothLE, …");
     if (data.contains("uid") && (!data["uid"].isString() || data["uid"].toString().isEmpty()))
         return scenario.badField("audioDevice", "uid", "a text naming the device");

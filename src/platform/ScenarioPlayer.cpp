@@ -124,13 +124,13 @@ QString screenProblem(const ScreenInfo& s, const QList<ScreenInfo>& earlier) {
     return {};
 }
 
-std::optional<AudioTransport> transportNamed(const QString& name) {
+}  // namespace
+
+std::optional<AudioTransport> ScenarioPlayer::transportNamed(const QString& name) {
     for (const auto& [text, transport] : kTransports)
         if (name == QLatin1StringView(text)) return transport;
     return std::nullopt;
 }
-
-}  // namespace
 
 void ScenarioPlayer::badField(const QString& event, const QString& field, const QString& expected) const {
     m_report(QStringLiteral("scenario: \"%1\" needs \"%2\": %3 — skipped").arg(event, field, expected));

@@ -11,6 +11,7 @@
 
 class Clock;
 class SimulatedHost;
+enum class AudioTransport;
 
 // Plays a scripted scenario on the simulated host: a JSON file of timed events,
 // {"events": [{"at": 1.5, "event": "lock"}, …]}, each run `at` seconds after
@@ -54,6 +55,9 @@ public:
     // state lines then also show what was asked of the workspace and the sounds.
     // The players' events come with it (PlayerScenarioEvents).
     void bindHost(SimulatedHost& host);
+
+    // The transport an audio event names ("builtIn", "usb", "bluetooth", …); none for another text.
+    static std::optional<AudioTransport> transportNamed(const QString& name);
 
     // Reports an event's bad or missing field in one line naming both; the
     // event is skipped and the scenario goes on.
