@@ -11,7 +11,7 @@ class WebEndpoints;
 // Looks a Spotify track's cover up through Spotify's public oEmbed service
 // (no credentials): GET <base>/oembed?url=<track identifier>, whose JSON
 // answer names the cover in "thumbnail_url". The base address comes from the
-// "spotifyOEmbedBaseURL" endpoint setting.
+// Settings::spotifyOEmbedBaseURL endpoint setting, read through WebEndpoints.
 class ArtworkSource {
 public:
     ArtworkSource(BackgroundWeb& web, const WebEndpoints& endpoints);

@@ -30,7 +30,7 @@ const QString kTrack = QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC");
 
 }  // namespace
 
-TEST(ArtworkSource, AskesTheOEmbedServiceWithTheWholeIdentifierAndReturnsTheThumbnail) {
+TEST(ArtworkSource, AsksTheOEmbedServiceWithTheWholeIdentifierAndReturnsTheThumbnail) {
     World w;
     w.server.setRoute("/oembed", {200,
                                   {{"Content-Type", "application/json"}},
@@ -88,7 +88,7 @@ TEST(ArtworkSource, ARefusedBaseAddressFallsBackToSpotifyWithOneLine) {
     EXPECT_EQ(w.source.request(kTrack), QUrl("https://open.spotify.com/oembed?url=" + kTrack));
     EXPECT_EQ(w.source.request(kTrack).host(), "open.spotify.com");
     ASSERT_EQ(w.reports.size(), 1);
-    EXPECT_EQ(w.reports[0],
-              "network: ignoring spotifyOEmbedBaseURL \"http://oembed.example.org\" (only https, or "
-              "http to this machine) — using https://open.spotify.com");
+    EXPECT_EQ(w.reports[0], "network: ignoring " + Settings::spotifyOEmbedBaseURL.text() +
+                                " \"http://oembed.example.org\" (only https, or http to this machine) — using "
+                                "https://open.spotify.com");
 }
