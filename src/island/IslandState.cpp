@@ -28,6 +28,15 @@ QJsonArray islands(const IslandModel& model, const QList<ScreenInfo>& screens, i
     return list;
 }
 
+QJsonValue palette(const IslandModel& model) {
+    const auto& palette = model.palette();
+    if (!palette) return QJsonValue::Null;
+    return QJsonObject{{"hexes", QJsonArray::fromStringList(palette->hexes())},
+                       {"averageBrightness", palette->averageBrightness},
+                       {"dominantHue", palette->dominantHue},
+                       {"contrast", ArtworkPalette::hex(palette->contrast)}};
+}
+
 }  // namespace
 
 QJsonObject describe(const IslandModel& model, const QList<ScreenInfo>& screens) {
@@ -39,6 +48,7 @@ QJsonObject describe(const IslandModel& model, const QList<ScreenInfo>& screens)
     o["showsLyrics"] = model.showsLyrics();
     o["shelf"] = int(model.shelf().size());
     if (model.nowPlaying()) o["track"] = model.nowPlaying()->trackID;
+    o["palette"] = palette(model);
     const auto sections = model.sections();
     QJsonArray tabs;
     for (const auto section : sections) tabs.append(IslandSections::rawValue(section));

@@ -5,7 +5,7 @@
 
 namespace CoverDecoder {
 
-QImage decode(const QByteArray& bytes) {
+QImage decodeWithin(const QByteArray& bytes, int maxSide) {
     if (bytes.isEmpty() || bytes.size() > kMaxBytes) return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -15,17 +15,19 @@ QImage decode(const QByteArray& bytes) {
     // Shrinking while decoding costs less than decoding in full and scaling
     // after, and JPEG readers do it natively.
     const QSize stored = reader.size();
-    const bool shrinkAhead = stored.isValid() && std::max(stored.width(), stored.height()) > kMaxSide;
-    if (shrinkAhead) reader.setScaledSize(stored.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
+    const bool shrinkAhead = stored.isValid() && std::max(stored.width(), stored.height()) > maxSide;
+    if (shrinkAhead) reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull()) return {};
-    if (std::max(image.width(), image.height()) > kMaxSide)
-        image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (std::max(image.width(), image.height()) > maxSide)
+        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // The two formats the painter draws without converting every frame.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image =
             image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
 }
+
+QImage decode(const QByteArray& bytes) { return decodeWithin(bytes, kMaxSide); }
 
 }  // namespace CoverDecoder

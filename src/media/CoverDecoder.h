@@ -15,9 +15,11 @@ inline constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxSide = 1024;
 
 // Any format Qt reads, turned upright by its orientation tag and shrunk to
-// at most kMaxSide on its longest side. A null image when the bytes are not
+// at most `maxSide` on its longest side. A null image when the bytes are not
 // an image, are over kMaxBytes, or would need more memory than Qt's image
 // allocation limit allows.
+QImage decodeWithin(const QByteArray& bytes, int maxSide);
+// decodeWithin(bytes, kMaxSide): a cover to draw.
 QImage decode(const QByteArray& bytes);
 
 }  // namespace CoverDecoder

@@ -1,0 +1,80 @@
+#include "media/BackgroundWeb.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+
+#include <future>
+
+BackgroundWeb::BackgroundWeb(qint64 maxBytes) : m_maxBytes(maxBytes), m_thread(new QThread), m_context(new QObject) {
+    m_thread->setObjectName(QStringLiteral("BackgroundWeb"));
+    m_context->moveToThread(m_thread);
+    // The context (and with it the manager and any reply) goes with the
+    // thread's last events, on the thread it belongs to.
+    QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread->start();
+}
+
+BackgroundWeb::~BackgroundWeb() {
+    // Replies still running are deleted unanswered: their waiters' promises
+    // break, which they read as no answer.
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+BackgroundWeb::Answer BackgroundWeb::get(const QUrl& url) const {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> future = promise->get_future();
+    const qint64 maxBytes = m_maxBytes;
+    QObject* context = m_context;
+    const bool queued = QMetaObject::invokeMethod(
+        context,
+        [context, url, maxBytes, promise] {
+            // Made on first use so it is born on the network thread.
+            auto* web = context->findChild<QNetworkAccessManager*>();
+            if (!web) {
+                web = new QNetworkAccessManager(context);
+                web->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+            }
+            QNetworkRequest request(url);
+            request.setTransferTimeout(kTransferTimeoutMs);
+            QNetworkReply* reply = web->get(request);
+            auto oversized = std::make_shared<bool>(false);
+            // An answer that says up front, or shows on the way, that it is
+            // too big is cut off there, so an endless body cannot fill the memory.
+            const auto guard = [reply, maxBytes, oversized](qint64 received) {
+                if (received > maxBytes && !*oversized) {
+                    *oversized = true;
+                    reply->abort();
+                }
+            };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guard] {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid()) guard(length.toLongLong());
+            });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [guard](qint64 received, qint64) { guard(received); });
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, oversized] {
+                reply->deleteLater();
+                Answer answer;
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (*oversized || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+                    promise->set_value(answer);
+                    return;
+                }
+                answer.reached = true;
+                answer.status = status.isValid() ? status.toInt() : 0;
+                answer.body = reply->readAll();
+                promise->set_value(answer);
+            });
+        },
+        Qt::QueuedConnection);
+    if (!queued) return {};
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return {};  // the network thread ended before answering
+    }
+}

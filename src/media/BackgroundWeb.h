@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <memory>
+
+class QThread;
+class QObject;
+class QNetworkAccessManager;
+
+// Plain GETs for background tasks: each call blocks its caller until the
+// answer is in, while the transfer itself runs on a network thread of this
+// object's own (so a caller on the main thread would not deadlock, but it
+// would stall: call it from a background task). Redirects are followed
+// unless they leave https for http; a transfer quiet for 60 s fails.
+//
+// Failures are in the answer: no answer at all (no network, refused, timed
+// out, a missing file), an answer cut off past `maxBytes`, or this object
+// going away mid-transfer all come back as not `reached`. Thread-safe.
+class BackgroundWeb {
+public:
+    struct Answer {
+        bool reached = false;  // an answer came, whole and within the size limit
+        int status = 0;        // its HTTP status; 0 for an answer that is not HTTP (a local file)
+        QByteArray body;
+    };
+
+    explicit BackgroundWeb(qint64 maxBytes);
+    ~BackgroundWeb();
+    BackgroundWeb(const BackgroundWeb&) = delete;
+    BackgroundWeb& operator=(const BackgroundWeb&) = delete;
+
+    // Fetches `url` (http, https or file) with no extra headers.
+    Answer get(const QUrl& url) const;
+
+    static constexpr int kTransferTimeoutMs = 60'000;
+
+private:
+    qint64 m_maxBytes;
+    QThread* m_thread = nullptr;
+    QObject* m_context = nullptr;  // lives on m_thread; owns the network access manager
+};
