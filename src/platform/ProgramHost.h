@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class LogindScreenLock;
+class MprisPlayers;
 class PointerFollower;
 
 // The host the program runs on here: real time, a settings file under the
@@ -28,8 +30,9 @@ public:
         bool virtualClock = false;
         // The network path a scenario sets rather than this desktop's.
         bool simulatedNetwork = false;
-        // Spotify and Music as simulated players a scenario drives, rather
-        // than this desktop's (which has neither).
+        // Spotify, Music and the browsers as simulated players a scenario
+        // drives, rather than this desktop's MPRIS players on the session bus
+        // (Spotify and browser pages; Music never runs here).
         bool simulatedPlayers = false;
         // Notification Centre's database behind a Full Disk Access switch a
         // scenario turns, rather than this desktop's file alone.
@@ -39,6 +42,9 @@ public:
         bool simulatedPower = false;
         // The clipboard a scenario fills rather than this desktop's.
         bool simulatedPasteboard = false;
+        // The lock state a scenario sets rather than this desktop's (logind,
+        // else the screensaver).
+        bool simulatedLock = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -48,9 +54,14 @@ public:
     // Keeps the pointer where this desktop's cursor is (PointerFollower);
     // once Qt's application object exists.
     void followPointer();
+    // Starts following this desktop's players and lock state on the buses
+    // (those not simulated); once Qt's application object exists.
+    void followDesktop();
 
     // These are the real forms, with no simulated controls: seen as the services only.
     using Host::alerts;
+    using Host::appleEvents;
+    using Host::appleScript;
     using Host::application;
     using Host::fileWorkspace;
     using Host::keychain;
@@ -58,6 +69,8 @@ public:
     using Host::networkPath;
     using Host::notificationDatabase;
     using Host::pasteboard;
+    using Host::playerScripting;
+    using Host::screenLock;
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;
@@ -83,4 +96,7 @@ public:
 
 private:
     std::unique_ptr<PointerFollower> m_pointerFollower;
+    // Behind the player scripting, the browsers' scripts and the running list.
+    std::unique_ptr<MprisPlayers> m_players;
+    LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
 };
