@@ -48,6 +48,13 @@ TEST(LogindScreenLock, FollowsLogindOrElseTheScreensaverBothWays) {
             ASSERT_TRUE(locked.wait(10000));
             EXPECT_TRUE(lock.isLocked());
             EXPECT_EQ(unlocked.size(), 1) << "logind's Lock and its LockedHint change are one change";
+
+            if (onSystemBus) {
+                QSignalSpy woke(&lock, &ScreenLock::screensDidWake);
+                service.sleepAndWake();
+                ASSERT_TRUE(woke.wait(10000));
+                EXPECT_EQ(woke.size(), 1) << "going to sleep is no wake";
+            }
         }
         QDBusConnection::disconnectFromBus("lock-client");
         QDBusConnection::disconnectFromBus("lock-none");

@@ -59,6 +59,15 @@ void TestLockService::setLocked(bool locked) {
     m_bus.send(changed);
 }
 
+void TestLockService::sleepAndWake() {
+    for (const bool sleeping : {true, false}) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kTestManagerPath, QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        signal << sleeping;
+        m_bus.send(signal);
+    }
+}
+
 QString TestLockService::introspect(const QString&) const { return {}; }
 
 bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {

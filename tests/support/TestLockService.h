@@ -22,6 +22,8 @@ public:
 
     bool isRegistered() const { return m_registered; }
     void setLocked(bool locked);
+    // The machine goes to sleep and wakes (logind's PrepareForSleep, true then false).
+    void sleepAndWake();
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
