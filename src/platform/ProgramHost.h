@@ -13,6 +13,9 @@ class PointerFollower;
 // user's home and Qt's view of the network, with the remaining desktop
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
+// Unless a scenario drives them, the players are the session bus's MPRIS
+// players (Spotify, and browsers' pages) and the lock state is logind's or
+// the screensaver's.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. The
 // application object, the account directory and the system log are the

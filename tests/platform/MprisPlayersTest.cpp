@@ -8,6 +8,7 @@
 #include "support/TestHost.h"
 #include "support/TestMprisPlayer.h"
 
+#include <QDBusObjectPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,13 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
                                               {"Album", "Whenever"},
                                               {"Duration", qint64(225'280)},
                                               {"Playback Position", 2.0}}));
+
+    // A jump within the track is announced too (Seeked), with the new position.
+    posts.clear();
+    ASSERT_TRUE(bus.players->call(MprisPlayers::kSpotify, "SetPosition",
+                                  {QVariant::fromValue(QDBusObjectPath(next.trackID)), qlonglong(90'000'000)}));
+    ASSERT_TRUE(pumpUntil(bus.env, [&posts] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.constLast().value("Playback Position"), 90.0);
 
     // A browser's player joins as the browser it is read as.
     TestMprisPlayer browser(bus.address, "chromium.instance77");
