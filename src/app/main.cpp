@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     mode.simulatedNotifications = !scenarioPath.isEmpty();
     mode.simulatedPower = !scenarioPath.isEmpty();
     mode.simulatedPasteboard = !scenarioPath.isEmpty();
+    mode.simulatedLock = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     host.screens().followQt();
     host.followPointer();
+    host.followDesktop();
 
     AppDelegate delegate;
     Application& application = host.application();

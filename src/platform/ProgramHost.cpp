@@ -16,17 +16,22 @@
 #include "platform/DesktopWorkspace.h"
 #include "platform/FileNotificationDatabase.h"
 #include "platform/PointerFollower.h"
-#include "platform/UnavailablePlayerScripting.h"
-#include "platform/UnavailableAppleScript.h"
 #include "platform/ProcessBluetoothReport.h"
 #include "platform/UPowerPowerSources.h"
 #include "platform/DesktopFileWorkspace.h"
 #include "platform/ImageReaderThumbnails.h"
 #include "platform/QtWindowServer.h"
+#include "platform/LogindScreenLock.h"
+#include "platform/MprisAppleScript.h"
+#include "platform/MprisPlayerScripting.h"
+#include "platform/MprisPlayers.h"
+#include "platform/OpenAppleEvents.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +54,9 @@ ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{
 ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
     const QString bundle = Application::bundleIdentifier();
     m_application = std::make_unique<Application>();
-    m_runningApplications = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    LockFileRunningApplications& others = *running;
+    m_runningApplications = std::move(running);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
     // This desktop can tell whether the network is reachable; a scenario sets it instead.
     if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
@@ -62,8 +69,24 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     auto spaces = std::make_unique<SimWindowSpaces>();
     spaces->setAvailable(false);
     m_windowSpaces = std::move(spaces);
-    if (!mode.simulatedPlayers) m_playerScripting = std::make_unique<UnavailablePlayerScripting>();
-    if (!mode.simulatedPlayers) m_appleScript = std::make_unique<UnavailableAppleScript>();
+    if (!mode.simulatedPlayers) {
+        const auto session = [] { return QDBusConnection::sessionBus(); };
+        m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications);
+        m_playerScripting = std::make_unique<MprisPlayerScripting>(*m_players);
+        m_appleScript = std::make_unique<MprisAppleScript>(*m_players, clock());
+        // The bus asks no consent; the simulated permissions go with the simulated players.
+        m_appleEvents = std::make_unique<OpenAppleEvents>();
+    }
+    if (!mode.simulatedLock) {
+        auto lock = std::make_unique<LogindScreenLock>([] { return QDBusConnection::systemBus(); },
+                                                       [] { return QDBusConnection::sessionBus(); },
+                                                       [report](const QString& line) {
+                                                           std::fprintf(stderr, "%s\n", qPrintable(line));
+                                                           report(line);
+                                                       });
+        m_lock = lock.get();
+        m_screenLock = std::move(lock);
+    }
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     if (!mode.simulatedPower)
@@ -86,9 +109,19 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
 }
 
-ProgramHost::~ProgramHost() = default;
+ProgramHost::~ProgramHost() {
+    // The players' threads, scripting and scripts reach m_players: they go first.
+    m_threads.reset();
+    m_appleScript.reset();
+    m_playerScripting.reset();
+}
 
 void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<PointerFollower>(pointer(), clock()); }
+
+void ProgramHost::followDesktop() {
+    if (m_players) m_players->start();
+    if (m_lock) m_lock->start();
+}
 
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
 

@@ -5,12 +5,17 @@
 #include <functional>
 #include <memory>
 
+class LogindScreenLock;
+class MprisPlayers;
 class PointerFollower;
 
 // The host the program runs on here: real time, a settings file under the
 // user's home and Qt's view of the network, with the remaining desktop
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
+// Unless a scenario drives them, the players are the session bus's MPRIS
+// players (Spotify, and browsers' pages) and the lock state is logind's or
+// the screensaver's.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. The
 // application object, the account directory and the system log are the
@@ -28,8 +33,9 @@ public:
         bool virtualClock = false;
         // The network path a scenario sets rather than this desktop's.
         bool simulatedNetwork = false;
-        // Spotify and Music as simulated players a scenario drives, rather
-        // than this desktop's (which has neither).
+        // Spotify, Music and the browsers as simulated players a scenario
+        // drives, rather than this desktop's MPRIS players on the session bus
+        // (Spotify and browser pages; Music never runs here).
         bool simulatedPlayers = false;
         // Notification Centre's database behind a Full Disk Access switch a
         // scenario turns, rather than this desktop's file alone.
@@ -39,6 +45,9 @@ public:
         bool simulatedPower = false;
         // The clipboard a scenario fills rather than this desktop's.
         bool simulatedPasteboard = false;
+        // The lock state a scenario sets rather than this desktop's (logind,
+        // else the screensaver).
+        bool simulatedLock = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -48,9 +57,14 @@ public:
     // Keeps the pointer where this desktop's cursor is (PointerFollower);
     // once Qt's application object exists.
     void followPointer();
+    // Starts following this desktop's players and lock state on the buses
+    // (those not simulated); once Qt's application object exists.
+    void followDesktop();
 
     // These are the real forms, with no simulated controls: seen as the services only.
     using Host::alerts;
+    using Host::appleEvents;
+    using Host::appleScript;
     using Host::application;
     using Host::fileWorkspace;
     using Host::keychain;
@@ -58,6 +72,8 @@ public:
     using Host::networkPath;
     using Host::notificationDatabase;
     using Host::pasteboard;
+    using Host::playerScripting;
+    using Host::screenLock;
     using Host::sounds;
     using Host::statusBar;
     using Host::systemLog;
@@ -83,4 +99,7 @@ public:
 
 private:
     std::unique_ptr<PointerFollower> m_pointerFollower;
+    // Behind the player scripting, the browsers' scripts and the running list.
+    std::unique_ptr<MprisPlayers> m_players;
+    LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
 };

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class DistributedNotifications;
+class SimRunningApplications;
+
+// The media players of this desktop's session bus: every application that
+// owns a name under "org.mpris.MediaPlayer2." and serves the MPRIS player
+// interface at /org/mpris/MediaPlayer2.
+//
+// Once started it follows them by the bus's own signals, never by asking
+// again: a player that takes its name joins the running applications (Spotify
+// as "com.spotify.client", a browser under the identifier of the browser its
+// pages are read as, see bundleID()), one that leaves is gone from them (an
+// applicationTerminated), and each change Spotify announces (PropertiesChanged,
+// Seeked) is posted as "com.spotify.client.PlaybackStateChanged" with the
+// user-info keys Spotify's own announcement carries, so whoever follows
+// Spotify needs no polling.
+//
+// Reads and calls block on the player for at most kTimeoutMs; a player that
+// does not answer in time reads as none (false for a call). Any thread;
+// without a bus every read is none and no player runs.
+class MprisPlayers final : public QObject {
+    Q_OBJECT
+public:
+    using Bus = std::function<QDBusConnection()>;
+
+    static constexpr const char* kPrefix = "org.mpris.MediaPlayer2.";
+    static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
+    static constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+    static constexpr const char* kSpotify = "org.mpris.MediaPlayer2.spotify";
+    static constexpr const char* kSpotifyNotification = "com.spotify.client.PlaybackStateChanged";
+    static constexpr int kTimeoutMs = 2000;
+
+    // `open` gives the session bus (called once, at the first use); the
+    // running list and the notifications must outlive this.
+    MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
+                 QObject* parent = nullptr);
+
+    // Lists the players present and follows them from now on. Main thread,
+    // once Qt's application object exists.
+    void start();
+
+    // The application identifier a player's bus name stands for: Spotify's,
+    // or for a browser (its name's first word after the prefix starts with a
+    // known browser's: firefox, chromium, chrome, brave, vivaldi, opera,
+    // edge) the browser whose pages it is read as; empty for other players.
+    static QString bundleID(const QString& busName);
+    static bool isBrowser(const QString& busName);
+
+    // The players' bus names present now, in the bus's order.
+    QStringList players() const;
+    bool hasOwner(const QString& busName) const;
+    // One property of the player interface, as a plain value (MprisTrack::plain).
+    std::optional<QVariant> property(const QString& busName, const QString& name) const;
+    // Every property of the player interface; empty when it does not answer.
+    QVariantMap properties(const QString& busName) const;
+    bool setProperty(const QString& busName, const QString& name, const QVariant& value) const;
+    // Calls a method of the player interface; true when the player answered.
+    bool call(const QString& busName, const QString& method, const QVariantList& arguments = {}) const;
+
+    // Spotify's announcement for its player properties: "Player State"
+    // ("Playing", "Paused", "Stopped"), "Track ID", "Name", "Artist", "Album",
+    // "Duration" (milliseconds) and "Playback Position" (seconds).
+    static QVariantMap spotifyAnnouncement(const QVariantMap& properties);
+
+private slots:
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void playerSignal(const QDBusMessage& message);
+
+private:
+    QDBusConnection bus() const;
+    std::optional<QDBusMessage> callBus(const QDBusMessage& message) const;
+    void joined(const QString& name, const QString& owner);  // main thread
+    void left(const QString& name);                          // main thread
+    void announceSpotify();                                  // main thread
+
+    Bus m_open;
+    SimRunningApplications& m_running;
+    DistributedNotifications& m_notifications;
+    mutable std::mutex m_busLock;  // guards the opening below
+    mutable std::optional<QDBusConnection> m_bus;
+    // Main thread only: each present player's unique owner and the process
+    // identifier it was listed under.
+    QHash<QString, QString> m_owners;
+    QHash<QString, qint64> m_processes;
+    qint64 m_unknownProcess = -1;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// One MPRIS player's metadata ("Metadata" of org.mpris.MediaPlayer2.Player),
+// read from what the bus delivers: D-Bus arguments or plain Qt values alike.
+// A key the player leaves out reads as empty text or 0.
+struct MprisTrack {
+    QString trackID;          // mpris:trackid, an object path ("/com/spotify/track/…")
+    QString title;            // xesam:title
+    QString artist;           // xesam:artist, the names joined with ", "
+    QString album;            // xesam:album
+    qint64 lengthMicros = 0;  // mpris:length, microseconds
+    QString artUrl;           // mpris:artUrl
+    QString url;              // xesam:url
+
+    static MprisTrack from(const QVariant& metadata);
+    // A value as a plain Qt value: a D-Bus variant unwrapped, a D-Bus
+    // dictionary made a QVariantMap, an object path its text.
+    static QVariant plain(const QVariant& value);
+    // Spotify's track identifier ("spotify:track:…") for its MPRIS track id
+    // ("/com/spotify/track/…"); an id already in that form is kept, any other
+    // id is kept as it is.
+    static QString spotifyID(const QString& trackID);
+};

@@ -1,0 +1,130 @@
+#include "base/WebEndpoints.h"
+#include "media/BrowserSource.h"
+#include "media/SpotifySource.h"
+#include "platform/MprisAppleScript.h"
+#include "platform/MprisPlayerScripting.h"
+#include "platform/MprisPlayers.h"
+#include "platform/OpenAppleEvents.h"
+#include "platform/SpotifyApplicationScripting.h"
+#include "support/DbusSession.h"
+#include "support/PumpUntil.h"
+#include "support/TestHost.h"
+#include "support/TestMprisPlayer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sources over this desktop's forms: a private bus whose players a test
+// host's running list follows, granted Apple events as on this desktop.
+struct Desktop {
+    TestHost env;
+    DbusSession session;
+    QString address = session.address();
+    std::unique_ptr<MprisPlayers> players;
+    OpenAppleEvents events;
+    AutomationPermission::Services permission{env.host().runningApplications(), events, env.clock(),
+                                              env.host().threads()};
+
+    Desktop() {
+        const QString at = address;
+        players =
+            std::make_unique<MprisPlayers>([at] { return QDBusConnection::connectToBus(at, "sources"); },
+                                           env.host().runningApplications(), env.host().distributedNotifications());
+    }
+    ~Desktop() {
+        players.reset();
+        QDBusConnection::disconnectFromBus("sources");
+    }
+    bool running(const char* bundleID) {
+        return pumpUntil(env, [this, bundleID] { return env.host().runningApplications().isRunning(bundleID); });
+    }
+};
+
+}  // namespace
+
+TEST(MprisSources, SpotifysPlayerOnTheBusIsWhatTheSpotifySourceReadsAndDrives) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisPlayerScripting scripting(*desktop.players);
+    SpotifySource source(scripting, desktop.env.clock(), desktop.permission);
+    EXPECT_EQ(source.snapshot(), std::nullopt);
+
+    TestMprisPlayer spotify(desktop.address, "spotify");
+    spotify.publish({"/com/spotify/track/4uLU6hMC",
+                     "Never Gonna",
+                     {"Rick Astley"},
+                     "Whenever",
+                     213'573'000,
+                     "https://i.scdn.co/image/ab67",
+                     {}},
+                    "Playing", 30'000'000);
+    ASSERT_TRUE(desktop.running("com.spotify.client"));
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->trackID, "spotify:track:4uLU6hMC");
+    EXPECT_EQ(now->title, "Never Gonna");
+    EXPECT_EQ(now->artist, "Rick Astley");
+    EXPECT_EQ(now->album, "Whenever");
+    EXPECT_DOUBLE_EQ(now->duration, 213.573);
+    EXPECT_TRUE(now->isPlaying);
+    EXPECT_DOUBLE_EQ(now->position, 30.0);
+    EXPECT_EQ(now->player, Player::spotify);
+    EXPECT_EQ(source.artworkURL("spotify:track:4uLU6hMC"), QUrl("https://i.scdn.co/image/ab67"));
+    EXPECT_EQ(source.artworkURL("spotify:track:other"), std::nullopt);
+
+    // The transport's and the scrubber's commands.
+    source.app()->playpause();
+    source.app()->nextTrack();
+    source.seek(95);
+    EXPECT_EQ(spotify.calls(), QStringList({"PlayPause", "Next", "SetPosition /com/spotify/track/4uLU6hMC 95000000"}));
+
+    spotify.vanish();
+    ASSERT_TRUE(pumpUntil(
+        desktop.env, [&desktop] { return !desktop.env.host().runningApplications().isRunning("com.spotify.client"); }));
+    EXPECT_EQ(source.snapshot(), std::nullopt) << "Spotify gone reads as not running";
+}
+
+TEST(MprisSources, ABrowsersPlayerIsAPlayingTabOfTheBrowserSource) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
+    WebEndpoints endpoints(desktop.env.defaults(), {});
+    BrowserSource source(BrowserSource::Services{desktop.env.host().runningApplications(), scripts,
+                                                 desktop.env.host().audioHardware(), desktop.env.clock(), endpoints,
+                                                 desktop.permission});
+    EXPECT_EQ(source.snapshot(), std::nullopt);
+
+    TestMprisPlayer tab(desktop.address, "chromium.instance4242");
+    tab.publish({"/org/chromium/MediaPlayer2/TrackList/Track1",
+                 "Blue Monday",
+                 {"New Order"},
+                 "",
+                 448'000'000,
+                 "https://i.ytimg.com/vi/abc/hq.jpg",
+                 "https://www.youtube.com/watch?v=abc"},
+                "Playing", 12'000'000);
+    ASSERT_TRUE(desktop.running("com.google.Chrome"));
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->title, "Blue Monday");
+    EXPECT_EQ(now->artist, "New Order");
+    EXPECT_DOUBLE_EQ(now->duration, 448.0);
+    EXPECT_TRUE(now->isPlaying);
+    EXPECT_NEAR(now->position, 12.0, 0.5);
+    EXPECT_EQ(now->artworkURL, QUrl("https://i.ytimg.com/vi/abc/hq.jpg"));
+    EXPECT_EQ(now->player, Player::browser);
+
+    source.playPause();
+    source.next();
+    source.seek(200);
+    EXPECT_EQ(tab.calls(),
+              QStringList({"Pause", "Next", "SetPosition /org/chromium/MediaPlayer2/TrackList/Track1 200000000"}));
+
+    // A page with no media-site address stays out, as any such tab does.
+    tab.publish({"/org/chromium/MediaPlayer2/TrackList/Track2", "A podcast", {}, "", 0, "", "https://example.org/a"},
+                "Playing");
+    EXPECT_EQ(source.snapshot(), std::nullopt);
+}

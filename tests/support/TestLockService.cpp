@@ -1,0 +1,86 @@
+#include "support/TestLockService.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
+
+namespace {
+const QString kTestLogin = QStringLiteral("org.freedesktop.login1");
+const QString kTestManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kTestSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+const QString kTestScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kTestScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+}  // namespace
+
+TestLockService::TestLockService(const QString& address, Kind kind, bool locked)
+    : m_kind(kind),
+      m_connectionName(kind == Kind::logind ? QStringLiteral("test-logind") : QStringLiteral("test-screensaver")),
+      m_bus(QDBusConnection::connectToBus(address, m_connectionName)),
+      m_locked(locked) {
+    moveToThread(&m_thread);
+    m_thread.start();
+    if (kind == Kind::logind)
+        m_registered = m_bus.registerVirtualObject(kTestManagerPath, this) &&
+                       m_bus.registerVirtualObject(QString::fromLatin1(kSessionPath), this) &&
+                       m_bus.registerService(kTestLogin);
+    else
+        m_registered =
+            m_bus.registerVirtualObject(kTestScreenSaverPath, this) && m_bus.registerService(kTestScreenSaver);
+}
+
+TestLockService::~TestLockService() {
+    if (m_kind == Kind::logind) {
+        m_bus.unregisterObject(kTestManagerPath);
+        m_bus.unregisterObject(QString::fromLatin1(kSessionPath));
+    } else {
+        m_bus.unregisterObject(kTestScreenSaverPath);
+    }
+    m_thread.quit();
+    m_thread.wait();
+    QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+void TestLockService::setLocked(bool locked) {
+    m_locked = locked;
+    if (m_kind == Kind::screenSaver) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kTestScreenSaverPath, kTestScreenSaver, QStringLiteral("ActiveChanged"));
+        signal << locked;
+        m_bus.send(signal);
+        return;
+    }
+    const QString path = QString::fromLatin1(kSessionPath);
+    m_bus.send(QDBusMessage::createSignal(path, kTestSessionInterface,
+                                          locked ? QStringLiteral("Lock") : QStringLiteral("Unlock")));
+    QDBusMessage changed = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"));
+    changed << kTestSessionInterface << QVariantMap{{QStringLiteral("LockedHint"), locked}} << QStringList{};
+    m_bus.send(changed);
+}
+
+void TestLockService::sleepAndWake() {
+    for (const bool sleeping : {true, false}) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kTestManagerPath, QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        signal << sleeping;
+        m_bus.send(signal);
+    }
+}
+
+QString TestLockService::introspect(const QString&) const { return {}; }
+
+bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QString member = message.member();
+    if (m_kind == Kind::screenSaver) {
+        if (member != QLatin1StringView("GetActive")) return false;
+        return connection.send(message.createReply(bool(m_locked)));
+    }
+    if (member == QLatin1StringView("GetSessionByPID") || member == QLatin1StringView("GetSession"))
+        return connection.send(
+            message.createReply(QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kSessionPath)))));
+    if (member == QLatin1StringView("Get") &&
+        message.arguments().value(1).toString() == QLatin1StringView("LockedHint"))
+        return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(bool(m_locked)))));
+    return false;
+}
