@@ -136,7 +136,7 @@ void MediaController::handle(const DistributedNotifications::UserInfo& given) {
     track.isPlaying = playing;
     track.position = position.value_or(0);
     track.anchoredAt = m_services.clock.now();
-    track.artworkURL = m_hooks.artwork ? m_hooks.artwork->known(*trackID) : std::nullopt;
+    track.artworkURL = artwork().known(*trackID);
     track.player = Player::spotify;
     if (!track.artworkURL && shown && shown->trackID == *trackID) track.artworkURL = shown->artworkURL;
     if (trackID->startsWith(QLatin1String("spotify:media:"))) {
@@ -145,8 +145,7 @@ void MediaController::handle(const DistributedNotifications::UserInfo& given) {
         return apply(track);
     }
     apply(track);
-    MediaArtwork& artwork = m_hooks.artwork ? *m_hooks.artwork : m_noArtwork;
-    if (!artwork.known(*trackID)) artwork.fetch(*trackID, Player::spotify);
+    if (!artwork().known(*trackID)) artwork().fetch(*trackID, Player::spotify);
 }
 
 void MediaController::handleMusic(const DistributedNotifications::UserInfo& given) {
@@ -164,7 +163,7 @@ void MediaController::handleMusic(const DistributedNotifications::UserInfo& give
     const QString name = text(info, "Name").value_or(QString());
     if (name.isEmpty()) return;
 
-    MediaArtwork& artwork = m_hooks.artwork ? *m_hooks.artwork : m_noArtwork;
+    MediaArtwork& coverWork = artwork();
     NowPlaying track;
     track.title = name;
     track.artist = text(info, "Artist").value_or(QString());
@@ -174,7 +173,7 @@ void MediaController::handleMusic(const DistributedNotifications::UserInfo& give
     track.isPlaying = playing;
     track.position = 0;
     track.anchoredAt = m_services.clock.now();
-    track.artworkURL = artwork.known(track.trackID);
+    track.artworkURL = coverWork.known(track.trackID);
     track.player = Player::music;
     // Music's notice carries no position: the same track goes on from where it
     // is shown; a new one starts at 0 until the start check brings the truth.
@@ -184,7 +183,7 @@ void MediaController::handleMusic(const DistributedNotifications::UserInfo& give
         if (!track.artworkURL) track.artworkURL = shown->artworkURL;
     }
     apply(track);
-    if (!artwork.known(track.trackID)) artwork.fetch(track.trackID, Player::music);
+    if (!coverWork.known(track.trackID)) coverWork.fetch(track.trackID, Player::music);
 }
 
 void MediaController::applicationTerminated(const QString& bundleID) {
@@ -229,12 +228,12 @@ void MediaController::apply(const NowPlaying& given) {
     else
         m_model.setLyrics(std::nullopt);
     m_model.setPalette(std::nullopt);
-    MediaArtwork& artwork = m_hooks.artwork ? *m_hooks.artwork : m_noArtwork;
+    MediaArtwork& coverWork = artwork();
     if (!track.artworkURL) {
         // Spotify's non-song media have no cover of their own to look up.
-        if (!track.trackID.startsWith(QLatin1String("spotify:media:"))) artwork.fetch(track.trackID, track.player);
+        if (!track.trackID.startsWith(QLatin1String("spotify:media:"))) coverWork.fetch(track.trackID, track.player);
     } else
-        artwork.show(track, m_model.isLocked());
+        coverWork.show(track, m_model.isLocked());
 }
 
 int MediaController::moveInHistory(const QString& id, const std::optional<QString>& shownBefore) {
@@ -277,7 +276,7 @@ void MediaController::refetchForCurrentTrack() {
                    (shown->artworkURL ? "known" : "none"));
     if (!m_model.lyrics())
         if (TrackLyrics* lyrics = this->lyrics()) lyrics->load(*shown);
-    if (m_hooks.artwork) m_hooks.artwork->refetch(*shown);
+    artwork().refetch(*shown);
 }
 
 // One pass 2 s after the previous one ended: a single timer, re-armed by the

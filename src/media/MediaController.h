@@ -81,6 +81,7 @@ private:
     static constexpr const char* kSpotifyNotice = "com.spotify.client.PlaybackStateChanged";
     static constexpr const char* kMusicNotice = "com.apple.Music.playerInfo";
 
+    MediaArtwork& artwork() { return m_hooks.artwork ? *m_hooks.artwork : m_noArtwork; }
     void handle(const DistributedNotifications::UserInfo& info);
     void handleMusic(const DistributedNotifications::UserInfo& info);
     void applicationTerminated(const QString& bundleID);
