@@ -25,7 +25,11 @@
 #include "media/ArtworkImages.h"
 #include "media/BrowserSource.h"
 #include "media/MediaController.h"
+#include "media/MusicSource.h"
 #include "media/MusicVolume.h"
+#include "media/SpotifySource.h"
+#include "app/MediaLyrics.h"
+#include "lyrics/LyricsCache.h"
 #include "media/SpotifyLikes.h"
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
@@ -71,6 +75,11 @@ constexpr double kKeyRetryEvery = 3.0;
 UserDefaults& defaults() { return Host::current().defaults(); }
 Clock& hostClock() { return Host::current().clock(); }
 
+AutomationPermission::Services playerPermission() {
+    Host& host = Host::current();
+    return {host.runningApplications(), host.appleEvents(), host.clock(), host.threads()};
+}
+
 // The status menu's actions; they hold the delegate weakly, as the menu
 // outlives it in the status bar.
 StatusMenu::Actions statusMenuActions(const QPointer<AppDelegate>& weak) {
@@ -100,7 +109,11 @@ AppDelegate::AppDelegate(QObject* parent)
           hostClock(), *m_webEndpoints,
           AutomationPermission::Services{Host::current().runningApplications(), Host::current().appleEvents(),
                                          hostClock(), Host::current().threads()}})),
-      m_player(std::make_unique<ActivePlayer>(hostClock(), Host::current().runningApplications(), *m_browsers)),
+      m_spotify(std::make_unique<SpotifySource>(Host::current().playerScripting(), hostClock(), playerPermission())),
+      m_music(std::make_unique<MusicSource>(Host::current().playerScripting(), hostClock(), playerPermission())),
+      m_player(std::make_unique<ActivePlayer>(ActivePlayer::Services{hostClock(), Host::current().runningApplications(),
+                                                                     Host::current().application(), *m_spotify,
+                                                                     *m_music, *m_browsers})),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
       m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
       m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
@@ -257,7 +270,20 @@ void AppDelegate::launchIsland() {
     m_model.setScans(m_controller.get());
     did(Step::scanControllerMade);
 
-    m_media = std::make_unique<MediaController>(m_model);
+    MediaController::Hooks mediaHooks;
+    mediaHooks.watchNetwork = [reachability = m_reachability.get()](std::function<void()> onReturn) {
+        reachability->setOnReturn(std::move(onReturn));
+        reachability->start();
+    };
+    mediaHooks.makeLyrics = [this] {
+        return std::make_unique<MediaLyrics>(m_model, *m_webEndpoints, LyricsCache::defaultDirectory());
+    };
+    m_media = std::make_unique<MediaController>(
+        m_model,
+        MediaController::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_browsers,
+                                  Host::current().distributedNotifications(), Host::current().runningApplications(),
+                                  *m_covers},
+        std::move(mediaHooks));
     did(Step::mediaMade);
 
     m_battery = std::make_unique<BatteryController>(

@@ -29,11 +29,13 @@ class HangWatchdog;
 class IslandPanel;
 class MediaController;
 class MediaKeyTap;
+class MusicSource;
 class MusicVolume;
 class NotificationController;
 class PowerController;
 class Reachability;
 class ScanController;
+class SpotifySource;
 class StatusItem;
 class StatusMenu;
 class TimerController;
@@ -113,6 +115,7 @@ public:
     ScanController* scanController() const { return m_controller.get(); }
     MediaController* media() const { return m_media.get(); }
     BrowserSource& browsers() const { return *m_browsers; }
+    ActivePlayer& player() const { return *m_player; }
     BatteryController* battery() const { return m_battery.get(); }
     MediaKeyTap* keys() const { return m_keys.get(); }
     CalendarController* calendar() const { return m_calendar.get(); }
@@ -158,6 +161,8 @@ private:
     std::unique_ptr<WebEndpoints> m_webEndpoints;
     // The player commands and the volume steps go to, shared by every island.
     std::unique_ptr<BrowserSource> m_browsers;
+    std::unique_ptr<SpotifySource> m_spotify;
+    std::unique_ptr<MusicSource> m_music;
     std::unique_ptr<ActivePlayer> m_player;
     std::unique_ptr<MusicVolume> m_volume;
     // Shared so a test can hold it past the delegate; the settings hooks only watch it.

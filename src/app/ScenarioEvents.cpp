@@ -406,6 +406,11 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("webService", [&scenario, &delegate, web](const QJsonObject& data) {
         web->serve(scenario, delegate.webEndpoints(), data);
     });
+    // The lyrics service's stand-in: {"routes"} as for webService, served as "lrclib".
+    scenario.on("lyricsService", [&scenario, &delegate, web](QJsonObject data) {
+        data["name"] = enumText(WebService::lrclib);
+        web->serve(scenario, delegate.webEndpoints(), data);
+    });
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
     PowerScenarioEvents::bind(scenario, host);

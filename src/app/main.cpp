@@ -8,6 +8,8 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
 #include "model/LyricClock.h"
+#include "media/MediaStateLine.h"
+#include "lyrics/LyricsStateLine.h"
 #include "model/LyricsTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
         for (const auto& [service, name] : EnumTexts<WebService>::names)
             web[name] = delegate.webEndpoints().base(service).toString();
         line["web"] = web;
+        MediaStateLine::describe(delegate.model(), delegate.player(), delegate.covers(), host.clock(), line);
+        LyricsStateLine::describe(delegate.model(), LyricClock(host.defaults(), host.audioHardware()), host.clock(),
+                                  line);
     });
     scenario.addStateSection([&host](QJsonObject& line) {
         const LyricClock lyricClock(host.defaults(), host.audioHardware());

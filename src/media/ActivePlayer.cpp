@@ -1,39 +1,160 @@
 #include "media/ActivePlayer.h"
 
 #include "base/ScanLog.h"
+#include "media/BrowserSource.h"
+#include "media/MusicSource.h"
 #include "media/Players.h"
+#include "media/SpotifySource.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/MusicApplicationScripting.h"
+#include "platform/RunningApplications.h"
+#include "platform/SpotifyApplicationScripting.h"
 
-ActivePlayer::ActivePlayer(Clock& clock, RunningApplications& running, const BrowserSource& browsers)
-    : m_clock(clock), m_running(running), m_browsers(browsers) {}
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
-// Following the player that last reported playing, and the browser as a
-// player, come with the media controller.
+ActivePlayer::ActivePlayer(const Services& services) : m_services(services) {}
+
 Player ActivePlayer::current() const {
-    if (Players::isRunning(Player::spotify, m_running, m_browsers)) return Player::spotify;
-    if (Players::isRunning(Player::music, m_running, m_browsers)) return Player::music;
+    std::optional<Player> last;
+    {
+        std::lock_guard lock(m_lock);
+        last = m_lastPlaying;
+    }
+    auto& running = m_services.running;
+    if (last && Players::isRunning(*last, running, m_services.browsers)) return *last;
+    if (Players::isRunning(Player::spotify, running, m_services.browsers)) return Player::spotify;
+    if (Players::isRunning(Player::music, running, m_services.browsers)) return Player::music;
     return Player::spotify;
 }
 
-QString ActivePlayer::name(Player player) const { return Players::name(player, m_browsers); }
+void ActivePlayer::sawPlaying(Player player) {
+    std::optional<Player> before;
+    {
+        std::lock_guard lock(m_lock);
+        before = std::exchange(m_lastPlaying, player);
+    }
+    if (before == player) return;
+    ScanLog::write(QStringLiteral("media: following ") + name(player));
+}
 
-// The Automation permission check before the action runs comes with the
-// players' scripting; no command reaches a player before then.
+void ActivePlayer::forget(const QString& bundleID) {
+    // The browser's identifier is read under this lock: this lock first, then
+    // the browser source's, never the other way round.
+    std::lock_guard lock(m_lock);
+    if (!m_lastPlaying) return;
+    QString id;
+    switch (*m_lastPlaying) {
+    case Player::spotify: id = SpotifySource::kBundleID; break;
+    case Player::music: id = MusicSource::kBundleID; break;
+    case Player::browser: id = m_services.browsers.current().bundleID; break;
+    }
+    if (id == bundleID) m_lastPlaying.reset();
+}
+
+bool ActivePlayer::isRunning() const {
+    auto& running = m_services.running;
+    return Players::isRunning(Player::spotify, running, m_services.browsers) ||
+           Players::isRunning(Player::music, running, m_services.browsers) || m_services.browsers.isRunning();
+}
+
+QString ActivePlayer::name(Player player) const { return Players::name(player, m_services.browsers); }
+
+AutomationPermission::State ActivePlayer::permission(Player player, bool askUser) const {
+    switch (player) {
+    case Player::spotify: return m_services.spotify.automation().state(askUser);
+    case Player::music: return m_services.music.automation().state(askUser);
+    case Player::browser: return m_services.browsers.permission(askUser);
+    }
+    return AutomationPermission::State::notAsked();
+}
+
 void ActivePlayer::control(std::function<void()> action) {
-    m_clock.inBackground([this, action = std::move(action)] {
+    m_services.clock.inBackground([this, action = std::move(action)] {
         const Player player = current();
-        if (!Players::isRunning(player, m_running, m_browsers)) {
+        if (!Players::isRunning(player, m_services.running, m_services.browsers)) {
             ScanLog::write(QStringLiteral("media: control ignored — ") + name(player) + " isn't running");
             return;
         }
-        action();
+        if (permission(current(), false) == AutomationPermission::State::granted()) return action();
+        // The consent prompt must show in front of this program, so it comes
+        // forward first; the prompt itself may wait on the user, off the main thread.
+        m_services.clock.onMain([this, player, action] {
+            m_services.application.activate();
+            m_services.clock.inBackground([this, player, action] { prompted(player, action); });
+        });
     });
 }
 
-// Without a player's scripting object a command does nothing; the objects
-// come with the Spotify, Music and browser sources.
-void ActivePlayer::playPause() {}
-void ActivePlayer::previous() {}
-void ActivePlayer::next() {}
+void ActivePlayer::prompted(Player first, const std::function<void()>& action) {
+    const auto state = permission(current(), true);
+    ScanLog::write(QStringLiteral("media: control requested ") + name(first) + " automation — " + state.toString());
+    if (state == AutomationPermission::State::granted()) action();
+}
 
-std::optional<ActivePlayer::VolumeChange> ActivePlayer::changeVolume(int) { return std::nullopt; }
+void ActivePlayer::playPause() {
+    switch (current()) {
+    case Player::spotify:
+        if (auto app = m_services.spotify.app()) app->playpause();
+        break;
+    case Player::music:
+        if (auto app = m_services.music.app()) app->playpause();
+        break;
+    case Player::browser: m_services.browsers.playPause(); break;
+    }
+}
+
+void ActivePlayer::previous() {
+    switch (current()) {
+    case Player::spotify:
+        if (auto app = m_services.spotify.app()) app->previousTrack();
+        break;
+    case Player::music:
+        if (auto app = m_services.music.app()) app->previousTrack();
+        break;
+    case Player::browser: m_services.browsers.previous(); break;
+    }
+}
+
+void ActivePlayer::next() {
+    switch (current()) {
+    case Player::spotify:
+        if (auto app = m_services.spotify.app()) app->nextTrack();
+        break;
+    case Player::music:
+        if (auto app = m_services.music.app()) app->nextTrack();
+        break;
+    case Player::browser: m_services.browsers.next(); break;
+    }
+}
+
+std::optional<ActivePlayer::VolumeChange> ActivePlayer::changeVolume(int delta) {
+    switch (current()) {
+    case Player::browser: {
+        const auto level = m_services.browsers.changeVolume(delta);
+        if (!level) return std::nullopt;
+        return VolumeChange{*level, Player::browser};
+    }
+    case Player::music: {
+        auto app = m_services.music.app();
+        const auto volume = app ? app->soundVolume() : std::nullopt;
+        if (!volume) return std::nullopt;
+        const int level = std::clamp(*volume + delta, 0, 100);
+        if (auto fresh = m_services.music.app()) fresh->setSoundVolume(level);
+        return VolumeChange{level, Player::music};
+    }
+    case Player::spotify: {
+        // Spotify ignores one-point changes, so a step is at least two points.
+        const int step = delta == 0 ? 0 : (delta < 0 ? -1 : 1) * std::max(2, std::abs(delta));
+        auto app = m_services.spotify.app();
+        const auto volume = app ? app->soundVolume() : std::nullopt;
+        if (!volume) return std::nullopt;
+        const int level = std::clamp(*volume + step, 0, 100);
+        if (auto fresh = m_services.spotify.app()) fresh->setSoundVolume(level);
+        return VolumeChange{level, Player::spotify};
+    }
+    }
+    return std::nullopt;
+}

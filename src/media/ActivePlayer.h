@@ -2,33 +2,62 @@
 
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <optional>
 
+#include "media/AutomationPermission.h"
 #include "model/Player.h"
 
+class Application;
 class BrowserSource;
 class Clock;
+class MusicSource;
 class RunningApplications;
+class SpotifySource;
 
 // The player the island follows and the user's transport commands and volume
-// changes to it. Commands block on the player, so they run inside control().
-// One instance, kept by its owner for the life of the process: the tasks
-// control() starts refer to it. Its reads are safe from any thread.
+// changes to it. The player that last reported playing wins while it runs;
+// otherwise Spotify when it runs, then Music, then Spotify. Commands block on
+// the player, so they run inside control(). One instance, kept by its owner
+// for the life of the process: the tasks control() starts refer to it.
+// Any thread; its lock is always taken before the browser source's.
 class ActivePlayer {
 public:
-    ActivePlayer(Clock& clock, RunningApplications& running, const BrowserSource& browsers);
+    // What it asks and drives; each must outlive it.
+    struct Services {
+        Clock& clock;
+        RunningApplications& running;
+        Application& application;  // brought forward before a consent prompt
+        SpotifySource& spotify;
+        MusicSource& music;
+        BrowserSource& browsers;
+    };
 
-    // The player commands go to: Spotify when it runs, else Music when it runs,
-    // else Spotify.
+    explicit ActivePlayer(const Services& services);
+
+    // The player commands go to (see above). A browser becomes current only
+    // through sawPlaying().
     Player current() const;
+    // Records the player that reported playing; logs "media: following <name>"
+    // when it differs from the last one.
+    void sawPlaying(Player player);
+    // Forgets the last playing player when the application `bundleID` was it.
+    void forget(const QString& bundleID);
+    // Whether any supported player runs.
+    bool isRunning() const;
     // The player's name as shown ("Spotify", "Music", the browser's name).
     QString name(Player player) const;
+    // The player's Automation permission; never prompts without `askUser`.
+    AutomationPermission::State permission(Player player, bool askUser) const;
 
     // Runs `action` in a task of its own, off the main thread, and returns at
-    // once; a command for a player that isn't running is dropped with a log line.
+    // once. A command for a player that isn't running is dropped with a log
+    // line; one without the Automation permission brings this program forward,
+    // asks with a prompt and runs only when the user allows it.
     void control(std::function<void()> action);
 
     // Transport commands to current(); blocking, so run them inside control().
+    // A player that doesn't answer the command is skipped silently.
     void playPause();
     void previous();
     void next();
@@ -37,12 +66,15 @@ public:
         int level = 0;  // 0 to 100
         Player player = Player::spotify;
     };
-    // Changes the current player's volume by `delta` percentage points; none when
-    // no player could be changed. Blocking.
+    // Changes the current player's volume by `delta` percentage points
+    // (Spotify's by at least 2); none when no player could be changed.
+    // Blocking.
     std::optional<VolumeChange> changeVolume(int delta);
 
 private:
-    Clock& m_clock;
-    RunningApplications& m_running;
-    const BrowserSource& m_browsers;
+    void prompted(Player first, const std::function<void()>& action);
+
+    Services m_services;
+    mutable std::mutex m_lock;            // guards m_lastPlaying only
+    std::optional<Player> m_lastPlaying;  // the player that most recently reported playing
 };

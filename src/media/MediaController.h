@@ -1,17 +1,110 @@
 #pragma once
 
+#include "media/MediaArtwork.h"
+#include "media/TrackLyrics.h"
+#include "model/NowPlaying.h"
+#include "platform/Clock.h"
+#include "platform/DistributedNotifications.h"
+
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ActivePlayer;
+class BrowserSource;
+class CoverFlip;
 class IslandModel;
+class MusicSource;
+class RunningApplications;
+class SpotifySource;
 
-// Follows the players and keeps the model's playing track true to them.
+// Keeps the model's playing track true to Spotify, Music or a web browser.
+// The players' notifications and a snapshot taken at start arrive here; a
+// loop asks the followed player every 2 s (browsers announce nothing, and a
+// shown position drifts) and corrects what is shown. Every whole record is
+// published through apply(), which for a new track moves the cover change,
+// the player modes, the lyrics and the cover work along.
+//
+// Made once at launch and kept for the life of the process. Main thread
+// only: the players are asked in background tasks, which come back to the
+// main thread to read and correct. Nothing here fails to its caller: a player
+// that is not running, a permission not granted or a snapshot that does not
+// come skips a pass without a word.
 class MediaController : public QObject {
     Q_OBJECT
 public:
-    explicit MediaController(IslandModel& model, QObject* parent = nullptr);
+    // What it asks and drives; each must outlive it and its tasks.
+    struct Services {
+        Clock& clock;
+        ActivePlayer& player;
+        SpotifySource& spotify;
+        MusicSource& music;
+        BrowserSource& browsers;
+        DistributedNotifications& notifications;
+        RunningApplications& running;
+        CoverFlip& covers;
+    };
+    // What the program fills in from outside media playback; each may be empty.
+    struct Hooks {
+        // Installs the network's return hook and starts watching the network.
+        std::function<void(std::function<void()>)> watchNetwork;
+        // Makes the lyrics controller, on first use; none: lyrics stay empty.
+        std::function<std::unique_ptr<TrackLyrics>()> makeLyrics;
+        // The cover work; none: no cover work at all.
+        std::unique_ptr<MediaArtwork> artwork;
+    };
+
+    static constexpr double kPeriod = 2;            // seconds from the end of one pass to the next
+    static constexpr double kResyncAbove = 0.35;    // seconds of drift corrected
+    static constexpr double kLogAbove = 1.0;        // seconds of drift logged
+    static constexpr double kExpectationFor = 4.0;  // how long a skip's announced direction stands
+    static constexpr int kHistoryKept = 50;         // entries before the newest
+    static constexpr int kEmptyPassesToClear = 3;   // browser passes with nothing before a stale track goes
+
+    MediaController(IslandModel& model, const Services& services, Hooks hooks = {}, QObject* parent = nullptr);
+    ~MediaController() override;
 
     IslandModel& model() const { return m_model; }
+    // The play history (track identifiers in the order the user moved
+    // through them) and the index of the shown one (-1 before the first).
+    const QStringList& history() const { return m_history; }
+    int place() const { return m_place; }
+    // Whether a start check is in flight.
+    bool isCheckingStart() const { return m_startCheck; }
+    // The lyrics controller, made now if not yet; none without a maker.
+    TrackLyrics* lyrics();
 
 private:
+    static constexpr const char* kSpotifyNotice = "com.spotify.client.PlaybackStateChanged";
+    static constexpr const char* kMusicNotice = "com.apple.Music.playerInfo";
+
+    MediaArtwork& artwork() { return m_hooks.artwork ? *m_hooks.artwork : m_noArtwork; }
+    void handle(const DistributedNotifications::UserInfo& info);
+    void handleMusic(const DistributedNotifications::UserInfo& info);
+    void applicationTerminated(const QString& bundleID);
+    void apply(const NowPlaying& given);
+    int moveInHistory(const QString& id, const std::optional<QString>& shownBefore);
+    void clear();
+    void refetchForCurrentTrack();
+
+    void launchSnapshot();
+    void schedulePass();
+    void startCheck();
+    void reportStart(const NowPlaying& snapshot);
+    void correctDrift(const NowPlaying& snapshot);
+    void passEnded(const std::optional<NowPlaying>& snapshot, bool browserFollowed);
+
     IslandModel& m_model;
+    Services m_services;
+    Hooks m_hooks;
+    MediaArtwork m_noArtwork;
+    TimerHandle m_reconcile;  // the next pass of the loop
+    bool m_startCheck = false;
+    std::unique_ptr<TrackLyrics> m_lyrics;
+    QStringList m_history;
+    int m_place = -1;
+    int m_emptyBrowserPasses = 0;
 };

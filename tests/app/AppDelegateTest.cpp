@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/Reachability.h"
 #include "app/HangWatchdog.h"
 #include "base/SettingsKeys.h"
 #include "face/ScanController.h"
@@ -138,6 +139,8 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
     EXPECT_EQ(model.timers(), delegate.timers());
     EXPECT_EQ(model.clipboard(), delegate.clipboard());
     EXPECT_EQ(model.scans(), delegate.scanController());
+    ASSERT_NE(delegate.reachability(), nullptr);
+    EXPECT_TRUE(delegate.reachability()->isStarted()) << "the media controller starts the network monitor";
     ASSERT_NE(delegate.dropWindow(), nullptr);
     EXPECT_EQ(delegate.dropWindow()->notch(), NotchGeometry::of(builtIn));
     ASSERT_NE(delegate.panel(), nullptr);

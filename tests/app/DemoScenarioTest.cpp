@@ -213,3 +213,45 @@ TEST_F(DemoScenario, ShelvesTwoDroppedFilesAndShowsThePreview) {
     EXPECT_EQ(states["shelf cleared"]["shelfFiles"].toArray(), QJsonArray()) << "the next run starts the same";
     EXPECT_TRUE(run.log.filter("shelf: added 2 — 2 on the shelf").size() == 1);
 }
+
+TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
+    QMap<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const auto content = [&](const char* label) {
+        return states[label]["model"].toObject()["islands"].toArray().first().toObject()["content"].toString();
+    };
+    const auto shown = [&](const char* label) { return states[label]["model"].toObject()["nowPlaying"].toObject(); };
+    const auto media = [&](const char* label) { return states[label]["media"].toObject(); };
+
+    EXPECT_EQ(content("Spotify playing"), "pill");
+    EXPECT_EQ(shown("Spotify playing")["title"], "Night Drive");
+    EXPECT_EQ(shown("Spotify playing")["isPlaying"], true);
+    EXPECT_EQ(media("Spotify playing")["following"], "Spotify");
+    EXPECT_EQ(shown("Spotify next track")["title"], "Harbour Lights");
+    EXPECT_EQ(media("Spotify next track")["coverFlip"].toObject(), (QJsonObject{{"direction", 1}, {"running", true}}))
+        << "the skip turns the cover forwards";
+    EXPECT_EQ(content("Spotify paused"), "pill") << "a pause keeps the pill";
+    EXPECT_EQ(shown("Spotify paused")["isPlaying"], false);
+    EXPECT_EQ(media("Music playing")["following"], "Music");
+
+    // The long-titled track's lyrics came from the stand-in service.
+    EXPECT_TRUE(shown("playing")["title"].toString().startsWith("Evening Drive"));
+    EXPECT_EQ(states["playing"]["lyrics"].toObject()["lines"], 4);
+    EXPECT_EQ(states["playing"]["lyrics"].toObject()["synced"], true);
+    EXPECT_TRUE(states["shelf armed"]["model"].toObject()["nowPlaying"].isNull()) << "stopped, then the players quit";
+
+    EXPECT_EQ(shown("Spotify paused for the browser")["player"], "spotify");
+    EXPECT_EQ(media("Chrome took over")["following"], "Chrome");
+    EXPECT_EQ(shown("Chrome took over")["player"], "browser");
+    EXPECT_EQ(shown("Chrome took over")["title"], "Lighthouse");
+    EXPECT_EQ(shown("Spotify quit, Chrome plays on")["player"], "browser") << "a browser still plays";
+    EXPECT_TRUE(states["Chrome quit"]["model"].toObject()["nowPlaying"].isNull());
+    EXPECT_EQ(content("Chrome quit"), "idle");
+
+    const auto logged = [&](const QString& line) {
+        return std::count_if(run.log.begin(), run.log.end(), [&](const QString& l) { return l.endsWith(line); });
+    };
+    EXPECT_EQ(logged("media: following Chrome"), 2);
+    EXPECT_GE(logged("media: cleared"), 3);
+    EXPECT_EQ(logged("media: corrected drift — showing Paper Boats, Chrome has Lighthouse"), 1);
+}

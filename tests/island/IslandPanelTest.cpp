@@ -22,6 +22,8 @@
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
 #include "media/ActivePlayer.h"
+#include "media/MusicSource.h"
+#include "media/SpotifySource.h"
 #include "media/BrowserSource.h"
 #include "support/TestBrowserSource.h"
 #include "media/MusicVolume.h"
@@ -113,7 +115,12 @@ protected:
     TestModel model{env, IslandModel::Role::preview};
     TestBrowserSource browserSource{env};
     BrowserSource& browsers = browserSource.source;
-    ActivePlayer player{env.clock(), env.host().runningApplications(), browsers};
+    AutomationPermission::Services permission{env.host().runningApplications(), env.host().appleEvents(), env.clock(),
+                                              env.host().threads()};
+    SpotifySource spotify{env.host().playerScripting(), env.clock(), permission};
+    MusicSource music{env.host().playerScripting(), env.clock(), permission, env.home() + "/Library/Caches"};
+    ActivePlayer player{
+        {env.clock(), env.host().runningApplications(), env.host().application(), spotify, music, browsers}};
     MusicVolume volume{env.clock(), player};
     ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
     CoverFlip covers{env.clock(), env.defaults()};

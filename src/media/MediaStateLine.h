@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonObject>
+
+class ActivePlayer;
+class Clock;
+class CoverFlip;
+class IslandModel;
+
+// Media playback's part of a scenario's state lines: "model.nowPlaying"
+// (null, or {trackID, title, artist, album, duration, isPlaying, position
+// (live, now), player, artworkURL}), "media.following" (the followed player's
+// name) and "media.coverFlip" {direction, running}. Keeps what other sections
+// wrote into "model" and "media".
+namespace MediaStateLine {
+
+void describe(const IslandModel& model, const ActivePlayer& player, const CoverFlip& covers, const Clock& clock,
+              QJsonObject& line);
+
+}  // namespace MediaStateLine

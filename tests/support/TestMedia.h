@@ -1,0 +1,44 @@
+#pragma once
+
+#include "media/ActivePlayer.h"
+#include "media/MusicSource.h"
+#include "media/SpotifySource.h"
+#include "platform/SimAppleScript.h"
+#include "platform/SimBrowser.h"
+#include "support/TestBrowserSource.h"
+#include "support/TestPlayers.h"
+
+#include <QRegularExpression>
+
+// The simulated Spotify, Music and browsers with the program's sources and
+// the active player on them, as the application wires them. On the way out it
+// checks that no browser script ran on the main thread either.
+struct TestMedia : TestPlayers {
+    static inline const QString kChrome = QStringLiteral("com.google.Chrome");
+
+    ~TestMedia() {
+        for (const auto& script : env.host().appleScript().scripts())
+            EXPECT_TRUE(script.inBackground) << "a browser script ran on the main thread";
+    }
+
+    TestBrowserSource madeBrowsers{env};
+    BrowserSource& browsers = madeBrowsers.source;
+    SpotifySource spotifySource{scripting(), env.clock(), permission()};
+    MusicSource musicSource{scripting(), env.clock(), permission(), env.home() + "/Library/Caches"};
+    ActivePlayer player{{env.clock(), env.host().runningApplications(), env.host().application(), spotifySource,
+                         musicSource, browsers}};
+
+    SimBrowser& chrome() { return env.host().appleScript().browser(kChrome); }
+    // Chrome runs, granted, with one media-site tab.
+    SimBrowser& openChrome(bool playing, double at = 10, const QString& title = "Artist - Clip - YouTube") {
+        env.host().runningApplications().launch(kChrome);
+        env.host().appleEvents().setAnswer(kChrome, AppleEvents::kGranted);
+        SimBrowser::Tab tab;
+        tab.url = "https://www.youtube.com/watch?v=clip01";
+        tab.title = title;
+        tab.media = SimBrowser::Media{!playing, at, 200.0, 0.5};
+        chrome().setTab(0, 0, tab);
+        return chrome();
+    }
+    QStringList log(const QString& pattern) const { return env.logMessages().filter(QRegularExpression(pattern)); }
+};
