@@ -24,6 +24,7 @@
 #include "model/CoverFlip.h"
 #include "media/ArtworkImages.h"
 #include "media/BrowserSource.h"
+#include "media/LookedUpArtwork.h"
 #include "media/MediaController.h"
 #include "media/MusicSource.h"
 #include "media/MusicVolume.h"
@@ -278,6 +279,9 @@ void AppDelegate::launchIsland() {
     mediaHooks.makeLyrics = [this] {
         return std::make_unique<MediaLyrics>(m_model, *m_webEndpoints, LyricsCache::defaultDirectory());
     };
+    mediaHooks.artwork = std::make_unique<LookedUpArtwork>(LookedUpArtwork::Services{
+        hostClock(), m_model, *m_spotify, *m_music, *m_browsers, *m_artworkImages, *m_webEndpoints,
+        [wallpaper = m_wallpaper](const NowPlaying& track, bool locked) { wallpaper->apply(track, locked); }});
     m_media = std::make_unique<MediaController>(
         m_model,
         MediaController::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_browsers,

@@ -89,24 +89,10 @@ void ArtworkLookup::publishPalette(const std::optional<ArtworkPalette>& palette,
     ScanLog::write(QStringLiteral("palette: backdrop blobs ") + palette->hexes().join(QLatin1Char(' ')));
 }
 
-void ArtworkLookup::refetchForCurrentTrack() {
-    const auto shown = m_services.shown();
-    if (!shown) {
-        ScanLog::write(QStringLiteral("network: back, nothing playing to refetch for"));
-        return;
-    }
-    const bool hasLyrics = m_services.hasLyrics && m_services.hasLyrics();
-    ScanLog::write(QStringLiteral("network: refetching for ") + LogText::oneLine(shown->title) +
-                   QStringLiteral(" — lyrics ") + (hasLyrics ? QStringLiteral("present") : QStringLiteral("missing")) +
-                   QStringLiteral(", artwork URL ") +
-                   (shown->artworkURL ? QStringLiteral("known") : QStringLiteral("none")));
-    if (!hasLyrics && m_services.loadLyrics) m_services.loadLyrics(*shown);
-    // With no address, no look-up starts here: the track's own look-up and
-    // its retries cover that.
-    if (shown->artworkURL && m_services.hasImage && !m_services.hasImage(*shown->artworkURL)) {
-        QPointer<ArtworkLookup> self(this);
-        m_services.clock.onMain([self, url = *shown->artworkURL] {
-            if (self && self->m_services.loadImage) self->m_services.loadImage(url);
-        });
-    }
+void ArtworkLookup::reloadImage(const NowPlaying& shown) {
+    if (!shown.artworkURL || !m_services.hasImage || m_services.hasImage(*shown.artworkURL)) return;
+    QPointer<ArtworkLookup> self(this);
+    m_services.clock.onMain([self, url = *shown.artworkURL] {
+        if (self && self->m_services.loadImage) self->m_services.loadImage(url);
+    });
 }

@@ -20,7 +20,7 @@ class Clock;
 // tracks), retries a few times while the track stays shown, keeps the
 // addresses found, publishes the address into the shown record, then the
 // cover's palette, then hands the track to the wallpaper; and, when the
-// network comes back, reloads what the shown track is missing.
+// network comes back, reloads a cover image the cache lost.
 //
 // Its state lives on the main thread; look-ups and palette extraction run in
 // background tasks, and every step re-reads the shown record before it
@@ -40,7 +40,6 @@ public:
         std::function<void(const NowPlaying&)> publish;
         std::function<void(const ArtworkPalette&)> publishPalette;
         std::function<bool()> isLocked;
-        std::function<bool()> hasLyrics;
         // Blocking: the player's own answer for a track's cover, none when it has none.
         std::function<std::optional<QUrl>(Player, const QString& trackID)> askPlayer;
         // Blocking: Spotify's oEmbed answer, none for any failure.
@@ -48,7 +47,6 @@ public:
         // Blocking: a cover's palette, none for any failure.
         std::function<std::optional<ArtworkPalette>(const QUrl&)> extractPalette;
         std::function<void(const NowPlaying&, bool locked)> applyWallpaper;
-        std::function<void(const NowPlaying&)> loadLyrics;
         // Whether the cover image cache holds the image, and loading one into it.
         std::function<bool(const QUrl&)> hasImage;
         std::function<void(const QUrl&)> loadImage;
@@ -64,9 +62,10 @@ public:
     // Extracts the cover's palette in the background and publishes it if the
     // track is still shown; `then` runs on the main thread afterwards either way.
     void loadPalette(const QUrl& url, const QString& trackID, std::function<void()> then = {});
-    // The network came back: logs what the shown track has and reloads its
-    // missing lyrics and cover image. Main thread.
-    void refetchForCurrentTrack();
+    // The network came back: the shown track's cover image is loaded again
+    // when the image cache lost it. No look-up starts here: the track's own
+    // look-up and its retries cover a missing address. Main thread.
+    void reloadImage(const NowPlaying& shown);
 
     const ArtworkCache& cache() const { return m_cache; }
     const QSet<QString>& fetching() const { return m_fetching; }

@@ -71,11 +71,9 @@ struct World {
     std::optional<NowPlaying> shown;
     std::optional<ArtworkPalette> palette;
     bool locked = false;
-    bool hasLyrics = false;
     QHash<QString, QUrl> playerCovers;  // what the players answer
     QList<std::pair<Player, QString>> playerAsks;
     QList<std::pair<QString, bool>> wallpapers;
-    QStringList lyricsLoads;
     QSet<QUrl> images;
     QList<QUrl> imageLoads;
     std::function<std::optional<ArtworkPalette>(const QUrl&)> extract = [this](const QUrl& url) {
@@ -88,7 +86,6 @@ struct World {
         .publish = [this](const NowPlaying& t) { shown = t; },
         .publishPalette = [this](const ArtworkPalette& p) { palette = p; },
         .isLocked = [this] { return locked; },
-        .hasLyrics = [this] { return hasLyrics; },
         .askPlayer =
             [this](Player player, const QString& id) {
                 playerAsks.append({player, id});
@@ -100,7 +97,6 @@ struct World {
             [this](const NowPlaying& t, bool isLocked) {
                 wallpapers.append({t.trackID, isLocked});
             },
-        .loadLyrics = [this](const NowPlaying& t) { lyricsLoads.append(t.trackID); },
         .hasImage = [this](const QUrl& url) { return images.contains(url); },
         .loadImage = [this](const QUrl& url) { imageLoads.append(url); },
     }};
@@ -284,40 +280,30 @@ TEST(ArtworkLookup, TheCacheKeepsTheFortyFirstStoredLast) {
     EXPECT_EQ(cache.order().last(), "40");
 }
 
-TEST(ArtworkLookup, TheNetworkReturningReloadsOnlyWhatTheShownTrackMisses) {
-    World w;
-    w.lookup.refetchForCurrentTrack();
-    EXPECT_EQ(w.log(), QStringList{"network: back, nothing playing to refetch for"});
-
-    // Lyrics and the cover image both there: the line alone.
+TEST(ArtworkLookup, TheNetworkReturningReloadsOnlyACoverImageTheCacheLost) {
+    // The image still cached: nothing to do.
     World full;
     full.shown = track(kNightDrive);
     full.shown->artworkURL = full.at("/night-drive.png");
     full.images.insert(*full.shown->artworkURL);
-    full.hasLyrics = true;
-    full.lookup.refetchForCurrentTrack();
+    full.lookup.reloadImage(*full.shown);
     full.env.clock().runPending();
-    EXPECT_EQ(full.log(), QStringList{"network: refetching for Night Drive — lyrics present, artwork URL known"});
-    EXPECT_TRUE(full.lyricsLoads.isEmpty());
     EXPECT_TRUE(full.imageLoads.isEmpty());
 
-    // Both missing: lyrics and the image are loaded again.
+    // Lost: loaded again.
     World missing;
     missing.shown = track(kNightDrive);
     missing.shown->artworkURL = missing.at("/night-drive.png");
-    missing.lookup.refetchForCurrentTrack();
+    missing.lookup.reloadImage(*missing.shown);
     missing.env.clock().runPending();
-    EXPECT_EQ(missing.log(), QStringList{"network: refetching for Night Drive — lyrics missing, artwork URL known"});
-    EXPECT_EQ(missing.lyricsLoads, QStringList{kNightDrive});
     EXPECT_EQ(missing.imageLoads, QList<QUrl>{missing.at("/night-drive.png")});
 
     // No address: nothing to reload, and no look-up starts here.
     World none;
     none.shown = track(kNightDrive);
-    none.hasLyrics = true;
-    none.lookup.refetchForCurrentTrack();
+    none.lookup.reloadImage(*none.shown);
     none.env.clock().runPending();
-    EXPECT_EQ(none.log(), QStringList{"network: refetching for Night Drive — lyrics present, artwork URL none"});
     EXPECT_TRUE(none.playerAsks.isEmpty());
     EXPECT_TRUE(none.imageLoads.isEmpty());
+    EXPECT_TRUE(none.log().isEmpty());
 }
