@@ -28,7 +28,6 @@ QString waitForLogLine(const QString& path, QProcess& process, const QString& te
 }  // namespace
 
 TEST(DesktopPlayers, WithoutAScenarioTheProgramFollowsSpotifyOnTheSessionBus) {
-    GTEST_SKIP() << "waits for the media controller";
     ASSERT_FALSE(qEnvironmentVariable("BRIMVALE_BINARY").isEmpty()) << "run through ctest";
     DbusSession session;
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
