@@ -17,6 +17,7 @@
 #include "platform/LoopbackHttpServer.h"
 #include "platform/NotificationScenario.h"
 #include "platform/RealClock.h"
+#include "platform/SafeFile.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/SimWorkspace.h"
 #include "platform/SimulatedHost.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QTimeZone>
 #include <QWheelEvent>
@@ -306,6 +308,8 @@ void clock(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& dat
     if (data.contains("zone")) Formatters::setTimeZone(zone);
 }
 
+constexpr qint64 kMaxServedFileBytes = 16 * 1024 * 1024;
+
 // The loopback servers the run's webService events started, by service.
 class WebServices : public QObject {
 public:
@@ -327,17 +331,31 @@ public:
             if (!it.key().startsWith('/') || !it.value().isObject() ||
                 (o.contains("status") && !o["status"].isDouble()) ||
                 (o.contains("holdSeconds") && !o["holdSeconds"].isDouble()) ||
-                (o.contains("close") && !o["close"].isBool()))
+                (o.contains("close") && !o["close"].isBool()) || (o.contains("file") && o.contains("body")) ||
+                (o.contains("file") && !o["file"].isString()))
                 return scenario.badField("webService", "routes",
-                                         QStringLiteral("\"%1\" to be a path with {\"status\", \"body\", "
-                                                        "\"holdSeconds\", \"close\"}")
+                                         QStringLiteral("\"%1\" to be a path with {\"status\", \"body\" or "
+                                                        "\"file\", \"holdSeconds\", \"close\"}")
                                              .arg(it.key()));
             LoopbackHttpServer::Route route;
             route.status = o["status"].toInt(200);
             route.holdSeconds = o["holdSeconds"].toDouble();
             route.close = o["close"].toBool();
             const QJsonValue body = o["body"];
-            if (body.isObject() || body.isArray()) {
+            if (o.contains("file")) {
+                // A file beside the scenario, such as a picture a page's thumbnail address gives.
+                const QString name = o["file"].toString();
+                const SafeFile::Read file =
+                    name.isEmpty() ? SafeFile::Read{}
+                                   : SafeFile::read(QDir(scenario.baseDir()).filePath(name), kMaxServedFileBytes);
+                if (file.status != SafeFile::Read::Status::Read)
+                    return scenario.badField(
+                        "webService", "routes",
+                        QStringLiteral("a readable file beside the scenario (\"%1\" is not)").arg(name));
+                route.headers.append(
+                    qMakePair(QByteArray("Content-Type"), QMimeDatabase().mimeTypeForFile(name).name().toUtf8()));
+                route.body = file.bytes;
+            } else if (body.isObject() || body.isArray()) {
                 route.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
                 route.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
                                              : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);

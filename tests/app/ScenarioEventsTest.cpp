@@ -103,6 +103,10 @@ TEST(ScenarioEvents, ABadFieldIsOneLineNamingTheEventAndFieldAndTheScenarioGoesO
         {R"({"event": "webService", "name": "gopher", "routes": {}})", R"(scenario: "webService" needs "name")"},
         {R"({"event": "webService", "name": "lrclib", "routes": {"/x": {"status": "ok"}}})",
          R"(scenario: "webService" needs "routes")"},
+        {R"({"event": "webService", "name": "lrclib", "routes": {"/x": {"file": "a.png", "body": "b"}}})",
+         R"(scenario: "webService" needs "routes")"},
+        {R"({"event": "webService", "name": "lrclib", "routes": {"/x": {"file": "no-such-picture.png"}}})",
+         R"(scenario: "webService" needs "routes")"},
     };
     for (const auto& c : cases) {
         stage.hover();
@@ -162,9 +166,16 @@ TEST(ScenarioEvents, SettingsHooksClockAndDevices) {
 
 TEST(ScenarioEvents, AWebServiceIsServedOnLoopbackWithoutTouchingTheSettings) {
     Stage stage;
+    QTemporaryDir folder;
+    const QByteArray picture("\x89PNG\r\n\x1a\n not really a picture", 29);
+    QFile file(folder.filePath("cover.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
+    file.close();
     stage.play(R"({"event": "webService", "name": "lrclib", "routes": {
                      "/api/get": {"status": 200, "body": {"id": 7}},
-                     "/api/gone": {"status": 404, "body": "no such song"}}})");
+                     "/api/gone": {"status": 404, "body": "no such song"},
+                     "/cover.jpg": {"file": ")" +
+               file.fileName().toUtf8() + R"("}}})");
     EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
     const WebEndpoints& endpoints = stage.delegate.webEndpoints();
     EXPECT_EQ(endpoints.base(WebService::lrclib).host(), "127.0.0.1");
@@ -176,7 +187,10 @@ TEST(ScenarioEvents, AWebServiceIsServedOnLoopbackWithoutTouchingTheSettings) {
         const char* path;
         int status;
         QByteArray body;
-    } cases[] = {{"/api/get", 200, R"({"id":7})"}, {"/api/gone", 404, "no such song"}};
+        QByteArray type;
+    } cases[] = {{"/api/get", 200, R"({"id":7})", "application/json"},
+                 {"/api/gone", 404, "no such song", ""},
+                 {"/cover.jpg", 200, picture, "image/png"}};
     for (const auto& c : cases) {
         QNetworkReply* reply = network.get(QNetworkRequest(endpoints.url(WebService::lrclib, c.path)));
         QEventLoop loop;
@@ -184,6 +198,7 @@ TEST(ScenarioEvents, AWebServiceIsServedOnLoopbackWithoutTouchingTheSettings) {
         loop.exec();
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status) << c.path;
         EXPECT_EQ(reply->readAll(), c.body) << c.path;
+        EXPECT_EQ(reply->rawHeader("Content-Type"), c.type) << c.path;
         reply->deleteLater();
     }
 }
