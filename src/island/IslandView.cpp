@@ -4,6 +4,7 @@
 #include "island/IslandTabs.h"
 #include "island/Shake.h"
 #include "media/Marquee.h"
+#include "media/PaletteBackdrop.h"
 #include "model/IslandCard.h"
 #include "model/IslandModel.h"
 #include "ui/ContinuousRect.h"
@@ -252,6 +253,9 @@ std::vector<CardRegistry::Motion> IslandView::motions(const QSizeF& host, double
     if (l.opacity <= 0 || l.width <= 0 || l.height <= 0) return {};
     const QRectF rect = islandRect(host, t);
     std::vector<CardRegistry::Motion> moving = m_cards.motions(m_content, contentSlot(rect, l), m_notch, t);
+    // The glow behind the expanded card drifts all the time it shows.
+    if (m_content.as<IslandContent::Expanded>() && m_model.palette())
+        moving.push_back({rect, PaletteBackdrop::kFrameInterval});
     if (m_content.isTabContent()) {
         const double side = m_notch.hasNotch ? std::max(0.0, (rect.width() - m_notch.width) / 2) : rect.width() / 2;
         const double height = m_notch.hasNotch ? m_notch.topReserve : kBandHeightWithoutNotch;
@@ -269,11 +273,22 @@ QRectF IslandView::contentSlot(const QRectF& rect, const Layout& l) {
 
 void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {
     painter.fillRect(rect.adjusted(-1, -1, 1, 1), Qt::black);
-    // The colour backdrop of the expanded card belongs to the media views; a
-    // missing one draws the plain black island.
 
     const double s = std::clamp(springProgress(t), 0.0, 1.0);
     const bool previousShowing = m_previous.has_value();
+    // The cover's colours glow behind the expanded card, fading in and out
+    // with it; without a palette the island stays plain black.
+    if (const auto& palette = m_model.palette()) {
+        const bool glowNow = m_content.as<IslandContent::Expanded>() != nullptr;
+        const bool glowBefore = previousShowing && m_previous->as<IslandContent::Expanded>() != nullptr;
+        const double glow = glowNow ? (previousShowing && !glowBefore ? s : 1.0) : (glowBefore ? 1 - s : 0.0);
+        if (glow > 0) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * glow);
+            PaletteBackdrop(*palette).paint(painter, rect, t);
+            painter.restore();
+        }
+    }
     const bool bandNow = m_content.isTabContent();
     const bool bandBefore = previousShowing && m_previous->isTabContent();
     if (bandNow)

@@ -237,6 +237,9 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
     EXPECT_EQ(content("Spotify paused"), "pill") << "a pause keeps the pill";
     EXPECT_EQ(shown("Spotify paused")["isPlaying"], false);
     EXPECT_EQ(media("Music playing")["following"], "Music");
+    EXPECT_EQ(content("Music card"), "expanded");
+    EXPECT_TRUE(states["Music card"]["model"].toObject()["palette"].isObject())
+        << "the card glows in the cover's colours";
 
     // The long-titled track's lyrics came from the stand-in service.
     EXPECT_TRUE(shown("playing")["title"].toString().startsWith("Evening Drive"));

@@ -183,3 +183,51 @@ TEST(IslandPill, ARepaintOfAMovingPartDrawsOnlyThatPart) {
         }
     EXPECT_TRUE(island.widget.view().hits().named("media.pill")) << "the regions are all recorded all the same";
 }
+
+TEST(IslandPill, TheCoverColoursGlowBehindTheExpandedCardOnly) {
+    PillIsland island(kPlain);
+    island.model.setNowPlaying(track("Song", true));
+    island.model.setIsHovered(true);
+    island.model.setHoveredDisplay(1);
+    island.settle();
+    ASSERT_EQ(island.widget.view().content().kind(), IslandContent::Kind::expanded);
+    const auto frame = [&] {
+        QImage image(900, 420, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        island.widget.view().paint(painter, QSizeF(900, 420), FrameTime::now(island.env.clock()));
+        return image;
+    };
+    const auto reddest = [](const QImage& image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                most = std::max(most, c.red() - std::max(c.green(), c.blue()));
+            }
+        return most;
+    };
+    const auto glowPaced = [&] {
+        const auto intervals = island.intervals();
+        return std::find(intervals.begin(), intervals.end(), 0.05) != intervals.end();
+    };
+    const QImage plain = frame();
+    EXPECT_FALSE(glowPaced()) << "no palette, nothing drifts";
+
+    ArtworkPalette red;
+    red.colors = {QColor(230, 20, 30)};
+    red.averageBrightness = 0.5;
+    island.model.setPalette(red);
+    island.settle();
+    const QImage glowing = frame();
+    EXPECT_GT(reddest(glowing), 20) << "a red glow over the black";
+    EXPECT_LE(reddest(plain), 2);
+    EXPECT_TRUE(glowPaced()) << "the glow drifts at 20 frames a second";
+
+    // Back to the pill: the glow has faded with the card.
+    island.model.setIsHovered(false);
+    island.settle();
+    ASSERT_EQ(island.widget.view().content().kind(), IslandContent::Kind::pill);
+    EXPECT_LE(reddest(frame()), reddest(plain) + 2);
+    EXPECT_FALSE(glowPaced());
+}
