@@ -259,6 +259,10 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
         return std::count_if(run.log.begin(), run.log.end(), [&](const QString& l) { return l.endsWith(line); });
     };
     EXPECT_EQ(logged("media: following Chrome"), 2);
+    EXPECT_EQ(logged("network: refetching for Evening Drive Through the Long Coastal Highway (Extended Night Mix) — "
+                     "lyrics present, artwork URL known"),
+              1)
+        << "the network's return looks the shown track up again";
     EXPECT_GE(logged("media: cleared"), 3);
     EXPECT_EQ(logged("media: corrected drift — showing Paper Boats, Chrome has Lighthouse"), 1);
 }
