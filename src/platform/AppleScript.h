@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,4 +34,11 @@ public:
     // timed out."), refused permission (-1743), or, where there is no script
     // runner at all, an error saying so.
     virtual Outcome run(const QString& source) = 0;
+
+    // A failure written as the system's runner writes one: the message, and
+    // the error record holding it with its number.
+    static Outcome failure(int number, const QString& message);
+    // The bundle identifier of the "tell application id" in a script's first
+    // two lines; empty when there is none.
+    static QString toldApplication(const QStringList& lines);
 };

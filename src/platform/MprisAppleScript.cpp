@@ -11,23 +11,6 @@
 
 namespace {
 
-AppleScript::Outcome mprisScriptError(int number, const QString& message) {
-    return {std::nullopt,
-            AppleScript::Error{message,
-                               QStringLiteral("{NSAppleScriptErrorMessage = \"%1\"; NSAppleScriptErrorNumber = %2; }")
-                                   .arg(message)
-                                   .arg(number),
-                               number}};
-}
-
-// The application a script tells, from its first lines; empty when none.
-QString mprisToldApplication(const QStringList& lines) {
-    static const QRegularExpression tell(QStringLiteral(R"re(^tell application id "([^"\\]+)")re"));
-    for (const QString& line : lines.mid(0, 2))
-        if (const auto match = tell.match(line); match.hasMatch()) return match.captured(1);
-    return {};
-}
-
 // A jump smaller than this is the position moving on while the script ran.
 constexpr double kMprisSeekTolerance = 0.5;
 
@@ -92,14 +75,14 @@ AppleScript::Outcome MprisAppleScript::run(const QString& source) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty()) lines.append(trimmed);
     }
-    const QString bundleID = mprisToldApplication(lines);
+    const QString bundleID = AppleScript::toldApplication(lines);
     if (bundleID.isEmpty())
-        return mprisScriptError(-2741, QStringLiteral("Syntax error: the script does not address an application."));
+        return AppleScript::failure(-2741, QStringLiteral("Syntax error: the script does not address an application."));
     std::lock_guard lock(m_mutex);
     auto& page = m_pages[bundleID];
     if (!page) page = std::make_unique<SimBrowser>(bundleID, m_clock);
     const QStringList behind = mirror(*page, bundleID);
-    if (behind.isEmpty()) return mprisScriptError(-600, QStringLiteral("Application isn't running."));
+    if (behind.isEmpty()) return AppleScript::failure(-600, QStringLiteral("Application isn't running."));
     const auto before = page->windows();
     const Outcome outcome = page->run(lines);
     const auto after = page->windows();

@@ -10,6 +10,7 @@
 #include "platform/LockFileRunningApplications.h"
 #include "platform/StatusBar.h"
 #include "platform/SystemLog.h"
+#include "platform/Threads.h"
 #include "platform/UrlEvents.h"
 #include "platform/SimWindowSpaces.h"
 #include "platform/CanberraSounds.h"

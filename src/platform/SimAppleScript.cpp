@@ -6,28 +6,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-AppleScript::Outcome failure(int number, const QString& message) {
-    return {std::nullopt,
-            AppleScript::Error{message,
-                               QStringLiteral("{NSAppleScriptErrorMessage = \"%1\"; NSAppleScriptErrorNumber = %2; }")
-                                   .arg(message)
-                                   .arg(number),
-                               number}};
-}
-
-// The bundle identifier of the "tell application id" in the script's first
-// lines; empty when there is none.
-QString addressee(const QStringList& lines) {
-    static const QRegularExpression tell(QStringLiteral(R"re(^tell application id "([^"\\]+)")re"));
-    for (const QString& line : lines.mid(0, 2))
-        if (const auto match = tell.match(line); match.hasMatch()) return match.captured(1);
-    return {};
-}
-
-}  // namespace
-
 SimAppleScript::SimAppleScript(Services services) : m_services(std::move(services)) {}
 
 SimBrowser& SimAppleScript::browser(const QString& bundleID) {
@@ -55,21 +33,22 @@ AppleScript::Outcome SimAppleScript::run(const QString& source) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty()) lines.append(trimmed);
     }
-    const QString bundleID = addressee(lines);
+    const QString bundleID = AppleScript::toldApplication(lines);
     {
         std::lock_guard lock(m_mutex);
         m_scripts.append({bundleID, source, m_services.clock.inBackgroundTask()});
     }
     if (bundleID.isEmpty())
-        return failure(-2741, QStringLiteral("Syntax error: the script does not address an application."));
-    if (!m_services.isRunning(bundleID)) return failure(-600, QStringLiteral("Application isn't running."));
+        return AppleScript::failure(-2741, QStringLiteral("Syntax error: the script does not address an application."));
+    if (!m_services.isRunning(bundleID))
+        return AppleScript::failure(-600, QStringLiteral("Application isn't running."));
     if (!m_services.events.admitEvent(bundleID))
-        return failure(-1743, QStringLiteral("Not authorized to send Apple events to %1.").arg(bundleID));
+        return AppleScript::failure(-1743, QStringLiteral("Not authorized to send Apple events to %1.").arg(bundleID));
     SimBrowser& target = browser(bundleID);
     if (target.unresponsive()) {
         // Every script runs its events with a 2-second time-out.
         m_services.threads.stall(2);
-        return failure(-1712, QStringLiteral("AppleEvent timed out."));
+        return AppleScript::failure(-1712, QStringLiteral("AppleEvent timed out."));
     }
     return target.run(lines);
 }
