@@ -1,11 +1,15 @@
 #include "lyrics/LyricsController.h"
 
+#include "base/LogText.h"
 #include "lyrics/LyricsFetch.h"
 #include "model/IslandModel.h"
 
 namespace {
 
-QString named(const NowPlaying& track) { return track.artist + QStringLiteral(" — ") + track.title; }
+// The artist and title as they go into a log line: one line, whatever the player sent.
+QString named(const NowPlaying& track) {
+    return LogText::oneLine(track.artist) + QStringLiteral(" — ") + LogText::oneLine(track.title);
+}
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include "base/ScanLog.h"
 #include "media/CoverDecoder.h"
-#include "media/LogText.h"
+#include "base/LogText.h"
 #include "platform/Clock.h"
 
 #include <QNetworkReply>

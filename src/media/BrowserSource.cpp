@@ -3,7 +3,7 @@
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
 #include "media/BrowserScripts.h"
-#include "media/LogText.h"
+#include "base/LogText.h"
 #include "platform/AppleScript.h"
 #include "platform/AudioHardware.h"
 #include "platform/Clock.h"

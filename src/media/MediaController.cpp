@@ -3,7 +3,7 @@
 #include "base/ScanLog.h"
 #include "media/ActivePlayer.h"
 #include "media/BrowserSource.h"
-#include "media/LogText.h"
+#include "base/LogText.h"
 #include "media/MusicSource.h"
 #include "media/PlayerModes.h"
 #include "media/Players.h"

@@ -1,7 +1,7 @@
 #include "media/SpotifyLikes.h"
 
 #include "base/ScanLog.h"
-#include "media/LogText.h"
+#include "base/LogText.h"
 
 #include <QUrlQuery>
 

@@ -109,6 +109,15 @@ TEST_F(LyricsControllerTest, UnreachableIsLoggedNotCachedAndRetried) {
     EXPECT_TRUE(model.lyrics());
 }
 
+TEST_F(LyricsControllerTest, ATrackNameWithLineBreaksStaysOnItsOwnLogLine) {
+    NowPlaying track = TestTracks::song();
+    track.title = "Song\n2026-03-01 08:30:00.000 keys: stopped";
+    track.artist = "Band\r\u2028";
+    play(track);  // 404 everywhere
+    EXPECT_EQ(env.logMessages(),
+              QStringList{"lyrics: none found for Band   — Song 2026-03-01 08:30:00.000 keys: stopped"});
+}
+
 TEST_F(LyricsControllerTest, AQuickSecondLoadWinsAndTheFirstAnswerIsDropped) {
     server.setRoute("/api/get", answer(200, kTimed));
     auto first = TestTracks::song();

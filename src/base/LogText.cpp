@@ -1,4 +1,4 @@
-#include "media/LogText.h"
+#include "base/LogText.h"
 
 namespace LogText {
 
