@@ -286,6 +286,9 @@ void MediaController::schedulePass() {
     const Services s = m_services;
     m_reconcile = s.clock.after(kPeriod, [self, s] {
         if (!self) return;
+        // With no player running, a pass only looks at the running
+        // applications: done right here, it wakes no other thread.
+        if (!s.player.isRunning()) return self->passEnded(std::nullopt, false);
         // The rest of the pass runs off the main thread; the main thread is
         // visited only to read the model and to correct it.
         s.clock.inBackground([self, s] {

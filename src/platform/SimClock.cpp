@@ -44,7 +44,13 @@ void SimClock::onMain(std::function<void()> task) {
 
 void SimClock::inBackground(std::function<void()> task) {
     std::lock_guard lock(m_mutex);
+    ++m_backgroundTasks;
     m_pending.push_back({std::move(task), true});
+}
+
+quint64 SimClock::backgroundTasks() const {
+    std::lock_guard lock(m_mutex);
+    return m_backgroundTasks;
 }
 
 bool SimClock::inBackgroundTask() const { return t_inBackground || Clock::inBackgroundTask(); }

@@ -37,6 +37,8 @@ public:
     int scheduledCount() const;
     // When the earliest timer not cancelled falls due (monotonic seconds), if any.
     std::optional<double> nextDue() const;
+    // How many tasks were ever handed to inBackground().
+    quint64 backgroundTasks() const;
 
 private:
     struct Entry {
@@ -56,4 +58,5 @@ private:
         bool background = false;
     };
     std::deque<Pending> m_pending;
+    quint64 m_backgroundTasks = 0;
 };

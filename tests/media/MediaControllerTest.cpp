@@ -309,7 +309,10 @@ TEST(MediaController, TheLoopAsksNothingWhileNoPlayerRuns) {
     NowPlaying stale;
     stale.trackID = "spotify:track:a";
     w.model.setNowPlaying(stale);
+    w.pass();
+    const quint64 tasks = w.env.clock().backgroundTasks();
     for (int i = 0; i < 5; ++i) w.pass();
+    EXPECT_EQ(w.env.clock().backgroundTasks(), tasks) << "a pass with no player wakes no other thread";
     EXPECT_TRUE(w.env.host().appleEvents().queries().isEmpty());
     EXPECT_TRUE(w.spotify().calls().isEmpty());
     EXPECT_EQ(w.shown(), stale) << "the loop never clears";
