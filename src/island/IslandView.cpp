@@ -268,7 +268,9 @@ QRectF IslandView::contentSlot(const QRectF& rect, const Layout& l) {
 }
 
 void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {
-    painter.fillRect(rect.adjusted(-1, -1, 1, 1), Qt::black);
+    // The island's black is the outline's own fill: black laid atop it again
+    // would give the very same pixels (the colour black, the alpha the
+    // outline's), at the cost of a pass over the whole island every frame.
     // The colour backdrop of the expanded card belongs to the media views; a
     // missing one draws the plain black island.
 
