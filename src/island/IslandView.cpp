@@ -272,8 +272,9 @@ QRectF IslandView::contentSlot(const QRectF& rect, const Layout& l) {
 }
 
 void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout& l, double t) {
-    painter.fillRect(rect.adjusted(-1, -1, 1, 1), Qt::black);
-
+    // The island's black is the outline's own fill: black laid atop it again
+    // would give the very same pixels (the colour black, the alpha the
+    // outline's), at the cost of a pass over the whole island every frame.
     const double s = std::clamp(springProgress(t), 0.0, 1.0);
     const bool previousShowing = m_previous.has_value();
     // The cover's colours glow behind the expanded card, fading in and out

@@ -6,6 +6,7 @@
 #include "ui/ContinuousRect.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
+#include "ui/RowBands.h"
 #include "ui/Symbols.h"
 
 #include <QPointer>
@@ -123,7 +124,19 @@ void Artwork::paint(QPainter& painter, QPointF origin, double t) const {
 }
 
 void Artwork::face(QPainter& painter, const QRectF& square, const std::optional<QUrl>& cover, int pixels) const {
-    painter.drawImage(square, faceImage(cover, pixels));
+    const QImage& image = faceImage(cover, pixels);
+    // Placed pixel for pixel, the face is copied. Scaled (the cross-fade), it
+    // is drawn span by span, and in bands that stays on this thread
+    // (RowBands). Turned in perspective, each of its pixels costs far more
+    // than the hand-off to Qt's pool, while every band would repeat the
+    // turn's setup: measured, the face then costs more in bands than whole.
+    const QTransform m = painter.deviceTransform();
+    const bool placed = m.type() <= QTransform::TxScale && std::abs(m.m11() * m_side - pixels) < 1e-6 &&
+                        std::abs(m.m22() * m_side - pixels) < 1e-6;
+    if (placed || m.type() == QTransform::TxProject)
+        painter.drawImage(square, image);
+    else
+        RowBands::paint(painter, square, [&](int) { painter.drawImage(square, image); });
 }
 
 void Artwork::icon(QPainter& painter, const QRectF& square) const {

@@ -1,10 +1,13 @@
 #include "ui/TextLine.h"
 
 #include "ui/DrawnTexts.h"
+#include "ui/RowBands.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+
+#include <algorithm>
 
 namespace TextLine {
 
@@ -13,6 +16,10 @@ double dpi(const QPainter& painter) {
     const QPaintDevice* device = painter.device();
     return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
 }
+
+// A row of a large glyph makes up to a dozen spans (each run of one coverage
+// along its antialiased edges), several glyphs a line.
+constexpr int kLargeRows = 8;
 }  // namespace
 
 QFont font(const QPainter& painter, double points, QFont::Weight weight) {
@@ -33,6 +40,27 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFon
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(rect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    DrawnTexts::note(painter, rect, shown, text, font, colour);
+    painter.restore();
+}
+
+void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+               Qt::Alignment horizontal) {
+    if (text.isEmpty()) return;
+    const QFontMetricsF metrics(font, painter.device());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const int flags = int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine;
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    // Glyphs may reach past the rect (a line taller than it, overhangs): the
+    // bands cover a line's height around it, and no clip cuts across.
+    const double margin = metrics.height();
+    const double middle = rect.center().y();
+    const QRectF reach(rect.left() - margin, std::min(rect.top(), middle - margin) - 1, rect.width() + 2 * margin,
+                       std::max(rect.height(), 2 * margin) + 2);
+    RowBands::paint(
+        painter, reach, [&](int) { painter.drawText(rect, flags, shown); }, kLargeRows);
     DrawnTexts::note(painter, rect, shown, text, font, colour);
     painter.restore();
 }

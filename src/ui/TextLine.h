@@ -19,5 +19,10 @@ double height(const QPainter& painter, const QFont& font);
 // vertically centred, elided at its end when wider than the rect.
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
           Qt::Alignment horizontal = Qt::AlignHCenter);
+// The same pixels as draw, for a line in a large font (a countdown's
+// digits): its glyphs make so many spans that Qt would hand each one to its
+// thread pool, so the line is drawn in bands of a few device rows (RowBands).
+void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+               Qt::Alignment horizontal = Qt::AlignHCenter);
 
 }  // namespace TextLine

@@ -9,6 +9,7 @@
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
+#include "ui/RowBands.h"
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"
@@ -26,6 +27,12 @@ constexpr double kRowSpacing = 6;
 constexpr double kCircle = 40;
 constexpr double kCircleSpacing = 8;
 constexpr int kCirclesPerRow = 7;
+// Rows of a band for the circles and capsules: a row along the top or the
+// bottom of an antialiased round shape makes a span for every pixel of its
+// rim, so Qt would hand a whole one to its thread pool; sixteen rows of an
+// 80-pixel circle (40 points at twice the density) stay under its limit
+// (RowBands).
+constexpr int kRimRows = 16;
 
 const QString kAlarmMode = QStringLiteral("alarm");
 const QString kTimerMode = QStringLiteral("timer");
@@ -34,13 +41,16 @@ QColor white(double opacity) { return Palette::withOpacity(Qt::white, opacity); 
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill) {
     if (fill.alphaF() <= 0) return;
-    painter.fillPath(ContinuousRect::path(rect, rect.height() / 2), fill);
+    const QPainterPath path = ContinuousRect::path(rect, rect.height() / 2);
+    RowBands::paint(
+        painter, rect, [&](int) { painter.fillPath(path, fill); }, kRimRows);
 }
 
 void circle(QPainter& painter, const QRectF& rect, const QColor& fill) {
     QPainterPath path;
     path.addEllipse(rect);
-    painter.fillPath(path, fill);
+    RowBands::paint(
+        painter, rect, [&](int) { painter.fillPath(path, fill); }, kRimRows);
 }
 
 double widthOf(const QString& text, const QFont& font) { return TextMeasurer::current().width(text, font); }
@@ -147,7 +157,7 @@ double TimerView::wheel(QPainter& painter, double x, const QRectF& row, const QS
     const double numberWidth = std::max(30.0, widthOf(text, numberFont));
     const double numberHeight = TextLine::height(painter, numberFont);
     const QRectF number(x, row.center().y() - numberHeight / 2, numberWidth, numberHeight);
-    TextLine::draw(painter, number.adjusted(-4, 0, 4, 0), text, numberFont, Palette::text());
+    TextLine::drawLarge(painter, number.adjusted(-4, 0, 4, 0), text, numberFont, Palette::text());
 
     const double unitHeight = TextLine::height(painter, unitFont);
     const double columnWidth = std::max(22.0, widthOf(unit, unitFont));
@@ -345,8 +355,8 @@ void TimerView::running(QPainter& painter, const IslandTimer& timer, TimerContro
     const QString title =
         done ? (timer.isAlarm ? QStringLiteral("Alarm") : QStringLiteral("Time's up")) : timer.label(now);
     const QFont titleFont = TextLine::font(painter, done ? 17 : 22, QFont::DemiBold);
-    TextLine::draw(painter, QRectF(x, row.top(), std::max(0.0, right - 10 - x), rowHeight), title, titleFont,
-                   done ? Palette::accent() : Palette::text(), Qt::AlignLeft);
+    TextLine::drawLarge(painter, QRectF(x, row.top(), std::max(0.0, right - 10 - x), rowHeight), title, titleFont,
+                        done ? Palette::accent() : Palette::text(), Qt::AlignLeft);
 
     const QRectF bar(area.left(), row.bottom() + kStackSpacing, area.width(), 4);
     capsule(painter, bar, white(0.15));
