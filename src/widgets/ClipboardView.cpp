@@ -18,6 +18,8 @@ constexpr double kSpacing = 6;
 constexpr double kFrame = 1.0 / 60;
 // The check mark's transition starts from this scale rather than nothing.
 constexpr double kFromScale = 0.00001;
+// A part fainter than this reaches no pixel: the tail of a spring draws nothing.
+constexpr double kInvisible = 1.0 / 255;
 
 }  // namespace
 
@@ -84,8 +86,8 @@ void ClipboardView::paint(QPainter& painter, const IslandContent::Clipboard& con
         const QRectF row(area.left(), y, area.width(), height);
         painter.fillPath(ContinuousRect::path(row, 6), Palette::withOpacity(Qt::white, Easing::mix(0.07, 0.14, shown)));
         double x = row.left() + 8;
-        if (shown > 0) {
-            // Scaled about its centre; the text makes way for it as it grows.
+        if (shown >= kInvisible) {
+            // Scaled about its centre.
             const double side = Symbols::side(11);
             painter.save();
             painter.translate(x + side / 2, row.center().y());
@@ -94,13 +96,14 @@ void ClipboardView::paint(QPainter& painter, const IslandContent::Clipboard& con
             Symbols::draw(painter, QStringLiteral("checkmark.circle.fill"), QPointF(0, 0), 11,
                           Palette::withOpacity(green(), shown), QFont::DemiBold);
             painter.restore();
-            x += (side + kSpacing) * mark;
         }
+        // The text makes way for the check as it grows.
+        x += (Symbols::side(11) + kSpacing) * mark;
         const QRectF text(x, row.top(), std::max(0.0, row.right() - 8 - x), height);
-        if (shown < 1)
+        if (1 - shown >= kInvisible)
             TextLine::draw(painter, text, oneLine(item.text), plainFont,
                            Palette::withOpacity(Palette::text(), 0.9 * (1 - shown)), Qt::AlignLeft);
-        if (shown > 0)
+        if (shown >= kInvisible)
             TextLine::draw(painter, text, QStringLiteral("Copied"), copiedFont, Palette::withOpacity(green(), shown),
                            Qt::AlignLeft);
         if (hits) {
