@@ -21,7 +21,10 @@ public:
     void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
     void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
-    void addCompactLevel(CompactLevelPainter painter) override { m_compactLevel = std::move(painter); }
+    void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) override {
+        m_compactLevel = std::move(painter);
+        m_compactTimeline = std::move(timeline);
+    }
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -43,8 +46,13 @@ public:
     double bandWidth() const;
 
     // Draws the level card's compact form into `area`; nothing without one.
-    void paintCompactLevel(QPainter& painter, const LevelHUD& hud, const QRectF& area, double t) const {
-        if (m_compactLevel) m_compactLevel(painter, hud, area, t);
+    void paintCompactLevel(QPainter& painter, const LevelTrail& trail, const QRectF& area, double t) const {
+        if (m_compactLevel) m_compactLevel(painter, trail, area, t);
+    }
+    // Seconds between the compact form's frames at t; 0 while it stands still
+    // or there is none.
+    double compactLevelInterval(const LevelTrail& trail, double t) const {
+        return m_compactTimeline ? m_compactTimeline(trail, t) : 0;
     }
 
 signals:
@@ -61,4 +69,5 @@ private:
     std::array<Motions, std::variant_size_v<IslandContent::Payload>> m_motions;
     std::vector<BandControl> m_band;
     CompactLevelPainter m_compactLevel;
+    CompactLevelTimeline m_compactTimeline;
 };

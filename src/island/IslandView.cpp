@@ -153,7 +153,7 @@ void IslandView::sync(double t) {
     m_content = now;
 
     const bool levelShown = m_model.level().has_value();
-    if (levelShown) m_bandLevel = m_model.level();
+    if (levelShown) m_bandLevel = m_model.levelTrail();
     if (levelShown != m_levelShown) {
         // A swap reversed half-way starts again from the far side; it is short.
         m_levelShown = levelShown;
@@ -262,6 +262,11 @@ std::vector<CardRegistry::Motion> IslandView::motions(const QSizeF& host, double
         if (const auto title = bandTitle(QRectF(rect.right() - side, rect.top(), side, height)))
             if (const double interval = title->first.frameInterval(title->second.width()); interval > 0)
                 moving.push_back({title->second, interval});
+        // The swap has ended (the island would animate otherwise): the level
+        // card holds the left side alone while a level shows.
+        if (m_levelShown && m_bandLevel)
+            if (const double interval = m_cards.compactLevelInterval(*m_bandLevel, t); interval > 0)
+                moving.push_back({QRectF(rect.left(), rect.top(), side, height), interval});
     }
     return moving;
 }

@@ -104,9 +104,10 @@ public:
     double frameInterval(double t) const;
     static constexpr double kFrameInterval = 1.0 / 60;
     // The parts of the content that move by themselves at t while the island
-    // stands still (the playing bars, a gliding title), in the host's
-    // coordinates, each with how often it wants a frame; none while the
-    // island itself animates (every frame is drawn whole then).
+    // stands still (the playing bars, a gliding title, the band's level card
+    // while it glides), in the host's coordinates, each with how often it
+    // wants a frame; none while the island itself animates (every frame is
+    // drawn whole then).
     std::vector<CardRegistry::Motion> motions(const QSizeF& host, double t) const;
 
     static constexpr double kSpringResponse = 0.5;
@@ -154,7 +155,7 @@ private:
     std::optional<IslandContent> m_previous;  // fading out since the last key change
     bool m_levelShown = false;
     double m_levelChangedAt = -1e9;
-    std::optional<LevelHUD> m_bandLevel;  // the last level shown, kept while the band swaps back
+    std::optional<LevelTrail> m_bandLevel;  // the last level shown, kept while the band swaps back
     double m_shakeFrom = 0;
     double m_shakeTo = 0;
     double m_shakeAt = -1e9;

@@ -43,9 +43,13 @@ public:
     using Motions = std::function<std::vector<Motion>(const IslandContent::Payload& payload, const QRectF& slot,
                                                       const NotchGeometry& notch, double t)>;
     // Draws a level card's compact form into `area` (the band's left side
-    // while a level shows over a hovered island) at frame time t.
+    // while a level shows over a hovered island) at frame time t: the
+    // trail's newest record, gliding from the ones before.
     using CompactLevelPainter =
-        std::function<void(QPainter& painter, const LevelHUD& hud, const QRectF& area, double t)>;
+        std::function<void(QPainter& painter, const LevelTrail& trail, const QRectF& area, double t)>;
+    // How often the compact form wants a frame at t (seconds), 0 once it
+    // stands still: the band's left side is then its one moving part.
+    using CompactLevelTimeline = std::function<double(const LevelTrail& trail, double t)>;
 
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
@@ -67,9 +71,9 @@ public:
     // A card placed by the notch, with the parts that move by themselves (a
     // later registration replaces an earlier one, as add() does).
     virtual void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;
-    // The level card's compact form; without one the band's left side stays
-    // empty while a level shows.
-    virtual void addCompactLevel(CompactLevelPainter painter) = 0;
+    // The level card's compact form and its pace; without one the band's
+    // left side stays empty while a level shows.
+    virtual void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) = 0;
     // A registered view's look changed outside the model (a keep-awake switch,
     // say): the islands redraw.
     virtual void redraw() = 0;

@@ -8,9 +8,11 @@
 #include "model/NowPlaying.h"
 #include "model/BatteryReading.h"
 #include "model/ClipItem.h"
+#include "model/CopyMark.h"
 #include "model/IslandNotification.h"
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
+#include "model/LevelTrail.h"
 #include "model/PowerReading.h"
 #include "model/ShelfItem.h"
 
@@ -29,7 +31,9 @@ class ClipboardControl;
 // The one thing an island shows, with what its view needs. Two contents are
 // equal when they are the same case with equal payloads, every field of the
 // records inside compared (clipboard items too, though they are otherwise
-// equal by id alone), so a view watching the content sees every change.
+// equal by id alone), so a view watching the content sees every change; the
+// records of how a card moved to what it shows (a level's trail, the copy
+// mark) change only with it and are left out.
 class IslandContent {
 public:
     // Cases in declaration order.
@@ -72,7 +76,11 @@ public:
     };
     struct Level {
         LevelHUD hud;
-        bool operator==(const Level&) const = default;
+        // The records shown since the card appeared, for its glide. Not
+        // compared: it tells how the card came to show `hud`, and changes
+        // only with it.
+        LevelTrail trail;
+        bool operator==(const Level& other) const { return hud == other.hud; }
     };
     struct Agenda {
         QList<AgendaEvent> events;
@@ -92,6 +100,9 @@ public:
     struct Clipboard {
         QList<ClipItem> clips;
         std::optional<QUuid> copied;  // the row copied back a moment ago
+        // The confirmation as it moves on and off the rows; not compared, as
+        // it changes only with `copied`.
+        CopyMark mark;
         // The history the card's rows copy back through; none (a preview) leaves them inert.
         ClipboardControl* control = nullptr;
         bool operator==(const Clipboard& other) const;
@@ -146,15 +157,21 @@ public:
         return IslandContent(Expanded{std::move(track), std::move(lyrics), showingLyrics});
     }
     static IslandContent battery(BatteryReading reading) { return IslandContent(Battery{std::move(reading)}); }
-    static IslandContent level(LevelHUD hud) { return IslandContent(Level{std::move(hud)}); }
+    // Without a trail the card stands still at `hud`.
+    static IslandContent level(LevelHUD hud, std::optional<LevelTrail> trail = std::nullopt) {
+        LevelTrail glide = trail ? std::move(*trail) : LevelTrail(hud);
+        return IslandContent(Level{.hud = std::move(hud), .trail = std::move(glide)});
+    }
     static IslandContent agenda(QList<AgendaEvent> events) { return IslandContent(Agenda{std::move(events)}); }
     static IslandContent event(AgendaEvent event) { return IslandContent(Event{std::move(event)}); }
     static IslandContent timer(std::optional<IslandTimer> timer, int presets = 7, TimerControl* control = nullptr) {
         return IslandContent(Timer{std::move(timer), presets, control});
     }
     static IslandContent clipboard(QList<ClipItem> clips, std::optional<QUuid> copied = std::nullopt,
-                                   ClipboardControl* control = nullptr) {
-        return IslandContent(Clipboard{std::move(clips), copied, control});
+                                   ClipboardControl* control = nullptr, std::optional<CopyMark> mark = std::nullopt) {
+        CopyMark moving = mark ? std::move(*mark) : CopyMark(copied);
+        return IslandContent(
+            Clipboard{.clips = std::move(clips), .copied = copied, .mark = std::move(moving), .control = control});
     }
     static IslandContent notifications(QList<IslandNotification> notes, bool storeReadable = false,
                                        NotificationsControl* control = nullptr) {

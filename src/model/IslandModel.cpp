@@ -10,6 +10,7 @@
 #include "platform/Bookmarks.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "ui/FrameTime.h"
 
 IslandModel::IslandModel(Clock& clock, UserDefaults& defaults, Role role, Start start, QObject* parent)
     : QObject(parent),
@@ -49,6 +50,24 @@ void IslandModel::setPhase(IslandPhase phase) {
         m_phaseStart = m_clock.now();
         emit changed(Field::phaseStart);
     }
+}
+
+// A level that appears starts where it is; one that goes keeps its trail, so
+// the band's compact card fades out as it was.
+void IslandModel::setLevel(std::optional<LevelHUD> value) {
+    const double now = FrameTime::of(m_clock.now());
+    if (value && !m_level)
+        m_levelTrail = LevelTrail(*value, now);
+    else if (value)
+        m_levelTrail.add(*value, now);
+    m_level = std::move(value);
+    emit changed(Field::level);
+}
+
+void IslandModel::setCopied(std::optional<QUuid> value) {
+    m_copyMark.set(value, FrameTime::of(m_clock.now()));
+    m_copied = std::move(value);
+    emit changed(Field::copied);
 }
 
 TimerControl* IslandModel::timers() const { return m_timers.get(); }
@@ -157,7 +176,7 @@ IslandContent IslandModel::content(bool hovered) const {
     // The first rule that applies wins. A face scan, the locked state and a
     // drag win even over a hovered island; the cards below give way to it.
     if (!m_phase.isIdle()) return IslandContent::face(m_phase);
-    if (m_level && (!hovered || m_isLocked)) return IslandContent::level(*m_level);
+    if (m_level && (!hovered || m_isLocked)) return IslandContent::level(*m_level, m_levelTrail);
     if (m_isLocked) {
         // Only the track that was playing, paused or not, whatever autohide says.
         if (m_musicOnLock && m_nowPlaying) return IslandContent::pill(*m_nowPlaying);
@@ -193,7 +212,7 @@ IslandContent IslandModel::content(bool hovered) const {
         case IslandSection::notifications:
             return IslandContent::notifications(m_notifications, m_notificationStoreReadable, notificationsControl());
         case IslandSection::timer: return IslandContent::timer(m_timer, m_timerPresets, timers());
-        case IslandSection::clipboard: return IslandContent::clipboard(m_clips, m_copied, clipboard());
+        case IslandSection::clipboard: return IslandContent::clipboard(m_clips, m_copied, clipboard(), m_copyMark);
         case IslandSection::mirror: return IslandContent::mirror();
         }
     }

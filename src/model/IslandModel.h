@@ -10,9 +10,11 @@
 #include "model/NowPlaying.h"
 #include "model/BatteryReading.h"
 #include "model/ClipItem.h"
+#include "model/CopyMark.h"
 #include "model/IslandNotification.h"
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
+#include "model/LevelTrail.h"
 #include "model/PowerReading.h"
 #include "model/ShelfControl.h"
 #include "model/ShelfItem.h"
@@ -132,7 +134,17 @@ public:
     ISLAND_FIELD(std::optional<QImage>, preview, setPreview, preview);
     ISLAND_FIELD(double, shakes, setShakes, shakes);
     ISLAND_FIELD(std::optional<NowPlaying>, nowPlaying, setNowPlaying, nowPlaying);
-    ISLAND_FIELD(std::optional<LevelHUD>, level, setLevel, level);
+
+public:
+    const std::optional<LevelHUD>& level() const { return m_level; }
+    // Also notes the change, at the clock's present moment, in levelTrail().
+    void setLevel(std::optional<LevelHUD> value);
+    // The records shown since the level last appeared, for the card's glide.
+    const LevelTrail& levelTrail() const { return m_levelTrail; }
+
+private:
+    std::optional<LevelHUD> m_level;
+
     ISLAND_FIELD(QList<AgendaDay>, calendarDays, setCalendarDays, calendarDays);
     ISLAND_FIELD(std::optional<AgendaDay>, selectedDay, setSelectedDay, selectedDay);
     ISLAND_FIELD(QList<IslandNotification>, notifications, setNotifications, notifications);
@@ -152,7 +164,17 @@ public:
     ISLAND_FIELD(std::optional<PowerReading>, power, setPower, power);
     ISLAND_FIELD(std::optional<IslandTimer>, timer, setTimer, timer);
     ISLAND_FIELD(bool, timerRang, setTimerRang, timerRang);
-    ISLAND_FIELD(std::optional<QUuid>, copied, setCopied, copied);
+
+public:
+    const std::optional<QUuid>& copied() const { return m_copied; }
+    // Also notes the change, at the clock's present moment, in copyMark().
+    void setCopied(std::optional<QUuid> value);
+    // The "Copied" confirmation as it moves, for the clipboard card.
+    const CopyMark& copyMark() const { return m_copyMark; }
+
+private:
+    std::optional<QUuid> m_copied;
+
     ISLAND_FIELD(QList<ClipItem>, clips, setClips, clips);
     ISLAND_FIELD(QList<AgendaEvent>, agenda, setAgenda, agenda);
     ISLAND_FIELD(std::optional<QString>, joinedEvent, setJoinedEvent, joinedEvent);
@@ -258,6 +280,8 @@ private:
     Link<NotificationsControl> m_notificationsControl;
     QList<ShelfItem> m_shelf;
     bool m_showsLyrics = true;
+    LevelTrail m_levelTrail;
+    CopyMark m_copyMark;
 };
 
 #undef ISLAND_FIELD

@@ -3,6 +3,7 @@
 #include "model/CardRegistry.h"
 #include "model/ClipboardControl.h"
 #include "ui/ContinuousRect.h"
+#include "ui/Easing.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
@@ -14,13 +15,24 @@
 namespace {
 
 constexpr double kSpacing = 6;
+constexpr double kFrame = 1.0 / 60;
+// The check mark's transition starts from this scale rather than nothing.
+constexpr double kFromScale = 0.00001;
+// A part fainter than this reaches no pixel: the tail of a spring draws nothing.
+constexpr double kInvisible = 1.0 / 255;
 
 }  // namespace
 
 void ClipboardView::addTo(CardRegistry& cards) {
     cards.add<IslandContent::Clipboard>([](QPainter& painter, const IslandContent::Clipboard& content,
-                                           const QRectF& slot, double,
-                                           HitRegions* hits) { paint(painter, content, slot, hits); });
+                                           const QRectF& slot, double t,
+                                           HitRegions* hits) { paint(painter, content, slot, t, hits); });
+    cards.addTimeline<IslandContent::Clipboard>(
+        [](const IslandContent::Clipboard& content, double t) { return redrawInterval(content, t); });
+}
+
+double ClipboardView::redrawInterval(const IslandContent::Clipboard& content, double t) {
+    return content.mark.settled(t) ? 0 : kFrame;
 }
 
 QString ClipboardView::oneLine(const QString& text) {
@@ -29,7 +41,7 @@ QString ClipboardView::oneLine(const QString& text) {
     return line;
 }
 
-void ClipboardView::paint(QPainter& painter, const IslandContent::Clipboard& content, const QRectF& slot,
+void ClipboardView::paint(QPainter& painter, const IslandContent::Clipboard& content, const QRectF& slot, double t,
                           HitRegions* hits) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -64,20 +76,36 @@ void ClipboardView::paint(QPainter& painter, const IslandContent::Clipboard& con
     for (qsizetype i = 0; i < rows; ++i) {
         const ClipItem& item = content.clips[i];
         const bool copied = content.copied && *content.copied == item.id;
-        const QFont font = TextLine::font(painter, 11.5, copied ? QFont::DemiBold : QFont::Normal);
-        const double height = TextLine::height(painter, font) + 8;
+        // How far the mark shows: the check's scale (a spring may take it a
+        // little past 1) and, held to 0…1, the fades and the row's fill.
+        const double mark = content.mark.amount(item.id, t);
+        const double shown = std::clamp(mark, 0.0, 1.0);
+        const QFont copiedFont = TextLine::font(painter, 11.5, QFont::DemiBold);
+        const QFont plainFont = TextLine::font(painter, 11.5, QFont::Normal);
+        const double height = TextLine::height(painter, copied ? copiedFont : plainFont) + 8;
         const QRectF row(area.left(), y, area.width(), height);
-        painter.fillPath(ContinuousRect::path(row, 6), Palette::withOpacity(Qt::white, copied ? 0.14 : 0.07));
+        painter.fillPath(ContinuousRect::path(row, 6), Palette::withOpacity(Qt::white, Easing::mix(0.07, 0.14, shown)));
         double x = row.left() + 8;
-        if (copied) {
+        if (shown >= kInvisible) {
+            // Scaled about its centre.
             const double side = Symbols::side(11);
-            Symbols::draw(painter, QStringLiteral("checkmark.circle.fill"), QPointF(x + side / 2, row.center().y()), 11,
-                          green(), QFont::DemiBold);
-            x += side + kSpacing;
+            painter.save();
+            painter.translate(x + side / 2, row.center().y());
+            const double scale = std::max(kFromScale, mark);
+            painter.scale(scale, scale);
+            Symbols::draw(painter, QStringLiteral("checkmark.circle.fill"), QPointF(0, 0), 11,
+                          Palette::withOpacity(green(), shown), QFont::DemiBold);
+            painter.restore();
         }
-        TextLine::draw(painter, QRectF(x, row.top(), std::max(0.0, row.right() - 8 - x), height),
-                       copied ? QStringLiteral("Copied") : oneLine(item.text), font,
-                       copied ? green() : Palette::withOpacity(Palette::text(), 0.9), Qt::AlignLeft);
+        // The text makes way for the check as it grows.
+        x += (Symbols::side(11) + kSpacing) * mark;
+        const QRectF text(x, row.top(), std::max(0.0, row.right() - 8 - x), height);
+        if (1 - shown >= kInvisible)
+            TextLine::draw(painter, text, oneLine(item.text), plainFont,
+                           Palette::withOpacity(Palette::text(), 0.9 * (1 - shown)), Qt::AlignLeft);
+        if (shown >= kInvisible)
+            TextLine::draw(painter, text, QStringLiteral("Copied"), copiedFont, Palette::withOpacity(green(), shown),
+                           Qt::AlignLeft);
         if (hits) {
             ClipboardControl* control = content.control;
             const ClipItem clip = item;

@@ -13,16 +13,22 @@ class HitRegions;
 // the hint "click to copy") and one row for each of the four newest texts,
 // on one line with line feeds shown as spaces and the end cut short.
 // Clicking a row copies its text back; for a moment that row reads "Copied"
-// in green with a check mark. Without a controller in the content (a
-// preview) the rows do nothing. Main thread only.
+// in green with a check mark, which grows in from nothing and fades in with
+// the copy's spring and shrinks away with the ease-out that ends it (the
+// content's CopyMark, read at the frame time). Without a controller in the
+// content (a preview) the rows do nothing. Main thread only.
 class ClipboardView {
 public:
-    // Registers the card's painter.
+    // Registers the card's painter and its redraws while the mark moves.
     static void addTo(CardRegistry& cards);
 
-    // Fills `slot` with the card; records the rows as "clipboard.row.<i>"
-    // (0 the newest) when `hits` is given.
-    static void paint(QPainter& painter, const IslandContent::Clipboard& content, const QRectF& slot, HitRegions* hits);
+    // Fills `slot` with the card at frame time t; records the rows as
+    // "clipboard.row.<i>" (0 the newest) when `hits` is given.
+    static void paint(QPainter& painter, const IslandContent::Clipboard& content, const QRectF& slot, double t,
+                      HitRegions* hits);
+    // Seconds between redraws at t: a frame's worth while the mark moves,
+    // else 0.
+    static double redrawInterval(const IslandContent::Clipboard& content, double t);
 
     // A text as a row shows it: every line feed a space.
     static QString oneLine(const QString& text);

@@ -94,6 +94,12 @@ TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
     EXPECT_TRUE(labelled["clipboard off"]["clips"].toArray().isEmpty());
     EXPECT_TRUE(shown({"Clipboard", "click to copy", "https://example.com/brimvale"}));
     EXPECT_TRUE(shown({"Clipboard", "Copied"}));
+    // Snapshots mid-animation: the level card's number rolling to the next
+    // one, the copied row fading to "Copied", and the band's compact card
+    // gliding over the hovered shelf.
+    EXPECT_TRUE(shown({"56", "63"})) << "the level card mid-glide";
+    EXPECT_TRUE(shown({"Meeting notes: room 4 at 10:30", "Copied"})) << "the copied mark on its way in";
+    EXPECT_TRUE(shown({"69", "75", "Shelf"})) << "the compact card gliding in the band";
 }
 
 TEST_F(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {

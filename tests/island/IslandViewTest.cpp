@@ -295,7 +295,7 @@ TEST(IslandView, LayoutKeyChangesSpringAndOtherChangesJump) {
 
 TEST(IslandView, ALevelSwapsTheTabsOutOfTheBandOverAFifthOfASecond) {
     World w;
-    w.cards.addCompactLevel({});  // the tabs' side of the swap alone; the widgets test the level's compact card
+    w.cards.addCompactLevel({}, {});  // the tabs' side of the swap alone; the widgets test the level's compact card
     hover(w.model);
     View view(w, kNotched, 1);
     view.sync(w.t0);

@@ -90,3 +90,52 @@ TEST(ClipboardView, OnlyTheCopiedRowTurnsGreen) {
     EXPECT_EQ(card.green("clipboard.row.0"), 0);
     EXPECT_EQ(card.green("clipboard.row.2"), 0);
 }
+
+TEST(ClipboardView, TheCopiedMarkSpringsInAndEasesOutAsAFunctionOfTime) {
+    QList<ClipItem> clips{clip("one"), clip("two"), clip("three")};
+    Card card(clips);
+    card.draw();
+    card.model.setCopied(clips[1].id);
+    const double copiedAt = FrameTime::now(card.env.clock());
+    const QSizeF panel(IslandSnapshots::kPanelSize);
+    const auto opacity = [&card](const QString& text) {
+        const auto* drawn = card.text(text);
+        return drawn ? drawn->opacity : 0.0;
+    };
+    struct Case {
+        double after;                  // seconds since the copy
+        double copiedLow, copiedHigh;  // the opacity of "Copied" lies in between; the text fades the other way
+        bool moving;
+    };
+    const Case springIn[] = {
+        {0.03, 0.05, 0.6, true},
+        {0.1, 0.6, 1, true},
+        {0.9, 1, 1, false},
+    };
+    int greenBefore = -1;
+    for (const auto& c : springIn) {
+        card.drawFrame(card.view, card.env.clock(), copiedAt + c.after - FrameTime::now(card.env.clock()));
+        EXPECT_GE(opacity("Copied"), c.copiedLow) << c.after;
+        EXPECT_LE(opacity("Copied"), c.copiedHigh) << c.after;
+        EXPECT_NEAR(opacity("two"), c.copiedHigh == 1 && c.copiedLow == 1 ? 0 : 0.9 * (1 - opacity("Copied")), 0.01)
+            << c.after;
+        EXPECT_EQ(!card.view.motions(panel, FrameTime::now(card.env.clock())).empty(), c.moving) << c.after;
+        const int green = card.green("clipboard.row.1");
+        EXPECT_GT(green, greenBefore) << "the check grows in: " << c.after;
+        greenBefore = green;
+    }
+
+    // The end of the confirmation: an ease-out of a fifth of a second.
+    card.model.setCopied(std::nullopt);
+    card.drawFrame(card.view, card.env.clock(), 0.05);
+    EXPECT_GT(opacity("Copied"), 0.3);
+    EXPECT_LT(opacity("Copied"), 0.9);
+    EXPECT_GT(opacity("two"), 0);
+    EXPECT_FALSE(card.view.motions(panel, FrameTime::now(card.env.clock())).empty());
+    card.drawFrame(card.view, card.env.clock(), 0.2);
+    EXPECT_EQ(card.text("Copied"), nullptr);
+    EXPECT_NEAR(opacity("two"), 0.9, 1e-3);
+    EXPECT_EQ(card.green("clipboard.row.1"), 0);
+    EXPECT_TRUE(card.view.motions(panel, FrameTime::now(card.env.clock())).empty())
+        << "no frames are asked for once the mark is gone";
+}

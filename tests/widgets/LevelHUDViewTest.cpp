@@ -1,5 +1,6 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
+#include "island/IslandWidget.h"
 #include "model/IslandModel.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
@@ -25,12 +26,13 @@ struct Drawn {
     QImage image{230, 34, QImage::Format_ARGB32_Premultiplied};
     DrawnTexts texts;
 
-    explicit Drawn(const LevelHUD& hud, bool compact = false) {
+    explicit Drawn(const LevelHUD& hud, bool compact = false) : Drawn(LevelTrail(hud), 0, compact) {}
+    Drawn(const LevelTrail& trail, double t, bool compact = false) {
         FixedTextMeasurer fixed;
         image.fill(Qt::black);
         DrawnTexts::Recording recording(texts, &image);
         QPainter painter(&image);
-        LevelHUDView(compact).paint(painter, hud, kSlot, 0);
+        LevelHUDView(compact).paint(painter, trail, kSlot, t);
     }
     QStringList drawn() const {
         QStringList all;
@@ -77,17 +79,71 @@ TEST(LevelHUDView, ShowsTheRoundedPercentageAndTheAppOnlyWhenSet) {
     EXPECT_EQ(Drawn({LevelHUD::Kind::brightness, 7.0f, false, std::nullopt}).drawn(), QStringList{"100"});
 }
 
-TEST(LevelHUDView, GlidesToANewLevelAndSettles) {
-    LevelHUDView view(false);
-    QImage image(230, 34, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    view.paint(painter, {LevelHUD::Kind::volume, 0.2f, false, std::nullopt}, kSlot, 10);
-    EXPECT_EQ(view.redrawInterval(10), 0) << "a card that just appeared stands still";
-    view.paint(painter, {LevelHUD::Kind::volume, 0.8f, false, std::nullopt}, kSlot, 11);
-    EXPECT_GT(view.redrawInterval(11.1), 0);
-    EXPECT_EQ(view.redrawInterval(13), 0);
-    EXPECT_LT(LevelHUDView::glide(0.1), LevelHUDView::glide(0.2));
-    EXPECT_NEAR(LevelHUDView::glide(2), 1, 1e-3);
+LevelHUD volume(float value, bool muted = false) { return {LevelHUD::Kind::volume, value, muted, std::nullopt}; }
+
+TEST(LevelHUDView, GlidesAndReplacesItsSymbolAndNumberOverTheSpring) {
+    LevelTrail trail(volume(0.5f), 10);
+    trail.add(volume(0.8f), 11);
+    struct Case {
+        double t;
+        double levelLow, levelHigh;
+        double progressLow, progressHigh;  // of the symbol and the number alike
+    };
+    const Case cases[] = {
+        {10.5, 0.5, 0.5, 1, 1},       // before the change: standing at 0.5
+        {11, 0.5, 0.5, 0, 0},         // the moment of the change
+        {11.1, 0.6, 0.75, 0.3, 0.8},  // on its way, without overshoot
+        {11.7, 0.8, 0.8, 1, 1},       // at rest
+    };
+    for (const auto& c : cases) {
+        const bool after = c.t >= 11;
+        EXPECT_GE(LevelHUDView::level(trail, c.t), c.levelLow - 1e-6) << c.t;
+        EXPECT_LE(LevelHUDView::level(trail, c.t), c.levelHigh + 1e-6) << c.t;
+        const auto symbol = LevelHUDView::symbolAt(trail, c.t);
+        const auto number = LevelHUDView::percentAt(trail, c.t);
+        EXPECT_EQ(symbol.before, "speaker.wave.2.fill");
+        EXPECT_EQ(symbol.after, "speaker.wave.3.fill");
+        EXPECT_EQ(number.before, 50);
+        EXPECT_EQ(number.after, 80);
+        EXPECT_GE(symbol.progress, after ? c.progressLow : 0) << c.t;
+        EXPECT_LE(symbol.progress, after ? c.progressHigh : 0) << c.t;
+        EXPECT_DOUBLE_EQ(number.progress, symbol.progress) << c.t;
+    }
+    EXPECT_GT(LevelHUDView::redrawInterval(trail, 11.1), 0);
+    EXPECT_EQ(LevelHUDView::redrawInterval(trail, 11.7), 0) << "frames stop once it has settled";
+    EXPECT_EQ(LevelHUDView::redrawInterval(LevelTrail(volume(0.3f), 10), 10), 0) << "a card that just appeared";
+
+    // Muting mid-glide: the level carries on from where it is drawn, the
+    // bar dims over the same spring and the symbol turns to the slash.
+    const double drawn = LevelHUDView::level(trail, 11.1);
+    trail.add(volume(0.8f, true), 11.1);
+    EXPECT_DOUBLE_EQ(LevelHUDView::level(trail, 11.1), drawn);
+    EXPECT_EQ(LevelHUDView::dim(trail, 11.1), 0);
+    EXPECT_GT(LevelHUDView::dim(trail, 11.2), 0.2);
+    EXPECT_EQ(LevelHUDView::dim(trail, 12), 1);
+    const auto slash = LevelHUDView::symbolAt(trail, 11.2);
+    EXPECT_EQ(slash.before, "speaker.wave.3.fill");
+    EXPECT_EQ(slash.after, "speaker.slash.fill");
+    EXPECT_EQ(LevelHUDView::percentAt(trail, 11.2).before, 50) << "the number's own change is still the newest";
+}
+
+TEST(LevelHUDView, AFrameMidGlideDrawsBothNumbersAndAPartlyFilledBar) {
+    TestHost env;
+    LevelTrail trail(volume(0.2f), 10);
+    trail.add(volume(0.8f), 11);
+    const Drawn before(trail, 11);
+    const Drawn mid(trail, 11.08);
+    const Drawn settled(trail, 12);
+    EXPECT_EQ(before.drawn(), QStringList{"20"});
+    EXPECT_EQ(mid.drawn(), (QStringList{"20", "80"})) << "the old number leaves as the new one comes";
+    EXPECT_EQ(settled.drawn(), QStringList{"80"});
+    const DrawnTexts::Text& leaving = mid.texts.texts()[0];
+    const DrawnTexts::Text& coming = mid.texts.texts()[1];
+    EXPECT_LT(leaving.rect.top(), settled.texts.texts()[0].rect.top()) << "a higher number rolls up";
+    EXPECT_GT(coming.rect.top(), settled.texts.texts()[0].rect.top());
+    EXPECT_LT(before.filled(), mid.filled());
+    EXPECT_LT(mid.filled(), settled.filled());
+    EXPECT_EQ(Drawn(trail, 12).image, settled.image) << "a settled frame is the same at any later time";
 }
 
 TEST(LevelHUDView, TheCompactCardTakesTheBandWhileHovered) {
@@ -116,4 +172,49 @@ TEST(LevelHUDView, TheCompactCardTakesTheBandWhileHovered) {
     EXPECT_LT(percent->rect.right(), IslandSnapshots::kPanelSize.width() / 2.0 - notch.width / 2)
         << "left of the notch";
     EXPECT_EQ(view.hits().named("tab.timer"), nullptr) << "the tabs give way while the level shows";
+}
+
+TEST(LevelHUDView, TheBandGlidesOnItsOwnScheduleAndStopsOnceSettled) {
+    TestHost env;
+    FixedTextMeasurer fixed;
+    TestCards cards;
+    TestModel model{env};
+    const NotchGeometry notch{200, 38, true};
+    IslandWidget widget{model, notch, 1, env.clock(), cards};
+    widget.resize(IslandSnapshots::kPanelSize);
+    const QSizeF panel(IslandSnapshots::kPanelSize);
+    model.setSection(IslandSection::timer);
+    model.setHoveredDisplay(1);
+    model.setIsHovered(true);
+    env.clock().advance(2);
+    widget.grab();
+    const int idle = env.clock().scheduledCount();
+    model.setLevel(volume(0.5f));
+    env.clock().advance(1);  // the band's swap is over
+    widget.grab();
+    EXPECT_TRUE(widget.view().motions(panel, FrameTime::now(env.clock())).empty()) << "a new card stands still";
+    EXPECT_EQ(env.clock().scheduledCount(), idle);
+
+    model.setLevel(volume(0.8f));
+    const double t = FrameTime::now(env.clock());
+    const auto moving = widget.view().motions(panel, t);
+    ASSERT_EQ(moving.size(), 1u);
+    const QRectF island = widget.view().islandRect(panel, t);
+    EXPECT_EQ(moving[0].rect, QRectF(island.left(), island.top(), (island.width() - notch.width) / 2, notch.topReserve))
+        << "the band's left side, not the island";
+    EXPECT_DOUBLE_EQ(moving[0].interval, 1.0 / 60);
+    EXPECT_EQ(env.clock().scheduledCount(), idle + 1) << "one timer for the band, none for the island";
+
+    // Any moment of the glide draws offscreen from the model alone.
+    DrawnTexts mid;
+    IslandSnapshots::render(widget.view(), t + 0.08, IslandSnapshots::kPanelSize, &mid);
+    QStringList numbers;
+    for (const auto& text : mid.texts())
+        if (text.rect.bottom() < notch.topReserve) numbers.append(text.text);
+    EXPECT_EQ(numbers, (QStringList{"50", "80"}));
+
+    env.clock().advance(1);
+    widget.grab();
+    EXPECT_TRUE(widget.view().motions(panel, FrameTime::now(env.clock())).empty());
+    EXPECT_EQ(env.clock().scheduledCount(), idle) << "nothing is scheduled once the glide has settled";
 }
