@@ -49,6 +49,7 @@
 #include "settings/Onboarding.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
+#include "widgets/BandBattery.h"
 #include "widgets/BatteryController.h"
 #include "widgets/Caffeinate.h"
 #include "widgets/ClipboardController.h"
@@ -56,6 +57,7 @@
 #include "widgets/MediaKeyTap.h"
 #include "widgets/NotificationController.h"
 #include "widgets/NotificationStore.h"
+#include "widgets/MacBattery.h"
 #include "widgets/PowerController.h"
 #include "widgets/PowerSource.h"
 #include "widgets/ShelfStore.h"
@@ -136,6 +138,9 @@ AppDelegate::AppDelegate(QObject* parent)
     WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
                                defaults(),
                                {Host::current().thumbnailGenerator(), hostClock(), Host::current().fileWorkspace()});
+    // The band's label sits before the keep-awake cup, which registerCards put at the trailing edge.
+    m_macBattery = std::make_unique<MacBattery>(Host::current().powerSources(), hostClock());
+    BandBattery::addTo(m_cards, m_model, *m_macBattery);
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
     MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
 }

@@ -27,6 +27,7 @@ class CoverFlip;
 class DropWindow;
 class HangWatchdog;
 class IslandPanel;
+class MacBattery;
 class MediaController;
 class MediaKeyTap;
 class MusicSource;
@@ -123,6 +124,7 @@ public:
     ClipboardController* clipboard() const { return m_clipboard.get(); }
     NotificationController* notifications() const { return m_notifications.get(); }
     PowerController* power() const { return m_power.get(); }
+    const MacBattery& macBattery() const { return *m_macBattery; }
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
@@ -171,6 +173,8 @@ private:
     std::unique_ptr<ArtworkImages> m_artworkImages;
     ModelSettings m_modelSettings;
     CardPainters m_cards;
+    // The Mac's battery as the band's label shows it.
+    std::unique_ptr<MacBattery> m_macBattery;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
     std::unique_ptr<DropWindow> m_dropWindow;

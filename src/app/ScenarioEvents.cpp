@@ -27,6 +27,7 @@
 #include "widgets/TimerController.h"
 #include "widgets/NotificationController.h"
 #include "widgets/BatteryStateLine.h"
+#include "widgets/Caffeinate.h"
 #include "widgets/WidgetStateLine.h"
 
 #include <QCoreApplication>
@@ -432,8 +433,13 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
     PowerScenarioEvents::bind(scenario, host);
-    scenario.addStateSection(
-        [&delegate](QJsonObject& line) { BatteryStateLine::describe(delegate.model(), delegate.power(), line); });
+    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
+        BatteryStateLine::describe(delegate.model(), delegate.power(), line);
+        BatteryStateLine::describeBand(delegate.model(), delegate.macBattery(), line);
+        QList<PowerAssertions::Kind> held;
+        for (const auto& assertion : host.powerAssertions().held()) held.append(assertion.kind);
+        BatteryStateLine::describeKeepAwake(Caffeinate::of(host.powerAssertions(), host.screenLock()), held, line);
+    });
     ShelfScenarioEvents::bind(scenario, delegate, host);
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);

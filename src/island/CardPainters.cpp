@@ -31,7 +31,13 @@ void CardPainters::addTimeline(IslandContent::Kind kind, Timeline timeline) {
     };
 }
 
-void CardPainters::addBandControl(double width, BandPainter painter) { m_band.push_back({width, std::move(painter)}); }
+void CardPainters::addBandControl(double width, BandPainter painter) {
+    addBandControl([width] { return width; }, std::move(painter));
+}
+
+void CardPainters::addBandControl(BandWidth width, BandPainter painter) {
+    m_band.push_back({std::move(width), std::move(painter)});
+}
 
 bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
                          HitRegions* hits) const {
@@ -56,15 +62,22 @@ std::vector<CardRegistry::Motion> CardPainters::motions(const IslandContent& con
 void CardPainters::paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const {
     double x = right;
     for (const auto& control : m_band) {
-        x -= control.width;
-        control.paint(painter, QRectF(x, top, control.width, height), hits);
+        const double width = control.width();
+        if (width <= 0) continue;
+        x -= width;
+        control.paint(painter, QRectF(x, top, width, height), hits);
         x -= kBandSpacing;
     }
 }
 
 double CardPainters::bandWidth() const {
     double width = 0;
-    for (const auto& control : m_band) width += control.width;
-    if (!m_band.empty()) width += kBandSpacing * double(m_band.size() - 1);
+    int shown = 0;
+    for (const auto& control : m_band)
+        if (const double w = control.width(); w > 0) {
+            width += w;
+            ++shown;
+        }
+    if (shown > 0) width += kBandSpacing * double(shown - 1);
     return width;
 }

@@ -20,6 +20,7 @@ public:
     void add(IslandContent::Kind kind, Painter painter) override;
     void addTimeline(IslandContent::Kind kind, Timeline timeline) override;
     void addBandControl(double width, BandPainter painter) override;
+    void addBandControl(BandWidth width, BandPainter painter) override;
     void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) override {
         m_compactLevel = std::move(painter);
@@ -61,7 +62,7 @@ signals:
 
 private:
     struct BandControl {
-        double width;
+        BandWidth width;
         BandPainter paint;
     };
 

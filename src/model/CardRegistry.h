@@ -28,6 +28,8 @@ public:
     // Draws one control of the band's right side into `button` (the band's
     // height, `width` wide); records its region when `hits` is given.
     using BandPainter = std::function<void(QPainter& painter, const QRectF& button, HitRegions* hits)>;
+    // The width a band control takes now; 0 leaves it out, with its gap.
+    using BandWidth = std::function<double()>;
     // A card that places its parts by the display's notch.
     using PlacedPainter =
         std::function<void(QPainter& painter, const IslandContent::Payload& payload, const QRectF& slot,
@@ -68,6 +70,8 @@ public:
     // A control on the band's right side; the first added sits at the
     // trailing edge, each later one 8 points before the one added before it.
     virtual void addBandControl(double width, BandPainter painter) = 0;
+    // A band control whose width follows what it shows (a label).
+    virtual void addBandControl(BandWidth width, BandPainter painter) = 0;
     // A card placed by the notch, with the parts that move by themselves (a
     // later registration replaces an earlier one, as add() does).
     virtual void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;

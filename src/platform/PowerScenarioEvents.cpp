@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace PowerScenarioEvents {
@@ -87,6 +88,15 @@ void power(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& dat
     host.powerSources().setSources(sources);
 }
 
+// Makes the power manager refuse every new assertion with that status; 0 accepts them again.
+void assertions(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    const double status = data["refuse"].toDouble(0.5);
+    if (!data["refuse"].isDouble() || status != std::floor(status) || status < std::numeric_limits<qint32>::min() ||
+        status > std::numeric_limits<qint32>::max())
+        return scenario.badField("assertions", "refuse", "a whole number, 0 to accept assertions again");
+    host.powerAssertions().setRefusal(PowerAssertions::Status(status));
+}
+
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
@@ -95,6 +105,7 @@ void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
     scenario.on("audioDevice",
                 [&scenario, &host, ids](const QJsonObject& data) { audioDevice(scenario, host, *ids, data); });
     scenario.on("power", [&scenario, &host](const QJsonObject& data) { power(scenario, host, data); });
+    scenario.on("assertions", [&scenario, &host](const QJsonObject& data) { assertions(scenario, host, data); });
 }
 
 }  // namespace PowerScenarioEvents

@@ -18,7 +18,9 @@ class SimulatedHost;
 //   "power"       {"sources": [{"Type", "Current Capacity", "Max Capacity",
 //                 "Is Charging", "Power Source State", "Time to Full Charge",
 //                 "Time to Empty"}]} replaces the power sources and posts one
-//                 change notice.
+//                 change notice;
+//   "assertions"  {"refuse": a status} makes the power manager refuse every
+//                 new assertion with that status (0 accepts them again).
 namespace PowerScenarioEvents {
 
 void bind(ScenarioPlayer& scenario, SimulatedHost& host);

@@ -19,6 +19,8 @@
 #include "platform/PointerFollower.h"
 #include "platform/ProcessBluetoothReport.h"
 #include "platform/UPowerPowerSources.h"
+#include "platform/DBusPowerAssertions.h"
+#include "platform/Threads.h"
 #include "platform/DesktopFileWorkspace.h"
 #include "platform/ImageReaderThumbnails.h"
 #include "platform/QtWindowServer.h"
@@ -90,6 +92,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     }
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
+    m_simulatedPower = mode.simulatedPower;
     if (!mode.simulatedPower)
         m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
     // Only the target desktop has the profiler; elsewhere its runs are scripted.
@@ -122,6 +125,10 @@ void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<Pointer
 void ProgramHost::followDesktop() {
     if (m_players) m_players->start();
     if (m_lock) m_lock->start();
+    // A scenario's run keeps the simulated assertions, whatever this desktop has.
+    if (!m_simulatedPower)
+        m_powerAssertions = DBusPowerAssertions::choose([] { return QDBusConnection::sessionBus(); },
+                                                        [] { return QDBusConnection::systemBus(); });
 }
 
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }

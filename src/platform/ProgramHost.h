@@ -58,7 +58,9 @@ public:
     // once Qt's application object exists.
     void followPointer();
     // Starts following this desktop's players and lock state on the buses
-    // (those not simulated); once Qt's application object exists.
+    // (those not simulated), and holds keep-awake's assertions through the
+    // screensaver and logind where both are there (else they stay
+    // simulated); once Qt's application object exists.
     void followDesktop();
 
     // These are the real forms, with no simulated controls: seen as the services only.
@@ -73,6 +75,7 @@ public:
     using Host::notificationDatabase;
     using Host::pasteboard;
     using Host::playerScripting;
+    using Host::powerAssertions;
     using Host::screenLock;
     using Host::sounds;
     using Host::statusBar;
@@ -102,4 +105,5 @@ private:
     // Behind the player scripting, the browsers' scripts and the running list.
     std::unique_ptr<MprisPlayers> m_players;
     LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
+    bool m_simulatedPower = false;
 };

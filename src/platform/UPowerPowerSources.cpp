@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QMetaMethod>
 
@@ -42,14 +43,17 @@ bool UPowerPowerSources::isAvailable() const {
     return registered.isValid() && registered.value();
 }
 
-void UPowerPowerSources::propertiesChanged() { emit changed(); }
+void UPowerPowerSources::propertiesChanged() { refresh(); }
 
-QVariantMap UPowerPowerSources::properties(const QString& path, const QString& interface) const {
+QDBusMessage UPowerPowerSources::getAll(const QString& path, const QString& interface) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(QString::fromLatin1(kService), path,
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     call << interface;
-    const QDBusMessage reply = bus().call(call, QDBus::Block, kCallTimeoutMs);
+    return call;
+}
+
+QVariantMap UPowerPowerSources::properties(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     const QVariant first = reply.arguments().constFirst();
     if (first.canConvert<QDBusArgument>()) return qdbus_cast<QVariantMap>(first.value<QDBusArgument>());
@@ -57,15 +61,69 @@ QVariantMap UPowerPowerSources::properties(const QString& path, const QString& i
 }
 
 QList<QVariantMap> UPowerPowerSources::sources() const {
-    if (!bus().isConnected()) return {};
-    const QVariantMap device =
-        properties(QString::fromLatin1(kDisplayDevice), QStringLiteral("org.freedesktop.UPower.Device"));
+    if (m_sources) return *m_sources;
+    // The first read waits for the daemon, once; later ones answer from the copy.
+    if (!bus().isConnected()) {
+        m_sources = QList<QVariantMap>{};
+        return *m_sources;
+    }
+    const QVariantMap device = properties(
+        bus().call(getAll(QString::fromLatin1(kDisplayDevice), QStringLiteral("org.freedesktop.UPower.Device")),
+                   QDBus::Block, kCallTimeoutMs));
+    const QVariantMap daemon = properties(bus().call(
+        getAll(QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.UPower")), QDBus::Block, kCallTimeoutMs));
+    m_sources = compose(device, daemon);
+    return *m_sources;
+}
+
+void UPowerPowerSources::refresh() {
+    if (m_refreshing) {
+        m_again = true;
+        return;
+    }
+    if (!bus().isConnected()) return;
+    m_refreshing = true;
+    auto* device = new QDBusPendingCallWatcher(
+        bus().asyncCall(getAll(QString::fromLatin1(kDisplayDevice), QStringLiteral("org.freedesktop.UPower.Device")),
+                        kCallTimeoutMs),
+        this);
+    connect(device, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* deviceCall) {
+        deviceCall->deleteLater();
+        if (deviceCall->isError()) return refreshed(std::nullopt);
+        const QVariantMap deviceProperties = properties(deviceCall->reply());
+        auto* daemon = new QDBusPendingCallWatcher(
+            bus().asyncCall(getAll(QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.UPower")),
+                            kCallTimeoutMs),
+            this);
+        connect(daemon, &QDBusPendingCallWatcher::finished, this,
+                [this, deviceProperties](QDBusPendingCallWatcher* daemonCall) {
+                    daemonCall->deleteLater();
+                    if (daemonCall->isError()) return refreshed(std::nullopt);
+                    refreshed(compose(deviceProperties, properties(daemonCall->reply())));
+                });
+    });
+}
+
+// A refresh whose calls failed (a daemon gone quiet) keeps the copy: the
+// battery does not vanish for a missed answer.
+void UPowerPowerSources::refreshed(std::optional<QList<QVariantMap>> now) {
+    m_refreshing = false;
+    if (now && (!m_sources || *m_sources != *now)) {
+        m_sources = std::move(now);
+        emit changed();
+    }
+    if (m_again) {
+        m_again = false;
+        refresh();
+    }
+}
+
+QList<QVariantMap> UPowerPowerSources::compose(const QVariantMap& device, const QVariantMap& daemon) {
     if (device.value(QStringLiteral("Type")).toUInt() != kBattery ||
         !device.value(QStringLiteral("IsPresent")).toBool())
         return {};
     if (device.contains(QStringLiteral("PowerSupply")) && !device.value(QStringLiteral("PowerSupply")).toBool())
         return {};
-    const QVariantMap daemon = properties(QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.UPower"));
     const bool onBattery = daemon.value(QStringLiteral("OnBattery")).toBool();
     const auto minutes = [&device](const char* key) {
         return qlonglong(device.value(QLatin1StringView(key)).toLongLong() / 60);

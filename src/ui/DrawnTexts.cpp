@@ -8,6 +8,11 @@ thread_local const QPaintDevice* t_device = nullptr;
 // From the device drawn on to the recorded device, and the opacity it is laid there with.
 thread_local QTransform t_toDevice;
 thread_local double t_opacity = 1;
+
+QColor opaque(QColor colour) {
+    colour.setAlphaF(1);
+    return colour;
+}
 }  // namespace
 
 DrawnTexts::Recording::Recording(DrawnTexts& texts, const QPaintDevice* device)
@@ -48,5 +53,5 @@ void DrawnTexts::note(const QPainter& painter, const QRectF& rect, const QString
     const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
     t_recording->m_texts.append(Text{shown, full, (painter.transform() * t_toDevice).mapRect(rect),
                                      font.pointSizeF() * dpi / 72.0, font.weight(),
-                                     t_opacity * painter.opacity() * colour.alphaF()});
+                                     t_opacity * painter.opacity() * colour.alphaF(), opaque(colour)});
 }

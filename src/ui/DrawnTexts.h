@@ -21,6 +21,7 @@ public:
         double points;   // the font size in the island's points
         int weight = 0;  // QFont::Weight
         double opacity = 1;
+        QColor colour;  // the ink, opaque (its own opacity is in `opacity`)
     };
 
     // Records every text drawn onto `device` on this thread while it lives.

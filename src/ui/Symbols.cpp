@@ -362,6 +362,44 @@ void checkmarkCircleFill(const Ink& ink) {
     Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(check);
 }
 
+// A battery lying on its side, filled to `share` (0 to 1); a bolt cut across
+// it while plugged in.
+void battery(const Ink& ink, double share, bool bolt) {
+    ink.stroke(roundedRect(-0.46, -0.22, 0.84, 0.44, 0.12));
+    ink.fill(roundedRect(0.42, -0.08, 0.06, 0.16, 0.03));
+    if (share > 0) ink.fill(roundedRect(-0.38, -0.14, 0.68 * share, 0.28, 0.06));
+    if (!bolt) return;
+    QPainterPath flash;
+    flash.moveTo(0.04, -0.3);
+    flash.lineTo(-0.14, 0.04);
+    flash.lineTo(-0.01, 0.04);
+    flash.lineTo(-0.06, 0.3);
+    flash.lineTo(0.14, -0.04);
+    flash.lineTo(0.01, -0.04);
+    flash.closeSubpath();
+    // Edged in the island's black so it reads over the fill.
+    Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(flash, 0.9);
+    ink.fill(flash);
+}
+
+// Over-ear headphones: a headband arc and two cups.
+void headphones(const Ink& ink) {
+    ink.stroke(arc(0, 0.04, 0.36, 0.4, 180, 360));
+    ink.fill(roundedRect(-0.44, 0.04, 0.16, 0.34, 0.06));
+    ink.fill(roundedRect(0.28, 0.04, 0.16, 0.34, 0.06));
+}
+
+// A pair of in-ear buds, each a head with a short stem.
+void earbuds(const Ink& ink) {
+    for (const double sx : {-1.0, 1.0}) {
+        ink.fill(ellipse(sx * 0.22, -0.16, 0.15, 0.15));
+        QPainterPath stem;
+        stem.moveTo(sx * 0.28, -0.06);
+        stem.lineTo(sx * 0.28, 0.36);
+        ink.stroke(stem, 1.3);
+    }
+}
+
 using Drawing = std::function<void(const Ink&)>;
 
 const QHash<QString, Drawing>& drawings() {
@@ -394,6 +432,22 @@ const QHash<QString, Drawing>& drawings() {
         {"sun.min.fill", [](const Ink& ink) { sun(ink, false); }},
         {"sun.max.fill", [](const Ink& ink) { sun(ink, true); }},
         {"checkmark.circle.fill", checkmarkCircleFill},
+        {"battery.0percent", [](const Ink& ink) { battery(ink, 0, false); }},
+        {"battery.25percent", [](const Ink& ink) { battery(ink, 0.25, false); }},
+        {"battery.50percent", [](const Ink& ink) { battery(ink, 0.5, false); }},
+        {"battery.75percent", [](const Ink& ink) { battery(ink, 0.75, false); }},
+        {"battery.100percent", [](const Ink& ink) { battery(ink, 1, false); }},
+        {"battery.100percent.bolt", [](const Ink& ink) { battery(ink, 1, true); }},
+        {"headphones", headphones},
+        {"airpodsmax", headphones},
+        {"beats.headphones", headphones},
+        {"earbuds", earbuds},
+        {"airpodspro", earbuds},
+        {"airpods.gen3", earbuds},
+        {"beats.powerbeatspro", earbuds},
+        {"beats.fitpro", earbuds},
+        {"beats.studiobuds", earbuds},
+        {"beats.earphones", earbuds},
     };
     return table;
 }

@@ -1,7 +1,11 @@
 #include "widgets/BatteryStateLine.h"
 
 #include "model/IslandModel.h"
+#include "widgets/BandBattery.h"
+#include "widgets/Caffeinate.h"
 #include "widgets/PowerController.h"
+
+#include <QJsonArray>
 
 namespace BatteryStateLine {
 
@@ -32,6 +36,20 @@ void describe(const IslandModel& model, const PowerController* power, QJsonObjec
         line["power"] = QJsonValue::Null;
     const auto plugged = power ? power->lastPlugged() : std::nullopt;
     line["lastPlugged"] = plugged ? QJsonValue(*plugged) : QJsonValue::Null;
+}
+
+void describeBand(const IslandModel& model, const MacBattery& mac, QJsonObject& line) {
+    const auto label = BandBattery(model, mac).label();
+    line["band"] = label ? QJsonValue(QJsonObject{{"symbol", label->symbol},
+                                                  {"percent", label->percent},
+                                                  {"colour", BandBattery::isLow(label->percent) ? "failure" : "text"}})
+                         : QJsonValue::Null;
+}
+
+void describeKeepAwake(const Caffeinate& caffeine, const QList<PowerAssertions::Kind>& held, QJsonObject& line) {
+    QJsonArray types;
+    for (const auto kind : held) types.append(PowerAssertions::typeName(kind));
+    line["keepAwake"] = QJsonObject{{"isOn", caffeine.isOn()}, {"assertions", types}};
 }
 
 }  // namespace BatteryStateLine

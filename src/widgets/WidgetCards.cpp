@@ -1,5 +1,6 @@
 #include "widgets/WidgetCards.h"
 
+#include "widgets/BatteryHUD.h"
 #include "widgets/CaffeineCup.h"
 #include "widgets/NotificationsView.h"
 #include "widgets/PowerHUD.h"
@@ -14,6 +15,7 @@ void registerCards(CardRegistry& cards, Caffeinate& caffeine, UserDefaults& defa
     TimerView::addTo(cards, defaults);
     NotificationsView::addTo(cards);
     PowerHUD::addTo(cards);
+    BatteryHUD::addTo(cards);
     ShelfView::addTo(cards, shelf);
     LevelHUDView::addTo(cards);
     ClipboardView::addTo(cards);

@@ -274,3 +274,36 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
     EXPECT_GE(logged("media: cleared"), 3);
     EXPECT_EQ(logged("media: corrected drift — showing Paper Boats, Chrome has Lighthouse"), 1);
 }
+
+TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
+    std::map<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    EXPECT_EQ(states["band shows the Mac"]["band"].toObject(),
+              (QJsonObject{{"symbol", "battery.100percent.bolt"}, {"percent", 80}, {"colour", "text"}}));
+    EXPECT_EQ(states["band shows the headphones"]["band"].toObject(),
+              (QJsonObject{{"symbol", "airpodspro"}, {"percent", 95}, {"colour", "text"}}))
+        << "the lower bud once the headphones connect";
+    EXPECT_EQ(states["battery card"]["model"].toObject()["islands"].toArray().first().toObject()["content"], "battery");
+
+    const auto keepAwake = [&states](const QString& label) { return states[label]["keepAwake"].toObject(); };
+    EXPECT_EQ(keepAwake("band shows the Mac"), (QJsonObject{{"isOn", false}, {"assertions", QJsonArray{}}}));
+    EXPECT_EQ(keepAwake("keep awake on"),
+              (QJsonObject{{"isOn", true}, {"assertions", QJsonArray{"PreventUserIdleDisplaySleep"}}}));
+    EXPECT_EQ(keepAwake("keep awake while locked"),
+              (QJsonObject{{"isOn", true}, {"assertions", QJsonArray{"PreventUserIdleSystemSleep"}}}));
+    EXPECT_EQ(keepAwake("keep awake unlocked"),
+              (QJsonObject{{"isOn", true}, {"assertions", QJsonArray{"PreventUserIdleDisplaySleep"}}}));
+    EXPECT_EQ(keepAwake("keep awake off"), (QJsonObject{{"isOn", false}, {"assertions", QJsonArray{}}}));
+    for (const QString line : {"caffeinate: holding the Mac awake", "caffeinate: let the Mac sleep again"})
+        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
+            << line.toStdString();
+
+    const QList<QStringList> shots = snapshotTexts(run.out);
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
+        return texts.contains("Sam's AirPods Pro") && texts.contains("L") && texts.contains("R") &&
+               texts.contains("C") && texts.contains("100%") && texts.contains("95%") && texts.contains("47%");
+    })) << "the battery card's snapshot, three pips";
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
+        return texts.contains("80%") && !texts.contains("95%");
+    })) << "the band's snapshot with the Mac's level";
+}

@@ -48,3 +48,21 @@ TEST(PowerScenarioEvents, AudioDevicesNameTheirTransport) {
         if (const auto transport = w.env.host().audioHardware().transportType(device)) transports.append(*transport);
     EXPECT_TRUE(transports.contains(AudioTransport::USB));
 }
+
+TEST(PowerScenarioEvents, AssertionsAreRefusedWithTheStatusGivenUntilZero) {
+    World w;
+    w.play(R"({"at": 0, "event": "assertions", "refuse": -536870201})");
+    const auto refused = w.env.host().powerAssertions().create(PowerAssertions::Kind::preventUserIdleDisplaySleep, 255,
+                                                               "Halvane: keep awake");
+    EXPECT_FALSE(refused.id);
+    EXPECT_EQ(refused.status, -536870201);
+
+    w.play(R"({"at": 0, "event": "assertions", "refuse": 0},
+              {"at": 0, "event": "assertions", "refuse": "yes"},
+              {"at": 0, "event": "assertions", "refuse": 1.5},
+              {"at": 0, "event": "assertions"})");
+    EXPECT_EQ(w.reports.size(), 3) << w.reports.join('\n').toStdString();
+    for (const QString& report : w.reports) EXPECT_TRUE(report.contains("refuse")) << report.toStdString();
+    EXPECT_TRUE(w.env.host().powerAssertions().create(PowerAssertions::Kind::preventUserIdleDisplaySleep, 255, "x").id)
+        << "0 accepts them again, and a bad event changes nothing";
+}

@@ -72,22 +72,31 @@ TEST(UPowerPowerSources, ADisplayBatteryBecomesAnInternalBatterySource) {
     EXPECT_EQ(list[0]["Time to Full Charge"].toInt(), 40);
     EXPECT_FALSE(list[0].contains("Time to Empty")) << "UPower's 0 means no estimate";
 
-    // A machine whose display device is no battery (a desktop on mains) has no source.
+    // Later reads answer from the copy: nothing is asked until UPower says something changed.
     service.upower.device["Type"] = uint(1);
+    EXPECT_EQ(sources.sources(), list);
+
+    // UPower's PropertiesChanged is the change notice: the copy is refreshed
+    // without waiting, and the notice goes out once the answers are in.
+    QSignalSpy changed(&sources, &PowerSources::changed);
+    const auto propertiesChanged = [&service] {
+        auto signal = QDBusMessage::createSignal(UPowerPowerSources::kDisplayDevice, "org.freedesktop.DBus.Properties",
+                                                 "PropertiesChanged");
+        signal << QString("org.freedesktop.UPower.Device") << QVariantMap{{"Percentage", 81.0}} << QStringList{};
+        return service.bus.send(signal);
+    };
+    // A machine whose display device is no battery (a desktop on mains) has no source.
+    ASSERT_TRUE(propertiesChanged());
+    ASSERT_TRUE(changed.wait(10000));
     EXPECT_TRUE(sources.sources().isEmpty());
+
     service.upower.device["Type"] = uint(2);
     service.upower.device["State"] = uint(2);
     service.upower.daemon["OnBattery"] = true;
+    ASSERT_TRUE(propertiesChanged());
+    ASSERT_TRUE(changed.wait(10000));
     EXPECT_EQ(sources.sources().value(0)["Power Source State"], "Battery Power");
     EXPECT_EQ(sources.sources().value(0)["Is Charging"], false);
-
-    // UPower's PropertiesChanged is the change notice.
-    QSignalSpy changed(&sources, &PowerSources::changed);
-    auto signal = QDBusMessage::createSignal(UPowerPowerSources::kDisplayDevice, "org.freedesktop.DBus.Properties",
-                                             "PropertiesChanged");
-    signal << QString("org.freedesktop.UPower.Device") << QVariantMap{{"Percentage", 81.0}} << QStringList{};
-    ASSERT_TRUE(service.bus.send(signal));
-    EXPECT_TRUE(changed.wait(10000));
     QDBusConnection::disconnectFromBus("client");
 }
 

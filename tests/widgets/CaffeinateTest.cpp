@@ -2,6 +2,7 @@
 #include "platform/ScreenLock.h"
 #include "support/TestHost.h"
 #include "widgets/Caffeinate.h"
+#include "widgets/CaffeineCup.h"
 
 #include <QSignalSpy>
 
@@ -117,4 +118,18 @@ TEST(Caffeinate, RefusedAssertions) {
     caffeine.stop();
     EXPECT_FALSE(caffeine.isOn());
     EXPECT_EQ(env.logMessages().last(), "caffeinate: let the Mac sleep again");
+}
+
+TEST(Caffeinate, TwoPressesOfTheCupHoldTheMacAwakeThenLetItGo) {
+    TestHost env;
+    Caffeinate& caffeine = keepAwake(env);
+    const CaffeineCup cup(caffeine);
+    cup.press();
+    EXPECT_TRUE(caffeine.isOn());
+    EXPECT_EQ(heldKinds(env), QList<Kind>{Kind::preventUserIdleDisplaySleep});
+    cup.press();
+    EXPECT_FALSE(caffeine.isOn());
+    EXPECT_TRUE(env.host().powerAssertions().held().isEmpty());
+    EXPECT_EQ(env.logMessages(),
+              (QStringList{"caffeinate: holding the Mac awake", "caffeinate: let the Mac sleep again"}));
 }
