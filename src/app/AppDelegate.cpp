@@ -28,6 +28,7 @@
 #include "media/MediaController.h"
 #include "media/MusicSource.h"
 #include "media/MusicVolume.h"
+#include "media/PlayerModes.h"
 #include "media/SpotifySource.h"
 #include "app/MediaLyrics.h"
 #include "lyrics/LyricsCache.h"
@@ -35,6 +36,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
+#include "platform/LocalDirectory.h"
 #include "platform/BluetoothReport.h"
 #include "platform/PowerSources.h"
 #include "platform/LoginItems.h"
@@ -118,6 +120,11 @@ AppDelegate::AppDelegate(QObject* parent)
                                                                      Host::current().application(), *m_spotify,
                                                                      *m_music, *m_browsers})),
       m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
+      m_likes(std::make_unique<SpotifyLikes>(SpotifyLikes::Services{hostClock(), defaults(), Host::current().keychain(),
+                                                                    Host::current().localDirectory().currentUser(),
+                                                                    Host::current().workspace(), *m_webEndpoints})),
+      m_modes(
+          std::make_unique<PlayerModes>(PlayerModes::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_likes})),
       m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
       m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
       m_artworkImages(std::make_unique<ArtworkImages>(Host::current().clock())),
@@ -147,8 +154,10 @@ AppDelegate::AppDelegate(QObject* parent)
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = Host::current();
-    return {host.clock(),         host.screens(), host.pointer(), host.screenLock(), host.systemLog(), host.defaults(),
-            host.accessibility(), *m_player,      *m_volume,      *m_wallpaper,      *m_covers,        m_cards};
+    return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
+            host.systemLog(), host.defaults(), host.accessibility(), *m_player,
+            *m_volume,        *m_modes,        *m_wallpaper,         *m_covers,
+            m_cards};
 }
 
 AppDelegate::~AppDelegate() {
@@ -174,13 +183,19 @@ void AppDelegate::applicationWillFinishLaunching() {
     actions.showSettings = [weak] {
         if (weak) SettingsWindow::show(Host::current().application(), weak->m_model);
     };
-    actions.spotifyCallback = [](const QUrl& url) { SpotifyLikes::shared().handleCallback(url); };
+    actions.spotifyCallback = [weak](const QUrl& url) {
+        if (weak) weak->likes().handleCallback(url);
+    };
     Host& host = Host::current();
     m_urlScheme = std::make_unique<UrlScheme>(host.alerts(), host.application(), std::move(actions));
     // Registered before launching finishes, so a URL that started the program is not missed.
     host.urlEvents().setHandler([weak](const QString& url) {
-        if (weak && weak->m_urlScheme) weak->m_urlScheme->handle(url);
+        if (weak) weak->handleURL(url);
     });
+}
+
+void AppDelegate::handleURL(const QString& url) {
+    if (m_urlScheme) m_urlScheme->handle(url);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -291,7 +306,7 @@ void AppDelegate::launchIsland() {
         m_model,
         MediaController::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_browsers,
                                   Host::current().distributedNotifications(), Host::current().runningApplications(),
-                                  *m_covers},
+                                  *m_covers, *m_modes},
         std::move(mediaHooks));
     did(Step::mediaMade);
 

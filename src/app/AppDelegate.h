@@ -32,6 +32,8 @@ class MediaController;
 class MediaKeyTap;
 class MusicSource;
 class MusicVolume;
+class PlayerModes;
+class SpotifyLikes;
 class NotificationController;
 class PowerController;
 class Reachability;
@@ -117,6 +119,9 @@ public:
     MediaController* media() const { return m_media.get(); }
     BrowserSource& browsers() const { return *m_browsers; }
     ActivePlayer& player() const { return *m_player; }
+    // The player's shuffle, repeat and favourite, and the Spotify account behind its likes.
+    PlayerModes& modes() const { return *m_modes; }
+    SpotifyLikes& likes() const { return *m_likes; }
     BatteryController* battery() const { return m_battery.get(); }
     MediaKeyTap* keys() const { return m_keys.get(); }
     CalendarController* calendar() const { return m_calendar.get(); }
@@ -143,6 +148,8 @@ public:
     void setUnlockPassword();
     void forgetUnlockPassword();
     void showBrowserSetup();
+    // Hands a halvane:// URL to the URL scheme, as the system's URL events do.
+    void handleURL(const QString& url);
     // The status menu is about to open.
     void menuWillOpen();
     // Places the main island on the first chosen display and a mirror on each
@@ -167,6 +174,8 @@ private:
     std::unique_ptr<MusicSource> m_music;
     std::unique_ptr<ActivePlayer> m_player;
     std::unique_ptr<MusicVolume> m_volume;
+    std::unique_ptr<SpotifyLikes> m_likes;
+    std::unique_ptr<PlayerModes> m_modes;
     // Shared so a test can hold it past the delegate; the settings hooks only watch it.
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;
     std::unique_ptr<CoverFlip> m_covers;

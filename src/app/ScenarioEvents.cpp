@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BrowserSourceScenario.h"
+#include "app/PlayerModesScenario.h"
 #include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
@@ -445,6 +446,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });
     BrowserSourceScenario::bind(scenario, delegate, host);
+    PlayerModesScenario::bind(scenario, delegate, host);
     NotificationScenario::bind(scenario, host, [&delegate, &host] {
         return QJsonValue(NotificationController::describe(delegate.model().notifications(), host.clock().now()));
     });

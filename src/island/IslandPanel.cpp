@@ -22,7 +22,7 @@ bool contains(const QRectF& r, const QPointF& p) {
 }
 
 // What a click on the lock screen does to the player.
-LockScreenController::Player lockScreenPlayer(ActivePlayer& player) {
+LockScreenController::Player lockScreenPlayer(ActivePlayer& player, PlayerModes& modes) {
     return {
         [&player] { player.control([&player] { player.playPause(); }); },
         [&player](int delta) {
@@ -33,8 +33,8 @@ LockScreenController::Player lockScreenPlayer(ActivePlayer& player) {
                     player.next();
             });
         },
-        [] { return PlayerModes::shared().modes().canFavourite; },
-        [&player] { PlayerModes::shared().toggleFavourite(player); },
+        [&modes] { return modes.modes().canFavourite; },
+        [&modes] { modes.toggleFavourite(); },
     };
 }
 
@@ -60,7 +60,7 @@ IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring
         place(*m_mirrorScreen);
     else
         m_lockScreen = std::make_unique<LockScreenController>(
-            m_model, *m_window, lockScreenPlayer(m_services.player),
+            m_model, *m_window, lockScreenPlayer(m_services.player, m_services.modes),
             LockScreenController::Services{m_services.clock, m_services.screenLock, m_services.screens,
                                            m_services.defaults, m_services.systemLog, m_services.accessibility,
                                            m_services.pointer, m_services.wallpaper, m_services.covers});

@@ -24,6 +24,7 @@ class IslandWindow;
 class LockScreenBackdrop;
 class LockScreenClick;
 class MusicVolume;
+class PlayerModes;
 class LockScreenController;
 class Pointer;
 class ScreenLock;
@@ -69,6 +70,7 @@ public:
         // The player and its volume, shared by every island.
         ActivePlayer& player;
         MusicVolume& volume;
+        PlayerModes& modes;  // the lock screen's favourite
         ArtworkWallpaper& wallpaper;
         CoverFlip& covers;
         const CardPainters& cards;

@@ -25,22 +25,30 @@ BackgroundWeb::~BackgroundWeb() {
 }
 
 BackgroundWeb::Answer BackgroundWeb::get(const QUrl& url) const {
+    Request request;
+    request.url = url;
+    return send(request);
+}
+
+BackgroundWeb::Answer BackgroundWeb::send(const Request& sent) const {
     auto promise = std::make_shared<std::promise<Answer>>();
     std::future<Answer> future = promise->get_future();
     const qint64 maxBytes = m_maxBytes;
     QObject* context = m_context;
     const bool queued = QMetaObject::invokeMethod(
         context,
-        [context, url, maxBytes, promise] {
+        [context, sent, maxBytes, promise] {
             // Made on first use so it is born on the network thread.
             auto* web = context->findChild<QNetworkAccessManager*>();
             if (!web) {
                 web = new QNetworkAccessManager(context);
                 web->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
             }
-            QNetworkRequest request(url);
-            request.setTransferTimeout(kTransferTimeoutMs);
-            QNetworkReply* reply = web->get(request);
+            QNetworkRequest request(sent.url);
+            request.setTransferTimeout(sent.timeoutMs);
+            for (const auto& [name, value] : sent.headers) request.setRawHeader(name, value);
+            QNetworkReply* reply =
+                sent.method == "GET" ? web->get(request) : web->sendCustomRequest(request, sent.method, sent.body);
             auto oversized = std::make_shared<bool>(false);
             // An answer that says up front, or shows on the way, that it is
             // too big is cut off there, so an endless body cannot fill the memory.

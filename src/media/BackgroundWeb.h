@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QUrl>
 
 #include <memory>
@@ -9,11 +11,12 @@ class QThread;
 class QObject;
 class QNetworkAccessManager;
 
-// Plain GETs for background tasks: each call blocks its caller until the
+// Web requests for background tasks: each call blocks its caller until the
 // answer is in, while the transfer itself runs on a network thread of this
 // object's own (so a caller on the main thread would not deadlock, but it
 // would stall: call it from a background task). Redirects are followed
-// unless they leave https for http; a transfer quiet for 60 s fails.
+// unless they leave https for http; a transfer quiet for 60 s (or the
+// request's own time-out) fails.
 //
 // Failures are in the answer: no answer at all (no network, refused, timed
 // out, a missing file), an answer cut off past `maxBytes`, or this object
@@ -26,6 +29,14 @@ public:
         QByteArray body;
     };
 
+    struct Request {
+        QByteArray method = "GET";
+        QUrl url;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int timeoutMs = kTransferTimeoutMs;  // how long the transfer may stay quiet
+    };
+
     explicit BackgroundWeb(qint64 maxBytes);
     ~BackgroundWeb();
     BackgroundWeb(const BackgroundWeb&) = delete;
@@ -33,6 +44,8 @@ public:
 
     // Fetches `url` (http, https or file) with no extra headers.
     Answer get(const QUrl& url) const;
+    // Sends `request` (any method, with its headers and body).
+    Answer send(const Request& request) const;
 
     static constexpr int kTransferTimeoutMs = 60'000;
 

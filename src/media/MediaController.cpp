@@ -219,9 +219,10 @@ void MediaController::apply(const NowPlaying& given) {
     if (!covers.expected || covers.expected->at.msecsTo(now) >= kExpectationFor * 1000)
         covers.expected = CoverFlip::Expectation{direction, now};
     if (!m_startCheck) startCheck();
-    PlayerModes& modes = PlayerModes::shared();
+    PlayerModes& modes = m_services.modes;
     modes.currentSpotifyTrackID =
         track.player == Player::spotify ? std::optional<QString>(track.trackID) : std::nullopt;
+    modes.refresh();
     covers.begin(outgoing);
     if (TrackLyrics* lyrics = this->lyrics())
         lyrics->load(track);

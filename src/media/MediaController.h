@@ -18,6 +18,7 @@ class BrowserSource;
 class CoverFlip;
 class IslandModel;
 class MusicSource;
+class PlayerModes;
 class RunningApplications;
 class SpotifySource;
 
@@ -46,6 +47,7 @@ public:
         DistributedNotifications& notifications;
         RunningApplications& running;
         CoverFlip& covers;
+        PlayerModes& modes;  // told the Spotify track and refreshed on every new track
     };
     // What the program fills in from outside media playback; each may be empty.
     struct Hooks {

@@ -38,8 +38,8 @@ public:
 
     using QObject::QObject;
 
-    // Deletes any item found by `query` and adds a new one; false when the
-    // item could not be written (nothing is kept then).
+    // Replaces any item found by `query` with a new one in one write; false
+    // when it could not be written, and then the item before stays as it was.
     bool save(const Query& query, const QString& label, const Secret& secret, const std::optional<Access>& access);
     // The item's secret; none when there is no item or it can't be read.
     // With `prompt` false the keychain may not ask the user anything.

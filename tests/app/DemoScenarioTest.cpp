@@ -249,6 +249,20 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
     EXPECT_TRUE(states["Music card"]["model"].toObject()["palette"].isObject())
         << "the card glows in the cover's colours";
 
+    // Each track brings its player's modes: Spotify repeats, Music's song is a
+    // favourite. No login runs here, so Spotify's favourite cannot act.
+    EXPECT_EQ(media("Spotify playing")["modes"].toObject(), (QJsonObject{{"shuffle", false},
+                                                                         {"repeat", "all"},
+                                                                         {"canRepeatOne", false},
+                                                                         {"favourite", false},
+                                                                         {"canFavourite", false}}));
+    EXPECT_EQ(media("Music playing")["modes"].toObject(), (QJsonObject{{"shuffle", false},
+                                                                       {"repeat", "off"},
+                                                                       {"canRepeatOne", true},
+                                                                       {"favourite", true},
+                                                                       {"canFavourite", true}}));
+    EXPECT_EQ(media("Music playing")["spotify"].toObject(), (QJsonObject{{"isLoggedIn", false}, {"status", ""}}));
+
     // The long-titled track's lyrics came from the stand-in service.
     EXPECT_TRUE(shown("playing")["title"].toString().startsWith("Evening Drive"));
     EXPECT_EQ(states["playing"]["lyrics"].toObject()["lines"], 4);

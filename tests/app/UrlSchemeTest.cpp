@@ -7,9 +7,12 @@
 #include "platform/Application.h"
 #include "platform/SimApplication.h"
 #include "platform/UrlEvents.h"
+#include "platform/SimWorkspace.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <QUrlQuery>
 
 namespace {
 
@@ -107,19 +110,26 @@ TEST(UrlScheme, TheSpotifyCallbackIsHandedOnWhole) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    // A login under way: the browser comes back with the state it was sent off with.
+    SpotifyLikes::setClientID(env.defaults(), "client");
+    delegate.likes().logIn();
+    ASSERT_FALSE(env.host().workspace().opened().isEmpty());
+    const QString state = QUrlQuery(env.host().workspace().opened().back()).queryItemValue("state");
+    ASSERT_EQ(state.size(), SpotifyLikes::kStateLength);
 
-    Effects effects = deliver(env, delegate, "halvane://spotify-callback?state=abc&error=access_denied");
-    EXPECT_EQ(SpotifyLikes::shared().status(), "Spotify said: access_denied");
+    Effects effects = deliver(env, delegate, "halvane://spotify-callback?state=" + state + "&error=access_denied");
+    EXPECT_EQ(delegate.likes().status(), "Spotify said: access_denied");
     EXPECT_EQ(effects.log, QStringList{"spotify: login refused — access_denied"});
     EXPECT_TRUE(effects.alerts.isEmpty());
 
-    // No login is waiting, so a code is not taken.
+    // Another state is not this login's: a code is not taken.
     effects = deliver(env, delegate, "halvane://spotify-callback?code=xyz&state=abc");
-    EXPECT_EQ(SpotifyLikes::shared().status(), "That login didn't come back with a code.");
-    EXPECT_TRUE(effects.log.isEmpty());
+    EXPECT_EQ(delegate.likes().status(), "That login didn't come back with a code.");
+    EXPECT_EQ(effects.log, QStringList{"spotify: login callback ignored — state doesn't match"});
 
     // A value from outside cannot forge a line of its own in the log.
-    effects = deliver(env, delegate, "halvane://spotify-callback?error=x%0A2020-01-01%20keys:%20forged");
+    effects =
+        deliver(env, delegate, "halvane://spotify-callback?state=" + state + "&error=x%0A2020-01-01%20keys:%20forged");
     ASSERT_EQ(effects.log.size(), 1);
     EXPECT_TRUE(effects.log.front().startsWith("spotify: login refused — x ")) << effects.log.front().toStdString();
 }
@@ -143,14 +153,14 @@ TEST(UrlScheme, UnknownHostsAndMalformedUrlsDoNothing) {
         TestHost env;
         AppDelegate delegate;
         launch(env, delegate);
-        const QString statusBefore = SpotifyLikes::shared().status();
+        const QString statusBefore = delegate.likes().status();
         const Effects effects = deliver(env, delegate, QString::fromUtf8(url));
         EXPECT_EQ(effects.scans + effects.setUps, 0) << url;
         EXPECT_EQ(effects.activations, 0) << url;
         EXPECT_FALSE(effects.settingsShown) << url;
         EXPECT_TRUE(effects.alerts.isEmpty()) << url;
         EXPECT_TRUE(effects.log.isEmpty()) << url;
-        EXPECT_EQ(SpotifyLikes::shared().status(), statusBefore) << url;
+        EXPECT_EQ(delegate.likes().status(), statusBefore) << url;
     }
 }
 

@@ -28,6 +28,8 @@
 #include "support/TestBrowserSource.h"
 #include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
+#include "media/SpotifyLikes.h"
+#include "base/WebEndpoints.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
 #include "platform/ScreenCoordinates.h"
@@ -100,9 +102,19 @@ protected:
 
     IslandPanel::Services services(TestHost& env) {
         SimulatedHost& host = env.host();
-        return {
-            host.clock(),         host.screens(), host.pointer(), host.screenLock(), host.systemLog(), host.defaults(),
-            host.accessibility(), player,         volume,         wallpaper,         covers,           cards};
+        return {host.clock(),
+                host.screens(),
+                host.pointer(),
+                host.screenLock(),
+                host.systemLog(),
+                host.defaults(),
+                host.accessibility(),
+                player,
+                volume,
+                modes,
+                wallpaper,
+                covers,
+                cards};
     }
 
     QStringList logMatching(const QString& pattern) const {
@@ -122,6 +134,10 @@ protected:
     ActivePlayer player{
         {env.clock(), env.host().runningApplications(), env.host().application(), spotify, music, browsers}};
     MusicVolume volume{env.clock(), player};
+    WebEndpoints endpoints{env.defaults(), {}};
+    SpotifyLikes likes{{env.clock(), env.defaults(), env.host().keychain(), env.host().localDirectory().currentUser(),
+                        env.host().workspace(), endpoints}};
+    PlayerModes modes{{env.clock(), player, spotify, music, likes}};
     ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
     CoverFlip covers{env.clock(), env.defaults()};
 };
@@ -680,17 +696,17 @@ TEST_F(LockScreenClickTest, TheFavouriteSquareActsOnlyWhileFavouritingIsPossible
     // Not possible: the click falls through to the cover, which it enlarges.
     click({570, 305});
     EXPECT_EQ(newLines(), QStringList{"click: cover enlarged"});
-    EXPECT_FALSE(PlayerModes::shared().modes().favourite);
+    EXPECT_FALSE(modes.modes().favourite);
 
     model.setCoverEnlarged(false);
-    PlayerModes::shared().setModes({.canFavourite = true});
+    modes.setModes({.canFavourite = true});
     click({570, 305});
     EXPECT_EQ(newLines(), QStringList{"click: lock screen like"});
-    EXPECT_TRUE(PlayerModes::shared().modes().favourite);
+    EXPECT_TRUE(modes.modes().favourite);
     EXPECT_FALSE(model.coverEnlarged());
     // A right click there is a cover click.
     click({570, 305}, true);
-    EXPECT_TRUE(PlayerModes::shared().modes().favourite);
+    EXPECT_TRUE(modes.modes().favourite);
     EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
 }
 

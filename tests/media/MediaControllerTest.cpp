@@ -56,7 +56,8 @@ struct World : TestMedia {
         controller = std::make_unique<MediaController>(
             model,
             MediaController::Services{env.clock(), player, spotifySource, musicSource, browsers,
-                                      env.host().distributedNotifications(), env.host().runningApplications(), covers},
+                                      env.host().distributedNotifications(), env.host().runningApplications(), covers,
+                                      modes},
             std::move(hooks));
         env.clock().runPending();
         return *controller;

@@ -213,12 +213,14 @@ TEST(Keychain, AFullDiskKeepsTheItemsFileAndAnswersFalse) {
     {
         FileSizeLimit full(16);  // smaller than even an empty items file
         EXPECT_FALSE(keychain.save(kOther, "L", Secret::fromText("the new secret"), std::nullopt));
+        // A replacement that can't be written leaves the item it would replace.
+        EXPECT_FALSE(keychain.save(kItem, "L", Secret::fromText("the new secret"), std::nullopt));
         EXPECT_FALSE(keychain.remove(kItem));
     }
     ASSERT_TRUE(items.open(QIODevice::ReadOnly));
     EXPECT_EQ(items.readAll(), before);
     items.close();
-    ASSERT_EQ(reports.size(), 2);
+    ASSERT_EQ(reports.size(), 3);
     for (const auto& line : reports) {
         EXPECT_TRUE(line.startsWith("keychain: couldn't save")) << line.toStdString();
         EXPECT_FALSE(line.contains("the new secret"));

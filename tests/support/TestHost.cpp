@@ -2,7 +2,6 @@
 
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
-#include "media/PlayerModes.h"
 #include "settings/SettingsActions.h"
 #include "platform/LockScreenSpace.h"
 #include "ui/TextMeasurer.h"
@@ -12,7 +11,7 @@
 namespace {
 // Everything the process keeps beyond one host: the measurer in use, the
 // formatters' locale and zone, the log's folder and clock, the lock-screen
-// spaces, the settings hooks table and the player's shared modes.
+// spaces and the settings hooks table.
 // A test starts from the program's defaults and leaves them behind it.
 void resetGlobals() {
     TextMeasurer::install(nullptr);
@@ -22,7 +21,6 @@ void resetGlobals() {
     ScanLog::useClock(nullptr);
     LockScreenSpace::reset();
     SettingsActions::shared() = SettingsActions{};
-    PlayerModes::shared().setModes({});
 }
 }  // namespace
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "media/ActivePlayer.h"
+#include "base/WebEndpoints.h"
 #include "media/MusicSource.h"
+#include "media/PlayerModes.h"
+#include "media/SpotifyLikes.h"
 #include "media/SpotifySource.h"
 #include "platform/SimAppleScript.h"
 #include "platform/SimBrowser.h"
@@ -27,6 +30,14 @@ struct TestMedia : TestPlayers {
     MusicSource musicSource{scripting(), env.clock(), permission(), env.home() + "/Library/Caches"};
     ActivePlayer player{{env.clock(), env.host().runningApplications(), env.host().application(), spotifySource,
                          musicSource, browsers}};
+
+    // The Spotify account and the player modes, on web services nobody set up
+    // (a test that needs them points the endpoints at its own server).
+    QStringList endpointReports;
+    WebEndpoints endpoints{env.defaults(), [this](const QString& line) { endpointReports.append(line); }};
+    SpotifyLikes likes{{env.clock(), env.defaults(), env.host().keychain(), env.host().localDirectory().currentUser(),
+                        env.host().workspace(), endpoints}};
+    PlayerModes modes{{env.clock(), player, spotifySource, musicSource, likes}};
 
     SimBrowser& chrome() { return env.host().appleScript().browser(kChrome); }
     // Chrome runs, granted, with one media-site tab.
