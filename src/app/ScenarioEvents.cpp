@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BrowserSourceScenario.h"
+#include "app/LyricsScenarioEvents.h"
 #include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
@@ -435,6 +436,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.addStateSection(
         [&delegate](QJsonObject& line) { BatteryStateLine::describe(delegate.model(), delegate.power(), line); });
     ShelfScenarioEvents::bind(scenario, delegate, host);
+    LyricsScenarioEvents::bind(scenario, delegate, host);
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });
