@@ -83,10 +83,10 @@ void render(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host
     }
     const auto size =
         pair(scenario, data, "size", view == "lyrics" ? std::pair{430.0, 110.0} : std::pair{1512.0, 982.0},
-             "[width, height] from 1 to 10000");
+             "[width, height] from 1 to 4096");
     if (!size) return;
-    if (!(size->first >= 1 && size->first <= 10000 && size->second >= 1 && size->second <= 10000)) {
-        scenario.badField(kEvent, "size", "[width, height] from 1 to 10000");
+    if (!(size->first >= 1 && size->first <= 4096 && size->second >= 1 && size->second <= 4096)) {
+        scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
         return;
     }
     const auto span = pair(scenario, data, "span", {0.5, 0.95}, "[lower, upper] from 0 to 1");

@@ -82,7 +82,10 @@ ConstellationView::Layout ConstellationView::draw(const QSizeF& size, double now
         if (words[j].start <= now) lit.append(j);
     if (lit.isEmpty()) return layout;
     const int newest = lit.back();
-    const auto progress = [&](int j) { return std::clamp((now - words[j].start) / arrival, 0.0, 1.0); };
+    // Without an arrival time a word is there at once.
+    const auto progress = [&](int j) {
+        return arrival > 0 ? std::clamp((now - words[j].start) / arrival, 0.0, 1.0) : 1.0;
+    };
     const double maxLink = std::min(W, H) * 0.34;
     const QColor grey = Palette::systemGrey();
 

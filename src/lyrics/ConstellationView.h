@@ -32,7 +32,7 @@ public:
     double spanLower = 0;
     double spanUpper = 1;
     std::optional<double> frozenAt;
-    double arrival = 1;  // seconds a new word takes to arrive
+    double arrival = 1;  // seconds a new word takes to arrive; 0 or less: at once
 
     // The numbers the layout is drawn from: a 64-bit linear congruential
     // generator, each draw stepping the state and giving its top 31 bits.

@@ -156,6 +156,15 @@ TEST(ConstellationView, ANewWordArrivesOverTheArrivalTime) {
     EXPECT_EQ(earlier.labelSize, 18);
     EXPECT_NEAR(earlier.labelCentre.y(), earlier.centre.y() + 15, 1e-9);
     EXPECT_NEAR(earlier.labelColour.alphaF(), 0.62, 0.01);
+
+    // Without an arrival time a word is there at once.
+    ConstellationView instant = view;
+    instant.arrival = 0;
+    const auto atOnce = instant.draw(kCanvas, 11);
+    ASSERT_EQ(atOnce.rings.size(), 1);
+    EXPECT_NEAR(atOnce.rings[0].colour.alphaF(), 0.35, 0.01);
+    ASSERT_EQ(atOnce.links.size(), 1);
+    EXPECT_EQ(atOnce.links[0].to, atOnce.stars[1].centre);
 }
 
 TEST(ConstellationView, TheStarIsFourQuadraticPoints) {
