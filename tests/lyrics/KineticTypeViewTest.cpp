@@ -112,14 +112,16 @@ TEST(KineticTypeView, SungWordsBrightenWithinAFifthOfASecond) {
         double now, opacity;
     };
     for (const Case& c : {Case{19.9, 0.3}, Case{20.0, 0.3}, Case{20.1, 0.65}, Case{20.2, 1.0}, Case{25, 1.0}}) {
-        const auto* row = rowOf(view.content(kScreen, c.now), 2);
+        const KineticTypeView::Layout layout = view.content(kScreen, c.now);
+        const auto* row = rowOf(layout, 2);
         ASSERT_TRUE(row);
         ASSERT_EQ(row->words.size(), 2);
         EXPECT_NEAR(row->words[1].colour.alphaF(), c.opacity, 0.01) << c.now;
         EXPECT_EQ(row->words[1].colour.rgb(), QColor(Qt::white).rgb());
     }
     // Other lines are grey.
-    for (const auto& word : rowOf(view.content(kScreen, 22), 1)->words) EXPECT_EQ(word.colour, Palette::systemGrey());
+    const KineticTypeView::Layout later = view.content(kScreen, 22);
+    for (const auto& word : rowOf(later, 1)->words) EXPECT_EQ(word.colour, Palette::systemGrey());
 }
 
 TEST(KineticTypeView, FontAndShadowFollowSungAndGlow) {
@@ -180,7 +182,8 @@ TEST(KineticTypeView, LongLinesTakeAtMostTwoCentredLines) {
     // 46 points at 0.5 a point: 23 a character; the box is 1372 wide.
     const QString words = QStringLiteral("abcdefghij ").repeated(12).trimmed();
     const Lyrics lyrics = Lyrics::make({LyricLine{0, words, 0, {}}}, true, {});
-    const auto* row = rowOf(viewOf(lyrics).content(kScreen, 3), 0);
+    const KineticTypeView::Layout layout = viewOf(lyrics).content(kScreen, 3);
+    const auto* row = rowOf(layout, 0);
     ASSERT_TRUE(row);
     QList<double> tops;
     for (const auto& word : row->words) {
