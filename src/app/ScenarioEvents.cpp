@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/BrowserSourceScenario.h"
 #include "app/PlayerModesScenario.h"
+#include "app/LyricsScenarioEvents.h"
 #include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
@@ -442,6 +443,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
         BatteryStateLine::describeKeepAwake(Caffeinate::of(host.powerAssertions(), host.screenLock()), held, line);
     });
     ShelfScenarioEvents::bind(scenario, delegate, host);
+    LyricsScenarioEvents::bind(scenario, delegate, host);
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         CalendarStateLine::describe(delegate.model(), host.defaults(), line);
     });

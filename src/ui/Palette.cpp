@@ -17,6 +17,11 @@ const QColor& text() {
     return colour;
 }
 
+const QColor& systemGrey() {
+    static const QColor colour(142, 142, 147);
+    return colour;
+}
+
 QColor withOpacity(QColor colour, double opacity) {
     colour.setAlphaF(float(colour.alphaF() * opacity));
     return colour;

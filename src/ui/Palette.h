@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-// The island's three fixed colours (sRGB, opaque), shared by every view drawn
+// The island's fixed colours (sRGB, opaque), shared by every view drawn
 // in it. Secondary text uses `text` at a lower opacity (withOpacity).
 namespace Palette {
 
@@ -12,6 +12,8 @@ const QColor& accent();
 const QColor& failure();
 // Text and symbols.
 const QColor& text();
+// The system grey: lines not being sung and the links between lyric stars.
+const QColor& systemGrey();
 
 // `colour` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor colour, double opacity);

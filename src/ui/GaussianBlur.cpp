@@ -1,0 +1,116 @@
+#include "ui/GaussianBlur.h"
+
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+namespace GaussianBlur {
+
+namespace {
+
+// Beyond this many pixels of standard deviation the picture is worked smaller.
+constexpr double kFinestSigma = 2;
+
+// Adds `weight` × `from` into `into`, `count` floats: the inner loop of both
+// passes, over contiguous memory so the compiler can vectorise it.
+void addWeighted(float* into, const float* from, int count, float weight) {
+    for (int i = 0; i < count; ++i) into[i] += weight * from[i];
+}
+
+}  // namespace
+
+std::vector<float> kernel(double sigma) {
+    if (!(sigma > 0)) return {1.0f};
+    const int taps = int(std::ceil(3 * sigma));
+    std::vector<float> weights(size_t(taps) + 1);
+    double total = 0;
+    for (int k = 0; k <= taps; ++k) {
+        const double weight = std::exp(-0.5 * k * k / (sigma * sigma));
+        weights[size_t(k)] = float(weight);
+        total += k == 0 ? weight : 2 * weight;
+    }
+    for (float& weight : weights) weight = float(weight / total);
+    return weights;
+}
+
+void blur(QImage& image, double sigma) {
+    if (!(sigma > 0) || image.isNull()) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::vector<float> weights = kernel(sigma);
+    const int taps = int(weights.size()) - 1;
+    const int w = image.width(), h = image.height(), rowFloats = 4 * w;
+    // The picture as premultiplied floats, four to a pixel, row after row.
+    std::vector<float> pixels(size_t(rowFloats) * size_t(h)), across(pixels.size(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        float* out = &pixels[size_t(y) * size_t(rowFloats)];
+        for (int x = 0; x < w; ++x) {
+            out[4 * x] = float(qAlpha(line[x]));
+            out[4 * x + 1] = float(qRed(line[x]));
+            out[4 * x + 2] = float(qGreen(line[x]));
+            out[4 * x + 3] = float(qBlue(line[x]));
+        }
+    }
+    // Along the rows: each tap shifts the row by k pixels; what falls outside is transparent.
+    for (int y = 0; y < h; ++y) {
+        const float* in = &pixels[size_t(y) * size_t(rowFloats)];
+        float* out = &across[size_t(y) * size_t(rowFloats)];
+        for (int k = -taps; k <= taps; ++k) {
+            const int from = std::max(0, -k), to = std::min(w, w - k);  // output pixels reached
+            if (from < to)
+                addWeighted(out + 4 * from, in + 4 * (from + k), 4 * (to - from), weights[size_t(std::abs(k))]);
+        }
+    }
+    // Down the columns, a whole row at a time.
+    std::fill(pixels.begin(), pixels.end(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        float* out = &pixels[size_t(y) * size_t(rowFloats)];
+        for (int k = std::max(-taps, -y); k <= std::min(taps, h - 1 - y); ++k)
+            addWeighted(out, &across[size_t(y + k) * size_t(rowFloats)], rowFloats, weights[size_t(std::abs(k))]);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* in = &pixels[size_t(y) * size_t(rowFloats)];
+        for (int x = 0; x < w; ++x) {
+            const auto channel = [&](int c) { return std::clamp(int(in[4 * x + c] + 0.5f), 0, 255); };
+            const int alpha = channel(0);
+            // Premultiplied colour never exceeds its opacity.
+            line[x] =
+                qRgba(std::min(channel(1), alpha), std::min(channel(2), alpha), std::min(channel(3), alpha), alpha);
+        }
+    }
+}
+
+void draw(QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint) {
+    if (!(radius > 0)) {
+        paint(painter);
+        return;
+    }
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double transformScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    const double deviceScale = std::max(1e-3, transformScale * dpr);
+    const double deviceSigma = sigma(radius) * deviceScale;
+    // Pixels of the work image per point of `area`.
+    const double scale = deviceSigma > kFinestSigma ? deviceScale * kFinestSigma / deviceSigma : deviceScale;
+    const QRectF padded = area.adjusted(-reach(radius), -reach(radius), reach(radius), reach(radius));
+    const QSize pixels(std::max(1, int(std::ceil(padded.width() * scale))),
+                       std::max(1, int(std::ceil(padded.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter offscreen(&image);
+        offscreen.setRenderHints(painter.renderHints());
+        offscreen.scale(scale, scale);
+        offscreen.translate(-padded.topLeft());
+        paint(offscreen);
+    }
+    blur(image, sigma(radius) * scale);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(padded.topLeft(), QSizeF(pixels.width() / scale, pixels.height() / scale)), image);
+    painter.restore();
+}
+
+}  // namespace GaussianBlur

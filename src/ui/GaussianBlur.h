@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+// A separable Gaussian blur for the views that soften what they draw (rows of
+// lyrics away from the sung one, glowing and shadowed type). A blur "radius"
+// reads as twice the Gaussian's standard deviation, as it does for the
+// palette glow.
+namespace GaussianBlur {
+
+// The standard deviation of a blur of `radius`.
+inline double sigma(double radius) { return radius > 0 ? radius / 2 : 0; }
+// How far a blur of `radius` spreads what it blurs: three standard deviations.
+inline double reach(double radius) { return 3 * sigma(radius); }
+
+// The normalised weights from the centre tap outwards: ceil(3σ) + 1 of them,
+// the centre counted once and every other tap on both sides. {1} for σ ≤ 0.
+std::vector<float> kernel(double sigma);
+
+// Blurs a premultiplied ARGB32 image in place, along rows then columns; the
+// outside counts as transparent, so a drawing fades out at the image's edges.
+void blur(QImage& image, double sigma);
+
+// Draws what `paint` draws, blurred by `radius` points, through `painter` (its
+// transform, opacity and clip apply). `paint` draws in the painter's
+// coordinates and stays inside `area`; the blur spreads it by reach(radius)
+// around. A radius of 0 or less draws it as it is. Wide blurs are worked at a
+// lower resolution, which loses nothing they would not smooth away.
+void draw(QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint);
+
+}  // namespace GaussianBlur
