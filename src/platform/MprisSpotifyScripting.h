@@ -2,6 +2,9 @@
 
 #include "platform/SpotifyApplicationScripting.h"
 
+#include <QVariant>
+#include <QVariantList>
+
 class MprisPlayers;
 
 // Spotify driven through its MPRIS player ("org.mpris.MediaPlayer2.spotify"):

@@ -18,14 +18,14 @@ namespace {
 
 constexpr double kGlideResponse = 0.32;
 constexpr double kGlideDamping = 1.0;
-constexpr double kFrame = 1.0 / 60;
+constexpr double kGlideFrame = 1.0 / 60;
 // The replaced symbol shrinks to this share of its size as it fades, and the
 // new one grows from it.
 constexpr double kReplaceScale = 0.5;
 // How far (a share of the line's height) a rolling percentage travels.
 constexpr double kRoll = 0.6;
 // A part fainter than this reaches no pixel: the tail of a spring draws nothing.
-constexpr double kInvisible = 1.0 / 255;
+constexpr double kFaintest = 1.0 / 255;
 
 void levelCapsule(QPainter& painter, const QRectF& rect, const QColor& fill) {
     painter.fillPath(ContinuousRect::path(rect, rect.height() / 2), fill);
@@ -98,7 +98,7 @@ LevelHUDView::Transition<int> LevelHUDView::percentAt(const LevelTrail& trail, d
 double LevelHUDView::redrawInterval(const LevelTrail& trail, double t) {
     const auto& steps = trail.steps();
     for (std::size_t i = 1; i < steps.size(); ++i)
-        if (!Easing::springSettled(t - steps[i].at, kGlideResponse, kGlideDamping)) return kFrame;
+        if (!Easing::springSettled(t - steps[i].at, kGlideResponse, kGlideDamping)) return kGlideFrame;
     return 0;
 }
 
@@ -145,7 +145,7 @@ void LevelHUDView::paint(QPainter& painter, const LevelTrail& trail, const QRect
 void LevelHUDView::drawSymbol(QPainter& painter, const Transition<QString>& symbol, QPointF centre) const {
     const Metrics& m = metrics(m_compact);
     const auto one = [&](const QString& name, double scale, double opacity) {
-        if (opacity < kInvisible) return;
+        if (opacity < kFaintest) return;
         painter.save();
         painter.translate(centre);
         painter.scale(scale, scale);
@@ -168,7 +168,7 @@ void LevelHUDView::drawPercent(QPainter& painter, const Transition<int>& percent
     const Metrics& m = metrics(m_compact);
     const QFont font = TextLine::font(painter, m.percentSize, QFont::DemiBold);
     const auto one = [&](int value, double offset, double opacity) {
-        if (opacity < kInvisible) return;
+        if (opacity < kFaintest) return;
         TextLine::draw(painter, frame.translated(0, offset), QString::number(value), font,
                        Palette::withOpacity(Palette::text(), 0.6 * opacity), Qt::AlignRight);
     };
