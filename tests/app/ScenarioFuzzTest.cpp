@@ -26,9 +26,10 @@ namespace {
 
 constexpr std::uint32_t kFirstSeed = 1600;
 constexpr int kRuns = 4;
-// The demo has grown to some 170 steps over 110 s, so a run takes fewer
-// mutations of it than of the first, short demo to stay within CI's time.
-constexpr int kMutationsPerRun = 15;
+// The demo has grown to some 260 steps over 138 s, so a run takes fewer
+// mutations of it than of the first, short demo to stay within CI's time
+// (a run plays about as many demo seconds as when it was shorter).
+constexpr int kMutationsPerRun = 12;
 
 QJsonArray demoEvents() {
     QFile file(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
@@ -162,7 +163,7 @@ std::unique_ptr<QProcess> start(const QString& home, const QByteArray& scenario)
 
 Outcome finish(QProcess& program) {
     Outcome outcome;
-    // Four sanitized programs share what may be two cores: a run of 15
+    // Four sanitized programs share what may be two cores: a run of 12
     // mutations can take two minutes there without anything being stuck.
     outcome.finished = program.waitForFinished(280'000);
     if (!outcome.finished) {
