@@ -28,6 +28,7 @@
 #include "media/MediaController.h"
 #include "media/MusicSource.h"
 #include "media/MusicVolume.h"
+#include "media/PlayerModes.h"
 #include "media/SpotifySource.h"
 #include "app/MediaLyrics.h"
 #include "lyrics/LyricsCache.h"
@@ -137,7 +138,8 @@ AppDelegate::AppDelegate(QObject* parent)
                                defaults(),
                                {Host::current().thumbnailGenerator(), hostClock(), Host::current().fileWorkspace()});
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
-    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
+    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
+                      MediaCards::Controls{m_model, *m_player, PlayerModes::shared()});
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
