@@ -44,7 +44,8 @@ public:
     // The five buttons of a row whose top-left corner is `origin`.
     std::vector<Button> buttons(QPointF origin) const;
 
-    // Draws the row with its top-left corner at `origin`; with `hits` and
+    // Draws the row with its top-left corner at `origin` (a picture of each
+    // look is kept and copied while the painter only moves); with `hits` and
     // `actions`, records each button ("media.shuffle", "media.previous",
     // "media.playPause", "media.next", "media.repeat").
     void paint(QPainter& painter, QPointF origin, HitRegions* hits = nullptr, const Actions* actions = nullptr) const;
@@ -61,6 +62,8 @@ public:
     static constexpr double kTransportOpacity = 0.85;
 
 private:
+    // Draws the five symbols afresh.
+    void drawRow(QPainter& painter, QPointF origin) const;
     // A mode button (`mode(_:isOn:action:)`) and a transport button (`button(_:size:action:turns:)`).
     Button mode(const QString& region, const QString& symbol, bool isOn, double x, double y) const;
     Button button(const QString& region, const QString& symbol, double size, int turns, double x, double y) const;

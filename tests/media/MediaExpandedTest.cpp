@@ -9,6 +9,7 @@
 #include "support/TestTracks.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Palette.h"
+#include "ui/Symbols.h"
 
 #include <QImage>
 
@@ -243,5 +244,39 @@ TEST(TransportControls, FiveButtonsInARowOf122Points) {
         EXPECT_EQ(row[1].size, 12);
         EXPECT_EQ(row[2].size, 15);
         EXPECT_EQ(row[4].size, 9.5);
+    }
+}
+
+// The row is drawn once per look and copied: a copy looks like a fresh drawing.
+TEST(TransportControls, ACopiedRowLooksLikeAFreshDrawing) {
+    PlayerModes::Modes modes;
+    modes.shuffle = true;
+    modes.repeatMode = PlayerModes::RepeatMode::one;
+    const TransportControls row(true, modes);
+    for (const double dpr : {1.0, 2.0}) {
+        const auto frame = [&](bool fresh) {
+            QImage image(QSize(160, 50) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.translate(0.3, 0.6);
+            const QPointF origin(10.4, 12.2);
+            if (fresh) {
+                for (const auto& b : row.buttons(origin))
+                    Symbols::draw(painter, b.symbol, b.frame.center(), b.size, b.colour, QFont::DemiBold);
+            } else {
+                row.paint(painter, origin);
+            }
+            return image;
+        };
+        const QImage fresh = frame(true);
+        const QImage copied = frame(false);
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                if (!ImageChecks::near(ImageChecks::at(fresh, x, y), ImageChecks::at(copied, x, y), 48)) ++differing;
+        EXPECT_LT(differing, 10) << dpr;
+        EXPECT_GT(ImageChecks::count(copied, accent), 10) << "shuffle and repeat are on";
     }
 }
