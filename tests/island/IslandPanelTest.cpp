@@ -26,6 +26,8 @@
 #include "media/SpotifySource.h"
 #include "media/BrowserSource.h"
 #include "support/TestBrowserSource.h"
+#include "media/ArtworkImages.h"
+#include "media/MediaCards.h"
 #include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
 #include "platform/Accessibility.h"
@@ -370,6 +372,43 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
     model.setScrubbing(10.0);
     env.clock().advance(0.1);
     EXPECT_TRUE(model.isHovered());
+}
+
+// A real drag on the card's scrubber: the island stays open while the
+// pointer wanders off with the button held, and closes after the release.
+TEST_F(IslandPanelTest, ADragOnTheScrubberKeepsTheIslandOpenUntilItsRelease) {
+    ArtworkImages images{env.clock()};
+    MediaCards::addTo(cards, images, covers, env.clock(), MediaCards::Controls{model, player, PlayerModes::shared()});
+    auto panel = mainPanel();
+    model.setNowPlaying(track(true));
+    model.setSection(IslandSection::music);
+    moveTo(kOnIsland1);
+    env.clock().advance(1);
+    IslandWidget* view = panel->contentView();
+    ASSERT_TRUE(view);
+    view->grab();
+    const auto* bar = view->view().hits().named("media.scrubber");
+    ASSERT_TRUE(bar);
+    const QPointF at = bar->rect.center();
+    const auto send = [&](QEvent::Type type, QPointF point) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, view->mapToGlobal(point),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, at);
+    ASSERT_TRUE(model.scrubbing());
+    moveTo(kFarAway);
+    send(QEvent::MouseMove, at + QPointF(0, 300));
+    env.clock().advance(2);
+    EXPECT_TRUE(model.isHovered()) << "held open by the drag";
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    send(QEvent::MouseButtonRelease, at + QPointF(0, 300));
+    EXPECT_FALSE(model.scrubbing());
+    moveTo(kFarAway + QPointF(1, 0));
+    env.clock().advance(0.2);
+    EXPECT_FALSE(model.isHovered()) << "the grace period after the release";
 }
 
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
