@@ -124,9 +124,11 @@ TEST_F(DemoScenario, ABrowserTabJoinsAndChromeQuits) {
               chromeTab("browser tab playing")["currentTime"].toDouble());
     EXPECT_TRUE(media["browser tab playing"]["blockedName"].isNull());
     // The tab's thumbnail is its cover: fetched, shown and coloured.
-    for (const auto& state : run.states)
-        if (state["label"] == "browser tab moving")
+    for (const auto& state : run.states) {
+        if (state["label"] == "browser tab moving") {
             EXPECT_TRUE(state["model"]["palette"].isObject()) << "no cover palette for the tab";
+        }
+    }
 
     EXPECT_EQ(media["browser blocks scripts"]["blockedName"], "Chrome");
     EXPECT_TRUE(track("browser blocks scripts")["trackID"].toString().startsWith("browsertab:"));

@@ -180,8 +180,9 @@ TEST(IslandCard, ADragThatLosesItsReleaseIsDroppedWithoutASeek) {
         EXPECT_EQ(island.model.scrubbing(), std::nullopt);
         island.env.clock().runPending();
         EXPECT_TRUE(island.seeks().isEmpty());
-        if (island.model.nowPlaying()->trackID == "spotify:track:a")
+        if (island.model.nowPlaying()->trackID == "spotify:track:a") {
             EXPECT_EQ(island.model.nowPlaying()->position, before);
+        }
     }
 }
 
