@@ -149,7 +149,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_macBattery = std::make_unique<MacBattery>(Host::current().powerSources(), hostClock());
     BandBattery::addTo(m_cards, m_model, *m_macBattery);
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
-    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock());
+    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
+                      MediaCards::Controls{m_model, *m_player, *m_modes});
 }
 
 IslandPanel::Services AppDelegate::panelServices() {

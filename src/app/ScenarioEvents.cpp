@@ -25,7 +25,6 @@
 #include "platform/SimulatedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
-#include "ui/ScrollInput.h"
 #include "widgets/TimerController.h"
 #include "widgets/NotificationController.h"
 #include "widgets/BatteryStateLine.h"
@@ -141,15 +140,73 @@ void scroll(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const
                             .arg(point->y()));
         return;
     }
-    ScrollEvent event;
-    event.deltaY = data["dy"].toDouble();
-    event.hasPreciseDeltas = data["precise"].toBool();
-    event.phase = *phase;
-    event.momentum = data["momentum"].toBool();
-    // A control that takes scrolls (a wheel of digits) keeps it, as the
-    // widget does with a real wheel event; anything else reaches the panel.
-    if (widget->view().hits().scroll(*point, ScrollInput::of(event))) return;
-    panel->scrollWheel(event);
+    if (data.contains("inverted") && !data["inverted"].isBool())
+        return scenario.badField("scroll", "inverted", "true or false");
+    // A wheel event as the desktop delivers it: points for a trackpad,
+    // notches of 120 for a wheel with line steps.
+    const double dy = data["dy"].toDouble();
+    const bool precise = data["precise"].toBool();
+    const QPoint pixels = precise ? QPoint(0, int(std::lround(dy))) : QPoint();
+    const QPoint angle = precise ? QPoint() : QPoint(0, int(std::lround(dy * 120)));
+    const Qt::ScrollPhase qtPhase = data["momentum"].toBool()               ? Qt::ScrollMomentum
+                                    : *phase == ScrollEvent::Phase::began   ? Qt::ScrollBegin
+                                    : *phase == ScrollEvent::Phase::changed ? Qt::ScrollUpdate
+                                    : *phase == ScrollEvent::Phase::ended || *phase == ScrollEvent::Phase::cancelled
+                                        ? Qt::ScrollEnd
+                                        : Qt::NoScrollPhase;
+    const auto wheel = [&](QWidget* receiver, QPointF at) {
+        QWheelEvent event(at, widget->mapToGlobal(*point), pixels, angle, Qt::NoButton, Qt::NoModifier, qtPhase,
+                          data["inverted"].toBool());
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(receiver, &event);
+        return event.isAccepted();
+    };
+    // A control that takes scrolls (a wheel of digits) keeps it; anything
+    // else goes on to the window, which hands it to the panel.
+    if (wheel(widget, *point)) return;
+    if (QWidget* window = widget->parentWidget()) wheel(window, widget->mapTo(window, *point));
+}
+
+// The point at a fraction of a region's width, or none (reported).
+std::optional<QPointF> across(ScenarioPlayer& scenario, const QString& event, IslandWidget& widget,
+                              const QJsonObject& data, const QString& field) {
+    const double f = data[field].toDouble(-1);
+    if (!data[field].isDouble() || f < 0 || f > 1) {
+        scenario.badField(event, field, "a fraction from 0 to 1");
+        return std::nullopt;
+    }
+    QJsonObject at{{"region", data["region"]}, {"x", f}};
+    return pointIn(scenario, event, widget, at, true);
+}
+
+void mouse(IslandWidget& widget, QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, widget.mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// {"display", "region", "from", "to", "hold"}: a press at one fraction of
+// the region, a move to the other, and the release unless held.
+void slide(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
+    IslandWidget* widget = drawnIsland(panelFor(delegate, data), clock);
+    if (!widget) return scenario.badField("slide", "display", "a display with an island");
+    if (data.contains("hold") && !data["hold"].isBool()) return scenario.badField("slide", "hold", "true or false");
+    const auto from = across(scenario, "slide", *widget, data, "from");
+    if (!from) return;
+    const auto to = across(scenario, "slide", *widget, data, "to");
+    if (!to) return;
+    mouse(*widget, QEvent::MouseButtonPress, *from, Qt::LeftButton);
+    mouse(*widget, QEvent::MouseMove, *to, Qt::LeftButton);
+    if (!data["hold"].toBool()) mouse(*widget, QEvent::MouseButtonRelease, *to, Qt::NoButton);
+}
+
+// {"display"}: the island's window loses the mouse in the middle of a drag.
+void slideCancel(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
+    IslandPanel* panel = panelFor(delegate, data);
+    IslandWidget* widget = panel ? panel->contentView() : nullptr;
+    if (!widget) return scenario.badField("slideCancel", "display", "a display with an island");
+    QEvent lost(QEvent::UngrabMouse);
+    QCoreApplication::sendEvent(widget, &lost);
 }
 
 void hook(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
@@ -412,6 +469,8 @@ void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObjec
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
     scenario.on("tap", [&](const QJsonObject& data) { tap(scenario, delegate, host.clock(), data); });
     scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
+    scenario.on("slide", [&](const QJsonObject& data) { slide(scenario, delegate, host.clock(), data); });
+    scenario.on("slideCancel", [&](const QJsonObject& data) { slideCancel(scenario, delegate, data); });
     scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
     scenario.on("nowPlaying", [&](const QJsonObject& data) { nowPlaying(scenario, delegate, host.clock(), data); });
     scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, host, data); });

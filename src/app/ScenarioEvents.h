@@ -12,8 +12,12 @@ class SimulatedHost;
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
 //                clicks a named hit region of that display's island as drawn now;
 //   "scroll"     {"display", "region" or "x"/"y" (points in the panel, from its top
-//                left), "dy", "precise", "phase", "momentum"} scrolls over the island:
-//                a region that takes scrolls (a digit wheel) gets it, else the panel;
+//                left), "dy", "precise", "phase", "momentum", "inverted"} scrolls over
+//                the island as a wheel event: a region that takes scrolls (a digit
+//                wheel) gets it, else the window and its panel;
+//   "slide"      {"display", "region", "from", "to" (fractions across it), "hold"}
+//                presses at one fraction, moves to the other and releases unless held;
+//   "slideCancel" {"display"} makes the island's window lose the mouse mid-drag;
 //   "section"    {"section"} picks the hovered tab by its raw value;
 //   "hook"       {"name", "value", "display"} calls one settings hook, as the
 //                settings window does (switches take "value", actions nothing);

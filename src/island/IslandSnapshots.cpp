@@ -46,7 +46,7 @@ QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const H
     }
     QJsonArray regions;
     for (const auto& region : hits.regions())
-        regions.append(QJsonObject{{"name", region.name}, {"rect", array(region.rect)}});
+        regions.append(QJsonObject{{"name", region.name}, {"rect", array(region.rect)}, {"tooltip", region.tooltip}});
     return {{"display", qint64(display)}, {"step", step}, {"texts", drawn}, {"hits", regions}};
 }
 

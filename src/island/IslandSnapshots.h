@@ -16,7 +16,8 @@ class UserDefaults;
 //   "snapshot"  renders the island of every screen at that moment to
 //               <output>/island-<display>-<step>.png (step counts snapshots from 0),
 //               with island-<display>-<step>.json beside it: every text drawn
-//               (text, rect, pointSize, weight, opacity) and every hit region;
+//               (text, rect, pointSize, weight, opacity) and every hit region
+//               (name, rect, tooltip);
 //   "hover"     puts the pointer over the island of {"display": id} (the first screen without one);
 //   "unhover"   takes it away;
 //   "phase"     sets the face-scan phase: {"phase": "scanning" | "enrolling" | "recognized" |

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <set>
+#include <utility>
 
 IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
                            const CardPainters& cards, QWidget* parent)
@@ -28,6 +29,7 @@ IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optiona
 }
 
 IslandWidget::~IslandWidget() {
+    cancelDrag();
     m_frames.cancel();
     for (auto& [interval, timer] : m_parts) timer.cancel();
 }
@@ -149,11 +151,51 @@ void IslandWidget::moveParts(double interval) {
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_view.hits().click(event->position())) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (auto drag = m_view.hits().dragAt(event->position())) {
+        // A press the window never released (it lost the mouse unnoticed) ends first.
+        cancelDrag();
+        m_drag = std::move(drag);
+        if (m_drag->press) m_drag->press(event->position());
+        event->accept();
+        return;
+    }
+    if (m_view.hits().click(event->position())) {
         event->accept();
         return;
     }
     event->ignore();
+}
+
+void IslandWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_drag) return event->ignore();
+    // Copied: the handler may end the drag.
+    const auto move = m_drag->move;
+    if (move) move(event->position());
+    event->accept();
+}
+
+// The release also goes on to the window, which gives up the keyboard.
+void IslandWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_drag) {
+        const auto release = std::exchange(m_drag, std::nullopt)->release;
+        if (release) release(event->position());
+    }
+    event->ignore();
+}
+
+void IslandWidget::cancelDrag() {
+    if (!m_drag) return;
+    const auto cancel = std::exchange(m_drag, std::nullopt)->cancel;
+    if (cancel) cancel();
+}
+
+void IslandWidget::hideEvent(QHideEvent* event) {
+    cancelDrag();
+    QWidget::hideEvent(event);
 }
 
 // A scroll over a control that takes scrolls (a wheel of digits) stays with
@@ -167,6 +209,8 @@ void IslandWidget::wheelEvent(QWheelEvent* event) {
 }
 
 bool IslandWidget::event(QEvent* event) {
+    // The window lost the mouse in the middle of a drag: no release will come.
+    if (event->type() == QEvent::UngrabMouse) cancelDrag();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = m_view.hits().tooltip(help->pos());

@@ -6,12 +6,16 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 // The widget an island panel (or the settings preview) hosts: it draws an
 // IslandView at the clock's present moment, redraws when the model, the
 // presentation or a registered view changes, asks for frames while an
 // animation runs, and hands clicks and tooltips to the regions of the last
-// frame. Its background is clear; only the island is drawn.
+// frame. A press on a region that takes drags follows the pointer until
+// the release; a drag whose release never comes (the window lost the mouse,
+// was hidden or went away) is cancelled. Its background is clear; only the
+// island is drawn.
 class UserDefaults;
 
 class IslandWidget : public QWidget {
@@ -29,6 +33,10 @@ public:
     void followSettings(const UserDefaults& defaults);
     // The island's outline as drawn at the host clock's present moment.
     QPainterPath outline() const;
+    // Whether a drag runs from a press on the island.
+    bool isDragging() const { return m_drag.has_value(); }
+    // Ends the drag under way without its release.
+    void cancelDrag();
 
 signals:
     // The island may have moved or changed shape: the model or the island's
@@ -38,6 +46,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -61,4 +72,5 @@ private:
     QRect m_drawn;  // where the island was last drawn or asked to be
     double m_frameInterval = 0;
     std::map<double, TimerHandle> m_parts;
+    std::optional<HitRegions::Drag> m_drag;
 };

@@ -130,6 +130,14 @@ void ActivePlayer::next() {
     }
 }
 
+void ActivePlayer::seek(double seconds) {
+    switch (current()) {
+    case Player::spotify: m_services.spotify.seek(seconds); break;
+    case Player::music: m_services.music.seek(seconds); break;
+    case Player::browser: m_services.browsers.seek(seconds); break;
+    }
+}
+
 std::optional<ActivePlayer::VolumeChange> ActivePlayer::changeVolume(int delta) {
     switch (current()) {
     case Player::browser: {

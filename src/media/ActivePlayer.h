@@ -61,6 +61,8 @@ public:
     void playPause();
     void previous();
     void next();
+    // Moves the current player to `seconds` into the track.
+    void seek(double seconds);
 
     struct VolumeChange {
         int level = 0;  // 0 to 100

@@ -1,12 +1,20 @@
 #include "media/MediaCards.h"
 
+#include "media/ActivePlayer.h"
 #include "media/Artwork.h"
 #include "media/MediaPill.h"
+#include "media/PlayerModes.h"
 #include "model/CardRegistry.h"
+#include "model/CoverFlip.h"
+#include "model/IslandModel.h"
+#include "platform/Clock.h"
 #include "ui/HitRegions.h"
 
-MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverFlip& flip, Clock& clock) {
-    auto* media = new MediaCards(cards, covers, flip, clock, cards.lifetime());
+#include <QPointer>
+
+MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverFlip& flip, Clock& clock,
+                              std::optional<Controls> controls) {
+    auto* media = new MediaCards(cards, covers, flip, clock, controls, cards.lifetime());
     cards.addCard(
         IslandContent::Kind::pill,
         [media](QPainter& painter, const IslandContent::Payload& payload, const QRectF& slot,
@@ -28,15 +36,140 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
                 motions.push_back({m.rect, m.interval});
             return motions;
         });
+    cards.addCard(
+        IslandContent::Kind::expanded,
+        [media](QPainter& painter, const IslandContent::Payload& payload, const QRectF& slot,
+                const NotchGeometry& notch, double t, HitRegions* hits) {
+            const auto& expanded = std::get<IslandContent::Expanded>(payload);
+            Artwork& cover = media->cardCover(expanded.showingLyrics);
+            cover.setShown(true);
+            cover.setUrl(expanded.track.artworkURL);
+            const MediaExpanded::Actions actions = media->actions(expanded.track);
+            media->card(expanded, notch).paint(painter, slot, t, hits, &actions);
+        },
+        // The scrubber's repaint and the gliding title run only while the card shows.
+        [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double) {
+            std::vector<CardRegistry::Motion> motions;
+            for (const auto& m : media->card(std::get<IslandContent::Expanded>(payload), notch).motions(slot))
+                motions.push_back({m.rect, m.interval});
+            return motions;
+        });
     return media;
 }
 
-MediaCards::MediaCards(CardRegistry& cards, ArtworkImages& covers, CoverFlip& flip, Clock& clock, QObject* parent)
+MediaCards::MediaCards(CardRegistry& cards, ArtworkImages& covers, CoverFlip& flip, Clock& clock,
+                       std::optional<Controls> controls, QObject* parent)
     : QObject(parent),
+      m_flip(flip),
+      m_clock(clock),
+      m_controls(controls),
       m_notchedCover(new Artwork(std::nullopt, MediaPill::kNotchedCoverSide, MediaPill::kCoverRadius, true, covers,
                                  flip, clock, this)),
       m_cover(
-          new Artwork(std::nullopt, MediaPill::kCoverSide, MediaPill::kCoverRadius, true, covers, flip, clock, this)) {
-    for (Artwork* view : {m_notchedCover, m_cover})
+          new Artwork(std::nullopt, MediaPill::kCoverSide, MediaPill::kCoverRadius, true, covers, flip, clock, this)),
+      m_cardCover(new Artwork(std::nullopt, MediaExpanded::coverSide(false), MediaExpanded::coverRadius(false), true,
+                              covers, flip, clock, this)),
+      m_lyricsCardCover(new Artwork(std::nullopt, MediaExpanded::coverSide(true), MediaExpanded::coverRadius(true),
+                                    true, covers, flip, clock, this)) {
+    for (Artwork* view : {m_notchedCover, m_cover, m_cardCover, m_lyricsCardCover})
         connect(view, &Artwork::changed, this, [&cards] { cards.redraw(); });
+    if (!m_controls) return;
+    connect(&m_controls->model, &IslandModel::changed, this, [this] { followModel(); });
+    connect(&m_controls->modes, &PlayerModes::modesChanged, this, [&cards] { cards.redraw(); });
+}
+
+MediaExpanded MediaCards::card(const IslandContent::Expanded& payload, const NotchGeometry& notch) const {
+    std::optional<double> scrubbing;
+    PlayerModes::Modes modes;
+    if (m_controls) {
+        scrubbing = m_controls->model.scrubbing();
+        modes = m_controls->modes.modes();
+    }
+    return MediaExpanded(payload.track, payload.lyrics, payload.showingLyrics,
+                         MediaExpanded::canShowLyrics(payload.lyrics), scrubbing, modes, notch,
+                         cardCover(payload.showingLyrics));
+}
+
+MediaExpanded::Actions MediaCards::actions(const NowPlaying& track) {
+    if (!m_controls) return {};
+    const QPointer<MediaCards> self(this);
+    IslandModel& model = m_controls->model;
+    PlayerModes& modes = m_controls->modes;
+    const QString id = track.trackID;
+    MediaExpanded::Actions a;
+    a.toggleLyrics = [&model] { model.setShowsLyrics(!model.showsLyrics()); };
+    a.toggleFavourite = [&modes] { modes.toggleFavourite(); };
+    a.transport.toggleShuffle = [&modes] { modes.toggleShuffle(); };
+    a.transport.cycleRepeat = [&modes] { modes.cycleRepeat(); };
+    a.transport.transport = [self](TransportControls::Command command, int turns) {
+        if (self) self->transport(command, turns);
+    };
+    a.scrubber.pressed = [self, id](double target) {
+        if (self) self->pressed(id, target);
+    };
+    a.scrubber.moved = [self, id](double target) {
+        if (self) self->moved(id, target);
+    };
+    a.scrubber.released = [self, id](double target) {
+        if (self) self->released(id, target);
+    };
+    a.scrubber.abandoned = [self] {
+        if (self) self->abandon();
+    };
+    return a;
+}
+
+// A skip announces which way the cover is to turn before the player hears
+// of it, so the change it causes turns the right way; play or pause never does.
+void MediaCards::transport(TransportControls::Command command, int turns) {
+    if (turns != 0) m_flip.expected = CoverFlip::Expectation{turns, m_clock.now()};
+    ActivePlayer& player = m_controls->player;
+    player.control([&player, command] {
+        switch (command) {
+        case TransportControls::Command::previous: player.previous(); break;
+        case TransportControls::Command::playPause: player.playPause(); break;
+        case TransportControls::Command::next: player.next(); break;
+        }
+    });
+}
+
+void MediaCards::pressed(const QString& trackID, double target) {
+    m_dragTrack = trackID;
+    m_controls->model.setScrubbing(target);
+}
+
+// A move after the drag was dropped changes nothing; only a new press starts one.
+void MediaCards::moved(const QString& trackID, double target) {
+    if (m_dragTrack != trackID) return;
+    m_controls->model.setScrubbing(target);
+}
+
+void MediaCards::released(const QString& trackID, double target) {
+    if (m_dragTrack != trackID) return;
+    m_dragTrack.reset();
+    IslandModel& model = m_controls->model;
+    model.setScrubbing(std::nullopt);
+    // The player is chosen when the seek runs, not now.
+    ActivePlayer& player = m_controls->player;
+    player.control([&player, target] { player.seek(target); });
+    // The bar, the times and the lyrics jump to the target without waiting for the player.
+    if (auto track = model.nowPlaying()) {
+        track->position = target;
+        track->anchoredAt = m_clock.now();
+        model.setNowPlaying(track);
+    }
+}
+
+void MediaCards::abandon() {
+    if (!m_dragTrack) return;
+    m_dragTrack.reset();
+    m_controls->model.setScrubbing(std::nullopt);
+}
+
+void MediaCards::followModel() {
+    if (!m_dragTrack) return;
+    const IslandModel& model = m_controls->model;
+    const IslandContent shown = model.content(model.isHovered());
+    const auto* card = shown.as<IslandContent::Expanded>();
+    if (!card || card->track.trackID != *m_dragTrack) abandon();
 }

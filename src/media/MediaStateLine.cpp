@@ -39,6 +39,8 @@ void describe(const IslandModel& model, const ActivePlayer& player, const CoverF
     } else {
         modelPart["nowPlaying"] = QJsonValue::Null;
     }
+    const auto scrubbing = model.scrubbing();
+    modelPart["scrubbing"] = scrubbing ? QJsonValue(*scrubbing) : QJsonValue::Null;
     line["model"] = modelPart;
 
     QJsonObject media = line["media"].toObject();

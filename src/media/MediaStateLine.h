@@ -9,7 +9,8 @@ class IslandModel;
 
 // Media playback's part of a scenario's state lines: "model.nowPlaying"
 // (null, or {trackID, title, artist, album, duration, isPlaying, position
-// (live, now), player, artworkURL}), "media.following" (the followed player's
+// (live, now), player, artworkURL}), "model.scrubbing" (the position being
+// dragged on the scrubber, or null), "media.following" (the followed player's
 // name) and "media.coverFlip" {direction, running}. Keeps what other sections
 // wrote into "model" and "media".
 namespace MediaStateLine {

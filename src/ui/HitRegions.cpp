@@ -21,6 +21,11 @@ bool HitRegions::click(QPointF point) const {
     return true;
 }
 
+std::optional<HitRegions::Drag> HitRegions::dragAt(QPointF point) const {
+    const Region* region = at(point);
+    return region ? region->drag : std::nullopt;
+}
+
 bool HitRegions::scroll(QPointF point, const ScrollInput& input) const {
     for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it)
         if (it->scroll && it->rect.contains(point)) {

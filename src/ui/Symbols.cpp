@@ -400,6 +400,117 @@ void earbuds(const Ink& ink) {
     }
 }
 
+// A speech bubble with a tail at its lower left and two quotation marks
+// inside: lyrics.
+void quoteBubble(const Ink& ink, bool filled) {
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(-0.44, -0.36, 0.88, 0.62), 0.22, 0.22);
+    QPainterPath tail;
+    tail.moveTo(-0.26, 0.2);
+    tail.lineTo(-0.34, 0.44);
+    tail.lineTo(-0.06, 0.24);
+    tail.closeSubpath();
+    bubble = bubble.united(tail);
+    QPainterPath marks;
+    for (const double x : {-0.14, 0.1}) {
+        marks.addEllipse(QPointF(x, -0.08), 0.07, 0.07);
+        marks.moveTo(x + 0.07, -0.08);
+        marks.quadTo(x + 0.07, 0.06, x - 0.03, 0.1);
+    }
+    if (filled) {
+        ink.fill(bubble);
+        // The marks are cut out in the island's black.
+        const Ink cut{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line};
+        cut.fill(marks);
+        cut.stroke(marks, 0.6);
+    } else {
+        ink.stroke(bubble);
+        ink.fill(marks);
+        ink.stroke(marks, 0.6);
+    }
+}
+
+// A five-pointed star: the favourite.
+void star(const Ink& ink, bool filled) {
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const double r = i % 2 == 0 ? 0.48 : 0.2;
+        const QPointF point(r * std::cos(a), 0.04 + r * std::sin(a));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    if (filled) ink.fill(path);
+    ink.stroke(path, 0.9);
+}
+
+// An arrow head at `tip` pointing along (dx, dy).
+QPainterPath arrowHead(QPointF tip, double dx, double dy) {
+    const double size = 0.13;
+    QPainterPath head;
+    head.moveTo(tip.x() - size * dx - size * dy, tip.y() - size * dy + size * dx);
+    head.lineTo(tip);
+    head.lineTo(tip.x() - size * dx + size * dy, tip.y() - size * dy - size * dx);
+    return head;
+}
+
+// Two crossing arrows to the right: shuffle.
+void shuffle(const Ink& ink) {
+    QPainterPath lines;
+    lines.moveTo(-0.44, -0.24);
+    lines.lineTo(-0.2, -0.24);
+    lines.cubicTo(0.02, -0.24, 0.02, 0.24, 0.24, 0.24);
+    lines.lineTo(0.42, 0.24);
+    lines.moveTo(-0.44, 0.24);
+    lines.lineTo(-0.2, 0.24);
+    lines.cubicTo(0.02, 0.24, 0.02, -0.24, 0.24, -0.24);
+    lines.lineTo(0.42, -0.24);
+    lines.addPath(arrowHead(QPointF(0.44, -0.24), 1, 0));
+    lines.addPath(arrowHead(QPointF(0.44, 0.24), 1, 0));
+    ink.stroke(lines);
+}
+
+// A loop of two arrows: repeat; with a small "1" inside for one song.
+void repeat(const Ink& ink, bool one) {
+    QPainterPath loop;
+    loop.moveTo(-0.42, 0.04);
+    loop.lineTo(-0.42, -0.06);
+    loop.quadTo(-0.42, -0.22, -0.26, -0.22);
+    loop.lineTo(0.4, -0.22);
+    loop.addPath(arrowHead(QPointF(0.42, -0.22), 1, 0));
+    loop.moveTo(0.42, -0.04);
+    loop.lineTo(0.42, 0.06);
+    loop.quadTo(0.42, 0.22, 0.26, 0.22);
+    loop.lineTo(-0.4, 0.22);
+    loop.addPath(arrowHead(QPointF(-0.42, 0.22), -1, 0));
+    ink.stroke(loop);
+    if (one) {
+        QPainterPath digit;
+        digit.moveTo(-0.05, -0.06);
+        digit.lineTo(0.02, -0.11);
+        digit.lineTo(0.02, 0.11);
+        ink.stroke(digit, 0.7);
+    }
+}
+
+// Two filled triangles pointing the same way: skip back (-1) or forward (1).
+void skip(const Ink& ink, double direction) {
+    QPainterPath triangles;
+    for (const double start : {-0.44, 0.0}) {
+        const double base = direction > 0 ? start : -start;
+        const double tip = base + 0.44 * direction;
+        triangles.moveTo(base, -0.3);
+        triangles.lineTo(tip, 0);
+        triangles.lineTo(base, 0.3);
+        triangles.closeSubpath();
+    }
+    ink.fill(triangles);
+    ink.stroke(triangles, 0.4);
+}
+
 using Drawing = std::function<void(const Ink&)>;
 
 const QHash<QString, Drawing>& drawings() {
@@ -448,6 +559,15 @@ const QHash<QString, Drawing>& drawings() {
         {"beats.fitpro", earbuds},
         {"beats.studiobuds", earbuds},
         {"beats.earphones", earbuds},
+        {"quote.bubble", [](const Ink& ink) { quoteBubble(ink, false); }},
+        {"quote.bubble.fill", [](const Ink& ink) { quoteBubble(ink, true); }},
+        {"star", [](const Ink& ink) { star(ink, false); }},
+        {"star.fill", [](const Ink& ink) { star(ink, true); }},
+        {"shuffle", shuffle},
+        {"repeat", [](const Ink& ink) { repeat(ink, false); }},
+        {"repeat.1", [](const Ink& ink) { repeat(ink, true); }},
+        {"backward.fill", [](const Ink& ink) { skip(ink, -1); }},
+        {"forward.fill", [](const Ink& ink) { skip(ink, 1); }},
     };
     return table;
 }

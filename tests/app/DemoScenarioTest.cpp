@@ -321,3 +321,79 @@ TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
         return texts.contains("80%") && !texts.contains("95%");
     })) << "the band's snapshot with the Mac's level";
 }
+
+TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
+    QMap<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const auto model = [&](const char* label) { return states[label]["model"].toObject(); };
+    const auto content = [&](const char* label) {
+        return model(label)["islands"].toArray().first().toObject()["content"].toString();
+    };
+    const auto position = [&](const char* label) {
+        return model(label)["nowPlaying"].toObject()["position"].toDouble();
+    };
+
+    // A tap on the card's next button: the next song, its cover turning forwards.
+    EXPECT_EQ(model("card next track")["nowPlaying"].toObject()["title"], "Slow River");
+    EXPECT_EQ(states["card next track"]["media"].toObject()["coverFlip"].toObject(),
+              (QJsonObject{{"direction", 1}, {"running", true}}));
+
+    // A scroll over the card: Spotify's level, then the level card once the pointer leaves.
+    const QJsonObject level = states["card volume"]["level"].toObject();
+    EXPECT_EQ(level["kind"], "music");
+    EXPECT_EQ(level["app"], "Spotify");
+    EXPECT_NEAR(level["value"].toDouble(), 0.52, 1e-6);
+    EXPECT_EQ(content("card volume"), "expanded");
+    EXPECT_EQ(content("music level"), "level");
+
+    // A held slide holds the island on the dragged place; a lost one lets go without a seek.
+    EXPECT_EQ(content("details card"), "expanded");
+    EXPECT_FALSE(model("details card")["showsLyrics"].toBool()) << "the cover switched the lyrics off";
+    EXPECT_NEAR(model("scrubbing")["scrubbing"].toDouble(), 78, 1e-6);
+    EXPECT_EQ(content("scrubbing"), "expanded");
+    EXPECT_TRUE(model("slide lost")["scrubbing"].isNull());
+    EXPECT_LT(position("slide lost"), 50) << "no seek";
+    EXPECT_NEAR(position("seeked"), 156, 0.1);
+    EXPECT_TRUE(model("seeked")["scrubbing"].isNull());
+    EXPECT_TRUE(model("playing")["showsLyrics"].toBool()) << "switched back on, so the next run starts the same";
+
+    // The snapshots: the card's details, scrubber times moving on, the transport row, tooltips.
+    std::vector<QJsonObject> cards;
+    for (int step = 0;; ++step) {
+        QFile file(QStringLiteral("%1/island-1-%2.json").arg(run.out).arg(step));
+        if (!file.open(QIODevice::ReadOnly)) break;
+        const QJsonObject drawn = QJsonDocument::fromJson(file.readAll()).object();
+        for (const auto& hit : drawn["hits"].toArray())
+            if (hit.toObject()["name"] == "media.scrubber") cards.push_back(drawn);
+    }
+    const auto texts = [](const QJsonObject& drawn) {
+        QStringList all;
+        for (const auto& text : drawn["texts"].toArray())
+            all.append(text.toObject()["full"].toString(text.toObject()["text"].toString()));
+        return all;
+    };
+    const auto tooltip = [](const QJsonObject& drawn, const QString& name) {
+        for (const auto& hit : drawn["hits"].toArray())
+            if (hit.toObject()["name"] == name) return hit.toObject()["tooltip"].toString();
+        return QStringLiteral("(none)");
+    };
+    bool music = false, details = false, moved = false, dragged = false;
+    for (const auto& drawn : cards) {
+        const QStringList t = texts(drawn);
+        if (t.contains("First Song") && t.contains("Debut")) {
+            music = true;
+            EXPECT_EQ(tooltip(drawn, "media.cover"), "No lyrics for this track");
+            EXPECT_EQ(tooltip(drawn, "media.next"), "");
+        }
+        if (t.contains("The Harbour Lights") && t.contains("Coastlines")) {
+            details = true;
+            EXPECT_EQ(tooltip(drawn, "media.cover"), "Show lyrics");
+        }
+        if (t.contains("0:43") && t.contains("Coastlines")) moved = true;
+        if (t.contains("1:18")) dragged = true;
+    }
+    EXPECT_TRUE(music) << "the Music card";
+    EXPECT_TRUE(details) << "the long track's details";
+    EXPECT_TRUE(moved) << "the scrubber's time moved on between snapshots";
+    EXPECT_TRUE(dragged) << "the held slide's place";
+}

@@ -7,6 +7,8 @@
 #include "island/IslandPanel.h"
 #include "platform/Application.h"
 #include "platform/ScenarioPlayer.h"
+#include "platform/SimPlayer.h"
+#include "model/IslandModel.h"
 #include "support/TestHost.h"
 
 #include <QEventLoop>
@@ -264,4 +266,50 @@ TEST(ScenarioEvents, AScrollOverADigitWheelStepsItAndATapStartsAPreset) {
     stage.play(R"({"event": "tap", "region": "timer.preset.10"})");
     ASSERT_TRUE(stage.delegate.model().timer());
     EXPECT_EQ(stage.delegate.model().timer()->total, 600);
+}
+
+TEST(ScenarioEvents, SlidesOnTheScrubberSeekOrAreLostAndScrollsReachThePanelAsWheelEvents) {
+    Stage stage;
+    stage.play(R"({"event": "launch", "app": "com.spotify.client"},
+                  {"event": "permission", "app": "com.spotify.client", "answer": "granted"},
+                  {"event": "queue", "player": "spotify", "tracks": [{"id": "spotify:track:a", "title": "A",
+                   "artist": "Band", "duration": 200}]},
+                  {"event": "play", "player": "spotify"})");
+    stage.hover();
+    stage.play(R"({"event": "section", "section": "music"})");
+    IslandModel& model = stage.delegate.model();
+    ASSERT_TRUE(model.nowPlaying());
+    SimPlayer& spotify = stage.env.host().playerScripting().spotifyPlayer();
+    const auto seeks = [&] { return spotify.writes().filter("setPlayerPosition"); };
+
+    // Held: the drag stays under way, then the window loses the mouse.
+    stage.reports.clear();
+    ASSERT_TRUE(stage.player.loadJson(
+        R"({"events": [{"event": "slide", "display": 1, "region": "media.scrubber", "from": 0.5, "to": 0.25, "hold": true}]})"));
+    stage.player.start();
+    stage.env.clock().advance(0.1);
+    EXPECT_TRUE(stage.reports.isEmpty()) << stage.reports.join("\n").toStdString();
+    EXPECT_EQ(model.scrubbing(), std::optional(50.0));
+    stage.play(R"({"event": "slideCancel", "display": 1})");
+    EXPECT_EQ(model.scrubbing(), std::nullopt);
+    EXPECT_TRUE(seeks().isEmpty());
+
+    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 0.1, "to": 0.5})");
+    EXPECT_EQ(seeks(), QStringList{"setPlayerPosition 100"});
+
+    // Over the card the scroll goes on to the panel: the player's volume,
+    // following the fingers whatever the natural-scrolling setting.
+    spotify.setVolume(50);
+    stage.play(R"({"event": "scroll", "region": "media.card", "dy": 8, "precise": true})");
+    EXPECT_EQ(spotify.volume(), 52);
+    stage.play(R"({"event": "scroll", "region": "media.card", "dy": 12, "precise": true, "inverted": true})");
+    EXPECT_EQ(spotify.volume(), 49);
+
+    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 2, "to": 0.5},
+                  {"event": "slide", "region": "media.scrubber", "from": 0.5, "to": 0.5, "hold": "yes"},
+                  {"event": "scroll", "region": "media.card", "dy": 1, "inverted": 1})");
+    EXPECT_EQ(stage.reports, (QStringList{"scenario: \"slide\" needs \"from\": a fraction from 0 to 1 — skipped",
+                                          "scenario: \"slide\" needs \"hold\": true or false — skipped",
+                                          "scenario: \"scroll\" needs \"inverted\": true or false — skipped"}));
+    EXPECT_EQ(seeks().size(), 1);
 }

@@ -26,11 +26,15 @@
 #include "media/SpotifySource.h"
 #include "media/BrowserSource.h"
 #include "support/TestBrowserSource.h"
+#include "media/ArtworkImages.h"
+#include "media/MediaCards.h"
 #include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
 #include "base/WebEndpoints.h"
 #include "platform/Accessibility.h"
+#include "platform/AppleEvents.h"
+#include "platform/SimPlayer.h"
 #include "platform/Pointer.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/ScreenLock.h"
@@ -386,6 +390,43 @@ TEST_F(IslandPanelTest, AScrubberDragHoldsTheHover) {
     EXPECT_TRUE(model.isHovered());
 }
 
+// A real drag on the card's scrubber: the island stays open while the
+// pointer wanders off with the button held, and closes after the release.
+TEST_F(IslandPanelTest, ADragOnTheScrubberKeepsTheIslandOpenUntilItsRelease) {
+    ArtworkImages images{env.clock()};
+    MediaCards::addTo(cards, images, covers, env.clock(), MediaCards::Controls{model, player, modes});
+    auto panel = mainPanel();
+    model.setNowPlaying(track(true));
+    model.setSection(IslandSection::music);
+    moveTo(kOnIsland1);
+    env.clock().advance(1);
+    IslandWidget* view = panel->contentView();
+    ASSERT_TRUE(view);
+    view->grab();
+    const auto* bar = view->view().hits().named("media.scrubber");
+    ASSERT_TRUE(bar);
+    const QPointF at = bar->rect.center();
+    const auto send = [&](QEvent::Type type, QPointF point) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, view->mapToGlobal(point),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, at);
+    ASSERT_TRUE(model.scrubbing());
+    moveTo(kFarAway);
+    send(QEvent::MouseMove, at + QPointF(0, 300));
+    env.clock().advance(2);
+    EXPECT_TRUE(model.isHovered()) << "held open by the drag";
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    send(QEvent::MouseButtonRelease, at + QPointF(0, 300));
+    EXPECT_FALSE(model.scrubbing());
+    moveTo(kFarAway + QPointF(1, 0));
+    env.clock().advance(0.2);
+    EXPECT_FALSE(model.isHovered()) << "the grace period after the release";
+}
+
 TEST_F(IslandPanelTest, HoveringTheSecondDisplayMovesTheHoverThere) {
     auto main = mainPanel();
     IslandPanel mirror(model, studio(), services(env));
@@ -476,6 +517,59 @@ TEST_F(IslandPanelTest, ScrollingChangesTheVolumeOnlyOverMediaContent) {
     model.setSection(IslandSection::files);
     EXPECT_FALSE(wheel());
     env.clock().advance(2);
+}
+
+// A trackpad scroll over the card, as the window system delivers it, moves
+// the followed player's volume and shows its level for 1.3 s after the last.
+TEST_F(IslandPanelTest, AScrollOverTheCardMovesSpotifysVolumeOneRequestAtATime) {
+    SimPlayer& spotifyApp = env.host().playerScripting().spotifyPlayer();
+    env.host().runningApplications().launch(spotifyApp.bundleID());
+    env.host().appleEvents().setAnswer(spotifyApp.bundleID(), AppleEvents::kGranted);
+    SimTrack song;
+    song.id = "spotify:track:1";
+    song.title = "Song";
+    song.duration = 200;
+    spotifyApp.setQueue({song}, 0, 0, true, false);
+    spotifyApp.setVolume(40);
+    auto panel = mainPanel();
+    moveTo(kOnIsland1);
+    model.setSection(IslandSection::music);
+    const QPointF local(450, 40);
+    const auto scroll = [&](int points) {
+        QWheelEvent event(local, panel->window().mapToGlobal(local), QPoint(0, points), QPoint(0, points * 8),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(panel->contentView(), &event);
+        return event.isAccepted();
+    };
+    const auto volumeWrites = [&] { return spotifyApp.writes().filter("setSoundVolume"); };
+
+    // Nothing playing: nothing is asked of the player, even over media content.
+    EXPECT_FALSE(scroll(8));
+    env.clock().advance(1);
+    EXPECT_TRUE(volumeWrites().isEmpty());
+
+    model.setNowPlaying(track(true));
+    ASSERT_EQ(model.content(true).kind(), IslandContent::Kind::expanded);
+    EXPECT_TRUE(scroll(8));   // 2 steps: a request goes out
+    EXPECT_TRUE(scroll(12));  // 3 more while it is under way
+    EXPECT_TRUE(scroll(4));   // and 1
+    env.clock().advance(0.01);
+    EXPECT_EQ(volumeWrites(), (QStringList{"setSoundVolume 42", "setSoundVolume 46"}))
+        << "what arrived during the first request went out together as the next";
+    EXPECT_EQ(spotifyApp.volume(), 46);
+    ASSERT_TRUE(model.level());
+    EXPECT_EQ(model.level()->kind, LevelHUD::Kind::music);
+    EXPECT_FLOAT_EQ(model.level()->value, 0.46f);
+    EXPECT_EQ(model.level()->app, "Spotify");
+
+    env.clock().advance(1.0);
+    EXPECT_TRUE(scroll(-8));
+    env.clock().advance(1.2);
+    EXPECT_TRUE(model.level()) << "the last level keeps the card up";
+    env.clock().advance(0.11);
+    EXPECT_FALSE(model.level()) << "1.3 s after the last level";
+    EXPECT_EQ(spotifyApp.volume(), 44);
 }
 
 TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {

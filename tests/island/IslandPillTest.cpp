@@ -143,8 +143,10 @@ TEST(IslandPill, TheBandShowsTheTitleLineBesideANotchWhileLyricsShow) {
             island.widget.view().paint(painter, QSizeF(900, 420), FrameTime::now(island.env.clock()));
         }
         bool titled = false;
+        // The card's own title line over the lyrics (without a notch) lies below the band.
+        const double band = notched ? 38 : 26;
         for (const auto& text : texts.texts())
-            if (text.full == kLong + QStringLiteral(" — ") + TestTracks::song().artist) {
+            if (text.full == kLong + QStringLiteral(" — ") + TestTracks::song().artist && text.rect.bottom() <= band) {
                 titled = true;
                 EXPECT_NEAR(text.points, 10, 1e-3);
                 EXPECT_NEAR(text.opacity, 0.5, 1e-3);

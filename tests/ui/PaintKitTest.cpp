@@ -113,10 +113,35 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
     const QImage placeholder = draw("no.such.symbol");
     EXPECT_FALSE(Symbols::isKnown("no.such.symbol"));
     EXPECT_GT(lit(placeholder), 0) << "never nothing";
-    for (const char* name :
-         {"faceid", "touchid", "cup.and.saucer", "cup.and.saucer.fill", "music.note", "tray.full.fill", "calendar",
-          "bell.fill", "timer", "doc.on.clipboard", "person.crop.circle", "speaker.slash.fill", "speaker.wave.1.fill",
-          "speaker.wave.2.fill", "speaker.wave.3.fill", "sun.min.fill", "sun.max.fill", "checkmark.circle.fill"}) {
+    for (const char* name : {"faceid",
+                             "touchid",
+                             "cup.and.saucer",
+                             "cup.and.saucer.fill",
+                             "music.note",
+                             "tray.full.fill",
+                             "calendar",
+                             "bell.fill",
+                             "timer",
+                             "doc.on.clipboard",
+                             "person.crop.circle",
+                             "speaker.slash.fill",
+                             "speaker.wave.1.fill",
+                             "speaker.wave.2.fill",
+                             "speaker.wave.3.fill",
+                             "sun.min.fill",
+                             "sun.max.fill",
+                             "checkmark.circle.fill",
+                             "quote.bubble",
+                             "quote.bubble.fill",
+                             "star",
+                             "star.fill",
+                             "shuffle",
+                             "repeat",
+                             "repeat.1",
+                             "backward.fill",
+                             "forward.fill",
+                             "play.fill",
+                             "pause.fill"}) {
         EXPECT_TRUE(Symbols::isKnown(name)) << name;
         const QImage image = draw(name);
         EXPECT_GT(lit(image), 0) << name;
@@ -128,7 +153,14 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
                 if (ImageChecks::at(image, x, y).red() > 60) bounds |= QRect(x, y, 1, 1);
         EXPECT_TRUE(QRect(20 - 14, 20 - 14, 28, 28).contains(bounds)) << name;
     }
-    EXPECT_NE(draw("cup.and.saucer"), draw("cup.and.saucer.fill"));
+    // Each state of a control is a drawing of its own.
+    for (const auto& [a, b] : {std::pair{"cup.and.saucer", "cup.and.saucer.fill"},
+                               {"star", "star.fill"},
+                               {"quote.bubble", "quote.bubble.fill"},
+                               {"repeat", "repeat.1"},
+                               {"backward.fill", "forward.fill"},
+                               {"play.fill", "pause.fill"}})
+        EXPECT_NE(draw(a), draw(b)) << a << " / " << b;
 }
 
 TEST(Symbols, PulseFadesAndReturnsEverySecond) {
@@ -152,6 +184,32 @@ TEST(HitRegions, TopmostRegionUnderThePointAnswers) {
     EXPECT_EQ(hits.named("none"), nullptr);
     hits.clear();
     EXPECT_FALSE(hits.click(QPointF(50, 50)));
+}
+
+TEST(HitRegions, APressOnADragRegionStartsItsDragAndOthersStayClicks) {
+    HitRegions hits;
+    QStringList seen;
+    hits.add({"card", QRectF(0, 0, 200, 100), {}, [&] { seen << "card"; }});
+    hits.add({"bar",
+              QRectF(20, 60, 160, 20),
+              {},
+              {},
+              {},
+              HitRegions::Drag{[&](QPointF p) { seen << QStringLiteral("press %1").arg(p.x()); },
+                               [&](QPointF p) { seen << QStringLiteral("move %1").arg(p.x()); },
+                               [&](QPointF p) { seen << QStringLiteral("release %1").arg(p.x()); },
+                               [&] { seen << "cancel"; }}});
+    EXPECT_FALSE(hits.dragAt(QPointF(10, 10))) << "the card under the point takes clicks only";
+    EXPECT_FALSE(hits.dragAt(QPointF(300, 10)));
+    const auto drag = hits.dragAt(QPointF(60, 70));
+    ASSERT_TRUE(drag);
+    // The drag outlives the frame that recorded it: the next frame may record other regions.
+    hits.clear();
+    drag->press(QPointF(60, 70));
+    drag->move(QPointF(400, 70));
+    drag->release(QPointF(400, 70));
+    drag->cancel();
+    EXPECT_EQ(seen, (QStringList{"press 60", "move 400", "release 400", "cancel"}));
 }
 
 namespace {
