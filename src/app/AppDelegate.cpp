@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CardLyricsView.h"
 
 #include "app/HangWatchdog.h"
 #include "app/Reachability.h"
@@ -149,8 +150,10 @@ AppDelegate::AppDelegate(QObject* parent)
     m_macBattery = std::make_unique<MacBattery>(Host::current().powerSources(), hostClock());
     BandBattery::addTo(m_cards, m_model, *m_macBattery);
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
-    MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
-                      MediaCards::Controls{m_model, *m_player, *m_modes});
+    MediaCards* media = MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
+                                          MediaCards::Controls{m_model, *m_player, *m_modes});
+    m_cardLyrics = std::make_unique<CardLyricsView>(LyricClock(defaults(), Host::current().audioHardware()));
+    media->setLyricsView(m_cardLyrics.get());
 }
 
 IslandPanel::Services AppDelegate::panelServices() {

@@ -33,6 +33,7 @@ class MediaKeyTap;
 class MusicSource;
 class MusicVolume;
 class PlayerModes;
+class CardLyrics;
 class SpotifyLikes;
 class NotificationController;
 class PowerController;
@@ -181,6 +182,8 @@ private:
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<ArtworkImages> m_artworkImages;
     ModelSettings m_modelSettings;
+    // The music card draws its lyrics through this: made before the cards, gone after them.
+    std::unique_ptr<CardLyrics> m_cardLyrics;
     CardPainters m_cards;
     // The Mac's battery as the band's label shows it.
     std::unique_ptr<MacBattery> m_macBattery;

@@ -48,9 +48,9 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
             media->card(expanded, notch).paint(painter, slot, t, hits, &actions);
         },
         // The scrubber's repaint and the gliding title run only while the card shows.
-        [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double) {
+        [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double t) {
             std::vector<CardRegistry::Motion> motions;
-            for (const auto& m : media->card(std::get<IslandContent::Expanded>(payload), notch).motions(slot))
+            for (const auto& m : media->card(std::get<IslandContent::Expanded>(payload), notch).motions(slot, t))
                 motions.push_back({m.rect, m.interval});
             return motions;
         });
@@ -85,9 +85,11 @@ MediaExpanded MediaCards::card(const IslandContent::Expanded& payload, const Not
         scrubbing = m_controls->model.scrubbing();
         modes = m_controls->modes.modes();
     }
-    return MediaExpanded(payload.track, payload.lyrics, payload.showingLyrics,
-                         MediaExpanded::canShowLyrics(payload.lyrics), scrubbing, modes, notch,
-                         cardCover(payload.showingLyrics));
+    MediaExpanded card(payload.track, payload.lyrics, payload.showingLyrics,
+                       MediaExpanded::canShowLyrics(payload.lyrics), scrubbing, modes, notch,
+                       cardCover(payload.showingLyrics));
+    card.setLyricsView(m_lyricsView);
+    return card;
 }
 
 MediaExpanded::Actions MediaCards::actions(const NowPlaying& track) {

@@ -11,6 +11,7 @@
 class ActivePlayer;
 class Artwork;
 class ArtworkImages;
+class CardLyrics;
 class CardRegistry;
 class Clock;
 class CoverFlip;
@@ -52,6 +53,8 @@ public:
 
     // The card for a payload, as drawn now.
     MediaExpanded card(const IslandContent::Expanded& payload, const NotchGeometry& notch) const;
+    // The view that draws the card's lyrics; it must outlive the registry.
+    void setLyricsView(const CardLyrics* view) { m_lyricsView = view; }
     // What the card's regions do for a card of `track`.
     MediaExpanded::Actions actions(const NowPlaying& track);
 
@@ -76,4 +79,5 @@ private:
     Artwork* m_lyricsCardCover;
     // The track of the scrubber drag under way; none when none runs.
     std::optional<QString> m_dragTrack;
+    const CardLyrics* m_lyricsView = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "media/MediaExpanded.h"
 
+#include "media/CardLyrics.h"
+
 #include "media/Artwork.h"
 #include "media/Marquee.h"
 #include "media/TrackDetails.h"
@@ -88,7 +90,9 @@ void MediaExpanded::badge(QPainter& painter, const QRectF& square, const QString
     Symbols::draw(painter, symbol, plate.center(), kBadgePoints, colour, QFont::DemiBold);
 }
 
-void MediaExpanded::lyricsView(QPainter&, const QRectF&, double) const {}
+void MediaExpanded::lyricsView(QPainter& painter, const QRectF& frame, double t) const {
+    if (m_lyricsView && m_lyrics) m_lyricsView->paint(painter, frame, *m_lyrics, m_track, t);
+}
 
 void MediaExpanded::paint(QPainter& painter, const QRectF& slot, double t, HitRegions* hits,
                           const Actions* actions) const {
@@ -135,9 +139,11 @@ void MediaExpanded::paint(QPainter& painter, const QRectF& slot, double t, HitRe
     painter.restore();
 }
 
-std::vector<MediaExpanded::Motion> MediaExpanded::motions(const QRectF& slot) const {
+std::vector<MediaExpanded::Motion> MediaExpanded::motions(const QRectF& slot, double t) const {
     const Layout l = layout(slot);
     std::vector<Motion> moving{{l.scrubber, Scrubber::kRepaintInterval}};
+    if (m_showingLyrics && m_lyrics && m_lyricsView && m_lyricsView->animates(*m_lyrics, m_track, t))
+        moving.push_back({l.lyrics, kLyricsFrameInterval});
     if (!m_showingLyrics) {
         const TrackDetails details(m_track);
         const QRectF title = details.layout(l.details).title;

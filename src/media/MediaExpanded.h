@@ -16,6 +16,7 @@
 #include <vector>
 
 class Artwork;
+class CardLyrics;
 
 // The large card the hovered island shows on the music tab. Left, the
 // artwork column: the cover, which is also the button that switches between
@@ -71,8 +72,11 @@ public:
         QRectF rect;
         double interval;
     };
-    // The scrubber, every 0.2 s, and the title while it glides in sight.
-    std::vector<Motion> motions(const QRectF& slot) const;
+    // The scrubber, every 0.2 s, the title while it glides in sight and the
+    // lyrics while they move (at frame time t).
+    std::vector<Motion> motions(const QRectF& slot, double t) const;
+    // The view that draws the lyrics block; without one the block stays empty.
+    void setLyricsView(const CardLyrics* view) { m_lyricsView = view; }
 
     static constexpr double kSidePadding = 18;
     static constexpr double kTopPadding = 8;
@@ -102,6 +106,7 @@ public:
     static constexpr double kLyricsBlurPerRow = 0.7;
     static constexpr double kLyricsScrollDuration = 0.45;
     static constexpr double kLyricsViewHeight = 110;
+    static constexpr double kLyricsFrameInterval = 1.0 / 60;
     static constexpr double kLyricsSweepSoftness = 26;
 
 private:
@@ -110,8 +115,7 @@ private:
     double scrubberOffset() const;
     // The favourite star or the lyrics badge in its square.
     static void badge(QPainter& painter, const QRectF& square, const QString& symbol, const QColor& colour);
-    // The synchronised lyrics in `frame`. The lyrics view is not part of the
-    // card yet: the block keeps its place and stays empty.
+    // The synchronised lyrics in `frame`, through the lyrics view handed in.
     void lyricsView(QPainter& painter, const QRectF& frame, double t) const;
 
     NowPlaying m_track;
@@ -122,4 +126,5 @@ private:
     PlayerModes::Modes m_modes;
     NotchGeometry m_notch;
     const Artwork& m_cover;
+    const CardLyrics* m_lyricsView = nullptr;
 };

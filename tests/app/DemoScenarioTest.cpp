@@ -396,4 +396,7 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
     EXPECT_TRUE(details) << "the long track's details";
     EXPECT_TRUE(moved) << "the scrubber's time moved on between snapshots";
     EXPECT_TRUE(dragged) << "the held slide's place";
+    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [&](const QJsonObject& drawn) {
+        return texts(drawn).contains("Every mile a little slower");
+    })) << "the card's lyrics";
 }

@@ -1,5 +1,6 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
+#include "media/CardLyrics.h"
 #include "media/Marquee.h"
 #include "media/MediaExpanded.h"
 #include "model/CoverFlip.h"
@@ -194,7 +195,7 @@ TEST(MediaExpanded, MovingPartsAreTheScrubberAndAGlidingTitle) {
     Cards cards;
     NowPlaying track = TestTracks::song();
     const auto still = cards.card(track, false, kNotch);
-    auto motions = still.motions(kSlot);
+    auto motions = still.motions(kSlot, 0);
     ASSERT_EQ(motions.size(), 1u);
     EXPECT_EQ(motions[0].rect, still.layout(kSlot).scrubber);
     EXPECT_DOUBLE_EQ(motions[0].interval, 0.2);
@@ -202,11 +203,45 @@ TEST(MediaExpanded, MovingPartsAreTheScrubberAndAGlidingTitle) {
     track.title = "A title far too long for the card";
     cards.measurer.setWidth(track.title, 1000);
     const auto gliding = cards.card(track, false, kNotch);
-    motions = gliding.motions(kSlot);
+    motions = gliding.motions(kSlot, 0);
     ASSERT_EQ(motions.size(), 2u);
     EXPECT_DOUBLE_EQ(motions[1].interval, 1.0 / 60);
     EXPECT_EQ(motions[1].rect.topLeft(), gliding.layout(kSlot).details.topLeft());
-    EXPECT_EQ(cards.card(track, true, kNotch).motions(kSlot).size(), 1u) << "a hidden title does not glide";
+    EXPECT_EQ(cards.card(track, true, kNotch).motions(kSlot, 0).size(), 1u) << "a hidden title does not glide";
+}
+
+// A lyrics view that records where it was asked to draw and says whether it moves.
+struct RecordingLyrics final : CardLyrics {
+    bool moving = true;
+    mutable QList<QRectF> frames;
+    void paint(QPainter&, const QRectF& frame, const Lyrics&, const NowPlaying&, double) const override {
+        frames.append(frame);
+    }
+    bool animates(const Lyrics&, const NowPlaying&, double) const override { return moving; }
+};
+
+TEST(MediaExpanded, TheLyricsViewHandedInDrawsTheBlockAndPacesItsFrames) {
+    Cards cards;
+    RecordingLyrics view;
+    const NowPlaying track = TestTracks::song();
+    for (const bool showing : {true, false}) {
+        auto card = cards.card(track, showing, kNotch);
+        card.setLyricsView(&view);
+        view.frames.clear();
+        QImage image(900, 420, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        card.paint(painter, kSlot, kAt);
+        const auto motions = card.motions(kSlot, kAt);
+        const bool lyricFrames = std::any_of(motions.begin(), motions.end(), [&](const MediaExpanded::Motion& m) {
+            return m.rect == card.layout(kSlot).lyrics && m.interval == 1.0 / 60;
+        });
+        EXPECT_EQ(view.frames, showing ? QList<QRectF>{card.layout(kSlot).lyrics} : QList<QRectF>{}) << showing;
+        EXPECT_EQ(lyricFrames, showing) << showing;
+    }
+    view.moving = false;
+    auto still = cards.card(track, true, kNotch);
+    still.setLyricsView(&view);
+    EXPECT_EQ(still.motions(kSlot, kAt).size(), 1u) << "lyrics standing still take no frames";
 }
 
 TEST(TransportControls, FiveButtonsInARowOf122Points) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "media/CardLyrics.h"
+#include "model/LyricClock.h"
+
+// The music card's lyrics: the scrolling lyrics view in the island's style,
+// lit by the lyric clock (the user's offset and the Bluetooth delay).
+class CardLyricsView final : public CardLyrics {
+public:
+    explicit CardLyricsView(LyricClock clock) : m_clock(clock) {}
+
+    void paint(QPainter& painter, const QRectF& frame, const Lyrics& lyrics, const NowPlaying& track,
+               double t) const override;
+    bool animates(const Lyrics& lyrics, const NowPlaying& track, double t) const override;
+
+private:
+    LyricClock m_clock;
+};
