@@ -399,4 +399,7 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
     EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [&](const QJsonObject& drawn) {
         return texts(drawn).contains("Every mile a little slower");
     })) << "the card's lyrics";
+    // The lyric views the lock screen is to show, drawn for the same song.
+    for (const char* picture : {"kinetic-0.png", "constellation-1.png"})
+        EXPECT_FALSE(QImage(run.out + "/" + picture).isNull()) << picture;
 }
