@@ -1,54 +1,10 @@
 #include "media/TransportControls.h"
 
 #include "ui/Palette.h"
+#include "ui/PlacedPictures.h"
 #include "ui/Symbols.h"
 
-#include <QHash>
-#include <QImage>
-#include <QPaintDevice>
-
 #include <cmath>
-
-namespace {
-
-// The row looks the same frame after frame (the scrubber beside it moves five
-// times a second), so each look is drawn once and then copied.
-struct Look {
-    bool playing;
-    bool shuffle;
-    int repeat;
-    int scale;   // device pixels per point, in 1/100
-    int phaseX;  // where the row starts inside a device pixel, in 1/kPhases
-    int phaseY;
-    bool operator==(const Look&) const = default;
-};
-
-size_t qHash(const Look& look, size_t seed = 0) {
-    return qHashMulti(seed, look.playing, look.shuffle, look.repeat, look.scale, look.phaseX, look.phaseY);
-}
-
-constexpr int kPhases = 8;
-constexpr qsizetype kMostLooks = 64;
-constexpr int kBleed = 2;
-
-QHash<Look, QImage>& pictures() {
-    static QHash<Look, QImage> cache;
-    return cache;
-}
-
-// Whole device pixels and the phase within one; a phase that rounds up to a
-// whole pixel is the next pixel's phase 0.
-double split(double v, int& phase) {
-    double whole = std::floor(v);
-    phase = int(std::lround((v - whole) * kPhases));
-    if (phase == kPhases) {
-        whole += 1;
-        phase = 0;
-    }
-    return whole;
-}
-
-}  // namespace
 
 TransportControls::TransportControls(bool isPlaying, PlayerModes::Modes modes)
     : m_isPlaying(isPlaying), m_modes(modes) {}
@@ -99,40 +55,11 @@ void TransportControls::drawRow(QPainter& painter, QPointF origin) const {
 }
 
 void TransportControls::paint(QPainter& painter, QPointF origin, HitRegions* hits, const Actions* actions) const {
-    const QTransform& transform = painter.worldTransform();
-    if (!transform.isIdentity() && transform.type() != QTransform::TxTranslate) {
-        drawRow(painter, origin);
-    } else {
-        // Copied onto whole device pixels from a picture drawn at the same phase.
-        const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const QPointF at = transform.map(origin) * dpr;
-        int phaseX = 0;
-        int phaseY = 0;
-        const QPointF whole(split(at.x(), phaseX), split(at.y(), phaseY));
-        const Look look{m_isPlaying, m_modes.shuffle, int(m_modes.repeatMode), int(std::lround(dpr * 100)),
-                        phaseX,      phaseY};
-        auto& cache = pictures();
-        auto it = cache.constFind(look);
-        if (it == cache.constEnd()) {
-            if (cache.size() >= kMostLooks) cache.clear();
-            QImage picture(int(std::ceil(kWidth * dpr)) + 2 * kBleed + 1,
-                           int(std::ceil(kHeight * dpr)) + 2 * kBleed + 1, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            {
-                QPainter p(&picture);
-                p.setRenderHint(QPainter::Antialiasing, true);
-                p.translate(kBleed + double(phaseX) / kPhases, kBleed + double(phaseY) / kPhases);
-                p.scale(dpr, dpr);
-                drawRow(p, QPointF(0, 0));
-            }
-            picture.setDevicePixelRatio(dpr);
-            it = cache.insert(look, picture);
-        }
-        painter.save();
-        painter.resetTransform();
-        painter.drawImage(QPointF((whole.x() - kBleed) / dpr, (whole.y() - kBleed) / dpr), *it);
-        painter.restore();
-    }
+    // The row looks the same frame after frame (the scrubber beside it moves
+    // five times a second), so each look is drawn once and then copied.
+    static PlacedPictures pictures(64);
+    const QString key = QStringLiteral("%1/%2/%3").arg(m_isPlaying).arg(m_modes.shuffle).arg(int(m_modes.repeatMode));
+    pictures.draw(painter, origin, QSizeF(kWidth, kHeight), key, [this](QPainter& p) { drawRow(p, QPointF(0, 0)); });
     if (!hits || !actions) return;
     for (const Button& b : buttons(origin)) {
         std::function<void()> action;
