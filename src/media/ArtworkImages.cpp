@@ -3,6 +3,7 @@
 #include "base/ScanLog.h"
 #include "media/CoverDecoder.h"
 #include "base/LogText.h"
+#include "platform/SafeFile.h"
 #include "platform/Clock.h"
 
 #include <QNetworkReply>
@@ -70,6 +71,7 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
         failed(url, number);
         return;
     }
+    if (url.isLocalFile()) return readFile(url, number);
     QNetworkRequest request(url);
     request.setTransferTimeout(int(m_options.transferTimeout * 1000));
     QNetworkReply* reply = m_web.get(request);
@@ -84,6 +86,32 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, url, number, reply, oversized] { answered(url, number, reply, *oversized); });
+}
+
+// A cover on this machine is read off the main thread and never through the
+// network layer, which would open a FIFO or a device at that path and wait on
+// it for good: such a file is refused, like one too large to be a cover.
+void ArtworkImages::readFile(const QUrl& url, int number) {
+    m_decoders.start([this, decode = m_options.decode, url, number] {
+        const SafeFile::Read file = SafeFile::read(url.toLocalFile(), CoverDecoder::kMaxBytes);
+        if (file.status != SafeFile::Read::Status::Read) {
+            const QString problem =
+                file.status == SafeFile::Read::Status::Missing ? QStringLiteral("no such file") : file.problem;
+            QMetaObject::invokeMethod(
+                this,
+                [this, url, number, problem] {
+                    ScanLog::write(
+                        QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(LogText::oneLine(problem)));
+                    failed(url, number);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        const QImage image = decode(file.bytes);
+        QMetaObject::invokeMethod(
+            this, [this, url, number, length = file.bytes.size(), image] { decoded(url, number, length, image); },
+            Qt::QueuedConnection);
+    });
 }
 
 void ArtworkImages::answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized) {

@@ -69,6 +69,7 @@ signals:
 
 private:
     void attempt(const QUrl& url, int number);
+    void readFile(const QUrl& url, int number);
     void answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized);
     void decoded(const QUrl& url, int number, qint64 length, const QImage& image);
     void failed(const QUrl& url, int number);

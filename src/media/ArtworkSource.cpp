@@ -30,6 +30,8 @@ std::optional<QUrl> ArtworkSource::url(const QString& trackURI) const {
     const QJsonValue thumbnail = json.object().value(QStringLiteral("thumbnail_url"));
     if (!thumbnail.isString()) return std::nullopt;
     const QUrl cover(thumbnail.toString(), QUrl::StrictMode);
-    if (!cover.isValid() || cover.scheme().isEmpty()) return std::nullopt;
+    // An address from the network is a web address: never a file here.
+    const QString scheme = cover.scheme().toLower();
+    if (!cover.isValid() || (scheme != u"https" && scheme != u"http")) return std::nullopt;
     return cover;
 }

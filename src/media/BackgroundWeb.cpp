@@ -1,5 +1,7 @@
 #include "media/BackgroundWeb.h"
 
+#include "platform/SafeFile.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,6 +33,13 @@ BackgroundWeb::Answer BackgroundWeb::get(const QUrl& url) const {
 }
 
 BackgroundWeb::Answer BackgroundWeb::send(const Request& sent) const {
+    // A file on this machine is read here, never through the network layer,
+    // which would open a FIFO or device at that path and wait on it for good.
+    if (sent.url.isLocalFile()) {
+        SafeFile::Read file = SafeFile::read(sent.url.toLocalFile(), m_maxBytes);
+        if (sent.method != "GET" || file.status != SafeFile::Read::Status::Read) return {};
+        return {true, 0, std::move(file.bytes)};
+    }
     auto promise = std::make_shared<std::promise<Answer>>();
     std::future<Answer> future = promise->get_future();
     const qint64 maxBytes = m_maxBytes;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray encoded(const QImage& image, const char* format) {
@@ -182,6 +184,8 @@ TEST(ArtworkImages, ATransferWithNoAnswerFailsBothAttemptsWithItsReason) {
     World w({.transferTimeout = 0.05, .decode = {}});
     w.server.setRoute("/closed.png", {200, {}, "", 0, true});
     w.server.setRoute("/slow.png", {200, {}, png(Qt::red), 30, false});
+    const QString fifo = w.env.home() + "/cover-pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         const char* name;
         QUrl url;
@@ -189,6 +193,7 @@ TEST(ArtworkImages, ATransferWithNoAnswerFailsBothAttemptsWithItsReason) {
         {"closed unanswered", w.at("/closed.png")},
         {"silent past the transfer time-out", w.at("/slow.png")},
         {"a missing file", QUrl::fromLocalFile(w.env.home() + "/no-such-cover.png")},
+        {"a FIFO, refused rather than waited on", QUrl::fromLocalFile(fifo)},
         {"an address no player gives", QUrl("qrc:/cover.png")},
         {"not an address", QUrl("http://")},
     };

@@ -61,6 +61,8 @@ TEST(ArtworkSource, EveryFailureIsNothing) {
         {"a JSON array", {200, {}, R"([{"thumbnail_url":"https://i.scdn.co/x"}])"}},
         {"thumbnail not text", {200, {}, R"({"thumbnail_url":12})"}},
         {"thumbnail no address", {200, {}, R"({"thumbnail_url":"::not an address"})"}},
+        {"thumbnail a local file", {200, {}, R"({"thumbnail_url":"file:///etc/passwd"})"}},
+        {"thumbnail another scheme", {200, {}, R"({"thumbnail_url":"qrc:/cover.png"})"}},
         {"connection closed", {200, {}, {}, 0, true}},
     };
     World w;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray encoded(const QImage& image, const char* format) {
@@ -73,6 +75,9 @@ TEST(CoverPalette, FailuresGiveNone) {
     for (const char* path : {"/missing.png", "/text.png", "/grey.png", "/huge.png", "/no-route.png"})
         EXPECT_EQ(CoverPalette::extract(w.web, w.at(path)), std::nullopt) << path;
     EXPECT_EQ(CoverPalette::extract(w.web, QUrl::fromLocalFile(w.env.home() + "/absent.png")), std::nullopt);
+    const QString fifo = w.env.home() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(CoverPalette::extract(w.web, QUrl::fromLocalFile(fifo)), std::nullopt) << "refused, not waited on";
     EXPECT_EQ(CoverPalette::extract(w.web, QUrl("qrc:/cover.png")), std::nullopt);
     EXPECT_EQ(CoverPalette::extract(w.web, QUrl("data:image/png;base64,AAAA")), std::nullopt);
 }
