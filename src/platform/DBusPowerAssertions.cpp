@@ -3,6 +3,10 @@
 #include "platform/SimPowerAssertions.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -50,7 +54,24 @@ PowerAssertions::Created DBusPowerAssertions::create(Kind kind, int level, const
                 QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaver), QString::fromLatin1(kScreenSaverPath),
                                                QString::fromLatin1(kScreenSaver), QStringLiteral("Inhibit"));
             call << name << typeName(kind);
-            const QDBusMessage reply = m_session.call(call, QDBus::Block, kCallTimeoutMs);
+            // The answer is waited for only a moment, but listened for far
+            // longer: should the screensaver grant it after we gave up, the
+            // inhibition is let go at once instead of keeping the display
+            // awake unseen while keep-awake shows off.
+            const QDBusPendingCall pending = m_session.asyncCall(call, kLateAnswerMs);
+            const QDeadlineTimer deadline(kCallTimeoutMs);
+            while (!pending.isFinished() && !deadline.hasExpired()) QThread::msleep(2);
+            if (!pending.isFinished()) {
+                auto* late = new QDBusPendingCallWatcher(pending, this);
+                connect(late, &QDBusPendingCallWatcher::finished, this, [this, late] {
+                    late->deleteLater();
+                    const QDBusMessage reply = late->reply();
+                    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                        unInhibit(reply.arguments().constFirst().toUInt());
+                });
+                return {std::nullopt, kRefused};
+            }
+            const QDBusMessage reply = pending.reply();
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
                 return {std::nullopt, kRefused};
             held.cookie = reply.arguments().constFirst().toUInt();
@@ -74,14 +95,16 @@ PowerAssertions::Created DBusPowerAssertions::create(Kind kind, int level, const
 void DBusPowerAssertions::release(ID id) {
     const auto it = m_held.find(id);
     if (it == m_held.end()) return;
-    if (it->cookie) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaver), QString::fromLatin1(kScreenSaverPath),
-                                           QString::fromLatin1(kScreenSaver), QStringLiteral("UnInhibit"));
-        call << *it->cookie;
-        // Nothing waits for the answer: the cookie is gone either way.
-        m_session.send(call);
-    }
+    if (it->cookie) unInhibit(*it->cookie);
     // Dropping the last copy of logind's descriptor closes it, which ends the inhibitor.
     m_held.erase(it);
+}
+
+void DBusPowerAssertions::unInhibit(quint32 cookie) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaver), QString::fromLatin1(kScreenSaverPath),
+                                       QString::fromLatin1(kScreenSaver), QStringLiteral("UnInhibit"));
+    call << cookie;
+    // Nothing waits for the answer: the cookie is gone either way.
+    m_session.send(call);
 }

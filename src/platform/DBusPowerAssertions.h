@@ -35,6 +35,8 @@ public:
     // The status of a refused or unanswered call: the power manager's general error.
     static constexpr Status kRefused = -536870212;
     static constexpr int kCallTimeoutMs = 500;
+    // How long a screensaver answer that came too late is still listened for.
+    static constexpr int kLateAnswerMs = 25000;
 
     static constexpr const char* kScreenSaver = "org.freedesktop.ScreenSaver";
     static constexpr const char* kScreenSaverPath = "/org/freedesktop/ScreenSaver";
@@ -47,6 +49,8 @@ private:
         std::optional<quint32> cookie;      // the screensaver's, for the display kind
         QDBusUnixFileDescriptor inhibitor;  // logind's, for the system kind: open while held
     };
+    // Lets the screensaver's inhibition go.
+    void unInhibit(quint32 cookie);
 
     QDBusConnection m_session;
     QDBusConnection m_system;

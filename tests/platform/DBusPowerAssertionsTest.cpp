@@ -35,8 +35,10 @@ public:
         QMutexLocker lock(&m_mutex);
         m_calls.append(message.member() + "(" + argumentsText(message) + ")");
         if (refuse) return m_connection.send(message.createErrorReply("org.freedesktop.DBus.Error.AccessDenied", "no"));
-        if (message.interface() == DBusPowerAssertions::kScreenSaver && message.member() == "Inhibit")
+        if (message.interface() == DBusPowerAssertions::kScreenSaver && message.member() == "Inhibit") {
+            if (const int ms = answerAfterMs) QThread::msleep(ulong(ms));  // this thread is the service's own
             return m_connection.send(message.createReply(uint(++m_cookie)));
+        }
         if (message.interface() == DBusPowerAssertions::kScreenSaver && message.member() == "UnInhibit") return true;
         if (message.interface() == "org.freedesktop.login1.Manager" && message.member() == "Inhibit") {
             int ends[2];
@@ -64,6 +66,7 @@ public:
     }
 
     std::atomic<bool> refuse = false;
+    std::atomic<int> answerAfterMs = 0;
 
 private:
     static QString argumentsText(const QDBusMessage& message) {
@@ -169,4 +172,17 @@ TEST(DBusPowerAssertions, ARefusalAnswersANonZeroStatusAndHoldsNothing) {
         EXPECT_NE(refused.status, 0);
     }
     EXPECT_FALSE(buses.services.inhibitorOpen());
+}
+
+TEST(DBusPowerAssertions, AScreenSaverAnswerTooLateIsRefusedAndItsInhibitionLetGo) {
+    Buses buses(true, true);
+    ASSERT_TRUE(buses.session.isRunning()) << buses.session.error().toStdString();
+    DBusPowerAssertions power(buses.client(), buses.client());
+    buses.services.answerAfterMs = DBusPowerAssertions::kCallTimeoutMs + 400;
+    const auto late = power.create(Kind::preventUserIdleDisplaySleep, 255, "Halvane: keep awake");
+    EXPECT_FALSE(late.id);
+    EXPECT_NE(late.status, 0);
+    // The grant that arrives after all is released, so nothing keeps the display awake.
+    EXPECT_TRUE(QTest::qWaitFor([&buses] { return buses.services.calls().contains("UnInhibit(41)"); }, 5000))
+        << buses.services.calls().join("; ").toStdString();
 }
