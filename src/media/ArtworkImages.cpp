@@ -13,13 +13,6 @@
 
 namespace {
 
-// Only addresses a cover can honestly have: Qt would also read its own
-// resources and inline data, which no player hands out.
-bool isFetchable(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"file");
-}
-
 // The URL's last path component as the log names it: the last segment of the
 // path ("/" for a bare root, nothing for no path at all).
 QString lastPathComponent(const QUrl& url) {
@@ -64,7 +57,7 @@ void ArtworkImages::load(const QUrl& url) {
 }
 
 void ArtworkImages::attempt(const QUrl& url, int number) {
-    if (!isFetchable(url)) {
+    if (!CoverDecoder::isFetchable(url)) {
         ScanLog::write(QStringLiteral("artwork: attempt %1 failed — unsupported address \"%2\"")
                            .arg(number)
                            .arg(url.toString(QUrl::FullyEncoded)));

@@ -30,4 +30,9 @@ QImage decodeWithin(const QByteArray& bytes, int maxSide) {
 
 QImage decode(const QByteArray& bytes) { return decodeWithin(bytes, kMaxSide); }
 
+bool isFetchable(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"file");
+}
+
 }  // namespace CoverDecoder

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QUrl>
 
 // Turns a downloaded cover's bytes into an image ready to draw. Pure and
 // thread-safe: the cache runs it on a background thread.
@@ -21,5 +22,10 @@ inline constexpr int kMaxSide = 1024;
 QImage decodeWithin(const QByteArray& bytes, int maxSide);
 // decodeWithin(bytes, kMaxSide): a cover to draw.
 QImage decode(const QByteArray& bytes);
+
+// Whether a cover can honestly have this address: http, https or a file.
+// Qt would also read its own resources and inline data, which no player
+// hands out.
+bool isFetchable(const QUrl& url);
 
 }  // namespace CoverDecoder

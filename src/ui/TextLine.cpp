@@ -31,21 +31,12 @@ double height(const QPainter& painter, const QFont& font) {
     return metrics.ascent() + metrics.descent();
 }
 
-void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
-          Qt::Alignment horizontal) {
-    if (text.isEmpty()) return;
-    const QFontMetricsF metrics(font, painter.device());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(rect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
-    DrawnTexts::note(painter, rect, shown, text, font, colour);
-    painter.restore();
-}
+namespace {
 
-void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
-               Qt::Alignment horizontal) {
+// One line, cut short with an ellipsis where it does not fit, drawn at once
+// or, for large type, in bands of rows.
+void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+              Qt::Alignment horizontal, bool banded) {
     if (text.isEmpty()) return;
     const QFontMetricsF metrics(font, painter.device());
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
@@ -53,16 +44,32 @@ void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.save();
     painter.setFont(font);
     painter.setPen(colour);
-    // Glyphs may reach past the rect (a line taller than it, overhangs): the
-    // bands cover a line's height around it, and no clip cuts across.
-    const double margin = metrics.height();
-    const double middle = rect.center().y();
-    const QRectF reach(rect.left() - margin, std::min(rect.top(), middle - margin) - 1, rect.width() + 2 * margin,
-                       std::max(rect.height(), 2 * margin) + 2);
-    RowBands::paint(
-        painter, reach, [&](int) { painter.drawText(rect, flags, shown); }, kLargeRows);
+    if (!banded) {
+        painter.drawText(rect, flags, shown);
+    } else {
+        // Glyphs may reach past the rect (a line taller than it, overhangs):
+        // the bands cover a line's height around it, and no clip cuts across.
+        const double margin = metrics.height();
+        const double middle = rect.center().y();
+        const QRectF reach(rect.left() - margin, std::min(rect.top(), middle - margin) - 1, rect.width() + 2 * margin,
+                           std::max(rect.height(), 2 * margin) + 2);
+        RowBands::paint(
+            painter, reach, [&](int) { painter.drawText(rect, flags, shown); }, kLargeRows);
+    }
     DrawnTexts::note(painter, rect, shown, text, font, colour);
     painter.restore();
+}
+
+}  // namespace
+
+void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+          Qt::Alignment horizontal) {
+    drawLine(painter, rect, text, font, colour, horizontal, false);
+}
+
+void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+               Qt::Alignment horizontal) {
+    drawLine(painter, rect, text, font, colour, horizontal, true);
 }
 
 }  // namespace TextLine
