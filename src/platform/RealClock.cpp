@@ -4,7 +4,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
-RealClock::RealClock() { m_elapsed.start(); }
+RealClock::RealClock() {
+    m_elapsed.start();
+    m_background.setMaxThreadCount(kBackgroundThreads);
+}
 
 QDateTime RealClock::now() const { return QDateTime::currentDateTime().addMSecs(m_wallOffsetMs.load()); }
 
@@ -58,4 +61,4 @@ void RealClock::onMain(std::function<void()> task) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
-void RealClock::inBackground(std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); }
+void RealClock::inBackground(std::function<void()> task) { m_background.start(std::move(task)); }

@@ -3,11 +3,15 @@
 #include "platform/Clock.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <atomic>
 
-// Real time, with timers on Qt's main event loop and background work on the
-// global thread pool.
+// Real time, with timers on Qt's main event loop and background work on a
+// pool of its own. Background tasks mostly wait (on a player's script, a web
+// answer of up to a minute), so the pool is not sized by the cores: two slow
+// downloads on a two-core machine must not hold up the players' next pass or
+// a play/pause.
 class RealClock final : public Clock {
 public:
     RealClock();
@@ -23,7 +27,11 @@ public:
     // this offset from the system's time; monotonic time and timers stay.
     void setWallClock(const QDateTime& time);
 
+    // How many background tasks may wait at once.
+    static constexpr int kBackgroundThreads = 16;
+
 private:
     QElapsedTimer m_elapsed;
+    QThreadPool m_background;
     std::atomic<qint64> m_wallOffsetMs{0};
 };
