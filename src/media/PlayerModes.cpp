@@ -12,10 +12,8 @@
 #include <QPointer>
 
 PlayerModes::PlayerModes(const Services& services, QObject* parent) : QObject(parent), m_services(services) {
-    connect(&m_services.likes, &SpotifyLikes::loginEnded, this, [this](bool loggedIn) {
-        if (loggedIn) refreshSpotifyLike();
-        refresh();
-    });
+    // A refresh ends in the like look-up itself: one look-up per login.
+    connect(&m_services.likes, &SpotifyLikes::loginEnded, this, [this] { refresh(); });
     connect(&m_services.likes, &SpotifyLikes::loggedOut, this, [this] { refresh(); });
 }
 

@@ -186,14 +186,16 @@ void SpotifyLikes::handleCallback(const QUrl& url) {
 
 void SpotifyLikes::exchange(const QString& code, const Secret& verifier) {
     QPointer self(this);
+    const quint64 generation = m_generation;
     post(
         {{QStringLiteral("client_id"), clientID(m_services.defaults)},
          {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
          {QStringLiteral("code"), code},
          {QStringLiteral("redirect_uri"), kRedirect},
          {QStringLiteral("code_verifier"), text(verifier)}},
-        [self](const std::optional<QJsonObject>& answer) {
-            if (!self) return;
+        [self, generation](const std::optional<QJsonObject>& answer) {
+            // Logged out meanwhile: the tokens must not bring the account back.
+            if (!self || self->m_generation != generation) return;
             if (!answer) {
                 self->setStatus(QStringLiteral("Couldn't finish the login. Check the client ID and the redirect URI."));
                 return;
@@ -251,21 +253,38 @@ void SpotifyLikes::store(const QJsonObject& answer) {
     setLoggedIn(m_services.keychain.read(baseQuery(), false).has_value() && m_accessToken.has_value());
 }
 
-void SpotifyLikes::token(std::function<void(std::optional<QByteArray>)> answer) {
+void SpotifyLikes::token(TokenAnswer answer) {
     if (m_accessToken && m_services.clock.monotonic() < m_expiresAt)
         return answer(QByteArray(m_accessToken->data(), m_accessToken->size()));
+    if (m_refreshWaiting) {
+        m_refreshWaiting->push_back(std::move(answer));
+        return;
+    }
     const auto refresh = m_services.keychain.read(baseQuery(), false);
     if (!refresh) return answer(std::nullopt);
+    auto waiting = std::make_shared<std::vector<TokenAnswer>>();
+    waiting->push_back(std::move(answer));
+    m_refreshWaiting = waiting;
     QPointer self(this);
+    const quint64 generation = m_generation;
     post({{QStringLiteral("client_id"), clientID(m_services.defaults)},
           {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
           {QStringLiteral("refresh_token"), text(*refresh)}},
-         [self, answer = std::move(answer)](const std::optional<QJsonObject>& reply) {
-             // A refused refresh leaves the old token and the login as they were.
-             if (!self || !reply) return answer(std::nullopt);
-             self->store(*reply);
-             if (!self->m_accessToken) return answer(std::nullopt);
-             answer(QByteArray(self->m_accessToken->data(), self->m_accessToken->size()));
+         [self, generation, waiting](const std::optional<QJsonObject>& reply) {
+             std::optional<QByteArray> bearer;
+             // An answer for an account logged out meanwhile is not stored; a
+             // refused refresh leaves the old token and the login as they were.
+             if (self && self->m_generation == generation) {
+                 self->m_refreshWaiting.reset();
+                 if (reply) {
+                     self->store(*reply);
+                     if (self->m_accessToken)
+                         bearer = QByteArray(self->m_accessToken->data(), self->m_accessToken->size());
+                 }
+             }
+             // Taken out first: an answer may ask for a token again.
+             const std::vector<TokenAnswer> answers = std::move(*waiting);
+             for (const auto& each : answers) each(bearer);
          });
 }
 
@@ -289,7 +308,9 @@ void SpotifyLikes::isSaved(const QString& trackID, std::function<void(std::optio
     token([self, bare = *bare, answer = std::move(answer)](const std::optional<QByteArray>& bearer) {
         if (!self || !bearer) return answer(std::nullopt);
         self->request("GET", QStringLiteral("/v1/me/library/contains"), bare, *bearer,
-                      [answer](const BackgroundWeb::Answer& reply) {
+                      [self, generation = self->m_generation, answer](const BackgroundWeb::Answer& reply) {
+                          // A like of an account logged out meanwhile can't be told any more.
+                          if (!self || self->m_generation != generation) return answer(std::nullopt);
                           if (!reply.reached) {
                               ScanLog::write(QStringLiteral("spotify: like check failed — no response"));
                               return answer(std::nullopt);
@@ -325,6 +346,12 @@ void SpotifyLikes::setSaved(bool saved, const QString& trackID, std::function<vo
 }
 
 void SpotifyLikes::logOut() {
+    ++m_generation;
+    // A login under way ends too: its callback finds no verifier and state.
+    m_verifier.reset();
+    m_state.reset();
+    // The refresh in flight answers its own callers; later ones start afresh.
+    m_refreshWaiting.reset();
     m_services.keychain.remove(baseQuery());
     m_accessToken.reset();
     m_expiresAt = 0;

@@ -74,7 +74,8 @@ public:
     // Takes the redirect URL of a login. An error or a code counts only while
     // a login is under way and the URL carries that login's state.
     void handleCallback(const QUrl& url);
-    // Forgets the account: the keychain item and the access token.
+    // Forgets the account: the keychain item, the access token and a login
+    // under way. Answers still in flight for the account are dropped.
     void logOut();
 
     // Whether the song is in the user's library; `answer` gets none when it
@@ -109,6 +110,7 @@ signals:
 
 private:
     using Answer = std::function<void(std::optional<QJsonObject>)>;
+    using TokenAnswer = std::function<void(std::optional<QByteArray>)>;
 
     Keychain::Query baseQuery() const { return {kService, m_services.account}; }
     void setStatus(const QString& status);
@@ -116,7 +118,7 @@ private:
     void exchange(const QString& code, const Secret& verifier);
     void post(const Form& form, Answer answer);
     void store(const QJsonObject& answer);
-    void token(std::function<void(std::optional<QByteArray>)> answer);
+    void token(TokenAnswer answer);
     void send(BackgroundWeb::Request request, std::function<void(const BackgroundWeb::Answer&)> then);
     void request(QByteArray method, const QString& path, const QString& bare, const QByteArray& bearer,
                  std::function<void(const BackgroundWeb::Answer&)> then);
@@ -130,4 +132,10 @@ private:
     double m_expiresAt = 0;  // monotonic seconds
     std::optional<Secret> m_verifier;
     std::optional<Secret> m_state;
+    // Bumped by logOut(): an answer started under an older value belongs to
+    // an account that is gone and changes nothing.
+    quint64 m_generation = 0;
+    // The callers waiting for the refresh in flight, when there is one:
+    // Spotify rotates refresh tokens, so a second refresh could be refused.
+    std::shared_ptr<std::vector<TokenAnswer>> m_refreshWaiting;
 };

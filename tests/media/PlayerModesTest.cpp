@@ -50,6 +50,7 @@ struct World : TestMedia {
         likes.handleCallback(QUrl("halvane://spotify-callback?code=C&state=" + state));
         settle();
         ASSERT_TRUE(likes.isLoggedIn());
+        loginRequests = paths();
         server.clearRequests();
     }
     QStringList paths() const {
@@ -59,6 +60,7 @@ struct World : TestMedia {
     }
 
     LoopbackHttpServer server;
+    QStringList loginRequests;  // those of the last logIn(), with what its end asked
     int announced = 0;
 };
 
@@ -268,9 +270,11 @@ TEST(PlayerModes, LoggingInAndOutLooksTheLikeUpAgain) {
     w.ready(w.spotify(), {track(kFirst, "Night Drive")});
     w.modes.currentSpotifyTrackID = kFirst;
     w.server.setRoute("/v1/me/library/contains", {200, {}, "[true]"});
-    w.logIn();  // the login's end looks the like up, then reads the player again
+    w.logIn();  // the login's end reads the player again, and that looks the like up
     w.settle();
     EXPECT_EQ(w.modes.modes(), (Modes{false, Repeat::off, false, true, true}));
+    EXPECT_EQ(w.loginRequests, (QStringList{"POST /api/token", "GET /v1/me/library/contains"}))
+        << "one like look-up per login";
 
     w.likes.logOut();
     w.settle();

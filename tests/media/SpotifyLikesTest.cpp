@@ -17,6 +17,9 @@ namespace {
 const QString kTrack = QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC");
 const QString kBare = QStringLiteral("4uLU6hMCjMI75M1A2tKUQC");
 const QByteArray kTokens = R"({"access_token":"A1","refresh_token":"R1","expires_in":3600})";
+// A like check's answer as seen by a caller that notes whether it came.
+const std::optional<std::optional<bool>> kAnsweredNone{std::in_place, std::nullopt};
+const std::optional<std::optional<bool>> kAnsweredTrue{std::in_place, true};
 
 // The Spotify link against a real web server on the loopback address,
 // reached through the endpoint settings, with the simulated keychain and browser.
@@ -369,6 +372,130 @@ TEST(SpotifyLikes, AnExpiredAccessTokenIsRefreshedFromTheKeychain) {
     EXPECT_EQ(w.newRequests(), QStringList{"POST /api/token"});
     EXPECT_TRUE(w.likes.isLoggedIn());
     EXPECT_EQ(w.newLog().back(), "spotify: token endpoint returned HTTP 401");
+}
+
+// Spotify rotates refresh tokens: a second refresh with the same token could
+// be refused, so every caller waits for the one in flight.
+TEST(SpotifyLikes, CallersOfAnExpiredTokenShareOneRefresh) {
+    World w;
+    w.logIn();
+    w.server.clearRequests();
+    w.server.setRoute("/v1/me/library/contains", {200, {}, "[true]"});
+    w.server.setRoute("/v1/me/library", {200, {}, {}});
+    std::optional<std::optional<bool>> saved;
+    std::optional<bool> accepted;
+    const auto askBoth = [&] {
+        saved.reset();
+        accepted.reset();
+        w.likes.isSaved(kTrack, [&](std::optional<bool> answer) { saved = answer; });
+        w.likes.setSaved(true, kTrack, [&](bool answer) { accepted = answer; });
+        w.settle();
+    };
+
+    w.env.clock().advance(3541);
+    w.server.setRoute("/api/token", {200, {}, R"({"access_token":"A2","refresh_token":"R2","expires_in":3600})"});
+    askBoth();
+    EXPECT_EQ(saved, kAnsweredTrue);
+    EXPECT_EQ(accepted, true);
+    const auto requests = w.server.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(formOf(requests[0].body)["refresh_token"], "R1");
+    EXPECT_EQ(requests[1].header("Authorization"), "Bearer A2");
+    EXPECT_EQ(requests[2].header("Authorization"), "Bearer A2");
+    EXPECT_EQ(w.newRequests(), (QStringList{"POST /api/token", "GET /v1/me/library/contains?uris=" + kTrack,
+                                            "PUT /v1/me/library?uris=" + kTrack}));
+    EXPECT_EQ(w.stored(), "R2") << "the one rotated token is kept";
+
+    // A refused refresh answers every waiting caller, and the next caller
+    // tries again rather than waiting for it.
+    w.env.clock().advance(3541);
+    w.server.setRoute("/api/token", {400, {}, R"({"error":"invalid_grant"})"});
+    askBoth();
+    EXPECT_EQ(saved, kAnsweredNone);
+    EXPECT_EQ(accepted, false);
+    EXPECT_EQ(w.newRequests(), QStringList{"POST /api/token"});
+    w.server.setRoute("/api/token", {200, {}, R"({"access_token":"A3","expires_in":3600})"});
+    EXPECT_EQ(w.isSaved(kTrack), true);
+    EXPECT_EQ(w.newRequests(), (QStringList{"POST /api/token", "GET /v1/me/library/contains?uris=" + kTrack}));
+    EXPECT_EQ(w.stored(), "R2");
+}
+
+// The user logs out while Spotify is still answering: what comes back after
+// belongs to an account that is gone and must not bring it back.
+TEST(SpotifyLikes, AnswersArrivingAfterALogOutChangeNothing) {
+    const QByteArray rotated = R"({"access_token":"A2","refresh_token":"R2","expires_in":3600})";
+    {
+        SCOPED_TRACE("the code exchange");
+        World w;
+        QSignalSpy ended(&w.likes, &SpotifyLikes::loginEnded);
+        SpotifyLikes::setClientID(w.env.defaults(), "client-1");
+        w.likes.logIn();
+        w.server.setRoute("/api/token", {200, {}, kTokens});
+        // The exchange is sent but not yet answered when the user logs out.
+        w.likes.handleCallback(QUrl("halvane://spotify-callback?code=C0de&state=" + w.state()));
+        w.likes.logOut();
+        w.settle();
+        EXPECT_EQ(w.newRequests(), QStringList{"POST /api/token"});
+        EXPECT_FALSE(w.likes.isLoggedIn());
+        EXPECT_EQ(w.stored(), std::nullopt);
+        EXPECT_EQ(w.likes.status(), "Logged out.");
+        EXPECT_TRUE(ended.isEmpty());
+        EXPECT_TRUE(w.newLog().isEmpty());
+        EXPECT_EQ(w.isSaved(kTrack), std::nullopt);
+        EXPECT_TRUE(w.newRequests().isEmpty()) << "no token was kept";
+    }
+    {
+        SCOPED_TRACE("a login not yet back from the browser");
+        World w;
+        SpotifyLikes::setClientID(w.env.defaults(), "client-1");
+        w.likes.logIn();
+        const QString state = w.state();
+        w.likes.logOut();
+        w.server.setRoute("/api/token", {200, {}, kTokens});
+        w.callback("code=C0de&state=" + state);
+        EXPECT_EQ(w.likes.status(), "That login didn't come back with a code.");
+        EXPECT_TRUE(w.newRequests().isEmpty());
+        EXPECT_FALSE(w.likes.isLoggedIn());
+    }
+    {
+        SCOPED_TRACE("a token refresh");
+        World w;
+        w.logIn();
+        w.server.clearRequests();
+        w.server.setRoute("/v1/me/library/contains", {200, {}, "[true]"});
+        w.env.clock().advance(3541);
+        w.server.setRoute("/api/token", {200, {}, rotated});
+        std::optional<std::optional<bool>> refreshed;
+        w.likes.isSaved(kTrack, [&](std::optional<bool> saved) { refreshed = saved; });
+        w.likes.logOut();
+        w.settle();
+        EXPECT_EQ(w.newRequests(), QStringList{"POST /api/token"});
+        EXPECT_EQ(refreshed, kAnsweredNone) << "answered, with nothing";
+        EXPECT_EQ(w.stored(), std::nullopt);
+        EXPECT_FALSE(w.likes.isLoggedIn());
+        EXPECT_EQ(w.likes.status(), "Logged out.");
+
+        // The next login is heard as any other.
+        w.logIn();
+        EXPECT_EQ(w.likes.status(), "Logged in.");
+        EXPECT_EQ(w.stored(), "R1");
+        w.server.clearRequests();
+        EXPECT_EQ(w.isSaved(kTrack), true);
+        EXPECT_EQ(w.newRequests(), QStringList{"GET /v1/me/library/contains?uris=" + kTrack});
+    }
+    {
+        SCOPED_TRACE("a like check");
+        World w;
+        w.logIn();
+        w.server.clearRequests();
+        w.server.setRoute("/v1/me/library/contains", {200, {}, "[true]"});
+        std::optional<std::optional<bool>> checked;
+        w.likes.isSaved(kTrack, [&](std::optional<bool> saved) { checked = saved; });
+        w.likes.logOut();
+        w.settle();
+        EXPECT_EQ(w.newRequests(), QStringList{"GET /v1/me/library/contains?uris=" + kTrack});
+        EXPECT_EQ(checked, kAnsweredNone) << "the account's like is no one's now";
+    }
 }
 
 TEST(SpotifyLikes, BareIDs) {
