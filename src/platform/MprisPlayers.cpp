@@ -22,6 +22,12 @@ QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments)
     return message;
 }
 
+// The process a GetConnectionUnixProcessID reply names; none for an error.
+std::optional<qint64> processIn(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return qint64(reply.arguments().constFirst().toUInt());
+}
+
 QDBusMessage mprisPlayerCall(const QString& busName, const QString& interface, const QString& method,
                              const QVariantList& arguments) {
     QDBusMessage message =
@@ -88,9 +94,17 @@ void MprisPlayers::start() {
                        this, SLOT(playerSignal(QDBusMessage)));
     connection.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kPlayer), QStringLiteral("Seeked"),
                        this, SLOT(playerSignal(QDBusMessage)));
-    for (const QString& name : players())
-        if (const auto owner = callBus(busDaemonCall(QStringLiteral("GetNameOwner"), {name})))
-            joined(name, owner->arguments().value(0).toString());
+    // The players present now are listed before this returns, so their
+    // processes are waited for as their names are.
+    for (const QString& name : players()) {
+        const auto owner = callBus(busDaemonCall(QStringLiteral("GetNameOwner"), {name}));
+        if (!owner) continue;
+        const QString unique = owner->arguments().value(0).toString();
+        m_owners.insert(name, unique);
+        if (bundleID(name).isEmpty()) continue;
+        const auto pid = callBus(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {unique}));
+        listed(name, pid ? processIn(*pid) : std::nullopt);
+    }
 }
 
 QStringList MprisPlayers::players() const {
@@ -139,19 +153,33 @@ void MprisPlayers::nameOwnerChanged(const QString& name, const QString& oldOwner
 
 void MprisPlayers::joined(const QString& name, const QString& owner) {
     m_owners.insert(name, owner);
-    const QString bundle = bundleID(name);
-    if (bundle.isEmpty()) return;
-    const auto pid = callBus(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {owner}));
+    if (bundleID(name).isEmpty()) return;
+    // Asked without waiting: this runs in the bus's signal on the main thread.
+    const quint64 question = ++m_questions;
+    m_asking.insert(name, question);
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus().asyncCall(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {owner}), kTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name, question](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        // A player that left before the answer is not listed by it.
+        if (m_asking.value(name) != question) return;
+        m_asking.remove(name);
+        listed(name, processIn(call->reply()));
+    });
+}
+
+void MprisPlayers::listed(const QString& name, std::optional<qint64> process) {
     // A bus that keeps the process from us still lists the player, under a
     // number no process has.
-    const qint64 process = pid ? qint64(pid->arguments().value(0).toUInt()) : m_unknownProcess--;
-    m_processes.insert(name, process);
-    m_running.add(bundle, process);
+    const qint64 listedAs = process ? *process : m_unknownProcess--;
+    m_processes.insert(name, listedAs);
+    m_running.add(bundleID(name), listedAs);
     if (name == QLatin1StringView(kSpotify)) announceSpotify();
 }
 
 void MprisPlayers::left(const QString& name) {
     m_owners.remove(name);
+    m_asking.remove(name);
     if (!m_processes.remove(name)) return;
     // Several players may stand for one application (a browser's windows,
     // two browsers read as one): it runs while one of them stays.

@@ -19,8 +19,9 @@ class SimRunningApplications;
 // interface at /org/mpris/MediaPlayer2.
 //
 // Once started it follows them by the bus's own signals, never by asking
-// again: a player that takes its name joins the running applications (Spotify
-// as "com.spotify.client", a browser under the identifier of the browser its
+// again: a player that takes its name joins the running applications once
+// the bus has named its process, asked without waiting (Spotify as
+// "com.spotify.client", a browser under the identifier of the browser its
 // pages are read as, see bundleID()), one that leaves is gone from them (an
 // applicationTerminated), and each change Spotify announces (PropertiesChanged,
 // Seeked) is posted as "com.spotify.client.PlaybackStateChanged" with the
@@ -47,8 +48,8 @@ public:
     MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
                  QObject* parent = nullptr);
 
-    // Lists the players present and follows them from now on. Main thread,
-    // once Qt's application object exists.
+    // Lists the players present (they run when this returns) and follows
+    // them from now on. Main thread, once Qt's application object exists.
     void start();
 
     // The application identifier a player's bus name stands for: Spotify's,
@@ -81,18 +82,27 @@ private slots:
 private:
     QDBusConnection bus() const;
     std::optional<QDBusMessage> callBus(const QDBusMessage& message) const;
-    void joined(const QString& name, const QString& owner);  // main thread
-    void left(const QString& name);                          // main thread
-    void announceSpotify();                                  // main thread
+    // A player that took its name: its process is asked for without
+    // waiting, and it is listed when the answer comes. Main thread.
+    void joined(const QString& name, const QString& owner);
+    // The player joins the running list under `process` (none: the bus would
+    // not say). Main thread.
+    void listed(const QString& name, std::optional<qint64> process);
+    void left(const QString& name);  // main thread
+    void announceSpotify();          // main thread
 
     Bus m_open;
     SimRunningApplications& m_running;
     DistributedNotifications& m_notifications;
     mutable std::mutex m_busLock;  // guards the opening below
     mutable std::optional<QDBusConnection> m_bus;
-    // Main thread only: each present player's unique owner and the process
-    // identifier it was listed under.
+    // Main thread only: each present player's unique owner, the process
+    // identifier it was listed under, and for one whose process is still
+    // being asked for, the number of that question (a player that left or
+    // came back meanwhile asked again, so an older answer is dropped).
     QHash<QString, QString> m_owners;
     QHash<QString, qint64> m_processes;
+    QHash<QString, quint64> m_asking;
+    quint64 m_questions = 0;
     qint64 m_unknownProcess = -1;
 };

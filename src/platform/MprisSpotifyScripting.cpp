@@ -25,8 +25,10 @@ bool MprisSpotifyScripting::call(const char* method, const QVariantList& argumen
 }
 
 std::unique_ptr<SpotifyTrackScripting> MprisSpotifyScripting::currentTrack() {
-    if (!read("Metadata")) return nullptr;
-    return std::make_unique<MprisSpotifyTrack>(m_players);
+    // Read once: the track answers every field from this one map.
+    const auto metadata = read("Metadata");
+    if (!metadata) return nullptr;
+    return std::make_unique<MprisSpotifyTrack>(metadata->toMap());
 }
 
 std::optional<double> MprisSpotifyScripting::playerPosition() {

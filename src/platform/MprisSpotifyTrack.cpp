@@ -1,18 +1,16 @@
 #include "platform/MprisSpotifyTrack.h"
 
-#include "platform/MprisPlayers.h"
 #include "platform/MprisTrack.h"
 
 #include <QStringList>
 
-MprisSpotifyTrack::MprisSpotifyTrack(const MprisPlayers& players) : m_players(players) {}
+#include <utility>
+
+MprisSpotifyTrack::MprisSpotifyTrack(QVariantMap metadata) : m_metadata(std::move(metadata)) {}
 
 std::optional<QVariant> MprisSpotifyTrack::read(const char* key) const {
-    const auto metadata = m_players.property(QString::fromLatin1(MprisPlayers::kSpotify), QStringLiteral("Metadata"));
-    if (!metadata) return std::nullopt;
-    const QVariantMap map = metadata->toMap();
-    const auto found = map.constFind(QLatin1StringView(key));
-    if (found == map.cend()) return std::nullopt;
+    const auto found = m_metadata.constFind(QLatin1StringView(key));
+    if (found == m_metadata.cend()) return std::nullopt;
     return MprisTrack::plain(*found);
 }
 

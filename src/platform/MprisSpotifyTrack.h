@@ -2,16 +2,18 @@
 
 #include "platform/SpotifyTrackScripting.h"
 
-class MprisPlayers;
+#include <QVariantMap>
 
-// Spotify's current track as its MPRIS metadata gives it, read afresh at
-// each member (so it follows the player): the track id as Spotify's
-// "spotify:track:…", the artists joined, the length in milliseconds and the
-// cover address. A player that does not answer, or a key it leaves out,
-// gives none.
+// Spotify's current track as one reading of its MPRIS metadata gives it: the
+// track id as Spotify's "spotify:track:…", the artists joined, the length in
+// milliseconds and the cover address. Every member answers from that one
+// reading, so the fields always belong to one track even when the player
+// moves on meanwhile (and asking costs no trip over the bus). A key the
+// player left out gives none.
 class MprisSpotifyTrack final : public SpotifyTrackScripting {
 public:
-    explicit MprisSpotifyTrack(const MprisPlayers& players);
+    // `metadata` as MprisTrack::plain gives it.
+    explicit MprisSpotifyTrack(QVariantMap metadata);
 
     std::optional<QString> id() override;
     std::optional<QString> name() override;
@@ -24,5 +26,5 @@ private:
     // The metadata key's value; none when not given.
     std::optional<QVariant> read(const char* key) const;
 
-    const MprisPlayers& m_players;
+    const QVariantMap m_metadata;
 };

@@ -128,3 +128,44 @@ TEST(MprisSources, ABrowsersPlayerIsAPlayingTabOfTheBrowserSource) {
                 "Playing");
     EXPECT_EQ(source.snapshot(), std::nullopt);
 }
+
+TEST(MprisSources, OneSnapshotReadsTheTrackOnceSoItsFieldsBelongToOneTrack) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisPlayerScripting scripting(*desktop.players);
+    SpotifySource source(scripting, desktop.env.clock(), desktop.permission);
+
+    const TestMprisPlayer::Track first{"/com/spotify/track/first",      "First", {"A"}, "One", 100'000'000,
+                                       "https://i.scdn.co/image/first", {}};
+    const TestMprisPlayer::Track second{"/com/spotify/track/second",      "Second", {"B"}, "Two", 200'000'000,
+                                        "https://i.scdn.co/image/second", {}};
+    bool playingSecond = false;  // only the player's thread touches it once the hook is set
+    TestMprisPlayer spotify(desktop.address, "spotify");
+    spotify.publish(first, "Playing");
+    ASSERT_TRUE(desktop.running("com.spotify.client"));
+    // The player moves to the other track right after each reading of its
+    // track: a second reading within one answer would mix the two.
+    spotify.setAfterGet([&spotify, &first, &second, &playingSecond](const QString& property) {
+        if (property != "Metadata") return;
+        playingSecond = !playingSecond;
+        spotify.publish(playingSecond ? second : first, "Playing");
+    });
+
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->trackID, "spotify:track:first");
+    EXPECT_EQ(now->title, "First");
+    EXPECT_EQ(now->artist, "A");
+    EXPECT_EQ(now->album, "One");
+    EXPECT_DOUBLE_EQ(now->duration, 100.0);
+    EXPECT_EQ(spotify.reads().count("Metadata"), 1) << spotify.reads().join(' ').toStdString();
+
+    // The second track plays now: the first one's cover is not handed out,
+    // and the second one's is its own.
+    EXPECT_EQ(source.artworkURL("spotify:track:first"), std::nullopt);
+    // The first again: its own cover, never the one the player moves on to.
+    EXPECT_EQ(source.artworkURL("spotify:track:first"), QUrl("https://i.scdn.co/image/first"));
+    spotify.setAfterGet({});
+    EXPECT_EQ(source.artworkURL("spotify:track:second"), QUrl("https://i.scdn.co/image/second"));
+}

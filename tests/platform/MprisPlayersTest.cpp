@@ -8,6 +8,7 @@
 #include "support/TestHost.h"
 #include "support/TestMprisPlayer.h"
 
+#include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QSignalSpy>
 
@@ -166,6 +167,33 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
     EXPECT_EQ(terminated.first().value(0).toString(), "com.spotify.client");
     EXPECT_FALSE(running.isRunning("com.spotify.client"));
     EXPECT_TRUE(running.isRunning("com.google.Chrome"));
+}
+
+TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsStillItsOwn) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    SimRunningApplications& running = bus.env.host().runningApplications();
+    bus.players->start();
+
+    // Each change below happens before the watcher hears of any, so every
+    // question about a process is answered after the name has moved on.
+    // A browser's player comes and goes: it never runs.
+    TestMprisPlayer gone(bus.address, "chromium.instance1");
+    gone.vanish();
+    // Spotify goes and comes back under a new connection: it runs once, as
+    // the process of the one that came back (this test's own).
+    {
+        TestMprisPlayer first(bus.address, "spotify");
+        first.vanish();
+    }
+    TestMprisPlayer again(bus.address, "spotify");
+    // Answers come in the order asked, so once the last player runs every
+    // earlier answer has come too.
+    TestMprisPlayer last(bus.address, "brave.instance2");
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.brave.Browser"); }));
+
+    EXPECT_FALSE(running.isRunning("com.google.Chrome"));
+    EXPECT_EQ(running.processIdentifiers("com.spotify.client"), QList<qint64>({QCoreApplication::applicationPid()}));
 }
 
 TEST(MprisPlayers, WithoutABusNoPlayerRunsAndNothingAnswers) {

@@ -4,6 +4,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
+#include <utility>
+
 namespace {
 
 const QString kTestMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
@@ -76,6 +78,16 @@ QStringList TestMprisPlayer::calls() const {
     return m_calls;
 }
 
+QStringList TestMprisPlayer::reads() const {
+    std::lock_guard lock(m_mutex);
+    return m_reads;
+}
+
+void TestMprisPlayer::setAfterGet(std::function<void(const QString& property)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_afterGet = std::move(hook);
+}
+
 QVariantMap TestMprisPlayer::properties() const {
     std::lock_guard lock(m_mutex);
     return m_properties;
@@ -98,9 +110,16 @@ bool TestMprisPlayer::handleMessage(const QDBusMessage& message, const QDBusConn
             return connection.send(message.createReply(QVariant::fromValue(m_properties)));
         const QString name = args.value(1).toString();
         if (message.member() == QLatin1StringView("Get")) {
+            m_reads.append(name);
             if (!m_properties.contains(name))
                 return connection.send(message.createErrorReply(QDBusError::InvalidArgs, name));
-            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_properties.value(name)))));
+            const QVariant value = m_properties.value(name);
+            const auto afterGet = m_afterGet;
+            lock.unlock();
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            // Before returning, so the next message already finds the change.
+            if (afterGet) afterGet(name);
+            return true;
         }
         if (message.member() == QLatin1StringView("Set")) {
             const QVariant value = testUnwrap(args.value(2));

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <functional>
 #include <mutex>
 
 // A small MPRIS player on a test bus, as a media player publishes itself:
@@ -15,7 +16,7 @@
 // publish() changes its track or state and says so with PropertiesChanged;
 // a SetPosition moves it and says so with Seeked. Every method called and
 // property set is recorded ("PlayPause", "SetPosition /t/1 42000000",
-// "Set Volume 0.5").
+// "Set Volume 0.5"), and every property asked for alone (Get) by its name.
 class TestMprisPlayer : public QDBusVirtualObject {
 public:
     struct Track {
@@ -42,7 +43,13 @@ public:
     void vanish();
 
     QStringList calls() const;
+    QStringList reads() const;
     QVariantMap properties() const;
+    // Runs on the player's thread after each Get is answered and before the
+    // next message is, with the property's name: a player that moves on
+    // between two reads. Each call gets a copy of the hook, so any state it
+    // keeps lives outside it.
+    void setAfterGet(std::function<void(const QString& property)> hook);
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -58,4 +65,6 @@ private:
     mutable std::mutex m_mutex;  // the state is read by the bus thread and set by the test
     QVariantMap m_properties;
     QStringList m_calls;
+    QStringList m_reads;
+    std::function<void(const QString&)> m_afterGet;
 };
