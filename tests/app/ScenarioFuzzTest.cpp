@@ -163,9 +163,10 @@ std::unique_ptr<QProcess> start(const QString& home, const QByteArray& scenario)
 
 Outcome finish(QProcess& program) {
     Outcome outcome;
-    // Four sanitized programs share what may be two cores: a run of 12
-    // mutations can take two minutes there without anything being stuck.
-    outcome.finished = program.waitForFinished(280'000);
+    // Four sanitized programs share what may be two cores with the other
+    // tests: a run of 12 mutations takes three minutes there without anything
+    // being stuck; ctest stops any test after ten minutes.
+    outcome.finished = program.waitForFinished(560'000);
     if (!outcome.finished) {
         program.kill();
         program.waitForFinished();
