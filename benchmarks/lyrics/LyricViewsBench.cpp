@@ -20,6 +20,18 @@ Lyrics twelveWordLines() {
     return Lyrics::make(lines, true, QStringLiteral("lrclib/get"));
 }
 
+// Frames painted over black into `target`, one per iteration.
+template <typename Paint>
+void paintFrames(benchmark::State& state, QImage& target, const Paint& paint) {
+    for (auto _ : state) {
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 // The card's lyrics mid-glide (0.2 s into line 20, its words partly lit),
 // four rows, the farthest blurred, at 2× as on the island's screen.
 void lyricsViewFrame(benchmark::State& state) {
@@ -27,13 +39,9 @@ void lyricsViewFrame(benchmark::State& state) {
     QImage target(860, 220, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(2);
     const double position = 60.2;
-    for (auto _ : state) {
-        target.fill(Qt::black);
-        QPainter painter(&target);
+    paintFrames(state, target, [&](QPainter& painter) {
         LyricsView::paintAt(painter, QRectF(0, 0, 430, 110), lyrics, LyricsStyle::island(), position, 800'000'000);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    });
 }
 BENCHMARK(lyricsViewFrame)->Unit(benchmark::kMillisecond);
 
@@ -49,13 +57,7 @@ void kineticFrame(benchmark::State& state) {
     view.glow = state.range(0) != 0;
     QImage target(1512, 982, QImage::Format_ARGB32_Premultiplied);
     const double now = 62.75;
-    for (auto _ : state) {
-        target.fill(Qt::black);
-        QPainter painter(&target);
-        view.paintAt(painter, QRectF(0, 0, 1512, 982), now);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    paintFrames(state, target, [&](QPainter& painter) { view.paintAt(painter, QRectF(0, 0, 1512, 982), now); });
 }
 BENCHMARK(kineticFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -70,13 +72,7 @@ void constellationFrame(benchmark::State& state) {
     view.arrival = 0.9;
     QImage target(1512, 982, QImage::Format_ARGB32_Premultiplied);
     const double now = 62.8;
-    for (auto _ : state) {
-        target.fill(Qt::black);
-        QPainter painter(&target);
-        view.paintAt(painter, QRectF(0, 0, 1512, 982), now);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    paintFrames(state, target, [&](QPainter& painter) { view.paintAt(painter, QRectF(0, 0, 1512, 982), now); });
 }
 BENCHMARK(constellationFrame)->Unit(benchmark::kMillisecond);
 

@@ -153,12 +153,8 @@ ConstellationView::Layout ConstellationView::draw(const QSizeF& size, double now
     return layout;
 }
 
-double ConstellationView::timeAt(const LyricClock& clock, double frameTime) const {
-    return frozenAt ? LyricClock::still(*frozenAt) : clock.at(track, frameTime);
-}
-
 void ConstellationView::paint(QPainter& painter, const QRectF& frame, const LyricClock& clock, double frameTime) const {
-    paintAt(painter, frame, timeAt(clock, frameTime));
+    paintAt(painter, frame, clock.at(track, frameTime, frozenAt));
 }
 
 void ConstellationView::paintAt(QPainter& painter, const QRectF& frame, double now) const {

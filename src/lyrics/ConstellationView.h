@@ -87,7 +87,7 @@ public:
 
     // The picture at lyric time `now` on a canvas of `size`.
     Layout draw(const QSizeF& size, double now) const;
-    double timeAt(const LyricClock& clock, double frameTime) const;
+
     void paint(QPainter& painter, const QRectF& frame, const LyricClock& clock, double frameTime) const;
     void paintAt(QPainter& painter, const QRectF& frame, double now) const;
 };

@@ -119,12 +119,8 @@ KineticTypeView::Layout KineticTypeView::content(const QSizeF& size, double now)
     return layout;
 }
 
-double KineticTypeView::timeAt(const LyricClock& clock, double frameTime) const {
-    return frozenAt ? LyricClock::still(*frozenAt) : clock.at(track, frameTime);
-}
-
 void KineticTypeView::paint(QPainter& painter, const QRectF& frame, const LyricClock& clock, double frameTime) const {
-    paintAt(painter, frame, timeAt(clock, frameTime));
+    paintAt(painter, frame, clock.at(track, frameTime, frozenAt));
 }
 
 void KineticTypeView::paintAt(QPainter& painter, const QRectF& frame, double now) const {

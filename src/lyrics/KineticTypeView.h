@@ -68,8 +68,6 @@ public:
     // The picture at lyric time `now` in a view of `size`. Text is measured by
     // TextMeasurer::current().
     Layout content(const QSizeF& size, double now) const;
-    // The lyric time a frame at `frameTime` shows: frozenAt when set, else the clock's.
-    double timeAt(const LyricClock& clock, double frameTime) const;
     // Draws the frame at `frameTime` into `frame`.
     void paint(QPainter& painter, const QRectF& frame, const LyricClock& clock, double frameTime) const;
     // Draws the picture at lyric time `now`.

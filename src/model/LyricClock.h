@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class AudioHardware;
 class UserDefaults;
 struct NowPlaying;
@@ -24,6 +26,10 @@ public:
     // with no offset and no delay. Its own entry, so a fixed time never passes
     // through at() as a frame time.
     static double still(double frozenAt) { return frozenAt; }
+    // A view's lyric time: still(frozenAt) when it is frozen, else at().
+    double at(const NowPlaying& track, double frameTime, std::optional<double> frozenAt) const {
+        return frozenAt ? still(*frozenAt) : at(track, frameTime);
+    }
 
     // What at() takes off the live position at this moment: offset plus delay.
     double lag() const;

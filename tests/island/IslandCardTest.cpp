@@ -24,21 +24,12 @@ namespace {
 
 const NotchGeometry kNotched{200, 38, true};
 
-SimTrack simTrack(const QString& id, const QString& title) {
-    SimTrack t;
-    t.id = id;
-    t.title = title;
-    t.artist = "Band";
-    t.duration = 200;
-    return t;
-}
-
 struct CardIsland : TestMedia {
     CardIsland() : widget(model, kNotched, 1, env.clock(), cards) {
         Marquee::clearWidths();
         MediaCards::addTo(cards, covers, flip, env.clock(), MediaCards::Controls{model, player, modes});
         widget.resize(900, 420);
-        ready(spotify(), {simTrack("spotify:track:a", "A"), simTrack("spotify:track:b", "B")});
+        ready(spotify(), {TestPlayers::track("spotify:track:a", "A"), TestPlayers::track("spotify:track:b", "B")});
         player.sawPlaying(Player::spotify);
         model.setNowPlaying(shown("spotify:track:a", 10));
         model.setIsHovered(true);

@@ -221,11 +221,11 @@ TEST(ConstellationView, AFrozenTimeIgnoresTheClockAndABrightPaletteInksBlack) {
     const LyricClock clock(env.defaults(), env.host().audioHardware());
     ConstellationView view = viewOf(oneLine("frozen in time"));
     view.frozenAt = 11.5;
-    EXPECT_EQ(view.timeAt(clock, 123456), 11.5);
+    EXPECT_EQ(clock.at(view.track, 123456, view.frozenAt), 11.5);
     view.frozenAt.reset();
     view.track.position = 3;
     view.track.isPlaying = false;
-    EXPECT_EQ(view.timeAt(clock, 123456), 3);
+    EXPECT_EQ(clock.at(view.track, 123456, view.frozenAt), 3);
     view.palette = ArtworkPalette{.colors = {}, .averageBrightness = 0.7, .contrast = {}, .dominantHue = 0};
     const auto layout = view.draw(kCanvas, 12);
     EXPECT_EQ(layout.ink, QColor(Qt::black));

@@ -4,19 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-SimTrack track(const QString& id, const QString& title) {
-    SimTrack t;
-    t.id = id;
-    t.title = title;
-    t.artist = "Band";
-    t.duration = 200;
-    return t;
-}
-
-}  // namespace
-
 TEST(ActivePlayer, CurrentFollowsTheLastPlayingWhileItRuns) {
     TestMedia w;
     EXPECT_EQ(w.player.current(), Player::spotify) << "nothing runs";
@@ -81,7 +68,8 @@ TEST(ActivePlayer, WithoutPermissionTheProgramComesForwardAndTheUserDecides) {
         TestMedia w;
         w.launch(w.spotify());
         w.answer(w.spotify(), c.status, c.whenAsked);
-        w.spotify().setQueue({track("spotify:track:a", "A"), track("spotify:track:b", "B")}, 0, 0, true, false);
+        w.spotify().setQueue({TestPlayers::track("spotify:track:a", "A"), TestPlayers::track("spotify:track:b", "B")},
+                             0, 0, true, false);
         w.player.control([&] { w.player.next(); });
         w.env.clock().runPending();
         EXPECT_EQ(w.spotify().currentTrack()->id, c.runs ? "spotify:track:b" : "spotify:track:a");
@@ -93,8 +81,8 @@ TEST(ActivePlayer, WithoutPermissionTheProgramComesForwardAndTheUserDecides) {
 
 TEST(ActivePlayer, TransportReachesTheFollowedPlayer) {
     TestMedia w;
-    w.ready(w.spotify(), {track("spotify:track:a", "A"), track("spotify:track:b", "B")});
-    w.ready(w.music(), {track("", "M1"), track("", "M2")}, false);
+    w.ready(w.spotify(), {TestPlayers::track("spotify:track:a", "A"), TestPlayers::track("spotify:track:b", "B")});
+    w.ready(w.music(), {TestPlayers::track("", "M1"), TestPlayers::track("", "M2")}, false);
     w.player.sawPlaying(Player::music);
     w.background([&] {
         w.player.next();
@@ -140,7 +128,7 @@ TEST(ActivePlayer, VolumeSteps) {
         SCOPED_TRACE(testing::Message() << (c.spotify ? "Spotify " : "Music ") << c.from << " " << c.delta);
         TestMedia w;
         SimPlayer& player = c.spotify ? w.spotify() : w.music();
-        w.ready(player, {track(c.spotify ? "spotify:track:a" : "", "A")});
+        w.ready(player, {TestPlayers::track(c.spotify ? "spotify:track:a" : "", "A")});
         player.setVolume(c.from);
         const auto change = w.background([&] { return w.player.changeVolume(c.delta); });
         ASSERT_TRUE(change);

@@ -18,15 +18,6 @@ using Repeat = PlayerModes::RepeatMode;
 const QString kFirst = QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC");
 const QString kSecond = QStringLiteral("spotify:track:6rqhFgbbKwnb9MLmUQDhG6");
 
-SimTrack track(const QString& id, const QString& title) {
-    SimTrack t;
-    t.id = id;
-    t.title = title;
-    t.artist = "Band";
-    t.duration = 200;
-    return t;
-}
-
 // The simulated players with the modes on them; Spotify's web services on a
 // loopback server, reached through the endpoint settings.
 struct World : TestMedia {
@@ -68,7 +59,7 @@ struct World : TestMedia {
 
 TEST(PlayerModes, MusicRepeatCyclesThroughOneAndEachStepReachesMusic) {
     World w;
-    w.ready(w.music(), {track({}, "First Song")});
+    w.ready(w.music(), {TestPlayers::track({}, "First Song")});
     w.modes.refresh();
     w.settle();
     EXPECT_EQ(w.modes.modes(), (Modes{false, Repeat::off, true, false, true}));
@@ -87,7 +78,7 @@ TEST(PlayerModes, MusicRepeatCyclesThroughOneAndEachStepReachesMusic) {
 
 TEST(PlayerModes, SpotifyRepeatSkipsOneAndIsSentAsABoolean) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.modes.refresh();
     w.settle();
     EXPECT_EQ(w.modes.modes(), (Modes{false, Repeat::off, false, false, false}));
@@ -105,7 +96,7 @@ TEST(PlayerModes, SpotifyRepeatSkipsOneAndIsSentAsABoolean) {
 
 TEST(PlayerModes, ShuffleAndFavouriteWritesAreReadBackASecondLater) {
     World w;
-    w.ready(w.music(), {track({}, "First Song")});
+    w.ready(w.music(), {TestPlayers::track({}, "First Song")});
     w.modes.refresh();
     w.settle();
 
@@ -131,7 +122,7 @@ TEST(PlayerModes, ShuffleAndFavouriteWritesAreReadBackASecondLater) {
 
 TEST(PlayerModes, SpotifyShuffleGoesToShuffling) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.modes.toggleShuffle();
     w.settle();
     w.readBack();
@@ -141,7 +132,7 @@ TEST(PlayerModes, SpotifyShuffleGoesToShuffling) {
 
 TEST(PlayerModes, NothingIsSentWhileFavouritingIsNotPossible) {
     World w;
-    w.ready(w.music(), {track({}, "First Song")});
+    w.ready(w.music(), {TestPlayers::track({}, "First Song")});
     const int before = w.announced;
     w.modes.toggleFavourite();
     w.settle();
@@ -169,7 +160,7 @@ TEST(PlayerModes, WithoutPermissionARefreshPublishesNothingAndAsksNobody) {
     World w;
     w.launch(w.music());
     w.answer(w.music(), AppleEvents::kConsentRequired, AppleEvents::kGranted);
-    w.music().setQueue({track({}, "First Song")}, 0, 0, true, false);
+    w.music().setQueue({TestPlayers::track({}, "First Song")}, 0, 0, true, false);
     w.modes.setModes({.shuffle = true, .repeatMode = Repeat::one});
     const int before = w.announced;
     w.modes.refresh();
@@ -182,7 +173,7 @@ TEST(PlayerModes, WithoutPermissionARefreshPublishesNothingAndAsksNobody) {
 
 TEST(PlayerModes, ASpotifyRefreshFillsTheFavouriteOnlyWhenTheLibraryAnswers) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.modes.currentSpotifyTrackID = kFirst;
 
     // Logged out: no favourite, and the button does not act.
@@ -209,7 +200,7 @@ TEST(PlayerModes, ASpotifyRefreshFillsTheFavouriteOnlyWhenTheLibraryAnswers) {
 
 TEST(PlayerModes, AFailedUnlikeShowsTheSongLikedAgain) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.modes.currentSpotifyTrackID = kFirst;
     w.logIn();
     w.modes.setModes({.favourite = true, .canFavourite = true});
@@ -229,7 +220,7 @@ TEST(PlayerModes, AFailedUnlikeShowsTheSongLikedAgain) {
 
 TEST(PlayerModes, WithoutTheSpotifyTrackTheFlipStaysAndNothingIsSent) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.logIn();
     w.modes.setModes({.canFavourite = true});
     w.modes.toggleFavourite();
@@ -242,7 +233,7 @@ TEST(PlayerModes, WithoutTheSpotifyTrackTheFlipStaysAndNothingIsSent) {
 // Answers that come after the track changed belong to the track they were for.
 TEST(PlayerModes, LateAnswersForThePreviousTrackChangeNothing) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.logIn();
 
     // A like look-up for the first track answers after the second is shown.
@@ -267,7 +258,7 @@ TEST(PlayerModes, LateAnswersForThePreviousTrackChangeNothing) {
 
 TEST(PlayerModes, LoggingInAndOutLooksTheLikeUpAgain) {
     World w;
-    w.ready(w.spotify(), {track(kFirst, "Night Drive")});
+    w.ready(w.spotify(), {TestPlayers::track(kFirst, "Night Drive")});
     w.modes.currentSpotifyTrackID = kFirst;
     w.server.setRoute("/v1/me/library/contains", {200, {}, "[true]"});
     w.logIn();  // the login's end reads the player again, and that looks the like up

@@ -22,6 +22,16 @@ struct TestPlayers {
                     << SimPlayer::memberName(call.member).toStdString() << " ran on the main thread";
     }
 
+    // A track by "Band", 200 s long.
+    static SimTrack track(const QString& id, const QString& title) {
+        SimTrack t;
+        t.id = id;
+        t.title = title;
+        t.artist = "Band";
+        t.duration = 200;
+        return t;
+    }
+
     SimPlayerScripting& scripting() { return env.host().playerScripting(); }
     SimPlayer& spotify() { return scripting().spotifyPlayer(); }
     SimPlayer& music() { return scripting().musicPlayer(); }
