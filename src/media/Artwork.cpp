@@ -8,6 +8,7 @@
 #include "ui/Palette.h"
 #include "ui/RowBands.h"
 #include "ui/Symbols.h"
+#include "ui/TurnedImage.h"
 
 #include <QPointer>
 
@@ -127,7 +128,8 @@ void Artwork::face(QPainter& painter, const QRectF& square, const std::optional<
     const QImage& image = faceImage(cover, pixels);
     // Placed pixel for pixel, the face is copied. Scaled (the cross-fade), it
     // is drawn span by span, and in bands that stays on this thread
-    // (RowBands). Turned in perspective, each of its pixels costs far more
+    // (RowBands). Turned in perspective (only where the painter itself is
+    // not a plain scale, see TurnedImage), each of its pixels costs far more
     // than the hand-off to Qt's pool, while every band would repeat the
     // turn's setup: measured, the face then costs more in bands than whole.
     const QTransform m = painter.deviceTransform();
@@ -158,6 +160,8 @@ void Artwork::flipping(QPainter& painter, const QRectF& square, const CoverTurn&
         if (!f.drawn) return;
         // Edge-on, a face covers no area at all.
         if (std::abs(std::cos(f.angle * M_PI / 180)) < 1e-6) return;
+        if (TurnedImage::draw(painter, faceImage(cover, pixels), square, f.angle, m_side / CoverTurn::kPerspective))
+            return;
         painter.save();
         painter.setTransform(CoverTurn::perspective(f.angle, m_side, square.center()), true);
         face(painter, square, cover, pixels);
@@ -202,7 +206,8 @@ void Artwork::sliding(QPainter& painter, const QRectF& square, const CoverTurn& 
     outside.addRect(QRectF(-1, -1, m_side + 2, m_side + 2));
     inner.fillPath(outside.subtracted(ContinuousRect::path(QRectF(0, 0, m_side, m_side), m_radius)), Qt::black);
     inner.end();
-    painter.drawImage(square, layer);
+    // Blended row by row; in bands that stays on this thread (RowBands).
+    RowBands::paint(painter, square, [&](int) { painter.drawImage(square, layer); });
 }
 
 const QImage& Artwork::faceImage(const std::optional<QUrl>& cover, int pixels) const {
