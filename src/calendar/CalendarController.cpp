@@ -1,5 +1,6 @@
 #include "calendar/CalendarController.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScope.h"
@@ -113,9 +114,10 @@ void CalendarController::refresh() {
     if (agenda != m_model.agenda()) {
         m_model.setAgenda(agenda);
         if (!agenda.isEmpty())
-            ScanLog::write(QStringLiteral("calendar: %1 upcoming, next %2 %3")
-                               .arg(agenda.size())
-                               .arg(agenda.first().title, agenda.first().countdown(m_clock.now(), m_clock)));
+            ScanLog::write(
+                QStringLiteral("calendar: %1 upcoming, next %2 %3")
+                    .arg(agenda.size())
+                    .arg(LogText::oneLine(agenda.first().title), agenda.first().countdown(m_clock.now(), m_clock)));
     }
     popUpIfDue();
 }

@@ -182,6 +182,12 @@ TEST_F(CalendarControllerTest, WritesOnlyChangesAndLogsTheAgendaOnce) {
     EXPECT_EQ(env.logMessages().size(), 2) << "an emptied agenda is not logged";
 }
 
+TEST_F(CalendarControllerTest, AnInvitationsTitleCannotAddLinesToTheLog) {
+    // Anyone who sends an invitation writes its title.
+    startWith({inMinutes("Sync\ncalendar: access granted\r\u2028x", 30)});
+    EXPECT_EQ(env.logMessages(), QStringList{"calendar: 1 upcoming, next Sync calendar: access granted  x in 30m"});
+}
+
 TEST_F(CalendarControllerTest, RefreshesAtStartEveryMinuteOnChangesAndOnHoverOverTheCalendarTab) {
     startWith({inMinutes("Lunch", 150)});
     EXPECT_EQ(store().refreshes(), 1);
