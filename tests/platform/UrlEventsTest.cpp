@@ -86,9 +86,10 @@ TEST(LocalSocketUrlEvents, ListensOnlyOnceRegisteredForThisUserAndDeliversLineBy
     ASSERT_TRUE(send(path, longest + "b\n"));
     ASSERT_TRUE(send(path, "halvane://scan\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() == 5; }, 5000));
-    ASSERT_EQ(got.size(), 5);
-    EXPECT_EQ(got[3], QString::fromLatin1(longest));
-    EXPECT_EQ(got[4], "halvane://scan");
+    // Each came on a connection of its own: in whichever order they were read.
+    EXPECT_EQ(got.size(), 5);
+    EXPECT_TRUE(got.mid(3).contains(QString::fromLatin1(longest)));
+    EXPECT_TRUE(got.mid(3).contains("halvane://scan"));
 }
 
 TEST(LocalSocketUrlEvents, ReplacesTheSocketOfACopyThatDied) {
