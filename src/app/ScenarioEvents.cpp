@@ -327,8 +327,12 @@ void nowPlaying(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, c
 
 // A JSON value as the settings store keeps it for a key of that type.
 QVariant settingValue(Settings::Type type, const QJsonValue& value) {
-    if (type == Settings::Type::integer && value.isDouble() && value.toDouble() == std::floor(value.toDouble()))
-        return QVariant::fromValue(qint64(value.toDouble()));
+    // A whole number a 64-bit integer holds (-2^63 up to, not including, 2^63);
+    // a larger one stays a double, which the integer key refuses.
+    const double number = value.toDouble();
+    if (type == Settings::Type::integer && value.isDouble() && number == std::floor(number) &&
+        number >= -9223372036854775808.0 && number < 9223372036854775808.0)
+        return QVariant::fromValue(qint64(number));
     if (type == Settings::Type::date && value.isString()) {
         const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         return date.isValid() ? QVariant(date) : QVariant(value.toString());

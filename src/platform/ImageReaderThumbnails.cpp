@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 void ImageReaderThumbnails::generate(const QUrl& file, QSize pixels, Answer answer) {
@@ -15,6 +16,9 @@ void ImageReaderThumbnails::generate(const QUrl& file, QSize pixels, Answer answ
 
 std::optional<QImage> ImageReaderThumbnails::decode(const QString& path, QSize pixels) {
     if (pixels.isEmpty()) return std::nullopt;
+    // Only a plain file: the reader would open a named pipe and wait for a
+    // writer that never comes, holding a background thread for good.
+    if (!QFileInfo(path).isFile()) return std::nullopt;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();

@@ -14,6 +14,10 @@ namespace NotificationScenario {
 
 namespace {
 
+// Ages beyond this are no time a clock can hold: in milliseconds they would
+// overflow the 64-bit sum that dates the record.
+constexpr double kMaxAgeSeconds = 1e15;
+
 SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, SimulatedHost& host, const QString& event) {
     auto* database = dynamic_cast<SimNotificationDatabase*>(&host.Host::notificationDatabase());
     if (!database) scenario.report("scenario: \"" + event + "\" needs the simulated notification store — skipped");
@@ -28,8 +32,9 @@ void notification(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObje
         return scenario.badField(event, "app", "a bundle identifier");
     for (const char* field : {"title", "subtitle", "body"})
         if (data.contains(field) && !data[field].isString()) return scenario.badField(event, field, "text");
-    if (data.contains("ago") && (!data["ago"].isDouble() || data["ago"].toDouble() < 0))
-        return scenario.badField(event, "ago", "seconds, 0 or more");
+    if (data.contains("ago") &&
+        (!data["ago"].isDouble() || data["ago"].toDouble() < 0 || data["ago"].toDouble() > kMaxAgeSeconds))
+        return scenario.badField(event, "ago", "seconds, from 0 to 1e15");
     auto* database = simulatedDatabase(scenario, host, event);
     if (!database) return;
     NotificationStoreBuilder::Note note;

@@ -69,7 +69,9 @@ void LocalSocketUrlEvents::accept() {
 void LocalSocketUrlEvents::read(QLocalSocket* socket) {
     if (socket->bytesAvailable() > 0 && m_lastHeard.contains(socket)) m_lastHeard[socket] = now();
     while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kMaxLine + 1);
+        // Room for kMaxLine characters and the line feed (readLine keeps one
+        // byte of its size for a terminating zero).
+        const QByteArray line = socket->readLine(kMaxLine + 2);
         if (!line.endsWith('\n')) {  // longer than a URL may be
             socket->abort();
             return;

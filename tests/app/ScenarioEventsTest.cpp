@@ -96,6 +96,8 @@ TEST(ScenarioEvents, ABadFieldIsOneLineNamingTheEventAndFieldAndTheScenarioGoesO
         {R"({"event": "defaults", "key": "noSuchKey", "value": 1})", R"(scenario: "defaults" needs "key")"},
         {R"({"event": "defaults", "key": ")" + Settings::showLyrics.text().toUtf8() + R"(", "value": "yes"})",
          R"(scenario: "defaults" needs "value": Boolean)"},
+        {R"({"event": "defaults", "key": ")" + Settings::timerCustom.text().toUtf8() + R"(", "value": 1e300})",
+         R"(scenario: "defaults" needs "value")"},
         {R"({"event": "clock", "now": "yesterday"})", R"(scenario: "clock" needs "now")"},
         {R"({"event": "clock", "zone": "Mars/Olympus"})", R"(scenario: "clock" needs "zone")"},
         {R"({"event": "network", "up": "yes"})", R"(scenario: "network" needs "up")"},

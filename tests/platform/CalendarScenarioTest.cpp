@@ -111,6 +111,7 @@ TEST_F(CalendarScenarioTest, BadFieldsAreNamedAndTheStoreKept) {
         {R"({"event": "calendarEvents", "events": [{"startIn": 0, "url": "not a url"}]})", "\"events[0].url\""},
         {R"({"event": "calendarEvents", "events": [{"startIn": 0, "title": 7}]})", "\"events[0].title\""},
         {R"({"event": "calendarEvents", "events": [{"allDay": true, "day": "soon"}]})", "\"events[0].day\""},
+        {R"({"event": "calendarEvents", "events": [{"startIn": 1e308}]})", "\"events[0].startIn\""},
         {R"({"event": "calendarEvents", "events": [5]})", "\"events[0]\""},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // This desktop's previews, decoded on the clock's background queue.
 TEST(ImageReaderThumbnails, FitsPicturesInTheBoxAndFailsEverythingElse) {
     TestHost env;
@@ -47,4 +49,13 @@ TEST(ImageReaderThumbnails, FitsPicturesInTheBoxAndFailsEverythingElse) {
             EXPECT_EQ((*answer)->size(), *c.size) << c.file;
         }
     }
+}
+
+// A named pipe dropped on the shelf is no picture: it is refused at once,
+// never opened and waited on until some writer comes.
+TEST(ImageReaderThumbnails, APipeIsRefusedNotWaitedOn) {
+    TestHost env;
+    const QString pipe = env.home() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(ImageReaderThumbnails::decode(pipe, {80, 80}), std::nullopt);
 }

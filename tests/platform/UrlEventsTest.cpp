@@ -78,6 +78,18 @@ TEST(LocalSocketUrlEvents, ListensOnlyOnceRegisteredForThisUserAndDeliversLineBy
     EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() == 3; }, 5000));
     EXPECT_EQ(got.back(), "halvane://setup");
     for (const auto& url : got) EXPECT_FALSE(url.startsWith("aaa"));
+
+    // The longest line taken is kMaxLine characters before its line feed.
+    const QByteArray longest = "halvane://settings?q=" + QByteArray(LocalSocketUrlEvents::kMaxLine - 21, 'b');
+    ASSERT_EQ(longest.size(), LocalSocketUrlEvents::kMaxLine);
+    ASSERT_TRUE(send(path, longest + "\n"));
+    ASSERT_TRUE(send(path, longest + "b\n"));
+    ASSERT_TRUE(send(path, "halvane://scan\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() == 5; }, 5000));
+    // Each came on a connection of its own: in whichever order they were read.
+    EXPECT_EQ(got.size(), 5);
+    EXPECT_TRUE(got.mid(3).contains(QString::fromLatin1(longest)));
+    EXPECT_TRUE(got.mid(3).contains("halvane://scan"));
 }
 
 TEST(LocalSocketUrlEvents, ReplacesTheSocketOfACopyThatDied) {
