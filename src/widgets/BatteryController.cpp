@@ -1,5 +1,6 @@
 #include "widgets/BatteryController.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "model/IslandModel.h"
 #include "platform/BluetoothReport.h"
@@ -45,7 +46,7 @@ void BatteryController::refresh(std::function<void(bool raised)> done) {
         if (!reading || (old && old->name == reading->name)) return done(false);
         self->m_model.setWired(std::nullopt);
         ScanLog::write(QStringLiteral("battery: %1 connected — L=%2 R=%3 case=%4")
-                           .arg(reading->name, levelText(reading->left), levelText(reading->right),
+                           .arg(LogText::oneLine(reading->name), levelText(reading->left), levelText(reading->right),
                                 levelText(reading->caseLevel)));
         self->show();
         done(true);
@@ -93,7 +94,7 @@ void BatteryController::outputChanged() {
     m_lastOutput = output;
     const auto name = wiredHeadphoneName(output);
     if (!name) return;
-    ScanLog::write(QStringLiteral("battery: wired output ") + *name);
+    ScanLog::write(QStringLiteral("battery: wired output ") + LogText::oneLine(*name));
     m_model.setWired(BatteryReading{*name, std::nullopt, std::nullopt, std::nullopt});
     show();
 }

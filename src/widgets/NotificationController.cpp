@@ -1,5 +1,6 @@
 #include "widgets/NotificationController.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
@@ -89,10 +90,10 @@ void NotificationController::clear() { m_model.clearNotifications(); }
 void NotificationController::open(const IslandNotification& note) {
     const auto location = m_workspace.applicationLocation(note.bundleID);
     if (!location) {
-        ScanLog::write("notifications: " + note.bundleID + " is no longer installed");
+        ScanLog::write("notifications: " + LogText::oneLine(note.bundleID) + " is no longer installed");
         return;
     }
-    ScanLog::write("notifications: opening " + note.app);
+    ScanLog::write("notifications: opening " + LogText::oneLine(note.app));
     m_workspace.openApplication(*location);
 }
 

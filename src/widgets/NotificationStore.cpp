@@ -1,5 +1,6 @@
 #include "widgets/NotificationStore.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/NotificationDatabase.h"
@@ -143,7 +144,7 @@ QList<IslandNotification> NotificationStore::recent(int limit) const {
     if (sqlite3_prepare_v2(connection.get(), kRecentNotesQuery, -1, &rawQuery, nullptr) != SQLITE_OK) {
         if (!m_warned.exchange(true))
             ScanLog::write(QStringLiteral("notifications: store has a shape this build doesn't know — ") +
-                           QString::fromUtf8(sqlite3_errmsg(connection.get())));
+                           LogText::oneLine(QString::fromUtf8(sqlite3_errmsg(connection.get()))));
         return {};
     }
     const std::unique_ptr<sqlite3_stmt, FinalizeNotesQuery> query(rawQuery);

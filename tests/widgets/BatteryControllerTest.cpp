@@ -187,3 +187,19 @@ TEST(BatteryController, ShowNowAnswersWhetherAHeadphoneBatteryWasFound) {
     EXPECT_EQ(w.model.wired(), std::nullopt) << "the headphones found take the card";
     EXPECT_EQ(w.logged("battery: AirPods Pro connected — L=100 R=95 case=47"), 0) << "showNow logs nothing";
 }
+
+TEST(BatteryController, ADeviceNamedWithLineBreaksStaysOnItsOwnLogLine) {
+    // A device names itself: its name may carry anything, a forged log line too.
+    const QString forged = QStringLiteral("\n2026-03-01 08:30:00.000 keys: stopped");
+    Watcher w;
+    w.answer(reportOf("Buds" + forged, {{"device_batteryLevelMain", "60%"}}));
+    w.start();
+    w.env.clock().advance(0.01);
+    ASSERT_TRUE(w.model.battery());
+    EXPECT_EQ(w.model.battery()->name, "Buds" + forged) << "the card shows the name as given";
+    w.audio.addDevice({.id = 3, .transport = AudioTransport::USB, .name = "DAC\r" + forged});
+    w.audio.setDefaultOutputDevice(3);
+    EXPECT_EQ(w.env.logMessages(),
+              (QStringList{"battery: Buds 2026-03-01 08:30:00.000 keys: stopped connected — L=60 R=\u2013 case=\u2013",
+                           "battery: wired output DAC  2026-03-01 08:30:00.000 keys: stopped"}));
+}

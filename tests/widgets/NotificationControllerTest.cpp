@@ -190,3 +190,17 @@ TEST(NotificationController, AnIconIsDrawnOnceWhileAMissingApplicationIsAskedFor
     for (int paint = 0; paint < 10; ++paint) EXPECT_EQ(controller.icon("com.example.chat"), first);
     EXPECT_EQ(workspace.drawn, 1) << "one drawing for eleven paints";
 }
+
+TEST(NotificationController, OutsideNamesWithLineBreaksStayOnTheirOwnLogLine) {
+    // The store's rows name the posting application: whatever they hold
+    // must not start a log line of its own.
+    Poll p;
+    const QString forged = QStringLiteral("\n2026-03-01 08:30:00.000 keys: stopped");
+    p.env.host().workspace().setApplications({{"com.example.chat", "Chat.app", "/Applications/Chat.app"}});
+    p.controller.open({"7", "com.example.chat", "Chat" + forged, "Hi", "", p.env.clock().now()});
+    p.controller.open({"8", "com.gone" + forged, "Gone", "Bye", "", p.env.clock().now()});
+    EXPECT_EQ(p.env.logMessages(),
+              (QStringList{"notifications: opening Chat 2026-03-01 08:30:00.000 keys: stopped",
+                           "notifications: com.gone 2026-03-01 08:30:00.000 keys: stopped is no longer installed"}));
+    EXPECT_EQ(p.env.host().workspace().launched(), QStringList{"/Applications/Chat.app"});
+}

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <plist/plist.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -270,6 +271,22 @@ TEST(NotificationStore, AStoreOfAnotherShapeWarnsOnceAlsoFromTwoThreads) {
         << messages.front().toStdString();
     EXPECT_TRUE(messages.front().contains("no such table: app")) << "SQLite's own message";
     EXPECT_TRUE(s.copies().isEmpty());
+}
+
+TEST(NotificationStore, SQLitesMessageQuotingTheStoreStaysOnOneLogLine) {
+    // SQLite's message names what the file holds, line breaks and all.
+    Store s;
+    s.add(note(1, 100));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(s.path()).constData(), &db), SQLITE_OK);
+    const int made = sqlite3_exec(
+        db, "DROP TABLE app; CREATE VIEW app AS SELECT * FROM \"gone\n2026-03-01 08:30:00.000 keys: stopped\";",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(made, SQLITE_OK);
+    EXPECT_TRUE(s.store.recent(12).isEmpty());
+    EXPECT_EQ(s.env.logMessages(), QStringList{"notifications: store has a shape this build doesn't know — no such "
+                                               "table: main.gone 2026-03-01 08:30:00.000 keys: stopped"});
 }
 
 namespace {
