@@ -44,8 +44,9 @@ void LyricsFetch::cancel() {
 void LyricsFetch::start() {
     Query query{{QStringLiteral("artist_name"), m_track.artist}, {QStringLiteral("track_name"), m_track.title}};
     if (!m_track.album.isEmpty()) query.append({QStringLiteral("album_name"), m_track.album});
+    // Written from the double itself: a player's duration is not bound to fit a 64-bit integer.
     if (m_track.duration > 0)
-        query.append({QStringLiteral("duration"), QString::number(qint64(std::round(m_track.duration)))});
+        query.append({QStringLiteral("duration"), QString::number(std::round(m_track.duration), 'f', 0)});
     get(QStringLiteral("/api/get"), query, [this](const Answer& answer) {
         if (answer.unreachable) return finish({true, std::nullopt});
         std::optional<LyricsRecord> exact;

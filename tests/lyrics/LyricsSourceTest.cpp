@@ -84,6 +84,9 @@ TEST_F(LyricsSourceTest, ExactQueryOrderOmissionsRoundingAndHeader) {
          215.5,
          {{"artist_name", "Band"}, {"track_name", "Song"}, {"album_name", "Album"}, {"duration", "216"}}},
         {"", 215.4, {{"artist_name", "Band"}, {"track_name", "Song"}, {"duration", "215"}}},
+        // A player's duration is outside input: one beyond any whole number of
+        // seconds a 64-bit integer holds is still written out, not wrapped.
+        {"", 1e20, {{"artist_name", "Band"}, {"track_name", "Song"}, {"duration", "100000000000000000000"}}},
     };
     for (const auto& c : cases) {
         server.clearRequests();
