@@ -13,10 +13,6 @@
 
 namespace {
 
-// Seconds from now beyond this are no time a clock can hold: in milliseconds
-// they would overflow the 64-bit sum that places the event.
-constexpr double kMaxSecondsFromNow = 1e15;
-
 const std::pair<const char*, CalendarAuthorization> kStatuses[] = {
     {"notDetermined", CalendarAuthorization::notDetermined},
     {"restricted", CalendarAuthorization::restricted},
@@ -112,7 +108,7 @@ Parsed parseEvent(const QJsonObject& o, const QDateTime& now, const QTimeZone& z
     // A moment: an ISO date-time (local ones in the user's zone) or seconds from now.
     auto moment = [&](const char* isoKey, const char* inKey, QString* field) -> std::optional<QDateTime> {
         if (o.contains(inKey)) {
-            if (!o[inKey].isDouble() || std::abs(o[inKey].toDouble()) > kMaxSecondsFromNow) {
+            if (!o[inKey].isDouble() || std::abs(o[inKey].toDouble()) > ScenarioPlayer::kMaxSeconds) {
                 *field = QString::fromLatin1(inKey);
                 return std::nullopt;
             }

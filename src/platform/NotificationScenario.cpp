@@ -14,10 +14,6 @@ namespace NotificationScenario {
 
 namespace {
 
-// Ages beyond this are no time a clock can hold: in milliseconds they would
-// overflow the 64-bit sum that dates the record.
-constexpr double kMaxAgeSeconds = 1e15;
-
 SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, SimulatedHost& host, const QString& event) {
     auto* database = dynamic_cast<SimNotificationDatabase*>(&host.Host::notificationDatabase());
     if (!database) scenario.report("scenario: \"" + event + "\" needs the simulated notification store — skipped");
@@ -33,7 +29,7 @@ void notification(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObje
     for (const char* field : {"title", "subtitle", "body"})
         if (data.contains(field) && !data[field].isString()) return scenario.badField(event, field, "text");
     if (data.contains("ago") &&
-        (!data["ago"].isDouble() || data["ago"].toDouble() < 0 || data["ago"].toDouble() > kMaxAgeSeconds))
+        (!data["ago"].isDouble() || data["ago"].toDouble() < 0 || data["ago"].toDouble() > ScenarioPlayer::kMaxSeconds))
         return scenario.badField(event, "ago", "seconds, from 0 to 1e15");
     auto* database = simulatedDatabase(scenario, host, event);
     if (!database) return;

@@ -56,6 +56,10 @@ public:
     // The players' events come with it (PlayerScenarioEvents).
     void bindHost(SimulatedHost& host);
 
+    // The most seconds from now a scenario time may lie: in milliseconds,
+    // more would overflow the 64-bit sums that place it on a clock.
+    static constexpr double kMaxSeconds = 1e15;
+
     // The transport an audio event names ("builtIn", "usb", "bluetooth", …); none for another text.
     static std::optional<AudioTransport> transportNamed(const QString& name);
 

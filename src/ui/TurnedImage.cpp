@@ -50,6 +50,8 @@ inline quint32 mixPair(const quint32* pair, const __m128i& weights) {
 }
 #endif
 
+// The same for two pixels apart: the red-blue and alpha-green pairs of
+// channels each fit one 32-bit product.
 inline quint32 mix(quint32 a, quint32 b, quint32 w) {
     const quint32 v = 256 - w;
     const quint32 rb = (((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
