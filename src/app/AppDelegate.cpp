@@ -183,9 +183,11 @@ void AppDelegate::applicationWillFinishLaunching() {
     actions.setUp = [weak] {
         if (weak) weak->setUp();
     };
-    actions.showOnboarding = [] { Onboarding::show(Host::current().application()); };
+    actions.showOnboarding = [weak] {
+        if (weak) Onboarding::show(Host::current().application(), weak->m_settingsActions);
+    };
     actions.showSettings = [weak] {
-        if (weak) SettingsWindow::show(Host::current().application(), weak->m_model);
+        if (weak) weak->openSettings();
     };
     actions.spotifyCallback = [weak](const QUrl& url) {
         if (weak) weak->likes().handleCallback(url);
@@ -347,11 +349,10 @@ void AppDelegate::launchIsland() {
     m_statusMenu->makeItem();
     did(Step::statusItemMade);
 
-    SettingsActions::shared() = SettingsHooks(*this, defaults(), hostClock(), Host::current().screens()).actions();
+    m_settingsActions = SettingsHooks(*this, defaults(), hostClock(), Host::current().screens()).actions();
     did(Step::settingsHooksInstalled);
 
-    Host::current().notificationCenter().observe(
-        kOpenSettings, this, [this] { SettingsWindow::show(Host::current().application(), m_model); });
+    Host::current().notificationCenter().observe(kOpenSettings, this, [this] { openSettings(); });
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
@@ -359,7 +360,7 @@ void AppDelegate::launchIsland() {
     did(Step::moveToApplicationsOffered);
 
     if (!Settings::onboardingDone.read(defaults(), false)) {
-        Onboarding::show(Host::current().application());
+        Onboarding::show(Host::current().application(), m_settingsActions);
         did(Step::onboardingShown);
     }
 
@@ -435,7 +436,7 @@ void AppDelegate::deleteFace() {
     m_controller->setFailures(0);
 }
 
-void AppDelegate::openSettings() { SettingsWindow::show(Host::current().application(), m_model); }
+void AppDelegate::openSettings() { SettingsWindow::show(Host::current().application(), m_model, m_settingsActions); }
 
 void AppDelegate::showBattery() {
     hostClock().onMain([self = QPointer(this)] {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/ModelSettings.h"
 #include "island/CardPainters.h"
 #include "island/IslandPanel.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "settings/ModelSettings.h"
+#include "settings/SettingsActions.h"
 
 #include <QList>
 #include <QObject>
@@ -106,6 +107,9 @@ public:
     WebEndpoints& webEndpoints() const { return *m_webEndpoints; }
     // The painters of the island's cards, filled at creation.
     CardPainters& cards() { return m_cards; }
+    // The settings window's and onboarding's switches, filled during launch
+    // (every hook inert until then); a copy outlives the delegate safely.
+    const SettingsActions& settingsActions() const { return m_settingsActions; }
     const QList<Step>& steps() const { return m_steps; }
     static QString name(Step step);
 
@@ -182,6 +186,7 @@ private:
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<ArtworkImages> m_artworkImages;
     ModelSettings m_modelSettings;
+    SettingsActions m_settingsActions;
     // The music card draws its lyrics through this: made before the cards, gone after them.
     std::unique_ptr<CardLyrics> m_cardLyrics;
     CardPainters m_cards;

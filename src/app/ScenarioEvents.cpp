@@ -209,8 +209,9 @@ void slideCancel(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObj
     QCoreApplication::sendEvent(widget, &lost);
 }
 
-void hook(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
-    SettingsActions& hooks = SettingsActions::shared();
+// The hooks are the delegate's table, as the settings window is handed it.
+void hook(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host, const QJsonObject& data) {
+    const SettingsActions& hooks = delegate.settingsActions();
     using Switch = std::function<void(bool)>;
     const std::map<QString, Switch> switches{
         {"setKeys", hooks.setKeys},
@@ -477,7 +478,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("slideCancel", [&](const QJsonObject& data) { slideCancel(scenario, delegate, data); });
     scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
     scenario.on("nowPlaying", [&](const QJsonObject& data) { nowPlaying(scenario, delegate, host.clock(), data); });
-    scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, host, data); });
+    scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, delegate, host, data); });
     scenario.on("timer", [&](const QJsonObject& data) { timer(scenario, delegate, data); });
     scenario.on("alarm", [&](const QJsonObject& data) { alarm(scenario, delegate, data); });
     scenario.addStateSection([&delegate](QJsonObject& line) {

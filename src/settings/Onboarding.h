@@ -2,10 +2,12 @@
 
 // The first-run window that walks through the permissions.
 class Application;
+struct SettingsActions;
 
 namespace Onboarding {
 
-// Shows the first-run window, making it the first time.
-void show(Application& application);
+// Shows the first-run window, making it the first time; its switches act
+// through `actions`.
+void show(Application& application, const SettingsActions& actions);
 
 }  // namespace Onboarding

@@ -5,9 +5,10 @@
 #include <functional>
 
 // The hooks through which the settings window and onboarding switch the
-// application's controllers on and off. The application fills the shared
-// table once at launch; until then every hook does nothing and the two that
-// answer say the feature is off. Called on the main thread.
+// application's controllers on and off. The application fills its table once
+// at launch and hands it to whoever switches; a table not filled does nothing
+// and its two answering hooks say the feature is off. Called on the main
+// thread.
 struct SettingsActions {
     using Switch = std::function<void(bool on)>;
     using Action = std::function<void()>;
@@ -34,7 +35,4 @@ struct SettingsActions {
     Action checkUnlockSetup = [] {};
     Action forgetUnlockPassword = [] {};
     Action showBattery = [] {};
-
-    // The one table of the process.
-    static SettingsActions& shared();
 };

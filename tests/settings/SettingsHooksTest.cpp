@@ -28,8 +28,6 @@
 
 namespace {
 
-SettingsActions& hooks() { return SettingsActions::shared(); }
-
 void launch(TestHost& env, AppDelegate& delegate) {
     env.host().application().setDelegate(&delegate);
     env.host().application().finishLaunching();
@@ -37,9 +35,9 @@ void launch(TestHost& env, AppDelegate& delegate) {
     env.host().alerts().clearShown();
 }
 
-std::optional<bool> calendarAnswer(TestHost& env, bool on) {
+std::optional<bool> calendarAnswer(TestHost& env, const SettingsActions& hooks, bool on) {
     std::optional<bool> answer;
-    hooks().setCalendar(on, [&](bool value) { answer = value; });
+    hooks.setCalendar(on, [&](bool value) { answer = value; });
     env.clock().runPending();
     return answer;
 }
@@ -65,33 +63,35 @@ QStringList linesOf(const TestHost& env, const char* component) {
 }
 
 // The seven hooks that take and return nothing.
-void callEveryAction() {
-    hooks().scanNow();
-    hooks().setUpFace();
-    hooks().deleteFace();
-    hooks().setUnlockPassword();
-    hooks().checkUnlockSetup();
-    hooks().forgetUnlockPassword();
-    hooks().showBattery();
+void callEveryAction(const SettingsActions& hooks) {
+    hooks.scanNow();
+    hooks.setUpFace();
+    hooks.deleteFace();
+    hooks.setUnlockPassword();
+    hooks.checkUnlockSetup();
+    hooks.forgetUnlockPassword();
+    hooks.showBattery();
 }
 
 }  // namespace
 
 TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
     TestHost env;
+    AppDelegate delegate;
+    const SettingsActions& hooks = delegate.settingsActions();
     std::optional<bool> calendar;
-    hooks().setCalendar(true, [&](bool on) { calendar = on; });
+    hooks.setCalendar(true, [&](bool on) { calendar = on; });
     EXPECT_EQ(calendar, false);
-    EXPECT_FALSE(hooks().setNotifications(true));
-    hooks().setKeys(false);
-    hooks().setClipboard(true);
-    hooks().setBackdrop(false);
-    hooks().setCharging(false);
-    hooks().setIPhoneCamera(true);
-    hooks().setScreen(screen(1, "Built-in"), true);
-    hooks().setWallpaper(false);
-    hooks().setWallpaperOnDesktop(true);
-    callEveryAction();
+    EXPECT_FALSE(hooks.setNotifications(true));
+    hooks.setKeys(false);
+    hooks.setClipboard(true);
+    hooks.setBackdrop(false);
+    hooks.setCharging(false);
+    hooks.setIPhoneCamera(true);
+    hooks.setScreen(screen(1, "Built-in"), true);
+    hooks.setWallpaper(false);
+    hooks.setWallpaperOnDesktop(true);
+    callEveryAction(hooks);
     env.clock().runPending();
     EXPECT_TRUE(env.defaults().keys().isEmpty()) << env.defaults().keys().join(", ").toStdString();
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
@@ -103,9 +103,10 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     env.host().accessibility().setTrusted(true);
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     const auto before = linesOf(env, "keys: ").size();
 
-    hooks().setKeys(false);
+    hooks.setKeys(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), false);
     EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
 
@@ -113,7 +114,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     env.clock().advance(9);
     EXPECT_EQ(linesOf(env, "keys: ").mid(before), QStringList{"keys: stopped"});
 
-    hooks().setKeys(true);
+    hooks.setKeys(true);
     EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), true);
     EXPECT_EQ(linesOf(env, "keys: ").mid(before),
               (QStringList{"keys: stopped", "keys: couldn't create the event tap"}));
@@ -123,16 +124,17 @@ TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     const int activations = env.host().application().activations();
 
     // This machine has no calendar store to grant access: the answer is a refusal.
-    EXPECT_EQ(calendarAnswer(env, true), false);
+    EXPECT_EQ(calendarAnswer(env, hooks, true), false);
     EXPECT_EQ(env.host().application().activations(), activations + 1) << "brought to the front to ask";
     EXPECT_EQ(linesOf(env, "calendar: "), QStringList{"calendar: access refused"});
     EXPECT_FALSE(env.defaults().contains(Settings::showCalendar.text())) << "left as it was";
 
     delegate.model().setAgenda({AgendaEvent{"e1", "Standup", {}, {}, false, std::nullopt, std::nullopt}});
-    EXPECT_EQ(calendarAnswer(env, false), false);
+    EXPECT_EQ(calendarAnswer(env, hooks, false), false);
     EXPECT_EQ(env.defaults().boolValue(Settings::showCalendar.text()), false);
     EXPECT_TRUE(delegate.model().agenda().isEmpty()) << "the controller stopped";
 }
@@ -142,10 +144,11 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     env.defaults().set(Settings::notificationsWidget.text(), false);
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     NotificationController& notifications = *delegate.notifications();
     EXPECT_FALSE(notifications.isPolling());
 
-    EXPECT_FALSE(hooks().setNotifications(true)) << "no Full Disk Access: the store can't be read";
+    EXPECT_FALSE(hooks.setNotifications(true)) << "no Full Disk Access: the store can't be read";
     EXPECT_EQ(env.defaults().boolValue(Settings::notificationsWidget.text()), true);
     EXPECT_TRUE(notifications.isPolling()) << "the poll runs anyway";
     EXPECT_EQ(linesOf(env, "notifications: "), QStringList{"notifications: store unreadable — needs Full Disk Access"});
@@ -154,11 +157,11 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     QFile store(notifications.store().path());
     ASSERT_TRUE(store.open(QIODevice::WriteOnly));
     store.close();
-    EXPECT_TRUE(hooks().setNotifications(true));
+    EXPECT_TRUE(hooks.setNotifications(true));
     EXPECT_EQ(linesOf(env, "notifications: ").size(), 1);
 
     delegate.model().setNotifications({IslandNotification{"1", "com.app", "App", "Hi", "", {}}});
-    EXPECT_FALSE(hooks().setNotifications(false));
+    EXPECT_FALSE(hooks.setNotifications(false));
     EXPECT_EQ(env.defaults().boolValue(Settings::notificationsWidget.text()), false);
     EXPECT_FALSE(notifications.isPolling());
     EXPECT_TRUE(delegate.model().notifications().isEmpty());
@@ -168,26 +171,27 @@ TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirControlle
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     ClipboardController& clipboard = *delegate.clipboard();
     PowerController& power = *delegate.power();
     EXPECT_FALSE(clipboard.isPolling()) << "clipboard history is off by default";
     EXPECT_TRUE(power.isFollowing()) << "launch follows the power sources whatever the setting";
 
-    hooks().setClipboard(true);
+    hooks.setClipboard(true);
     EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), true);
     EXPECT_TRUE(clipboard.isPolling());
     delegate.model().setClips({ClipItem{QUuid::createUuid(), "copied", {}}});
-    hooks().setClipboard(false);
+    hooks.setClipboard(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), false);
     EXPECT_FALSE(clipboard.isPolling());
     EXPECT_TRUE(delegate.model().clips().isEmpty());
 
     delegate.model().setPower(PowerReading{0.5, true, true, 90});
-    hooks().setCharging(false);
+    hooks.setCharging(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), false);
     EXPECT_FALSE(power.isFollowing());
     EXPECT_EQ(delegate.model().power(), std::nullopt) << "the charging card is cleared";
-    hooks().setCharging(true);
+    hooks.setCharging(true);
     EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), true);
     EXPECT_TRUE(power.isFollowing());
 }
@@ -196,10 +200,11 @@ TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     const QStringList keysBefore = env.defaults().keys();
-    hooks().setBackdrop(false);
+    hooks.setBackdrop(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), false);
-    hooks().setBackdrop(true);
+    hooks.setBackdrop(true);
     EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenBackdrop.text()), true);
     QStringList added = env.defaults().keys();
     for (const auto& key : keysBefore) added.removeAll(key);
@@ -228,6 +233,7 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
         if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
         AppDelegate delegate;
         launch(env, delegate);
+        const SettingsActions& hooks = delegate.settingsActions();
         ArtworkWallpaper& wallpaper = *delegate.wallpaper();
         wallpaper.setMusicOnLock(true);
         delegate.model().setIsLocked(c.locked);
@@ -239,7 +245,7 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
         else
             env.defaults().remove(Settings::artworkWallpaper.text());
 
-        hooks().setWallpaper(c.on);
+        hooks.setWallpaper(c.on);
         EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << c.what << ": applied in a task, not at once";
         env.clock().runPending();
 
@@ -254,26 +260,27 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     ArtworkWallpaper& wallpaper = *delegate.wallpaper();
     wallpaper.setMusicOnLock(false);
 
     // Nothing playing: only the setting changes.
-    hooks().setWallpaperOnDesktop(true);
+    hooks.setWallpaperOnDesktop(true);
     env.clock().runPending();
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
     EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
 
-    hooks().setWallpaperOnDesktop(false);
+    hooks.setWallpaperOnDesktop(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), false);
 
     delegate.model().setNowPlaying(track("spotify:track:2"));
-    hooks().setWallpaperOnDesktop(true);
+    hooks.setWallpaperOnDesktop(true);
     EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << "the cover is applied in a task";
     env.clock().runPending();
     EXPECT_EQ(wallpaper.lastShown(), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
 
     // Switching off forgets the cover, and nothing is applied.
-    hooks().setWallpaperOnDesktop(false);
+    hooks.setWallpaperOnDesktop(false);
     env.clock().runPending();
     EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
 }
@@ -283,15 +290,16 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
     env.host().screens().setScreens({screen(1, "Built-in"), screen(2, "Dell"), screen(3, "LG")});
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     EXPECT_TRUE(mirrorNames(delegate).isEmpty());
 
     // The choice changed behind the panels' back: the hook places them afresh.
     env.defaults().set(Settings::islandScreens.text(), QVariantList{"Built-in", "LG"});
-    hooks().setIPhoneCamera(true);
+    hooks.setIPhoneCamera(true);
     EXPECT_EQ(env.defaults().boolValue(Settings::useIPhoneCamera.text()), true);
     EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"});
 
-    hooks().setScreen(screen(2, "Dell"), true);
+    hooks.setScreen(screen(2, "Dell"), true);
     QStringList chosen;
     const QVariantList stored = env.defaults().listValue(Settings::islandScreens.text()).value_or(QVariantList{});
     for (const auto& name : stored) chosen.append(name.toString());
@@ -299,20 +307,20 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
     EXPECT_EQ(chosen, (QStringList{"Built-in", "Dell", "LG"}));
     EXPECT_EQ(mirrorNames(delegate), (QStringList{"Dell", "LG"}));
 
-    hooks().setScreen(screen(1, "Built-in"), false);
-    hooks().setScreen(screen(3, "LG"), false);
+    hooks.setScreen(screen(1, "Built-in"), false);
+    hooks.setScreen(screen(3, "LG"), false);
     EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
     EXPECT_TRUE(mirrorNames(delegate).isEmpty()) << "the one chosen display carries the main panel";
 
     // The last display keeps its island: nothing is stored, the panels are placed again.
-    hooks().setScreen(screen(2, "Dell"), false);
+    hooks.setScreen(screen(2, "Dell"), false);
     EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
     // A screen already chosen changes nothing.
-    hooks().setScreen(screen(2, "Dell"), true);
+    hooks.setScreen(screen(2, "Dell"), true);
     EXPECT_EQ(env.defaults().listValue(Settings::islandScreens.text()), QVariantList{"Dell"});
 
     env.defaults().set(Settings::islandScreens.text(), QVariantList{"Dell", "LG"});
-    hooks().setScreen(screen(2, "Dell"), true);
+    hooks.setScreen(screen(2, "Dell"), true);
     EXPECT_EQ(mirrorNames(delegate), QStringList{"LG"}) << "placed again even when nothing changed";
 }
 
@@ -320,6 +328,7 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     TestHost env;
     AppDelegate delegate;
     launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
     ScanController& scans = *delegate.scanController();
     QList<bool> scanRequests;
     int setUps = 0;
@@ -327,9 +336,9 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
                      [&](bool onLockScreen) { scanRequests.append(onLockScreen); });
     QObject::connect(&scans, &ScanController::enrollmentRequested, [&] { ++setUps; });
 
-    hooks().scanNow();
-    hooks().setUpFace();
-    hooks().showBattery();
+    hooks.scanNow();
+    hooks.setUpFace();
+    hooks.showBattery();
     EXPECT_TRUE(scanRequests.isEmpty()) << "started in tasks";
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
     env.clock().runPending();
@@ -339,7 +348,7 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     EXPECT_EQ(env.host().alerts().shown().front().message, "No headphone battery to show");
 
     scans.setFailures(3);
-    hooks().deleteFace();
+    hooks.deleteFace();
     EXPECT_EQ(scans.failures(), 0);
 
     // The three password hooks show their alerts before returning.
@@ -347,9 +356,9 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     env.host().alerts().enqueue({});
     env.host().alerts().enqueue({});
     env.host().alerts().enqueue({1, {}});  // the password dialog is cancelled
-    hooks().checkUnlockSetup();
-    hooks().forgetUnlockPassword();
-    hooks().setUnlockPassword();
+    hooks.checkUnlockSetup();
+    hooks.forgetUnlockPassword();
+    hooks.setUnlockPassword();
     QStringList messages;
     for (const auto& alert : env.host().alerts().shown()) messages.append(alert.message);
     EXPECT_EQ(messages, (QStringList{"Face unlock isn't ready yet", "Unlock password deleted", "Set unlock password"}));
@@ -359,22 +368,24 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     TestHost env;
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
+    // A copy: the table outlives the delegate that filled it.
+    const SettingsActions hooks = delegate->settingsActions();
     delegate->model().setNowPlaying(track("spotify:track:3"));
     const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->wallpaper();
     delegate.reset();
     const auto logBefore = env.logMessages().size();
 
-    hooks().setKeys(false);
-    hooks().setClipboard(true);
-    hooks().setCharging(false);
-    hooks().setIPhoneCamera(true);
-    hooks().setBackdrop(false);
-    EXPECT_EQ(calendarAnswer(env, true), false);
-    EXPECT_EQ(calendarAnswer(env, false), false);
-    EXPECT_FALSE(hooks().setNotifications(true));
-    EXPECT_FALSE(hooks().setNotifications(false));
-    hooks().setWallpaperOnDesktop(true);
-    callEveryAction();
+    hooks.setKeys(false);
+    hooks.setClipboard(true);
+    hooks.setCharging(false);
+    hooks.setIPhoneCamera(true);
+    hooks.setBackdrop(false);
+    EXPECT_EQ(calendarAnswer(env, hooks, true), false);
+    EXPECT_EQ(calendarAnswer(env, hooks, false), false);
+    EXPECT_FALSE(hooks.setNotifications(true));
+    EXPECT_FALSE(hooks.setNotifications(false));
+    hooks.setWallpaperOnDesktop(true);
+    callEveryAction(hooks);
     env.clock().runPending();
 
     EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), false);
@@ -395,10 +406,12 @@ TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillS
     TestHost env;
     auto delegate = std::make_unique<AppDelegate>();
     launch(env, *delegate);
+    // A copy: the table outlives the delegate that filled it.
+    const SettingsActions hooks = delegate->settingsActions();
     delegate.reset();
 
-    hooks().setWallpaper(false);
-    hooks().setWallpaperOnDesktop(true);
+    hooks.setWallpaper(false);
+    hooks.setWallpaperOnDesktop(true);
     env.clock().runPending();
     EXPECT_EQ(Settings::artworkWallpaper.value(env.defaults()), false);
     EXPECT_EQ(Settings::artworkWallpaperDesktop.value(env.defaults()), true);

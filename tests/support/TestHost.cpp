@@ -2,7 +2,6 @@
 
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
-#include "settings/SettingsActions.h"
 #include "platform/LockScreenSpace.h"
 #include "ui/TextMeasurer.h"
 
@@ -10,8 +9,8 @@
 
 namespace {
 // Everything the process keeps beyond one host: the measurer in use, the
-// formatters' locale and zone, the log's folder and clock, the lock-screen
-// spaces and the settings hooks table.
+// formatters' locale and zone, the log's folder and clock and the lock-screen
+// spaces.
 // A test starts from the program's defaults and leaves them behind it.
 void resetGlobals() {
     TextMeasurer::install(nullptr);
@@ -20,7 +19,6 @@ void resetGlobals() {
     ScanLog::reset();
     ScanLog::useClock(nullptr);
     LockScreenSpace::reset();
-    SettingsActions::shared() = SettingsActions{};
 }
 }  // namespace
 

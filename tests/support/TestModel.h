@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModelSettings.h"
+#include "settings/ModelSettings.h"
 #include "model/IslandModel.h"
 
 class TestHost;

@@ -1,4 +1,4 @@
-#include "app/ModelSettings.h"
+#include "settings/ModelSettings.h"
 
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScope.h"

@@ -1,6 +1,0 @@
-#include "settings/SettingsActions.h"
-
-SettingsActions& SettingsActions::shared() {
-    static SettingsActions table;
-    return table;
-}
