@@ -1,6 +1,6 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 #include "media/MediaPill.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"

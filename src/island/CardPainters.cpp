@@ -31,6 +31,14 @@ void CardPainters::addTimeline(IslandContent::Kind kind, Timeline timeline) {
     };
 }
 
+void CardPainters::addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) {
+    m_backdrops[std::size_t(kind)] = {std::move(painter), std::move(timeline)};
+}
+
+void CardPainters::addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) {
+    m_bandTitles[std::size_t(kind)] = {std::move(painter), std::move(motions)};
+}
+
 void CardPainters::addBandControl(double width, BandPainter painter) {
     addBandControl([width] { return width; }, std::move(painter));
 }
@@ -80,4 +88,32 @@ double CardPainters::bandWidth() const {
         }
     if (shown > 0) width += kBandSpacing * double(shown - 1);
     return width;
+}
+
+void CardPainters::paintBackdrop(QPainter& painter, const IslandModel& model, IslandContent::Kind kind,
+                                 const QRectF& island, double opacity, double t) const {
+    const Backdrop& backdrop = m_backdrops[std::size_t(kind)];
+    if (!backdrop.paint || opacity <= 0) return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    backdrop.paint(painter, model, island, t);
+    painter.restore();
+}
+
+double CardPainters::backdropInterval(const IslandModel& model, IslandContent::Kind kind) const {
+    const Backdrop& backdrop = m_backdrops[std::size_t(kind)];
+    return backdrop.timeline ? backdrop.timeline(model) : 0;
+}
+
+void CardPainters::paintBandTitle(QPainter& painter, const IslandContent& content, const QRectF& area,
+                                  const NotchGeometry& notch, double t) const {
+    const BandTitle& title = m_bandTitles[std::size_t(content.kind())];
+    if (title.paint) title.paint(painter, content.payload(), area, notch, t, nullptr);
+}
+
+std::vector<CardRegistry::Motion> CardPainters::bandTitleMotions(const IslandContent& content, const QRectF& area,
+                                                                 const NotchGeometry& notch, double t) const {
+    const BandTitle& title = m_bandTitles[std::size_t(content.kind())];
+    if (!title.motions) return {};
+    return title.motions(content.payload(), area, notch, t);
 }

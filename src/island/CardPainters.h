@@ -26,6 +26,8 @@ public:
         m_compactLevel = std::move(painter);
         m_compactTimeline = std::move(timeline);
     }
+    void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) override;
+    void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -40,6 +42,19 @@ public:
     // The parts of the content's view in `slot` that move by themselves at t.
     std::vector<Motion> motions(const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
                                 double t) const;
+    // Draws the backdrop of a card of that kind over `island` at `opacity`;
+    // nothing when the kind has none.
+    void paintBackdrop(QPainter& painter, const IslandModel& model, IslandContent::Kind kind, const QRectF& island,
+                       double opacity, double t) const;
+    // Seconds between the frames of that kind's backdrop; 0 without one.
+    double backdropInterval(const IslandModel& model, IslandContent::Kind kind) const;
+    // Draws the band's line for the content into `area`; nothing when its
+    // kind has none.
+    void paintBandTitle(QPainter& painter, const IslandContent& content, const QRectF& area, const NotchGeometry& notch,
+                        double t) const;
+    // The parts of the band's line in `area` that move by themselves at t.
+    std::vector<Motion> bandTitleMotions(const IslandContent& content, const QRectF& area, const NotchGeometry& notch,
+                                         double t) const;
     // Draws the band's controls from the trailing edge `right` leftwards,
     // each `height` high from `top`.
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
@@ -66,8 +81,20 @@ private:
         BandPainter paint;
     };
 
-    std::array<PlacedPainter, std::variant_size_v<IslandContent::Payload>> m_cards;
-    std::array<Motions, std::variant_size_v<IslandContent::Payload>> m_motions;
+    struct Backdrop {
+        BackdropPainter paint;
+        BackdropTimeline timeline;
+    };
+    struct BandTitle {
+        PlacedPainter paint;
+        Motions motions;
+    };
+    static constexpr std::size_t kKinds = std::variant_size_v<IslandContent::Payload>;
+
+    std::array<PlacedPainter, kKinds> m_cards;
+    std::array<Motions, kKinds> m_motions;
+    std::array<Backdrop, kKinds> m_backdrops;
+    std::array<BandTitle, kKinds> m_bandTitles;
     std::vector<BandControl> m_band;
     CompactLevelPainter m_compactLevel;
     CompactLevelTimeline m_compactTimeline;

@@ -3,16 +3,12 @@
 #include "island/CardPainters.h"
 #include "island/IslandTabs.h"
 #include "island/Shake.h"
-#include "media/Marquee.h"
-#include "media/PaletteBackdrop.h"
 #include "model/IslandCard.h"
 #include "model/IslandModel.h"
 #include "ui/ContinuousRect.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
-#include "ui/Palette.h"
-#include "ui/TextMeasurer.h"
 
 #include <QImage>
 
@@ -25,10 +21,6 @@ constexpr double kBandControlsInset = 14;
 constexpr double kAutoHideExtra = 12;
 constexpr double kBandTitleLead = 24;
 constexpr double kBandTitleTrail = 12;
-constexpr double kBandTitlePoints = 10;
-constexpr double kBandTitleOpacity = 0.5;
-constexpr double kMarqueeSpeed = 24;
-constexpr double kMarqueePause = 1.8;
 
 using Kind = IslandContent::Kind;
 }  // namespace
@@ -253,15 +245,14 @@ std::vector<CardRegistry::Motion> IslandView::motions(const QSizeF& host, double
     if (l.opacity <= 0 || l.width <= 0 || l.height <= 0) return {};
     const QRectF rect = islandRect(host, t);
     std::vector<CardRegistry::Motion> moving = m_cards.motions(m_content, contentSlot(rect, l), m_notch, t);
-    // The glow behind the expanded card drifts all the time it shows.
-    if (m_content.as<IslandContent::Expanded>() && m_model.palette())
-        moving.push_back({rect, PaletteBackdrop::kFrameInterval});
+    // A backdrop that moves (the cover's glow) repaints the whole island.
+    if (const double interval = m_cards.backdropInterval(m_model, m_content.kind()); interval > 0)
+        moving.push_back({rect, interval});
     if (m_content.isTabContent()) {
         const double side = m_notch.hasNotch ? std::max(0.0, (rect.width() - m_notch.width) / 2) : rect.width() / 2;
         const double height = m_notch.hasNotch ? m_notch.topReserve : kBandHeightWithoutNotch;
-        if (const auto title = bandTitle(QRectF(rect.right() - side, rect.top(), side, height)))
-            if (const double interval = title->first.frameInterval(title->second.width()); interval > 0)
-                moving.push_back({title->second, interval});
+        const QRectF title = bandTitleArea(QRectF(rect.right() - side, rect.top(), side, height));
+        for (const auto& motion : m_cards.bandTitleMotions(m_content, title, m_notch, t)) moving.push_back(motion);
         // The swap has ended (the island would animate otherwise): the level
         // card holds the left side alone while a level shows.
         if (m_levelShown && m_bandLevel)
@@ -282,19 +273,12 @@ void IslandView::drawIsland(QPainter& painter, const QRectF& rect, const Layout&
     // outline's), at the cost of a pass over the whole island every frame.
     const double s = std::clamp(springProgress(t), 0.0, 1.0);
     const bool previousShowing = m_previous.has_value();
-    // The cover's colours glow behind the expanded card, fading in and out
-    // with it; without a palette the island stays plain black.
-    if (const auto& palette = m_model.palette()) {
-        const bool glowNow = m_content.as<IslandContent::Expanded>() != nullptr;
-        const bool glowBefore = previousShowing && m_previous->as<IslandContent::Expanded>() != nullptr;
-        const double glow = glowNow ? (previousShowing && !glowBefore ? s : 1.0) : (glowBefore ? 1 - s : 0.0);
-        if (glow > 0) {
-            painter.save();
-            painter.setOpacity(painter.opacity() * glow);
-            PaletteBackdrop(*palette).paint(painter, rect, t);
-            painter.restore();
-        }
-    }
+    // What the cards registered behind them (the cover's glow behind the
+    // music card) fades in and out with its card; a change that keeps the
+    // kind keeps the backdrop as it is.
+    const bool kindChanged = previousShowing && m_previous->kind() != m_content.kind();
+    if (kindChanged) m_cards.paintBackdrop(painter, m_model, m_previous->kind(), rect, 1 - s, t);
+    m_cards.paintBackdrop(painter, m_model, m_content.kind(), rect, kindChanged ? s : 1.0, t);
     const bool bandNow = m_content.isTabContent();
     const bool bandBefore = previousShowing && m_previous->isTabContent();
     if (bandNow)
@@ -338,25 +322,18 @@ void IslandView::band(QPainter& painter, const QRectF& rect, double opacity, dou
         painter.restore();
     }
 
-    // Right: beside a notch, while lyrics fill the card, the track's title
-    // line; then, from the trailing edge, the controls the subsystems
-    // registered (the keep-awake cup first).
-    if (const auto title = bandTitle(right)) title->first.paint(painter, title->second, t);
+    // Right: the line the shown card registered for the band (the track's
+    // title while lyrics fill the music card); then, from the trailing edge,
+    // the controls the subsystems registered (the keep-awake cup first).
+    m_cards.paintBandTitle(painter, m_content, bandTitleArea(right), m_notch, t);
     m_cards.paintBand(painter, right.right() - kBandControlsInset, right.top(), height, hits);
     painter.restore();
 }
 
-std::optional<std::pair<Marquee, QRectF>> IslandView::bandTitle(const QRectF& right) const {
-    const auto* expanded = m_content.as<IslandContent::Expanded>();
-    if (!m_notch.hasNotch || !expanded || !expanded->showingLyrics) return std::nullopt;
-    Marquee line(expanded->track.title + QStringLiteral(" — ") + expanded->track.artist,
-                 TextMeasurer::systemFont(kBandTitlePoints, QFont::Medium),
-                 Palette::withOpacity(Palette::text(), kBandTitleOpacity), kMarqueeSpeed, kMarqueePause);
+QRectF IslandView::bandTitleArea(const QRectF& right) const {
     const double left = right.left() + kBandTitleLead;
     const double end = right.right() - kBandControlsInset - m_cards.bandWidth() - kBandTitleTrail;
-    const double h = line.height();
-    QRectF frame(left, right.center().y() - h / 2, std::max(0.0, end - left), h);
-    return std::pair{std::move(line), frame};
+    return QRectF(left, right.top(), std::max(0.0, end - left), right.height());
 }
 
 void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "island/IslandPresentation.h"
-#include "media/Marquee.h"
 #include "model/CardRegistry.h"
 #include "model/IslandContent.h"
 #include "model/NotchGeometry.h"
@@ -127,9 +126,9 @@ private:
     QImage& layerFor(const QSize& pixels, double dpr);
     void drawIsland(QPainter& painter, const QRectF& rect, const Layout& layout, double t);
     void band(QPainter& painter, const QRectF& rect, double opacity, double t, bool interactive);
-    // The track's title line in the band's right side beside a notch while
-    // the card shows lyrics, and its frame; none otherwise.
-    std::optional<std::pair<Marquee, QRectF>> bandTitle(const QRectF& right) const;
+    // The room for the shown card's line in the band's right side `right`:
+    // from the leading inset to the registered controls, the band's height.
+    QRectF bandTitleArea(const QRectF& right) const;
     void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
               HitRegions* hits);
     // The face-scan display (one layout per phase) and its text column.

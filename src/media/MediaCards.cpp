@@ -2,7 +2,9 @@
 
 #include "media/ActivePlayer.h"
 #include "media/Artwork.h"
+#include "media/BandTitle.h"
 #include "media/MediaPill.h"
+#include "media/PaletteBackdrop.h"
 #include "media/PlayerModes.h"
 #include "model/CardRegistry.h"
 #include "model/CoverFlip.h"
@@ -54,6 +56,15 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
                 motions.push_back({m.rect, m.interval});
             return motions;
         });
+    // The cover's colours glow behind the card, drifting all the time they
+    // show; without a palette the island stays plain black.
+    cards.addBackdrop(
+        IslandContent::Kind::expanded,
+        [](QPainter& painter, const IslandModel& model, const QRectF& island, double t) {
+            if (const auto& palette = model.palette()) PaletteBackdrop(*palette).paint(painter, island, t);
+        },
+        [](const IslandModel& model) { return model.palette() ? PaletteBackdrop::kFrameInterval : 0.0; });
+    BandTitle::addTo(cards);
     return media;
 }
 

@@ -3,7 +3,7 @@
 #include "media/CardLyrics.h"
 
 #include "media/Artwork.h"
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 #include "media/TrackDetails.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"

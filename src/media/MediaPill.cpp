@@ -1,7 +1,7 @@
 #include "media/MediaPill.h"
 
 #include "media/Artwork.h"
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 #include "media/PlayingBars.h"
 #include "ui/Palette.h"
 #include "ui/TextLine.h"

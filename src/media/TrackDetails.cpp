@@ -1,6 +1,6 @@
 #include "media/TrackDetails.h"
 
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 #include "ui/Palette.h"
 #include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"

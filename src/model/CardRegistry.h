@@ -13,6 +13,7 @@
 #include <vector>
 
 class HitRegions;
+class IslandModel;
 class QObject;
 
 // Where a subsystem registers the views of its island cards, once at start.
@@ -53,6 +54,16 @@ public:
     // stands still: the band's left side is then its one moving part.
     using CompactLevelTimeline = std::function<double(const LevelTrail& trail, double t)>;
 
+    // Draws what lies behind a card over the island's whole rectangle
+    // `island`, under the band and the card, at frame time t. It reads what
+    // it shows from the model of the island drawing it (a preview's model is
+    // its own), so it follows that model without a payload of its own.
+    using BackdropPainter =
+        std::function<void(QPainter& painter, const IslandModel& model, const QRectF& island, double t)>;
+    // How often the backdrop wants a frame while its card shows (seconds); 0
+    // while it stands still or draws nothing.
+    using BackdropTimeline = std::function<double(const IslandModel& model)>;
+
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
     // stands still.
@@ -75,6 +86,14 @@ public:
     // A card placed by the notch, with the parts that move by themselves (a
     // later registration replaces an earlier one, as add() does).
     virtual void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;
+    // The backdrop of one kind of card and its pace; it fades in and out with
+    // its card, and two cards of the same kind share it without a fade.
+    virtual void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) = 0;
+    // A line in the band's right side while a card of that kind shows: drawn
+    // into `slot`, the room between the band's leading inset and its
+    // controls, the band's height, by the notch it sits beside; with the
+    // parts that move by themselves.
+    virtual void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;
     // The level card's compact form and its pace; without one the band's
     // left side stays empty while a level shows.
     virtual void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) = 0;

@@ -1,7 +1,6 @@
 #include "island/CardPainters.h"
 #include "island/IslandWidget.h"
 #include "media/ArtworkImages.h"
-#include "media/Marquee.h"
 #include "media/MediaCards.h"
 #include "media/PlayerModes.h"
 #include "model/CoverFlip.h"
@@ -26,7 +25,6 @@ const NotchGeometry kNotched{200, 38, true};
 
 struct CardIsland : TestMedia {
     CardIsland() : widget(model, kNotched, 1, env.clock(), cards) {
-        Marquee::clearWidths();
         MediaCards::addTo(cards, covers, flip, env.clock(), MediaCards::Controls{model, player, modes});
         widget.resize(900, 420);
         ready(spotify(), {TestPlayers::track("spotify:track:a", "A"), TestPlayers::track("spotify:track:b", "B")});
@@ -36,7 +34,6 @@ struct CardIsland : TestMedia {
         model.setHoveredDisplay(1);
         settle();
     }
-    ~CardIsland() { Marquee::clearWidths(); }
 
     NowPlaying shown(const QString& id, double position) {
         NowPlaying t;

@@ -1,7 +1,6 @@
 #include "island/CardPainters.h"
 #include "island/IslandWidget.h"
 #include "media/ArtworkImages.h"
-#include "media/Marquee.h"
 #include "media/MediaCards.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
@@ -26,12 +25,10 @@ const QString kLong = QStringLiteral("A title far too long for any pill at all")
 // One island on a virtual clock with the media views registered.
 struct PillIsland {
     explicit PillIsland(NotchGeometry notch) : widget(model, notch, 1, env.clock(), cards) {
-        Marquee::clearWidths();
         measurer.setWidth(kLong, 900);
         MediaCards::addTo(cards, covers, flip, env.clock());
         widget.resize(900, 420);
     }
-    ~PillIsland() { Marquee::clearWidths(); }
 
     // Lets the island settle into the present content.
     void settle() {

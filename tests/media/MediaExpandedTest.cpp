@@ -1,7 +1,6 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
 #include "media/CardLyrics.h"
-#include "media/Marquee.h"
 #include "media/MediaExpanded.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
@@ -35,9 +34,6 @@ bool accent(const QColor& c) { return c.alpha() > 0 && ImageChecks::near(c, Pale
 
 // Cards drawn offscreen, with the two cover views the program keeps.
 struct Cards {
-    Cards() { Marquee::clearWidths(); }
-    ~Cards() { Marquee::clearWidths(); }
-
     MediaExpanded card(const NowPlaying& track, bool showingLyrics, const NotchGeometry& notch,
                        PlayerModes::Modes modes = {}, bool withLyrics = true) const {
         std::optional<Lyrics> lyrics;

@@ -1,6 +1,5 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
-#include "media/Marquee.h"
 #include "media/MediaPill.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
@@ -39,7 +38,6 @@ QRect bounds(const QImage& image, bool (*test)(const QColor&)) {
 // Pills drawn offscreen with a red cover in the cache.
 struct Pills {
     Pills() {
-        Marquee::clearWidths();
         EXPECT_TRUE(QDir().mkpath(env.home() + "/covers"));
         QImage image(300, 300, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -49,7 +47,6 @@ struct Pills {
         covers.load(cover);
         while (covers.inFlight().contains(cover)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    ~Pills() { Marquee::clearWidths(); }
 
     NowPlaying track(const QString& title, const QString& artist, bool playing, bool withCover = true) const {
         NowPlaying t = TestTracks::song(playing);

@@ -3,14 +3,15 @@
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "platform/LockScreenSpace.h"
+#include "ui/Marquee.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFile>
 
 namespace {
 // Everything the process keeps beyond one host: the measurer in use, the
-// formatters' locale and zone, the log's folder and clock and the lock-screen
-// spaces.
+// formatters' locale and zone, the log's folder and clock, the lock-screen
+// spaces and the marquee's table of text widths.
 // A test starts from the program's defaults and leaves them behind it.
 void resetGlobals() {
     TextMeasurer::install(nullptr);
@@ -19,6 +20,7 @@ void resetGlobals() {
     ScanLog::reset();
     ScanLog::useClock(nullptr);
     LockScreenSpace::reset();
+    Marquee::clearWidths();
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QString>
 
-// The one-line text of track titles: still and aligned to the leading edge
+// A one-line text that glides when too long (track titles): still and aligned to the leading edge
 // when it fits the width it is given (up to 2 points over, which overhang
 // unclipped), otherwise gliding left until its end shows, resting, gliding
 // back and resting again, clipped to its frame. The glide is a function of

@@ -1,4 +1,4 @@
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "ui/TextMeasurer.h"

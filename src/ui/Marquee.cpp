@@ -1,4 +1,4 @@
-#include "media/Marquee.h"
+#include "ui/Marquee.h"
 
 #include "ui/DrawnTexts.h"
 #include "ui/TextMeasurer.h"
