@@ -11,6 +11,7 @@
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarCards.h"
 #include "calendar/CalendarController.h"
+#include "face/FaceDisplay.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
@@ -149,6 +150,7 @@ AppDelegate::AppDelegate(QObject* parent)
     // The band's label sits before the keep-awake cup, which registerCards put at the trailing edge.
     m_macBattery = std::make_unique<MacBattery>(Host::current().powerSources(), hostClock());
     BandBattery::addTo(m_cards, m_model, *m_macBattery);
+    FaceDisplay::addTo(m_cards);
     new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
     MediaCards* media = MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
                                           MediaCards::Controls{m_model, *m_player, *m_modes});

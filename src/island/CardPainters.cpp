@@ -7,16 +7,28 @@ constexpr double kBandSpacing = 8;
 // A plain painter keeps whatever pace the kind was given (a timeline may come
 // before or after it).
 void CardPainters::add(IslandContent::Kind kind, Painter painter) {
-    m_cards[std::size_t(kind)] = [painter = std::move(painter)](QPainter& p, const IslandContent::Payload& payload,
-                                                                const QRectF& slot, const NotchGeometry&, double t,
-                                                                HitRegions* hits) {
-        painter(p, payload, slot, t, hits);
-    };
+    m_cards[std::size_t(kind)] = [painter = std::move(painter)](
+                                     QPainter& p, const IslandModel&, const IslandContent::Payload& payload,
+                                     const QRectF& slot, const NotchGeometry&, double t,
+                                     HitRegions* hits) { painter(p, payload, slot, t, hits); };
+    m_animations[std::size_t(kind)] = nullptr;
 }
 
 void CardPainters::addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) {
-    m_cards[std::size_t(kind)] = std::move(painter);
+    m_cards[std::size_t(kind)] = [painter = std::move(painter)](
+                                     QPainter& p, const IslandModel&, const IslandContent::Payload& payload,
+                                     const QRectF& slot, const NotchGeometry& notch, double t,
+                                     HitRegions* hits) { painter(p, payload, slot, notch, t, hits); };
+    m_animations[std::size_t(kind)] = nullptr;
     m_motions[std::size_t(kind)] = std::move(motions);
+}
+
+void CardPainters::addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) {
+    m_cards[std::size_t(kind)] = [painter = std::move(painter)](QPainter& p, const IslandModel& model,
+                                                                const IslandContent::Payload& payload,
+                                                                const QRectF& slot, const NotchGeometry&, double t,
+                                                                HitRegions*) { painter(p, model, payload, slot, t); };
+    m_animations[std::size_t(kind)] = std::move(animating);
 }
 
 // A card that changes with time alone as a whole: its slot is its one moving
@@ -47,17 +59,17 @@ void CardPainters::addBandControl(BandWidth width, BandPainter painter) {
     m_band.push_back({std::move(width), std::move(painter)});
 }
 
-bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t,
-                         HitRegions* hits) const {
-    return paint(painter, content, slot, NotchGeometry{}, t, hits);
+bool CardPainters::paint(QPainter& painter, const IslandModel& model, const IslandContent& content, const QRectF& slot,
+                         const NotchGeometry& notch, double t, HitRegions* hits) const {
+    const Drawn& paint = m_cards[std::size_t(content.kind())];
+    if (!paint) return false;
+    paint(painter, model, content.payload(), slot, notch, t, hits);
+    return true;
 }
 
-bool CardPainters::paint(QPainter& painter, const IslandContent& content, const QRectF& slot,
-                         const NotchGeometry& notch, double t, HitRegions* hits) const {
-    const PlacedPainter& paint = m_cards[std::size_t(content.kind())];
-    if (!paint) return false;
-    paint(painter, content.payload(), slot, notch, t, hits);
-    return true;
+bool CardPainters::animates(const IslandModel& model, const IslandContent& content, double t) const {
+    const Animation& animating = m_animations[std::size_t(content.kind())];
+    return animating && animating(model, content.payload(), t);
 }
 
 std::vector<CardRegistry::Motion> CardPainters::motions(const IslandContent& content, const QRectF& slot,

@@ -26,6 +26,7 @@ public:
         m_compactLevel = std::move(painter);
         m_compactTimeline = std::move(timeline);
     }
+    void addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) override;
     void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) override;
     void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void redraw() override { emit changed(); }
@@ -33,12 +34,14 @@ public:
 
     // Whether a view of that kind was registered.
     bool has(IslandContent::Kind kind) const { return bool(m_cards[std::size_t(kind)]); }
-    // Fills `slot` with the content's view; false (and nothing drawn) when
-    // its kind has no painter.
-    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, double t, HitRegions* hits) const;
-    // The same on a display with that notch.
-    bool paint(QPainter& painter, const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
-               double t, HitRegions* hits) const;
+    // Fills `slot` with the content's view, as the island of `model` on a
+    // display with that notch shows it; false (and nothing drawn) when its
+    // kind has no painter.
+    bool paint(QPainter& painter, const IslandModel& model, const IslandContent& content, const QRectF& slot,
+               const NotchGeometry& notch, double t, HitRegions* hits) const;
+    // Whether the content's view still changes after t, so that its island
+    // draws whole frames.
+    bool animates(const IslandModel& model, const IslandContent& content, double t) const;
     // The parts of the content's view in `slot` that move by themselves at t.
     std::vector<Motion> motions(const IslandContent& content, const QRectF& slot, const NotchGeometry& notch,
                                 double t) const;
@@ -91,7 +94,12 @@ private:
     };
     static constexpr std::size_t kKinds = std::variant_size_v<IslandContent::Payload>;
 
-    std::array<PlacedPainter, kKinds> m_cards;
+    // Every form of painter, as the island calls it.
+    using Drawn = std::function<void(QPainter& painter, const IslandModel& model, const IslandContent::Payload& payload,
+                                     const QRectF& slot, const NotchGeometry& notch, double t, HitRegions* hits)>;
+
+    std::array<Drawn, kKinds> m_cards;
+    std::array<Animation, kKinds> m_animations;
     std::array<Motions, kKinds> m_motions;
     std::array<Backdrop, kKinds> m_backdrops;
     std::array<BandTitle, kKinds> m_bandTitles;

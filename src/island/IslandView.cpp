@@ -8,7 +8,6 @@
 #include "ui/ContinuousRect.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
-#include "ui/FrameTime.h"
 
 #include <QImage>
 
@@ -165,16 +164,8 @@ bool IslandView::isAnimating(double t) const {
         return true;
     if (t - m_levelChangedAt < kLevelSwap) return true;
     if (t - m_shakeAt < Shake::kDuration) return true;
-    if (const auto* face = m_content.as<IslandContent::Face>()) {
-        switch (face->phase.kind) {
-        case IslandPhase::Kind::scanning:
-        case IslandPhase::Kind::touchID: return true;  // the ring spins and the symbol pulses while shown
-        case IslandPhase::Kind::recognized:
-            return t - FrameTime::of(m_model.phaseStart()) < 0.55;  // until the check mark is complete
-        default: break;
-        }
-    }
-    return false;
+    // A card that moves as a whole (the face scan's ring) keeps every frame whole.
+    return m_cards.animates(m_model, m_content, t);
 }
 
 double IslandView::frameInterval(double t) const { return isAnimating(t) ? kFrameInterval : 0; }
@@ -339,16 +330,11 @@ QRectF IslandView::bandTitleArea(const QRectF& right) const {
 void IslandView::body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
                       HitRegions* hits) {
     if (opacity <= 0) return;
-    // The face-scan display is the island's own; every other content's view
-    // belongs to the subsystem that registered it, and a kind without one
-    // leaves its slot empty.
-    const auto* face = content.as<IslandContent::Face>();
-    if (!face && !m_cards.has(content.kind())) return;
+    // Every content's view belongs to the subsystem that registered it; a
+    // kind without one leaves its slot empty.
+    if (!m_cards.has(content.kind())) return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    if (face)
-        faceBody(painter, slot, face->phase, t);
-    else
-        m_cards.paint(painter, content, slot, m_notch, t, hits);
+    m_cards.paint(painter, m_model, content, slot, m_notch, t, hits);
     painter.restore();
 }

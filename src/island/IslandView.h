@@ -12,9 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class CardPainters;
@@ -22,10 +20,11 @@ class IslandModel;
 
 // Draws one island: the content the model chooses for this display's hover
 // state, at that content's size, hanging from the top edge of its host and
-// centred on it. The outline, the black fill, the band of tabs across the top
-// of the tabbed sections and the face-scan display are drawn here; the views
-// of the other contents and the band's controls belong to their subsystems,
-// which register them with the card painters.
+// centred on it. The outline, the black fill and the band of tabs across the
+// top of the tabbed sections are drawn here; the views of the contents (the
+// face-scan display too), what lies behind them, the band's line and its
+// controls belong to their subsystems, which register them with the card
+// painters.
 //
 // A frame is a function of the model and a time: paint(painter, host, t) can
 // draw any moment offscreen. The only memory is of the last layout change,
@@ -131,10 +130,6 @@ private:
     QRectF bandTitleArea(const QRectF& right) const;
     void body(QPainter& painter, const QRectF& slot, const IslandContent& content, double opacity, double t,
               HitRegions* hits);
-    // The face-scan display (one layout per phase) and its text column.
-    void faceBody(QPainter& painter, const QRectF& slot, const IslandPhase& phase, double t) const;
-    void stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
-               const QString& title, const std::optional<QString>& sub, const QColor& colour) const;
 
     IslandModel& m_model;
     NotchGeometry m_notch;

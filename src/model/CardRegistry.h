@@ -64,6 +64,14 @@ public:
     // while it stands still or draws nothing.
     using BackdropTimeline = std::function<double(const IslandModel& model)>;
 
+    // A card drawn from the model of the island showing it as well as its
+    // payload (when its phase began, say); a preview's model is its own.
+    using ModelPainter = std::function<void(QPainter& painter, const IslandModel& model,
+                                            const IslandContent::Payload& payload, const QRectF& slot, double t)>;
+    // Whether frames of the card after t still change: the island then draws
+    // every frame whole, as it does while it springs.
+    using Animation = std::function<bool(const IslandModel& model, const IslandContent::Payload& payload, double t)>;
+
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
     // stands still.
@@ -86,6 +94,10 @@ public:
     // A card placed by the notch, with the parts that move by themselves (a
     // later registration replaces an earlier one, as add() does).
     virtual void addCard(IslandContent::Kind kind, PlacedPainter painter, Motions motions) = 0;
+    // A card drawn from its island's model, animating the island as a whole
+    // while `animating` says so (a later registration replaces an earlier
+    // one, as add() does).
+    virtual void addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) = 0;
     // The backdrop of one kind of card and its pace; it fades in and out with
     // its card, and two cards of the same kind share it without a fade.
     virtual void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) = 0;

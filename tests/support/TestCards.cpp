@@ -1,5 +1,6 @@
 #include "support/TestCards.h"
 
+#include "face/FaceDisplay.h"
 #include "platform/Host.h"
 
 #include "widgets/Caffeinate.h"
@@ -10,4 +11,5 @@ TestCards::TestCards() {
         *this, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
         Host::current().defaults(),
         {Host::current().thumbnailGenerator(), Host::current().clock(), Host::current().fileWorkspace()});
+    FaceDisplay::addTo(*this);
 }

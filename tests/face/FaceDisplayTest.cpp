@@ -1,8 +1,9 @@
-#include "island/Checkmark.h"
+#include "face/Checkmark.h"
+#include "face/FaceDisplay.h"
 #include "ui/Palette.h"
-#include "island/ScanRing.h"
-#include "island/Shake.h"
+#include "face/ScanRing.h"
 #include "support/ImageChecks.h"
+#include "ui/FrameTime.h"
 
 #include <QPainter>
 
@@ -29,13 +30,6 @@ bool inked(const QImage& image, QPointF point) {
 }
 
 }  // namespace
-
-TEST(Palette, ExactColours) {
-    EXPECT_EQ(Palette::accent(), QColor(10, 132, 255));
-    EXPECT_EQ(Palette::failure(), QColor(255, 69, 58));
-    EXPECT_EQ(Palette::text(), QColor(245, 245, 247));
-    EXPECT_NEAR(Palette::withOpacity(Palette::text(), 0.5).alphaF(), 0.5, 0.01);
-}
 
 TEST(Checkmark, DrawnFractionOverTime) {
     const std::pair<double, double> rows[] = {{-1, 0}, {0, 0}, {0.15, 0}, {0.35, 0.75}, {0.55, 1}, {0.6, 1}, {100, 1}};
@@ -89,8 +83,25 @@ TEST(ScanRing, TurnsOnceASecondAndSways) {
     EXPECT_FALSE(accentNear(9, 49)) << "lower left";
 }
 
-TEST(Shake, SwingsTwiceAndRestsAtWholeValues) {
-    const std::pair<double, double> rows[] = {{0, 0},     {1, 0},      {2, 0},     {0.5, 0},    {0.25, 0},
-                                              {0.125, 7}, {0.375, -7}, {0.625, 7}, {0.875, -7}, {3.125, 7}};
-    for (const auto& [value, offset] : rows) EXPECT_NEAR(Shake{value}.offset(), offset, 1e-9) << value;
+// The island draws whole frames while the ring spins, the symbol pulses or
+// the check mark is still drawing itself.
+TEST(FaceDisplay, AnimatesWhileTheRingSpinsTheSymbolPulsesOrTheMarkDraws) {
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+    const double t0 = FrameTime::of(start);
+    const struct {
+        IslandPhase phase;
+        double after;
+        bool animates;
+    } rows[] = {
+        {IslandPhase::scanning("Scanning", {}), 60, true},
+        {IslandPhase::touchID("Touch ID"), 60, true},
+        {IslandPhase::recognized("Welcome"), 0.5, true},
+        {IslandPhase::recognized("Welcome"), 0.6, false},
+        {IslandPhase::failed("No", "Try again"), 0, false},
+        {IslandPhase::enrolling(0.4, "Turn"), 0, false},
+        {IslandPhase::idle(), 0, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FaceDisplay::animates(row.phase, start, t0 + row.after), row.animates)
+            << row.phase.caption.toStdString() << " after " << row.after;
 }

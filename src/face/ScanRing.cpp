@@ -1,4 +1,4 @@
-#include "island/ScanRing.h"
+#include "face/ScanRing.h"
 
 #include "ui/Palette.h"
 #include "ui/Symbols.h"

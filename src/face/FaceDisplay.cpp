@@ -1,11 +1,11 @@
-// The face-scan display: what the island shows while a scan or an enrolment
-// runs or reports its outcome, one layout per phase.
-#include "island/Checkmark.h"
+#include "face/FaceDisplay.h"
+
+#include "face/Checkmark.h"
+#include "face/ScanRing.h"
+#include "model/CardRegistry.h"
 #include "model/IslandModel.h"
-#include "island/IslandView.h"
-#include "ui/Palette.h"
-#include "island/ScanRing.h"
 #include "ui/FrameTime.h"
+#include "ui/Palette.h"
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 
@@ -14,9 +14,32 @@ constexpr double kTop = 58;  // the frame of the element above the captions
 constexpr double kDial = 104;
 const QString kEnrolHint = QStringLiteral("Move your head to complete the circle");
 const QString kTouchIDLine = QStringLiteral("Face recognized");
+constexpr double kCheckmarkDrawn = 0.55;  // seconds from the phase's start
 }  // namespace
 
-void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPhase& phase, double t) const {
+// The display reads when its phase began from the model of the island that
+// shows it, and keeps that island drawing whole frames while it moves.
+void FaceDisplay::addTo(CardRegistry& cards) {
+    cards.addAnimatedCard(
+        IslandContent::Kind::face,
+        [](QPainter& painter, const IslandModel& model, const IslandContent::Payload& payload, const QRectF& slot,
+           double t) { paint(painter, std::get<IslandContent::Face>(payload).phase, model.phaseStart(), slot, t); },
+        [](const IslandModel& model, const IslandContent::Payload& payload, double t) {
+            return animates(std::get<IslandContent::Face>(payload).phase, model.phaseStart(), t);
+        });
+}
+
+bool FaceDisplay::animates(const IslandPhase& phase, const QDateTime& phaseStart, double t) {
+    switch (phase.kind) {
+    case IslandPhase::Kind::scanning:
+    case IslandPhase::Kind::touchID: return true;  // the ring spins and the symbol pulses while shown
+    case IslandPhase::Kind::recognized: return t - FrameTime::of(phaseStart) < kCheckmarkDrawn;
+    default: return false;
+    }
+}
+
+void FaceDisplay::paint(QPainter& painter, const IslandPhase& phase, const QDateTime& phaseStart, const QRectF& slot,
+                        double t) {
     const auto symbol = [&](const QString& name, double points, const QColor& colour, double opacity) {
         return [&painter, name, points, colour, opacity](const QRectF& frame) {
             painter.save();
@@ -32,7 +55,7 @@ void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPha
             Palette::text());
         return;
     case IslandPhase::Kind::recognized: {
-        const Checkmark mark{FrameTime::of(m_model.phaseStart())};
+        const Checkmark mark{FrameTime::of(phaseStart)};
         stack(
             painter, slot, [&](const QRectF& frame) { mark.paint(painter, frame, t); }, phase.caption, std::nullopt,
             Palette::accent());
@@ -65,8 +88,8 @@ void IslandView::faceBody(QPainter& painter, const QRectF& slot, const IslandPha
     }
 }
 
-void IslandView::stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
-                       const QString& title, const std::optional<QString>& sub, const QColor& colour) const {
+void FaceDisplay::stack(QPainter& painter, const QRectF& slot, const std::function<void(const QRectF&)>& top,
+                        const QString& title, const std::optional<QString>& sub, const QColor& colour) {
     const QFont titleFont = TextLine::font(painter, 12, QFont::Medium);
     const QFont subFont = TextLine::font(painter, 10, QFont::Normal);
     const double titleHeight = TextLine::height(painter, titleFont);

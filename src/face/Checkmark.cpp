@@ -1,4 +1,4 @@
-#include "island/Checkmark.h"
+#include "face/Checkmark.h"
 
 #include "ui/Palette.h"
 
