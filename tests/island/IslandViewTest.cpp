@@ -464,3 +464,60 @@ TEST(IslandView, RegisteredPaintersFillTheCardsSlotAndTheBand) {
     const QImage level = frame(view, w.t0 + 10);
     EXPECT_TRUE(isBlack(at(level, 450, 60)));
 }
+
+TEST(IslandView, ACardsBackdropAndBandLineAreDrawnWhereTheIslandGivesThemRoom) {
+    World w;
+    hover(w.model);  // the shelf beside a notch: 490 × 94 at x 205
+    CardPainters cards;
+    std::optional<QRectF> drawnBehind;
+    std::optional<QRectF> lineArea;
+    std::vector<double> backdropOpacities;
+    cards.addBackdrop(
+        IslandContent::Kind::shelf,
+        [&](QPainter& painter, const IslandModel& model, const QRectF& island, double) {
+            EXPECT_EQ(&model, &w.model) << "the model of the island drawing it";
+            drawnBehind = island;
+            backdropOpacities.push_back(painter.opacity());
+            painter.fillRect(island, Qt::blue);
+        },
+        [](const IslandModel&) { return 0.05; });
+    cards.addBandTitle(
+        IslandContent::Kind::shelf,
+        [&](QPainter& painter, const IslandContent::Payload&, const QRectF& area, const NotchGeometry& notch, double,
+            HitRegions* hits) {
+            EXPECT_TRUE(notch.hasNotch);
+            EXPECT_EQ(hits, nullptr) << "the line takes no clicks";
+            lineArea = area;
+            painter.fillRect(area, Qt::red);
+        },
+        [](const IslandContent::Payload&, const QRectF& area, const NotchGeometry&, double) {
+            return std::vector<CardRegistry::Motion>{{area, 0.5}};
+        });
+    IslandView view(w.model, kNotched, 1, cards);
+    const QImage image = frame(view, w.t0);
+
+    EXPECT_EQ(drawnBehind, QRectF(205, 0, 490, 94)) << "the island's whole rectangle";
+    EXPECT_EQ(at(image, 450, 88), QColor(Qt::blue)) << "seen where no card covers it";
+    // The right side beside the notch runs from 550 to 695: 24 in from its
+    // left, 14 + 12 before its trailing edge (no controls registered).
+    EXPECT_EQ(lineArea, QRectF(574, 0, 95, 38));
+    EXPECT_EQ(at(image, 620, 19), QColor(Qt::red));
+    std::vector<std::pair<QRectF, double>> moving;
+    for (const auto& m : view.motions(kHost, w.t0 + 1)) moving.emplace_back(m.rect, m.interval);
+    EXPECT_EQ(moving,
+              (std::vector<std::pair<QRectF, double>>{{QRectF(205, 0, 490, 94), 0.05}, {QRectF(574, 0, 95, 38), 0.5}}));
+
+    // Another kind of card: the backdrop fades out with the shelf, then is gone.
+    w.model.setIsHovered(false);
+    w.model.setLevel(LevelHUD{});
+    view.sync(w.t0 + 5);
+    backdropOpacities.clear();
+    frame(view, w.t0 + 5.1);
+    ASSERT_EQ(backdropOpacities.size(), 1u);
+    EXPECT_GT(backdropOpacities[0], 0);
+    EXPECT_LT(backdropOpacities[0], 1);
+    backdropOpacities.clear();
+    frame(view, w.t0 + 10);
+    EXPECT_TRUE(backdropOpacities.empty());
+    EXPECT_TRUE(view.motions(kHost, w.t0 + 10).empty());
+}
