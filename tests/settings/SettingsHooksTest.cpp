@@ -1,5 +1,8 @@
 #include "base/SettingsKeys.h"
 #include "app/AppDelegate.h"
+#include "face/FaceSubsystem.h"
+#include "widgets/WidgetsSubsystem.h"
+
 #include "calendar/CalendarController.h"
 #include "face/ScanController.h"
 #include "lockscreen/ArtworkWallpaper.h"
@@ -101,7 +104,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);
     env.host().accessibility().setTrusted(true);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const auto before = linesOf(env, "keys: ").size();
 
@@ -121,7 +124,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
 
 TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const int activations = env.host().application().activations();
 
@@ -140,9 +143,9 @@ TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
 TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     TestHost env;
     env.defaults().set(Settings::notificationsWidget.text(), false);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
-    NotificationController& notifications = *delegate.notifications();
+    NotificationController& notifications = *delegate.widgets().notifications();
     EXPECT_FALSE(notifications.isPolling());
 
     EXPECT_FALSE(hooks().setNotifications(true)) << "no Full Disk Access: the store can't be read";
@@ -166,10 +169,10 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
 
 TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirController) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
-    ClipboardController& clipboard = *delegate.clipboard();
-    PowerController& power = *delegate.power();
+    ClipboardController& clipboard = *delegate.widgets().clipboard();
+    PowerController& power = *delegate.widgets().power();
     EXPECT_FALSE(clipboard.isPolling()) << "clipboard history is off by default";
     EXPECT_TRUE(power.isFollowing()) << "launch follows the power sources whatever the setting";
 
@@ -194,7 +197,7 @@ TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirControlle
 
 TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const QStringList keysBefore = env.defaults().keys();
     hooks().setBackdrop(false);
@@ -226,7 +229,7 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
     for (const auto& c : cases) {
         TestHost env;
         if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         ArtworkWallpaper& wallpaper = *delegate.wallpaper();
         wallpaper.setMusicOnLock(true);
@@ -252,7 +255,7 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
 
 TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTaskRuns) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     ArtworkWallpaper& wallpaper = *delegate.wallpaper();
     wallpaper.setMusicOnLock(false);
@@ -281,7 +284,7 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
 TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
     TestHost env;
     env.host().screens().setScreens({screen(1, "Built-in"), screen(2, "Dell"), screen(3, "LG")});
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     EXPECT_TRUE(mirrorNames(delegate).isEmpty());
 
@@ -318,9 +321,9 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
 
 TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
-    ScanController& scans = *delegate.scanController();
+    ScanController& scans = *delegate.face().scanController();
     QList<bool> scanRequests;
     int setUps = 0;
     QObject::connect(&scans, &ScanController::scanRequested,
@@ -357,7 +360,7 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
 
 TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     delegate->model().setNowPlaying(track("spotify:track:3"));
     const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->wallpaper();
@@ -393,7 +396,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
 
 TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillStoreTheirSettings) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     delegate.reset();
 
