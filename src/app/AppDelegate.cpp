@@ -16,9 +16,7 @@
 #include "island/IslandScreens.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lyrics/LyricsSubsystem.h"
-#include "media/BrowserSource.h"
 #include "media/MediaSubsystem.h"
-#include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
 #include "platform/LocalDirectory.h"
@@ -58,7 +56,7 @@ StatusMenu::Actions statusMenuActions(const QPointer<AppDelegate>& weak) {
         send(&AppDelegate::setUp),
         send(&AppDelegate::showBattery),
         send(&AppDelegate::openSettings),
-        [weak] { return weak && weak->media().browsers().blockedName().has_value(); },
+        [weak] { return weak && weak->media().blockedBrowser().has_value(); },
     };
 }
 }  // namespace
@@ -151,7 +149,7 @@ void AppDelegate::applicationWillFinishLaunching() {
         if (weak) weak->openSettings();
     };
     actions.spotifyCallback = [weak](const QUrl& url) {
-        if (weak) weak->m_media->likes().handleCallback(url);
+        if (weak) weak->m_media->handleSpotifyCallback(url);
     };
     m_urlScheme = std::make_unique<UrlScheme>(m_host.alerts(), m_host.application(), std::move(actions));
     // Registered before launching finishes, so a URL that started the program is not missed.
@@ -328,7 +326,7 @@ void AppDelegate::showBattery() {
 }
 
 void AppDelegate::showBrowserSetup() {
-    const QString name = m_media->browsers().blockedName().value_or(QStringLiteral("Chrome"));
+    const QString name = m_media->blockedBrowser().value_or(QStringLiteral("Chrome"));
     const QString path =
         name == QLatin1String("Safari")
             ? QStringLiteral(

@@ -5,7 +5,6 @@
 #include "island/IslandPanel.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
 
 #include <QList>
 #include <QObject>
@@ -13,7 +12,6 @@
 #include <functional>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class ArtworkWallpaper;

@@ -57,6 +57,10 @@ void MediaSubsystem::launch(Joins joins) {
         std::move(hooks));
 }
 
+std::optional<QString> MediaSubsystem::blockedBrowser() const { return m_browsers->blockedName(); }
+
+void MediaSubsystem::handleSpotifyCallback(const QUrl& url) { m_likes->handleCallback(url); }
+
 void MediaSubsystem::describe(QJsonObject& line) const {
     MediaStateLine::describe(m_model, *m_player, *m_covers, m_services.clock, line);
 }

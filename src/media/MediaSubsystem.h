@@ -4,9 +4,12 @@
 #include "model/NowPlaying.h"
 
 #include <QJsonObject>
+#include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ActivePlayer;
 class AppleEvents;
@@ -81,6 +84,11 @@ public:
     void launch(Joins joins);
     // "model.nowPlaying", "model.scrubbing", "media.following" and "media.coverFlip".
     void describe(QJsonObject& line) const;
+
+    // The running browser known to refuse page scripts, if any.
+    std::optional<QString> blockedBrowser() const;
+    // Spotify's login coming back through the URL scheme.
+    void handleSpotifyCallback(const QUrl& url);
 
     MediaController* controller() const { return m_controller.get(); }
     BrowserSource& browsers() const { return *m_browsers; }

@@ -34,6 +34,16 @@ QJsonValue describeTimer(const std::optional<IslandTimer>& timer) {
     return o;
 }
 
+// Starts or stops what a switch drives, once it is made.
+template <typename Controller>
+void follow(Controller* controller, bool on) {
+    if (!controller) return;
+    if (on)
+        controller->start();
+    else
+        controller->stop();
+}
+
 }  // namespace
 
 WidgetsSubsystem::WidgetsSubsystem(IslandModel& model, const Services& services)
@@ -154,11 +164,7 @@ void WidgetsSubsystem::describe(QJsonObject& line) const {
 
 void WidgetsSubsystem::setKeys(bool on) {
     Settings::mediaKeyHUD.write(m_services.defaults, on);
-    if (!m_keys) return;
-    if (on)
-        m_keys->start();
-    else
-        m_keys->stop();
+    follow(m_keys.get(), on);
 }
 
 bool WidgetsSubsystem::setNotifications(bool on) {
@@ -171,20 +177,12 @@ bool WidgetsSubsystem::setNotifications(bool on) {
 
 void WidgetsSubsystem::setClipboard(bool on) {
     Settings::clipboardHistory.write(m_services.defaults, on);
-    if (!m_clipboard) return;
-    if (on)
-        m_clipboard->start();
-    else
-        m_clipboard->stop();
+    follow(m_clipboard.get(), on);
 }
 
 void WidgetsSubsystem::setCharging(bool on) {
     Settings::chargingIndicator.write(m_services.defaults, on);
-    if (!m_power) return;
-    if (on)
-        m_power->start();
-    else
-        m_power->stop();
+    follow(m_power.get(), on);
 }
 
 void WidgetsSubsystem::showBattery(const std::function<void(bool found)>& found) {
