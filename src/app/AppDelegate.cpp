@@ -326,18 +326,6 @@ void AppDelegate::showBattery() {
 }
 
 void AppDelegate::showBrowserSetup() {
-    const QString name = m_media->blockedBrowser().value_or(QStringLiteral("Chrome"));
-    const QString path =
-        name == QLatin1String("Safari")
-            ? QStringLiteral(
-                  "Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "
-                  "Allow JavaScript from Apple Events")
-            : QStringLiteral("View → Developer → Allow JavaScript from Apple Events");
-    showAlert(QStringLiteral("Let Halvane see YouTube in ") + name,
-              name +
-                  QStringLiteral(" is blocking Halvane from reading the page, so the notch can show the video's title "
-                                 "and picture but not the lyrics, time or controls.\n\n") +
-                  QStringLiteral("In ") + name + QStringLiteral(", go to ") + path +
-                  QStringLiteral(" and turn it on. ") + QStringLiteral("If you use more than one ") + name +
-                  QStringLiteral(" profile, do it in each."));
+    const auto [message, informative] = m_media->browserSetupAdvice();
+    showAlert(message, informative);
 }

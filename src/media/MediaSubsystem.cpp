@@ -59,6 +59,22 @@ void MediaSubsystem::launch(Joins joins) {
 
 std::optional<QString> MediaSubsystem::blockedBrowser() const { return m_browsers->blockedName(); }
 
+std::pair<QString, QString> MediaSubsystem::browserSetupAdvice() const {
+    const QString name = blockedBrowser().value_or(QStringLiteral("Chrome"));
+    const QString path =
+        name == QLatin1String("Safari")
+            ? QStringLiteral(
+                  "Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "
+                  "Allow JavaScript from Apple Events")
+            : QStringLiteral("View → Developer → Allow JavaScript from Apple Events");
+    return {QStringLiteral("Let Halvane see YouTube in ") + name,
+            name +
+                QStringLiteral(" is blocking Halvane from reading the page, so the notch can show the video's title "
+                               "and picture but not the lyrics, time or controls.\n\n") +
+                QStringLiteral("In ") + name + QStringLiteral(", go to ") + path + QStringLiteral(" and turn it on. ") +
+                QStringLiteral("If you use more than one ") + name + QStringLiteral(" profile, do it in each.")};
+}
+
 void MediaSubsystem::handleSpotifyCallback(const QUrl& url) { m_likes->handleCallback(url); }
 
 void MediaSubsystem::describe(QJsonObject& line) const {

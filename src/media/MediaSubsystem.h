@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ActivePlayer;
 class AppleEvents;
@@ -87,6 +88,9 @@ public:
 
     // The running browser known to refuse page scripts, if any.
     std::optional<QString> blockedBrowser() const;
+    // How to let the blocked browser (else Chrome) run page scripts: an
+    // alert's message and its informative text.
+    std::pair<QString, QString> browserSetupAdvice() const;
     // Spotify's login coming back through the URL scheme.
     void handleSpotifyCallback(const QUrl& url);
 
