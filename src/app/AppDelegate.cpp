@@ -14,7 +14,9 @@
 #include "face/FaceSubsystem.h"
 #include "face/Unlocker.h"
 #include "island/IslandScreens.h"
+#include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaSubsystem.h"
 #include "platform/Alerts.h"
@@ -67,7 +69,6 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
       m_model(host.clock(), host.defaults(), IslandModel::Role::live,
               {Unlocker::isScreenLocked(host.screenLock()), ShelfStore::load(host.defaults())}),
       m_webEndpoints(std::make_unique<WebEndpoints>(host.defaults(), ScanLog::write)),
-      m_wallpaper(std::make_shared<ArtworkWallpaper>(host.defaults(), host.screenLock())),
       m_media(std::make_unique<MediaSubsystem>(
           m_model,
           MediaSubsystem::Services{host.clock(), host.defaults(), host.runningApplications(), host.application(),
@@ -91,6 +92,10 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
           FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
                                   host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults()})),
       m_modelSettings(m_model, host.defaults(), host.screens()),
+      m_lockScreen(std::make_unique<LockScreenSubsystem>(
+          m_model,
+          LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                        host.systemLog(), host.accessibility(), host.pointer(), m_media->covers()})),
       m_makeWatchdog([&host]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (host.clock().isVirtual()) return nullptr;
@@ -112,19 +117,9 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = m_host;
-    return {host.clock(),
-            host.screens(),
-            host.pointer(),
-            host.screenLock(),
-            host.systemLog(),
-            host.defaults(),
-            host.accessibility(),
-            m_media->player(),
-            m_media->volume(),
-            m_media->modes(),
-            *m_wallpaper,
-            m_media->covers(),
-            m_cards};
+    return {host.clock(),         host.screens(),    host.pointer(),
+            host.screenLock(),    host.systemLog(),  host.defaults(),
+            host.accessibility(), m_media->volume(), m_cards};
 }
 
 AppDelegate::~AppDelegate() {
@@ -165,7 +160,7 @@ void AppDelegate::handleURL(const QString& url) {
 void AppDelegate::applicationDidFinishLaunching() {
     if (!Unlocker::isScreenLocked(m_host.screenLock()) &&
         !Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_wallpaper->restore();
+        m_lockScreen->wallpaper()->restore();
         did(Step::wallpaperRestored);
     }
     m_host.clock().onMain([self = QPointer(this)] {
@@ -177,7 +172,7 @@ void AppDelegate::applicationWillTerminate() {
     // No lock test here: the user's picture goes back even while locked.
     // Nothing else is undone.
     if (!Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_wallpaper->restore();
+        m_lockScreen->wallpaper()->restore();
         did(Step::wallpaperRestored);
     }
 }
@@ -198,6 +193,9 @@ void AppDelegate::launchIsland() {
 
     // Only the main panel follows the lock state.
     m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, panelServices());
+    m_lockScreen->attach(m_panel->window(), LockScreenPlayer::of(m_media->player(), m_media->modes()));
+    connect(m_panel.get(), &IslandPanel::followed, this,
+            [this](const std::optional<ScreenInfo>& screen) { m_lockScreen->placed(screen); });
     did(Step::mainPanelMade);
 
     placeIslands();
@@ -226,13 +224,15 @@ void AppDelegate::launchIsland() {
 
     // Playback and the lyrics are siblings that know nothing of each other:
     // MediaLyrics joins them here, as the wallpaper joins the covers.
-    m_media->launch(MediaSubsystem::Joins{
-        [reachability = m_reachability.get()](std::function<void()> onReturn) {
-            reachability->setOnReturn(std::move(onReturn));
-            reachability->start();
-        },
-        [this] { return std::make_unique<MediaLyrics>(m_lyrics->makeController()); },
-        [wallpaper = m_wallpaper](const NowPlaying& track, bool locked) { wallpaper->apply(track, locked); }});
+    m_media->launch(
+        MediaSubsystem::Joins{[reachability = m_reachability.get()](std::function<void()> onReturn) {
+                                  reachability->setOnReturn(std::move(onReturn));
+                                  reachability->start();
+                              },
+                              [this] { return std::make_unique<MediaLyrics>(m_lyrics->makeController()); },
+                              [wallpaper = m_lockScreen->wallpaper()](const NowPlaying& track, bool locked) {
+                                  wallpaper->apply(track, locked);
+                              }});
     did(Step::mediaMade);
 
     m_widgets->makeBattery();

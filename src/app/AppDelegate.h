@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-class ArtworkWallpaper;
 class CalendarSubsystem;
 class CardLyrics;
 class FaceSubsystem;
 class HangWatchdog;
 class Host;
 class IslandPanel;
+class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
 class Reachability;
@@ -96,7 +96,6 @@ public:
 
     IslandPanel* panel() const { return m_panel.get(); }
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
-    const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
 
     // The front doors.
     MediaSubsystem& media() const { return *m_media; }
@@ -104,6 +103,7 @@ public:
     CalendarSubsystem& calendar() const { return *m_calendar; }
     WidgetsSubsystem& widgets() const { return *m_widgets; }
     FaceSubsystem& face() const { return *m_face; }
+    LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
@@ -137,8 +137,6 @@ private:
     // The model outlives every controller that holds it.
     IslandModel m_model;
     std::unique_ptr<WebEndpoints> m_webEndpoints;
-    // Shared so a test can hold it past the delegate; the settings hooks only watch it.
-    std::shared_ptr<ArtworkWallpaper> m_wallpaper;
     std::unique_ptr<MediaSubsystem> m_media;
     std::unique_ptr<LyricsSubsystem> m_lyrics;
     std::unique_ptr<CalendarSubsystem> m_calendar;
@@ -150,6 +148,8 @@ private:
     CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
+    // Follows the main panel's window, so it goes before the panels do.
+    std::unique_ptr<LockScreenSubsystem> m_lockScreen;
     WatchdogFactory m_makeWatchdog;
     std::unique_ptr<HangWatchdog> m_watchdog;
     std::unique_ptr<Reachability> m_reachability;

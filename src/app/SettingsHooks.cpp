@@ -9,6 +9,7 @@
 #include "face/FaceSubsystem.h"
 #include "island/IslandScreens.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -61,7 +62,7 @@ SettingsActions SettingsHooks::actions() const {
 
     // Once the delegate, and with it the wallpaper, is gone only the settings are written.
     hooks.setWallpaper = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->wallpaper() : nullptr;
+        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
         if (!live) {
             Settings::artworkWallpaper.write(*defaults, on);
             return;
@@ -76,7 +77,7 @@ SettingsActions SettingsHooks::actions() const {
     };
 
     hooks.setWallpaperOnDesktop = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->wallpaper() : nullptr;
+        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
         if (!live) {
             Settings::artworkWallpaperDesktop.write(*defaults, on);
             return;

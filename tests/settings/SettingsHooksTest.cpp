@@ -1,5 +1,6 @@
 #include "base/SettingsKeys.h"
 #include "app/AppDelegate.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "face/FaceSubsystem.h"
 #include "widgets/WidgetsSubsystem.h"
 
@@ -231,7 +232,7 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
         if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
         AppDelegate delegate(env.host());
         launch(env, delegate);
-        ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+        ArtworkWallpaper& wallpaper = *delegate.lockScreen().wallpaper();
         wallpaper.setMusicOnLock(true);
         delegate.model().setIsLocked(c.locked);
         if (c.playing) delegate.model().setNowPlaying(track("spotify:track:1"));
@@ -257,7 +258,7 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
     TestHost env;
     AppDelegate delegate(env.host());
     launch(env, delegate);
-    ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+    ArtworkWallpaper& wallpaper = *delegate.lockScreen().wallpaper();
     wallpaper.setMusicOnLock(false);
 
     // Nothing playing: only the setting changes.
@@ -363,7 +364,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     delegate->model().setNowPlaying(track("spotify:track:3"));
-    const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->wallpaper();
+    const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->lockScreen().wallpaper();
     delegate.reset();
     const auto logBefore = env.logMessages().size();
 
