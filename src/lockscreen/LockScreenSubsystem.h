@@ -1,23 +1,9 @@
 #pragma once
 
 #include "lockscreen/LockScreenController.h"
-#include "platform/Screens.h"
 
 #include <memory>
 #include <optional>
-
-class Accessibility;
-class ArtworkWallpaper;
-class Clock;
-class CoverFlip;
-class IslandModel;
-class LockScreenBackdrop;
-class LockScreenClick;
-class Pointer;
-class QWidget;
-class ScreenLock;
-class SystemLog;
-class UserDefaults;
 
 // The lock screen's front door: the cover wallpaper, made at once, and the
 // lock-screen controller, made for the main island's window once that
