@@ -1,7 +1,8 @@
 #include "app/AppDelegate.h"
-#include "app/CardLyricsView.h"
 
+#include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
+#include "app/MediaLyrics.h"
 #include "app/Reachability.h"
 #include "app/SettingsHooks.h"
 #include "app/StatusMenu.h"
@@ -9,41 +10,20 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
-#include "calendar/CalendarCards.h"
-#include "calendar/CalendarController.h"
-#include "face/FaceDisplay.h"
-#include "face/FaceStore.h"
-#include "face/ScanController.h"
-#include "face/UnlockPassword.h"
-#include "face/UnlockPasswordDialogs.h"
+#include "calendar/CalendarSubsystem.h"
+#include "face/FaceSubsystem.h"
 #include "face/Unlocker.h"
-#include "island/IslandPanel.h"
 #include "island/IslandScreens.h"
-#include "model/NotchGeometry.h"
+#include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "media/MediaCards.h"
-#include "media/ActivePlayer.h"
-#include "model/CoverFlip.h"
-#include "media/ArtworkImages.h"
-#include "media/BrowserSource.h"
-#include "media/LookedUpArtwork.h"
-#include "media/MediaController.h"
-#include "media/MusicSource.h"
-#include "media/MusicVolume.h"
-#include "media/PlayerModes.h"
-#include "media/SpotifySource.h"
-#include "app/MediaLyrics.h"
-#include "lyrics/LyricsCache.h"
-#include "media/SpotifyLikes.h"
-#include "platform/Accessibility.h"
+#include "lockscreen/LockScreenSubsystem.h"
+#include "lyrics/LyricsSubsystem.h"
+#include "media/MediaSubsystem.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
 #include "platform/LocalDirectory.h"
-#include "platform/BluetoothReport.h"
-#include "platform/PowerSources.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
-#include "platform/NotificationDatabase.h"
 #include "platform/RunningApplications.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
@@ -53,20 +33,8 @@
 #include "settings/Onboarding.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
-#include "widgets/BandBattery.h"
-#include "widgets/BatteryController.h"
-#include "widgets/Caffeinate.h"
-#include "widgets/ClipboardController.h"
-#include "widgets/DropWindow.h"
-#include "widgets/MediaKeyTap.h"
-#include "widgets/NotificationController.h"
-#include "widgets/NotificationStore.h"
-#include "widgets/MacBattery.h"
-#include "widgets/PowerController.h"
-#include "widgets/PowerSource.h"
 #include "widgets/ShelfStore.h"
-#include "widgets/TimerController.h"
-#include "widgets/WidgetCards.h"
+#include "widgets/WidgetsSubsystem.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -75,17 +43,6 @@
 namespace {
 // Posted to bring up the settings window.
 const QString kOpenSettings = QStringLiteral("openBrimvaleSettings");
-
-constexpr double kLevelShownFor = 1.3;
-constexpr double kKeyRetryEvery = 3.0;
-
-UserDefaults& defaults() { return Host::current().defaults(); }
-Clock& hostClock() { return Host::current().clock(); }
-
-AutomationPermission::Services playerPermission() {
-    Host& host = Host::current();
-    return {host.runningApplications(), host.appleEvents(), host.clock(), host.threads()};
-}
 
 // The status menu's actions; they hold the delegate weakly, as the menu
 // outlives it in the status bar.
@@ -101,40 +58,47 @@ StatusMenu::Actions statusMenuActions(const QPointer<AppDelegate>& weak) {
         send(&AppDelegate::setUp),
         send(&AppDelegate::showBattery),
         send(&AppDelegate::openSettings),
-        [weak] { return weak && weak->browsers().blockedName().has_value(); },
+        [weak] { return weak && weak->media().blockedBrowser().has_value(); },
     };
 }
 }  // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
+AppDelegate::AppDelegate(Host& host, QObject* parent)
     : QObject(parent),
-      m_model(hostClock(), defaults(), IslandModel::Role::live,
-              {Unlocker::isScreenLocked(Host::current().screenLock()), ShelfStore::load(defaults())}),
-      m_webEndpoints(std::make_unique<WebEndpoints>(defaults(), ScanLog::write)),
-      m_browsers(std::make_unique<BrowserSource>(BrowserSource::Services{
-          Host::current().runningApplications(), Host::current().appleScript(), Host::current().audioHardware(),
-          hostClock(), *m_webEndpoints,
-          AutomationPermission::Services{Host::current().runningApplications(), Host::current().appleEvents(),
-                                         hostClock(), Host::current().threads()}})),
-      m_spotify(std::make_unique<SpotifySource>(Host::current().playerScripting(), hostClock(), playerPermission())),
-      m_music(std::make_unique<MusicSource>(Host::current().playerScripting(), hostClock(), playerPermission())),
-      m_player(std::make_unique<ActivePlayer>(ActivePlayer::Services{hostClock(), Host::current().runningApplications(),
-                                                                     Host::current().application(), *m_spotify,
-                                                                     *m_music, *m_browsers})),
-      m_volume(std::make_unique<MusicVolume>(hostClock(), *m_player)),
-      m_likes(std::make_unique<SpotifyLikes>(SpotifyLikes::Services{hostClock(), defaults(), Host::current().keychain(),
-                                                                    Host::current().localDirectory().currentUser(),
-                                                                    Host::current().workspace(), *m_webEndpoints})),
-      m_modes(
-          std::make_unique<PlayerModes>(PlayerModes::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_likes})),
-      m_wallpaper(std::make_shared<ArtworkWallpaper>(Host::current().defaults(), Host::current().screenLock())),
-      m_covers(std::make_unique<CoverFlip>(Host::current().clock(), Host::current().defaults())),
-      m_artworkImages(std::make_unique<ArtworkImages>(Host::current().clock())),
-      m_modelSettings(m_model, defaults(), Host::current().screens()),
-      m_makeWatchdog([]() -> std::unique_ptr<HangWatchdog> {
+      m_host(host),
+      m_model(host.clock(), host.defaults(), IslandModel::Role::live,
+              {Unlocker::isScreenLocked(host.screenLock()), ShelfStore::load(host.defaults())}),
+      m_webEndpoints(std::make_unique<WebEndpoints>(host.defaults(), ScanLog::write)),
+      m_media(std::make_unique<MediaSubsystem>(
+          m_model,
+          MediaSubsystem::Services{host.clock(), host.defaults(), host.runningApplications(), host.application(),
+                                   host.appleScript(), host.appleEvents(), host.playerScripting(), host.audioHardware(),
+                                   host.threads(), host.keychain(), host.localDirectory().currentUser(),
+                                   host.workspace(), host.distributedNotifications(), *m_webEndpoints})),
+      m_lyrics(std::make_unique<LyricsSubsystem>(
+          m_model, LyricsSubsystem::Services{host.clock(), host.defaults(), host.audioHardware(), *m_webEndpoints})),
+      m_calendar(std::make_unique<CalendarSubsystem>(
+          m_model, CalendarSubsystem::Services{host.application(), host.clock(), host.defaults(), host.calendarStore(),
+                                               host.sounds(), host.workspace()})),
+      m_widgets(std::make_unique<WidgetsSubsystem>(
+          m_model,
+          WidgetsSubsystem::Services{host.clock(), host.defaults(), host.workspace(), host.notificationDatabase(),
+                                     host.powerSources(), host.powerAssertions(), host.screenLock(), host.sounds(),
+                                     host.pasteboard(), host.screens(), host.mouseMonitors(), host.windowServer(),
+                                     host.audioHardware(), host.bluetoothReport(), host.eventTaps(),
+                                     host.accessibility(), host.thumbnailGenerator(), host.fileWorkspace()})),
+      m_face(std::make_unique<FaceSubsystem>(
+          m_model,
+          FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
+                                  host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults()})),
+      m_modelSettings(m_model, host.defaults(), host.screens()),
+      m_lockScreen(std::make_unique<LockScreenSubsystem>(
+          m_model,
+          LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                        host.systemLog(), host.accessibility(), host.pointer(), m_media->covers()})),
+      m_makeWatchdog([&host]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
-          if (Host::current().clock().isVirtual()) return nullptr;
-          Host& host = Host::current();
+          if (host.clock().isVirtual()) return nullptr;
           auto environment = HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults());
           // The URL socket's upkeep rides on the ping the main thread answers
           // anyway, so an idle program wakes once every two seconds, not twice.
@@ -144,33 +108,24 @@ AppDelegate::AppDelegate(QObject* parent)
           };
           return std::make_unique<HangWatchdog>(std::move(environment));
       }) {
-    WidgetCards::registerCards(m_cards, Caffeinate::of(Host::current().powerAssertions(), Host::current().screenLock()),
-                               defaults(),
-                               {Host::current().thumbnailGenerator(), hostClock(), Host::current().fileWorkspace()});
-    // The band's label sits before the keep-awake cup, which registerCards put at the trailing edge.
-    m_macBattery = std::make_unique<MacBattery>(Host::current().powerSources(), hostClock());
-    BandBattery::addTo(m_cards, m_model, *m_macBattery);
-    FaceDisplay::addTo(m_cards);
-    new CalendarCards(m_cards, m_model, {hostClock(), defaults(), Host::current().workspace()});
-    MediaCards* media = MediaCards::addTo(m_cards, *m_artworkImages, *m_covers, Host::current().clock(),
-                                          MediaCards::Controls{m_model, *m_player, *m_modes});
-    m_cardLyrics = std::make_unique<CardLyricsView>(LyricClock(defaults(), Host::current().audioHardware()));
-    media->setLyricsView(m_cardLyrics.get());
+    m_widgets->registerCards(m_cards);
+    m_face->registerCards(m_cards);
+    m_calendar->registerCards(m_cards);
+    m_media->registerCards(m_cards);
+    m_cardLyrics = std::make_unique<CardLyricsView>(m_lyrics->lyricClock());
+    m_media->setCardLyrics(m_cardLyrics.get());
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
-    Host& host = Host::current();
-    return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
-            host.systemLog(), host.defaults(), host.accessibility(), *m_player,
-            *m_volume,        *m_modes,        *m_wallpaper,         *m_covers,
-            m_cards};
+    Host& host = m_host;
+    return {host.clock(),         host.screens(),    host.pointer(),
+            host.screenLock(),    host.systemLog(),  host.defaults(),
+            host.accessibility(), m_media->volume(), m_cards};
 }
 
 AppDelegate::~AppDelegate() {
-    m_levelHide.cancel();
-    m_keyRetry.cancel();
-    if (Host::isInstalled() && Host::current().application().delegate() == this)
-        Host::current().application().setDelegate(nullptr);
+    if (Host::isInstalled() && &Host::current() == &m_host && m_host.application().delegate() == this)
+        m_host.application().setDelegate(nullptr);
 }
 
 QString AppDelegate::name(Step step) { return QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step))); }
@@ -178,26 +133,25 @@ QString AppDelegate::name(Step step) { return QString::fromLatin1(QMetaEnum::fro
 void AppDelegate::applicationWillFinishLaunching() {
     const QPointer<AppDelegate> weak(this);
     UrlScheme::Actions actions;
-    actions.canScan = [weak] { return weak && weak->m_controller; };
+    actions.canScan = [weak] { return weak && weak->m_face->scanController(); };
     actions.scan = [weak] {
         if (weak) weak->scan();
     };
     actions.setUp = [weak] {
         if (weak) weak->setUp();
     };
-    actions.showOnboarding = [weak] {
-        if (weak) Onboarding::show(Host::current().application(), weak->m_settingsActions);
+    actions.showOnboarding = [weak, &host = m_host] {
+        if (weak) Onboarding::show(host.application(), weak->m_settingsActions);
     };
     actions.showSettings = [weak] {
         if (weak) weak->openSettings();
     };
     actions.spotifyCallback = [weak](const QUrl& url) {
-        if (weak) weak->likes().handleCallback(url);
+        if (weak) weak->m_media->handleSpotifyCallback(url);
     };
-    Host& host = Host::current();
-    m_urlScheme = std::make_unique<UrlScheme>(host.alerts(), host.application(), std::move(actions));
+    m_urlScheme = std::make_unique<UrlScheme>(m_host.alerts(), m_host.application(), std::move(actions));
     // Registered before launching finishes, so a URL that started the program is not missed.
-    host.urlEvents().setHandler([weak](const QString& url) {
+    m_host.urlEvents().setHandler([weak](const QString& url) {
         if (weak) weak->handleURL(url);
     });
 }
@@ -207,12 +161,12 @@ void AppDelegate::handleURL(const QString& url) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (!Unlocker::isScreenLocked(Host::current().screenLock()) &&
-        !Settings::artworkWallpaperDesktop.read(defaults(), false)) {
-        m_wallpaper->restore();
+    if (!Unlocker::isScreenLocked(m_host.screenLock()) &&
+        !Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
+        m_lockScreen->wallpaper()->restore();
         did(Step::wallpaperRestored);
     }
-    hostClock().onMain([self = QPointer(this)] {
+    m_host.clock().onMain([self = QPointer(this)] {
         if (self) self->launchIsland();
     });
 }
@@ -220,8 +174,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationWillTerminate() {
     // No lock test here: the user's picture goes back even while locked.
     // Nothing else is undone.
-    if (!Settings::artworkWallpaperDesktop.read(defaults(), false)) {
-        m_wallpaper->restore();
+    if (!Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
+        m_lockScreen->wallpaper()->restore();
         did(Step::wallpaperRestored);
     }
 }
@@ -230,145 +184,90 @@ void AppDelegate::launchIsland() {
     if (m_launched) return;
     m_launched = true;
     const QPointer<AppDelegate> self(this);
+    Host& host = m_host;
 
     startHangWatchdog();
     did(Step::hangWatchdogStarted);
 
-    // Keychain work may prompt or block; it stays off the main thread.
-    hostClock().inBackground([] {
-        UnlockPassword::resealIfNeeded();
-        FaceStore::load();
-    });
+    m_face->queueKeychainWork();
     did(Step::keychainWorkQueued);
 
-    m_reachability = std::make_unique<Reachability>(Host::current().networkPath(), hostClock());
+    m_reachability = std::make_unique<Reachability>(host.networkPath(), host.clock());
 
     // Only the main panel follows the lock state.
     m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, panelServices());
+    m_lockScreen->attach(m_panel->window(), LockScreenPlayer::of(m_media->player(), m_media->modes()));
+    connect(m_panel.get(), &IslandPanel::followed, this,
+            [this](const std::optional<ScreenInfo>& screen) { m_lockScreen->placed(screen); });
     did(Step::mainPanelMade);
 
     placeIslands();
     did(Step::islandsPlaced);
 
-    m_calendar = std::make_unique<CalendarController>(m_model, Host::current().application(), hostClock(), defaults(),
-                                                      Host::current().calendarStore(), Host::current().sounds());
-    m_model.setCalendar(m_calendar.get());
+    m_calendar->launch();
     did(Step::calendarMade);
 
-    m_notifications = std::make_unique<NotificationController>(
-        m_model, NotificationController::Services{hostClock(), defaults(), Host::current().workspace(),
-                                                  Host::current().notificationDatabase()});
-    m_model.setNotificationsControl(m_notifications.get());
+    m_widgets->makeNotifications();
     did(Step::notificationsMade);
-    if (NotificationStore::isEnabled(defaults())) {
-        m_notifications->start();
-        did(Step::notificationsStarted);
-    }
+    if (m_widgets->startNotifications()) did(Step::notificationsStarted);
 
-    // The charging card's own setting decides whether it shows; following the
-    // power sources always starts.
-    m_power = std::make_unique<PowerController>(
-        m_model, PowerController::Services{hostClock(), Host::current().powerSources(), defaults()});
-    const auto reading = PowerSource::read(Host::current().powerSources());
-    m_power->setLastPlugged(reading ? std::optional<bool>(reading->isPlugged) : std::nullopt);
-    m_power->start();
+    m_widgets->startPower();
     did(Step::powerStarted);
-
-    m_timers = std::make_unique<TimerController>(
-        m_model, TimerController::Services{hostClock(), defaults(), Host::current().sounds()});
-    m_model.setTimers(m_timers.get());
+    m_widgets->makeTimers();
     did(Step::timersMade);
-
-    m_clipboard = std::make_unique<ClipboardController>(m_model, Host::current().pasteboard(), hostClock(), defaults());
-    m_model.setClipboard(m_clipboard.get());
+    m_widgets->makeClipboard();
     did(Step::clipboardMade);
+    if (m_widgets->makeDropWindow()) did(Step::dropWindowMade);
 
-    const QList<ScreenInfo> screens = Host::current().screens().all();
-    if (!screens.isEmpty()) {
-        Host& host = Host::current();
-        m_dropWindow = std::make_unique<DropWindow>(
-            m_model, NotchGeometry::of(screens.front()),
-            DropWindow::Services{host.screens(), host.mouseMonitors(), host.windowServer()});
-        did(Step::dropWindowMade);
-    }
-
-    connect(&Host::current().screens(), &Screens::changed, this, [this] { placeIslands(); });
+    connect(&host.screens(), &Screens::changed, this, [this] { placeIslands(); });
     did(Step::screensObserved);
 
-    m_controller = std::make_unique<ScanController>(m_model);
-    m_model.setScans(m_controller.get());
+    m_face->launch();
     did(Step::scanControllerMade);
 
-    MediaController::Hooks mediaHooks;
-    mediaHooks.watchNetwork = [reachability = m_reachability.get()](std::function<void()> onReturn) {
-        reachability->setOnReturn(std::move(onReturn));
-        reachability->start();
-    };
-    mediaHooks.makeLyrics = [this] {
-        return std::make_unique<MediaLyrics>(m_model, *m_webEndpoints, LyricsCache::defaultDirectory());
-    };
-    mediaHooks.artwork = std::make_unique<LookedUpArtwork>(LookedUpArtwork::Services{
-        hostClock(), m_model, *m_spotify, *m_music, *m_browsers, *m_artworkImages, *m_webEndpoints,
-        [wallpaper = m_wallpaper](const NowPlaying& track, bool locked) { wallpaper->apply(track, locked); }});
-    m_media = std::make_unique<MediaController>(
-        m_model,
-        MediaController::Services{hostClock(), *m_player, *m_spotify, *m_music, *m_browsers,
-                                  Host::current().distributedNotifications(), Host::current().runningApplications(),
-                                  *m_covers, *m_modes},
-        std::move(mediaHooks));
+    // Playback and the lyrics are siblings that know nothing of each other:
+    // MediaLyrics joins them here, as the wallpaper joins the covers.
+    m_media->launch(
+        MediaSubsystem::Joins{[reachability = m_reachability.get()](std::function<void()> onReturn) {
+                                  reachability->setOnReturn(std::move(onReturn));
+                                  reachability->start();
+                              },
+                              [this] { return std::make_unique<MediaLyrics>(m_lyrics->makeController()); },
+                              [wallpaper = m_lockScreen->wallpaper()](const NowPlaying& track, bool locked) {
+                                  wallpaper->apply(track, locked);
+                              }});
     did(Step::mediaMade);
 
-    m_battery = std::make_unique<BatteryController>(
-        m_model,
-        BatteryController::Services{hostClock(), Host::current().audioHardware(), Host::current().bluetoothReport()});
+    m_widgets->makeBattery();
     did(Step::batteryMade);
-
-    m_keys = std::make_unique<MediaKeyTap>(Host::current().eventTaps(), Host::current().accessibility(),
-                                           [self](const LevelHUD& level) {
-                                               if (self) self->showLevel(level);
-                                           });
+    m_widgets->makeKeyTap();
     did(Step::keyTapMade);
-    if (MediaKeyTap::isEnabled(defaults())) {
-        m_keys->start();
-        did(Step::keyTapStarted);
-    }
-
-    // Accessibility may be granted while the program runs: the tap starts
-    // then without a restart. While the setting is off the ticks do nothing
-    // but keep coming, so switching it on later still gets the tap started.
-    m_keyRetry = hostClock().every(kKeyRetryEvery, [self] {
-        if (!self || !self->m_keys || !MediaKeyTap::isEnabled(defaults())) return;
-        if (self->m_keys->isRunning()) {
-            self->m_keyRetry.cancel();
-            return;
-        }
-        if (Host::current().accessibility().isTrusted()) self->m_keys->start();
-    });
+    if (m_widgets->startKeyTap()) did(Step::keyTapStarted);
+    m_widgets->startKeyRetry();
     did(Step::keyRetryStarted);
 
-    m_statusMenu = std::make_unique<StatusMenu>(Host::current().statusBar(), Host::current().application(),
-                                                statusMenuActions(self));
+    m_statusMenu = std::make_unique<StatusMenu>(host.statusBar(), host.application(), statusMenuActions(self));
     m_statusMenu->makeItem();
     did(Step::statusItemMade);
 
-    m_settingsActions = SettingsHooks(*this, defaults(), hostClock(), Host::current().screens()).actions();
+    m_settingsActions = SettingsHooks(*this, host.defaults(), host.clock(), host.screens()).actions();
     did(Step::settingsHooksInstalled);
 
-    Host::current().notificationCenter().observe(kOpenSettings, this, [this] { openSettings(); });
+    host.notificationCenter().observe(kOpenSettings, this, [this] { openSettings(); });
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
     MoveToApplications::offerIfNeeded();
     did(Step::moveToApplicationsOffered);
 
-    if (!Settings::onboardingDone.read(defaults(), false)) {
-        Onboarding::show(Host::current().application(), m_settingsActions);
+    if (!Settings::onboardingDone.read(host.defaults(), false)) {
+        Onboarding::show(host.application(), m_settingsActions);
         did(Step::onboardingShown);
     }
 
     // While locked the scan controller asks at the unlock instead.
-    if (!Unlocker::isScreenLocked(Host::current().screenLock())) {
-        UnlockPassword::askForAccessIfNeeded();
+    if (!Unlocker::isScreenLocked(host.screenLock())) {
+        m_face->askForPasswordAccess();
         did(Step::passwordAccessAsked);
     }
 
@@ -377,30 +276,21 @@ void AppDelegate::launchIsland() {
 
     // Tried once per settings domain: a refusal is dropped, and the flag is
     // set anyway so it is never asked again.
-    if (!Settings::loginItemConfigured.read(defaults(), false)) {
-        Host::current().loginItems().registerMainApp();
-        Settings::loginItemConfigured.write(defaults(), true);
+    if (!Settings::loginItemConfigured.read(host.defaults(), false)) {
+        host.loginItems().registerMainApp();
+        Settings::loginItemConfigured.write(host.defaults(), true);
         did(Step::loginItemRegistered);
     }
 }
 
 void AppDelegate::placeIslands() {
-    const QList<ScreenInfo> chosen = IslandScreens::chosen(Host::current().screens().all(), defaults());
+    const QList<ScreenInfo> chosen = IslandScreens::chosen(m_host.screens().all(), m_host.defaults());
     if (m_panel) m_panel->followBuiltInDisplay(chosen.isEmpty() ? std::nullopt : std::optional(chosen.front()));
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
     for (qsizetype i = 1; i < chosen.size(); ++i)
         mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], panelServices()));
     m_mirrors = std::move(mirrors);
-}
-
-void AppDelegate::showLevel(const LevelHUD& level) {
-    // Each press keeps the card up until 1.3 s after the last one.
-    m_model.setLevel(level);
-    m_levelHide.cancel();
-    m_levelHide = hostClock().after(kLevelShownFor, [self = QPointer(this)] {
-        if (self) self->m_model.setLevel(std::nullopt);
-    });
 }
 
 void AppDelegate::startHangWatchdog() {
@@ -415,77 +305,30 @@ void AppDelegate::menuWillOpen() {
 StatusItem* AppDelegate::statusItem() const { return m_statusMenu ? m_statusMenu->item() : nullptr; }
 
 void AppDelegate::showAlert(const QString& message, const QString& informative) {
-    Host::current().application().activate();
-    Host::current().alerts().run(Alert{message, informative, {}, false, {}, {}});
+    m_host.application().activate();
+    m_host.alerts().run(Alert{message, informative, {}, false, {}, {}});
 }
 
-void AppDelegate::scan() {
-    hostClock().onMain([self = QPointer(this)] {
-        if (self && self->m_controller) self->m_controller->startScan(false);
-    });
-}
+void AppDelegate::scan() { m_face->scan(); }
 
-void AppDelegate::setUp() {
-    hostClock().onMain([self = QPointer(this)] {
-        if (self && self->m_controller) self->m_controller->startEnrollment();
-    });
-}
+void AppDelegate::setUp() { m_face->setUp(); }
 
-void AppDelegate::deleteFace() {
-    if (!m_controller) return;
-    Host& host = Host::current();
-    FaceStore::remove(host.keychain(), host.localDirectory(), host.notificationCenter());
-    m_controller->setFailures(0);
-}
-
-void AppDelegate::openSettings() { SettingsWindow::show(Host::current().application(), m_model, m_settingsActions); }
+void AppDelegate::openSettings() { SettingsWindow::show(m_host.application(), m_model, m_settingsActions); }
 
 void AppDelegate::showBattery() {
-    hostClock().onMain([self = QPointer(this)] {
+    m_host.clock().onMain([self = QPointer(this)] {
         if (!self) return;
-        const auto answer = [self](bool found) {
+        self->m_widgets->showBattery([self](bool found) {
             if (!found && self)
                 self->showAlert(
                     QStringLiteral("No headphone battery to show"),
                     QStringLiteral(
                         "macOS only reports these while the headphones are connected. Connect them and try again."));
-        };
-        if (self->m_battery)
-            self->m_battery->showNow(answer);
-        else
-            answer(false);
+        });
     });
 }
 
-UnlockPasswordDialogs& AppDelegate::unlockDialogs() {
-    if (!m_unlockDialogs) {
-        Host& host = Host::current();
-        m_unlockDialogs =
-            std::make_unique<UnlockPasswordDialogs>(host.alerts(), host.application(), host.accessibility(),
-                                                    host.keychain(), host.localDirectory(), host.defaults());
-    }
-    return *m_unlockDialogs;
-}
-
-void AppDelegate::checkUnlockSetup() { unlockDialogs().checkUnlockSetup(); }
-
-void AppDelegate::setUnlockPassword() { unlockDialogs().setUnlockPassword(); }
-
-void AppDelegate::forgetUnlockPassword() { unlockDialogs().forgetUnlockPassword(); }
-
 void AppDelegate::showBrowserSetup() {
-    const QString name = m_browsers->blockedName().value_or(QStringLiteral("Chrome"));
-    const QString path =
-        name == QLatin1String("Safari")
-            ? QStringLiteral(
-                  "Safari → Settings → Advanced → tick \"Show features for web developers\", then Develop → "
-                  "Allow JavaScript from Apple Events")
-            : QStringLiteral("View → Developer → Allow JavaScript from Apple Events");
-    showAlert(QStringLiteral("Let Halvane see YouTube in ") + name,
-              name +
-                  QStringLiteral(" is blocking Halvane from reading the page, so the notch can show the video's title "
-                                 "and picture but not the lyrics, time or controls.\n\n") +
-                  QStringLiteral("In ") + name + QStringLiteral(", go to ") + path +
-                  QStringLiteral(" and turn it on. ") + QStringLiteral("If you use more than one ") + name +
-                  QStringLiteral(" profile, do it in each."));
+    const auto [message, informative] = m_media->browserSetupAdvice();
+    showAlert(message, informative);
 }

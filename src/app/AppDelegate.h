@@ -4,7 +4,6 @@
 #include "island/IslandPanel.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
-#include "platform/Clock.h"
 #include "settings/ModelSettings.h"
 #include "settings/SettingsActions.h"
 
@@ -14,45 +13,30 @@
 #include <functional>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
-class ActivePlayer;
-class ArtworkWallpaper;
-class BatteryController;
-class BrowserSource;
-class CalendarController;
-class ClipboardController;
-class ArtworkImages;
-class CoverFlip;
-class DropWindow;
-class HangWatchdog;
-class IslandPanel;
-class MacBattery;
-class MediaController;
-class MediaKeyTap;
-class MusicSource;
-class MusicVolume;
-class PlayerModes;
+class CalendarSubsystem;
 class CardLyrics;
-class SpotifyLikes;
-class NotificationController;
-class PowerController;
+class FaceSubsystem;
+class HangWatchdog;
+class Host;
+class IslandPanel;
+class LockScreenSubsystem;
+class LyricsSubsystem;
+class MediaSubsystem;
 class Reachability;
-class ScanController;
-class SpotifySource;
 class StatusItem;
 class StatusMenu;
-class TimerController;
-class UnlockPasswordDialogs;
 class UrlScheme;
 class WebEndpoints;
+class WidgetsSubsystem;
 
-// The application's delegate. It makes the live island model and, once
-// launching has finished, builds every long-lived controller in one fixed
-// order and keeps them for the life of the process; it re-places the island
-// panels when the screens change, shows the media keys' level cards, and puts
-// the user's desktop picture back when the program ends.
+// The application's delegate. It makes the live island model and each
+// subsystem's front door, which makes and owns that subsystem's controllers;
+// once launching has finished it takes the launch steps in one fixed order
+// and logs them. Its own are the status menu, the URL scheme and the
+// placing of the island panels (again when the screens change); it puts the
+// user's desktop picture back when the program ends.
 class AppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
 public:
@@ -88,7 +72,8 @@ public:
     };
     Q_ENUM(Step)
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    // The host must outlive the delegate.
+    explicit AppDelegate(Host& host, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     void applicationWillFinishLaunching() override;
@@ -115,26 +100,14 @@ public:
 
     IslandPanel* panel() const { return m_panel.get(); }
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
-    const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
-    CoverFlip& covers() const { return *m_covers; }
-    // The cover images every cover view draws from.
-    ArtworkImages& artworkImages() const { return *m_artworkImages; }
-    DropWindow* dropWindow() const { return m_dropWindow.get(); }
-    ScanController* scanController() const { return m_controller.get(); }
-    MediaController* media() const { return m_media.get(); }
-    BrowserSource& browsers() const { return *m_browsers; }
-    ActivePlayer& player() const { return *m_player; }
-    // The player's shuffle, repeat and favourite, and the Spotify account behind its likes.
-    PlayerModes& modes() const { return *m_modes; }
-    SpotifyLikes& likes() const { return *m_likes; }
-    BatteryController* battery() const { return m_battery.get(); }
-    MediaKeyTap* keys() const { return m_keys.get(); }
-    CalendarController* calendar() const { return m_calendar.get(); }
-    TimerController* timers() const { return m_timers.get(); }
-    ClipboardController* clipboard() const { return m_clipboard.get(); }
-    NotificationController* notifications() const { return m_notifications.get(); }
-    PowerController* power() const { return m_power.get(); }
-    const MacBattery& macBattery() const { return *m_macBattery; }
+
+    // The front doors.
+    MediaSubsystem& media() const { return *m_media; }
+    LyricsSubsystem& lyrics() const { return *m_lyrics; }
+    CalendarSubsystem& calendar() const { return *m_calendar; }
+    WidgetsSubsystem& widgets() const { return *m_widgets; }
+    FaceSubsystem& face() const { return *m_face; }
+    LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
@@ -142,16 +115,12 @@ public:
     Reachability* reachability() const { return m_reachability.get(); }
 
     // The status menu's actions, also reached through the settings hooks
-    // (main thread). Each starts work in a controller or shows one alert;
+    // (main thread). Each starts work in a subsystem or shows one alert;
     // those that wait for a controller return at once.
     void scan();
     void setUp();
-    void deleteFace();
     void showBattery();
     void openSettings();
-    void checkUnlockSetup();
-    void setUnlockPassword();
-    void forgetUnlockPassword();
     void showBrowserSetup();
     // Hands a halvane:// URL to the URL scheme, as the system's URL events do.
     void handleURL(const QString& url);
@@ -164,54 +133,33 @@ public:
 private:
     void launchIsland();
     IslandPanel::Services panelServices();
-    void showLevel(const LevelHUD& level);
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
-    UnlockPasswordDialogs& unlockDialogs();
     void did(Step step) { m_steps.append(step); }
 
+    Host& m_host;
     // The model outlives every controller that holds it.
     IslandModel m_model;
     std::unique_ptr<WebEndpoints> m_webEndpoints;
-    // The player commands and the volume steps go to, shared by every island.
-    std::unique_ptr<BrowserSource> m_browsers;
-    std::unique_ptr<SpotifySource> m_spotify;
-    std::unique_ptr<MusicSource> m_music;
-    std::unique_ptr<ActivePlayer> m_player;
-    std::unique_ptr<MusicVolume> m_volume;
-    std::unique_ptr<SpotifyLikes> m_likes;
-    std::unique_ptr<PlayerModes> m_modes;
-    // Shared so a test can hold it past the delegate; the settings hooks only watch it.
-    std::shared_ptr<ArtworkWallpaper> m_wallpaper;
-    std::unique_ptr<CoverFlip> m_covers;
-    std::unique_ptr<ArtworkImages> m_artworkImages;
+    std::unique_ptr<MediaSubsystem> m_media;
+    std::unique_ptr<LyricsSubsystem> m_lyrics;
+    std::unique_ptr<CalendarSubsystem> m_calendar;
+    std::unique_ptr<WidgetsSubsystem> m_widgets;
+    std::unique_ptr<FaceSubsystem> m_face;
     ModelSettings m_modelSettings;
     SettingsActions m_settingsActions;
     // The music card draws its lyrics through this: made before the cards, gone after them.
     std::unique_ptr<CardLyrics> m_cardLyrics;
     CardPainters m_cards;
-    // The Mac's battery as the band's label shows it.
-    std::unique_ptr<MacBattery> m_macBattery;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;
-    std::unique_ptr<DropWindow> m_dropWindow;
-    std::unique_ptr<ScanController> m_controller;
-    std::unique_ptr<MediaController> m_media;
-    std::unique_ptr<BatteryController> m_battery;
-    std::unique_ptr<MediaKeyTap> m_keys;
-    TimerHandle m_levelHide;
-    std::unique_ptr<CalendarController> m_calendar;
-    std::unique_ptr<TimerController> m_timers;
-    std::unique_ptr<ClipboardController> m_clipboard;
-    std::unique_ptr<NotificationController> m_notifications;
-    std::unique_ptr<PowerController> m_power;
-    TimerHandle m_keyRetry;
+    // Follows the main panel's window, so it goes before the panels do.
+    std::unique_ptr<LockScreenSubsystem> m_lockScreen;
     WatchdogFactory m_makeWatchdog;
     std::unique_ptr<HangWatchdog> m_watchdog;
     std::unique_ptr<Reachability> m_reachability;
     std::unique_ptr<UrlScheme> m_urlScheme;
     std::unique_ptr<StatusMenu> m_statusMenu;
-    std::unique_ptr<UnlockPasswordDialogs> m_unlockDialogs;
     bool m_launched = false;
     QList<Step> m_steps;
 };

@@ -1,6 +1,3 @@
 #include "app/MediaLyrics.h"
 
-#include "base/ScanLog.h"
-
-MediaLyrics::MediaLyrics(IslandModel& model, const WebEndpoints& endpoints, const QString& cacheDirectory)
-    : m_controller(model, endpoints, cacheDirectory, ScanLog::write) {}
+MediaLyrics::MediaLyrics(std::unique_ptr<LyricsController> controller) : m_controller(std::move(controller)) {}

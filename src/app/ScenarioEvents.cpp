@@ -1,23 +1,17 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "app/BrowserSourceScenario.h"
-#include "app/PlayerModesScenario.h"
-#include "app/LyricsScenarioEvents.h"
-#include "app/ShelfScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
-#include "calendar/CalendarStateLine.h"
-#include "model/CalendarDays.h"
+#include "calendar/CalendarScenarioEvents.h"
+#include "lyrics/LyricsScenarioEvents.h"
+#include "media/MediaScenarioEvents.h"
 #include "model/IslandSection.h"
-#include "platform/CalendarScenario.h"
-#include "platform/PowerScenarioEvents.h"
 #include "platform/LoopbackHttpServer.h"
-#include "platform/NotificationScenario.h"
 #include "platform/RealClock.h"
 #include "platform/SafeFile.h"
 #include "platform/ScenarioPlayer.h"
@@ -25,11 +19,7 @@
 #include "platform/SimulatedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
-#include "widgets/TimerController.h"
-#include "widgets/NotificationController.h"
-#include "widgets/BatteryStateLine.h"
-#include "widgets/Caffeinate.h"
-#include "widgets/WidgetStateLine.h"
+#include "widgets/WidgetsScenarioEvents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -262,44 +252,6 @@ void section(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject&
     delegate.model().setSection(*section);
 }
 
-void timer(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
-    const double minutes = data["minutes"].toDouble();
-    if (!data["minutes"].isDouble() || !(minutes > 0) || !std::isfinite(minutes))
-        return scenario.badField("timer", "minutes", "a number of minutes above 0");
-    if (auto* timers = delegate.timers()) timers->start(minutes);
-}
-
-// A whole number in lo…hi from data[field], or none (reported).
-std::optional<int> wholeIn(ScenarioPlayer& scenario, const QJsonObject& data, const QString& event,
-                           const QString& field, int lo, int hi) {
-    const double value = data[field].toDouble(-1);
-    if (!data[field].isDouble() || value != std::floor(value) || value < lo || value > hi) {
-        scenario.badField(event, field, QStringLiteral("a whole number from %1 to %2").arg(lo).arg(hi));
-        return std::nullopt;
-    }
-    return int(value);
-}
-
-void alarm(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObject& data) {
-    const auto hour = wholeIn(scenario, data, "alarm", "hour", 0, 23);
-    if (!hour) return;
-    const auto minute = wholeIn(scenario, data, "alarm", "minute", 0, 59);
-    if (!minute) return;
-    if (auto* timers = delegate.timers()) timers->alarm(*hour, *minute);
-}
-
-// The countdown as a state line shows it.
-QJsonValue describeTimer(const std::optional<IslandTimer>& timer) {
-    if (!timer) return QJsonValue::Null;
-    QJsonObject o;
-    o["ends"] = timer->ends.toUTC().toString(Qt::ISODateWithMs);
-    o["total"] = timer->total;
-    o["paused"] = timer->paused ? QJsonValue(*timer->paused) : QJsonValue::Null;
-    o["isAlarm"] = timer->isAlarm;
-    return o;
-}
-
-// The track a player reports, as the media controller would publish it.
 void nowPlaying(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
     if (data["clear"].toBool()) return delegate.model().setNowPlaying(std::nullopt);
     if (!data["title"].isString()) return scenario.badField("nowPlaying", "title", "a text (empty for none)");
@@ -479,12 +431,6 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
     scenario.on("section", [&](const QJsonObject& data) { section(scenario, delegate, data); });
     scenario.on("nowPlaying", [&](const QJsonObject& data) { nowPlaying(scenario, delegate, host.clock(), data); });
     scenario.on("hook", [&](const QJsonObject& data) { hook(scenario, delegate, host, data); });
-    scenario.on("timer", [&](const QJsonObject& data) { timer(scenario, delegate, data); });
-    scenario.on("alarm", [&](const QJsonObject& data) { alarm(scenario, delegate, data); });
-    scenario.addStateSection([&delegate](QJsonObject& line) {
-        line["timer"] = describeTimer(delegate.model().timer());
-        line["timerRang"] = delegate.model().timerRang();
-    });
     scenario.on("defaults", [&](const QJsonObject& data) { defaults(scenario, host, data); });
     scenario.on("clock", [&](const QJsonObject& data) { clock(scenario, host, data); });
     auto* web = new WebServices(&scenario);
@@ -496,27 +442,16 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHo
         data["name"] = enumText(WebService::lrclib);
         web->serve(scenario, delegate.webEndpoints(), data);
     });
-    CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
-    PowerScenarioEvents::bind(scenario, host);
-    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
-        BatteryStateLine::describe(delegate.model(), delegate.power(), line);
-        BatteryStateLine::describeBand(delegate.model(), delegate.macBattery(), line);
-        QList<PowerAssertions::Kind> held;
-        for (const auto& assertion : host.powerAssertions().held()) held.append(assertion.kind);
-        BatteryStateLine::describeKeepAwake(Caffeinate::of(host.powerAssertions(), host.screenLock()), held, line);
+    scenario.on("url", [&scenario, &delegate](const QJsonObject& data) {
+        if (!data["url"].isString()) return scenario.badField("url", "url", "a text");
+        delegate.handleURL(data["url"].toString());
     });
-    ShelfScenarioEvents::bind(scenario, delegate, host);
-    LyricsScenarioEvents::bind(scenario, delegate, host);
-    scenario.addStateSection([&delegate, &host](QJsonObject& line) {
-        CalendarStateLine::describe(delegate.model(), host.defaults(), line);
-    });
-    BrowserSourceScenario::bind(scenario, delegate, host);
-    PlayerModesScenario::bind(scenario, delegate, host);
-    NotificationScenario::bind(scenario, host, [&delegate, &host] {
-        return QJsonValue(NotificationController::describe(delegate.model().notifications(), host.clock().now()));
-    });
-    scenario.addStateSection([&delegate](QJsonObject& line) { WidgetStateLine::describe(delegate.model(), line); });
+    WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
+    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);
+    CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
+    MediaScenarioEvents::bind(scenario, delegate.media(), host,
+                              [&delegate](const QString& url) { delegate.handleURL(url); });
 }
 
 }  // namespace ScenarioEvents

@@ -7,8 +7,9 @@ class SimulatedHost;
 // The scenario events that reach into the application rather than the
 // simulated desktop (test equipment, not a feature). Each reports a bad or
 // missing field in one line naming the event and the field, and is skipped.
-// State lines gain "timer" (ends, total, paused, isAlarm; or null) and
-// "timerRang".
+// Each subsystem's own events come through its front door's binding
+// (WidgetsScenarioEvents, LyricsScenarioEvents, CalendarScenarioEvents,
+// MediaScenarioEvents), bound here in one call each.
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
 //                clicks a named hit region of that display's island as drawn now;
 //   "scroll"     {"display", "region" or "x"/"y" (points in the panel, from its top
@@ -25,13 +26,10 @@ class SimulatedHost;
 //                (null removes it);
 //   "clock"      {"now" (ISO 8601), "zone" (IANA)} moves the wall clock and the
 //                time zone texts are formatted in; monotonic time and timers stay;
-//   "timer"      {"minutes"} starts a timer of that length, as a preset does;
-//   "alarm"      {"hour", "minute"} sets an alarm, as "Set" does;
 //   "webService" {"name", "routes": {path: {"status", "body", "holdSeconds",
 //                "close"}}} serves those routes from a loopback server for the
 //                run and points the service there, leaving the settings alone;
-//   "calendarAccess", "calendarEvents" script the calendar store
-//                (platform/CalendarScenario.h), local times in the shown zone.
+//   "url"        {"url"} hands any URL to the URL scheme, as a page could.
 namespace ScenarioEvents {
 
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);

@@ -5,16 +5,15 @@
 
 #include "app/AppDelegate.h"
 #include "base/SettingsKeys.h"
-#include "calendar/CalendarController.h"
+#include "calendar/CalendarSubsystem.h"
+#include "face/FaceSubsystem.h"
 #include "island/IslandScreens.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
-#include "widgets/ClipboardController.h"
-#include "widgets/MediaKeyTap.h"
-#include "widgets/NotificationController.h"
-#include "widgets/PowerController.h"
+#include "widgets/WidgetsSubsystem.h"
 
 SettingsHooks::SettingsHooks(AppDelegate& delegate, UserDefaults& defaults, Clock& clock, Screens& screens)
     : m_delegate(&delegate), m_defaults(defaults), m_clock(clock), m_screens(screens) {}
@@ -27,12 +26,10 @@ SettingsActions SettingsHooks::actions() const {
     SettingsActions hooks;
 
     hooks.setKeys = [weak, defaults](bool on) {
-        Settings::mediaKeyHUD.write(*defaults, on);
-        if (!weak || !weak->keys()) return;
-        if (on)
-            weak->keys()->start();
+        if (weak)
+            weak->widgets().setKeys(on);
         else
-            weak->keys()->stop();
+            Settings::mediaKeyHUD.write(*defaults, on);
     };
 
     hooks.setCalendar = [weak, defaults, clock](bool on, std::function<void(bool)> done) {
@@ -40,16 +37,12 @@ SettingsActions SettingsHooks::actions() const {
             if (done) done(granted);
         };
         auto run = [weak, defaults, on, answer] {
-            if (on) {
-                if (weak && weak->calendar())
-                    weak->calendar()->enable(answer);
-                else
-                    answer(false);
-                return;
+            if (weak)
+                weak->calendar().setEnabled(on, answer);
+            else {
+                if (!on) Settings::showCalendar.write(*defaults, false);
+                answer(false);
             }
-            Settings::showCalendar.write(*defaults, false);
-            if (weak && weak->calendar()) weak->calendar()->stop();
-            answer(false);
         };
         auto* app = QCoreApplication::instance();
         if (app && QThread::currentThread() != app->thread())
@@ -58,26 +51,18 @@ SettingsActions SettingsHooks::actions() const {
             run();
     };
 
-    hooks.setNotifications = [weak, defaults](bool on) {
-        if (!weak || !weak->notifications()) return false;
-        if (on) return weak->notifications()->enable();
-        Settings::notificationsWidget.write(*defaults, false);
-        weak->notifications()->stop();
-        return false;
-    };
+    hooks.setNotifications = [weak](bool on) { return weak && weak->widgets().setNotifications(on); };
 
     hooks.setClipboard = [weak, defaults](bool on) {
-        Settings::clipboardHistory.write(*defaults, on);
-        if (!weak || !weak->clipboard()) return;
-        if (on)
-            weak->clipboard()->start();
+        if (weak)
+            weak->widgets().setClipboard(on);
         else
-            weak->clipboard()->stop();
+            Settings::clipboardHistory.write(*defaults, on);
     };
 
     // Once the delegate, and with it the wallpaper, is gone only the settings are written.
     hooks.setWallpaper = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->wallpaper() : nullptr;
+        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
         if (!live) {
             Settings::artworkWallpaper.write(*defaults, on);
             return;
@@ -92,7 +77,7 @@ SettingsActions SettingsHooks::actions() const {
     };
 
     hooks.setWallpaperOnDesktop = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->wallpaper() : nullptr;
+        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
         if (!live) {
             Settings::artworkWallpaperDesktop.write(*defaults, on);
             return;
@@ -111,12 +96,10 @@ SettingsActions SettingsHooks::actions() const {
     hooks.setBackdrop = [defaults](bool on) { Settings::lockScreenBackdrop.write(*defaults, on); };
 
     hooks.setCharging = [weak, defaults](bool on) {
-        Settings::chargingIndicator.write(*defaults, on);
-        if (!weak || !weak->power()) return;
-        if (on)
-            weak->power()->start();
+        if (weak)
+            weak->widgets().setCharging(on);
         else
-            weak->power()->stop();
+            Settings::chargingIndicator.write(*defaults, on);
     };
 
     hooks.setIPhoneCamera = [weak, defaults](bool on) {
@@ -134,12 +117,17 @@ SettingsActions SettingsHooks::actions() const {
             if (weak) (weak.data()->*action)();
         };
     };
+    const auto face = [weak](void (FaceSubsystem::*action)()) -> SettingsActions::Action {
+        return [weak, action] {
+            if (weak) (weak->face().*action)();
+        };
+    };
     hooks.scanNow = send(&AppDelegate::scan);
     hooks.setUpFace = send(&AppDelegate::setUp);
-    hooks.deleteFace = send(&AppDelegate::deleteFace);
-    hooks.setUnlockPassword = send(&AppDelegate::setUnlockPassword);
-    hooks.checkUnlockSetup = send(&AppDelegate::checkUnlockSetup);
-    hooks.forgetUnlockPassword = send(&AppDelegate::forgetUnlockPassword);
+    hooks.deleteFace = face(&FaceSubsystem::deleteFace);
+    hooks.setUnlockPassword = face(&FaceSubsystem::setUnlockPassword);
+    hooks.checkUnlockSetup = face(&FaceSubsystem::checkUnlockSetup);
+    hooks.forgetUnlockPassword = face(&FaceSubsystem::forgetUnlockPassword);
     hooks.showBattery = send(&AppDelegate::showBattery);
     return hooks;
 }

@@ -10,7 +10,7 @@ class Screens;
 class UserDefaults;
 
 // Fills the settings hooks (the settings window's and onboarding's switches
-// and the face and battery actions) with what the delegate's controllers do.
+// and the face and battery actions) with what the front doors do.
 // Every hook holds the delegate weakly, so the table never keeps it alive;
 // once it is gone, a switch still stores its setting, whatever needs a
 // controller is skipped and the answering hooks say off.

@@ -7,9 +7,9 @@
 #include "app/SingleInstance.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
+#include "lyrics/LyricsSubsystem.h"
+#include "media/MediaSubsystem.h"
 #include "model/LyricClock.h"
-#include "media/MediaStateLine.h"
-#include "lyrics/LyricsStateLine.h"
 #include "model/LyricsTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     host.followPointer();
     host.followDesktop();
 
-    AppDelegate delegate;
+    AppDelegate delegate(host);
     Application& application = host.application();
     application.setDelegate(&delegate);
     application.setActivationPolicy(Application::ActivationPolicy::accessory);
@@ -76,9 +76,8 @@ int main(int argc, char** argv) {
         for (const auto& [service, name] : EnumTexts<WebService>::names)
             web[name] = delegate.webEndpoints().base(service).toString();
         line["web"] = web;
-        MediaStateLine::describe(delegate.model(), delegate.player(), delegate.covers(), host.clock(), line);
-        LyricsStateLine::describe(delegate.model(), LyricClock(host.defaults(), host.audioHardware()), host.clock(),
-                                  line);
+        delegate.media().describe(line);
+        delegate.lyrics().describe(line);
     });
     scenario.addStateSection([&host](QJsonObject& line) {
         const LyricClock lyricClock(host.defaults(), host.audioHardware());

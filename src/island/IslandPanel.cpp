@@ -7,10 +7,7 @@
 #include "base/ScanLog.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "lockscreen/LockScreenController.h"
-#include "media/ActivePlayer.h"
 #include "media/MusicVolume.h"
-#include "media/PlayerModes.h"
 #include "model/IslandModel.h"
 #include "platform/Pointer.h"
 
@@ -19,23 +16,6 @@ namespace {
 // Min edges inside, max edges outside, as the desktop's rectangles count.
 bool contains(const QRectF& r, const QPointF& p) {
     return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() && p.y() < r.top() + r.height();
-}
-
-// What a click on the lock screen does to the player.
-LockScreenController::Player lockScreenPlayer(ActivePlayer& player, PlayerModes& modes) {
-    return {
-        [&player] { player.control([&player] { player.playPause(); }); },
-        [&player](int delta) {
-            player.control([&player, delta] {
-                if (delta < 0)
-                    player.previous();
-                else
-                    player.next();
-            });
-        },
-        [&modes] { return modes.modes().canFavourite; },
-        [&modes] { modes.toggleFavourite(); },
-    };
 }
 
 }  // namespace
@@ -56,14 +36,7 @@ IslandPanel::IslandPanel(IslandModel& model, std::optional<ScreenInfo> mirroring
         [self](const ScrollEvent& event) { return self && self->scrollWheel(event); },
     });
     startTrackingMouse();
-    if (m_mirrorScreen)
-        place(*m_mirrorScreen);
-    else
-        m_lockScreen = std::make_unique<LockScreenController>(
-            m_model, *m_window, lockScreenPlayer(m_services.player, m_services.modes),
-            LockScreenController::Services{m_services.clock, m_services.screenLock, m_services.screens,
-                                           m_services.defaults, m_services.systemLog, m_services.accessibility,
-                                           m_services.pointer, m_services.wallpaper, m_services.covers});
+    if (m_mirrorScreen) place(*m_mirrorScreen);
 }
 
 IslandPanel::~IslandPanel() {
@@ -83,7 +56,7 @@ void IslandPanel::followBuiltInDisplay(const std::optional<ScreenInfo>& screen) 
         return;
     }
     place(*display);
-    if (m_lockScreen) m_lockScreen->placed(m_islandScreen);
+    emit followed(m_islandScreen);
 }
 
 double IslandPanel::firstScreenHeight() const {
@@ -223,9 +196,3 @@ bool IslandPanel::scrollWheel(const ScrollEvent& event) {
     default: return false;
     }
 }
-
-LockScreenBackdrop* IslandPanel::backdropIfMade() const {
-    return m_lockScreen ? m_lockScreen->backdropIfMade() : nullptr;
-}
-
-LockScreenClick* IslandPanel::lockClickIfMade() const { return m_lockScreen ? m_lockScreen->clickIfMade() : nullptr; }

@@ -14,18 +14,11 @@
 #include "platform/ScrollEvent.h"
 
 class Accessibility;
-class ActivePlayer;
-class ArtworkWallpaper;
-class CoverFlip;
 class IslandModel;
 class CardPainters;
 class IslandWidget;
 class IslandWindow;
-class LockScreenBackdrop;
-class LockScreenClick;
 class MusicVolume;
-class PlayerModes;
-class LockScreenController;
 class Pointer;
 class ScreenLock;
 class SystemLog;
@@ -40,11 +33,11 @@ class UserDefaults;
 // window's input shape follows the island as drawn, while the hover follows
 // the shown content's size (islandFrame).
 //
-// The main panel is made without a screen, follows the first chosen display
-// (followBuiltInDisplay) and owns the lock-screen controller, which lifts it
-// above the lock screen while the Mac is locked and turns clicks on the
-// lock-screen cover into player actions. A mirror panel is made for each
-// further chosen display and only tracks the pointer and draws the island.
+// The main panel is made without a screen and follows the first chosen
+// display (followBuiltInDisplay), saying where it went, so the lock screen's
+// front door can lift its window above the lock screen while the Mac is
+// locked. A mirror panel is made for each further chosen display and only
+// tracks the pointer and draws the island.
 //
 // Geometry here is in the desktop's screen coordinates (y up); the window
 // converts at its edge. Main thread only.
@@ -67,12 +60,8 @@ public:
         SystemLog& systemLog;
         UserDefaults& defaults;
         Accessibility& accessibility;
-        // The player and its volume, shared by every island.
-        ActivePlayer& player;
+        // The player's volume, which scrolls over media content change.
         MusicVolume& volume;
-        PlayerModes& modes;  // the lock screen's favourite
-        ArtworkWallpaper& wallpaper;
-        CoverFlip& covers;
         const CardPainters& cards;
     };
 
@@ -114,9 +103,9 @@ public:
     // True when the scroll changed the volume (and goes no further).
     bool scrollWheel(const ScrollEvent& event);
 
-    // Made on first use (the main panel at the lock); null before.
-    LockScreenBackdrop* backdropIfMade() const;
-    LockScreenClick* lockClickIfMade() const;
+signals:
+    // The main panel now sits on `screen`.
+    void followed(const std::optional<ScreenInfo>& screen);
 
 private:
     void place(const ScreenInfo& screen);
@@ -139,5 +128,4 @@ private:
     QRectF m_frame{0, 0, kWidth, kHeight};
     std::unique_ptr<IslandWindow> m_window;
     // The main panel's; declared after the window it moves, so it goes first.
-    std::unique_ptr<LockScreenController> m_lockScreen;
 };

@@ -1,4 +1,8 @@
 #include "app/AppDelegate.h"
+#include "face/FaceSubsystem.h"
+#include "widgets/WidgetsSubsystem.h"
+#include "calendar/CalendarSubsystem.h"
+
 #include "app/Reachability.h"
 #include "app/HangWatchdog.h"
 #include "base/SettingsKeys.h"
@@ -114,7 +118,7 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
     TestHost env;
     const ScreenInfo builtIn = screen(1, "Built-in Retina Display", true);
     env.host().screens().setScreens({builtIn});
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     delegate.setWatchdogFactory(noWatchdog());
 
     EXPECT_FALSE(env.host().urlEvents().hasHandler());
@@ -135,14 +139,14 @@ TEST(AppDelegate, LaunchBuildsEverythingInTheFixedOrderInAMainThreadTask) {
 
     IslandModel& model = delegate.model();
     EXPECT_EQ(model.role(), IslandModel::Role::live);
-    EXPECT_EQ(model.calendar(), delegate.calendar());
-    EXPECT_EQ(model.timers(), delegate.timers());
-    EXPECT_EQ(model.clipboard(), delegate.clipboard());
-    EXPECT_EQ(model.scans(), delegate.scanController());
+    EXPECT_EQ(model.calendar(), delegate.calendar().controller());
+    EXPECT_EQ(model.timers(), delegate.widgets().timers());
+    EXPECT_EQ(model.clipboard(), delegate.widgets().clipboard());
+    EXPECT_EQ(model.scans(), delegate.face().scanController());
     ASSERT_NE(delegate.reachability(), nullptr);
     EXPECT_TRUE(delegate.reachability()->isStarted()) << "the media controller starts the network monitor";
-    ASSERT_NE(delegate.dropWindow(), nullptr);
-    EXPECT_EQ(delegate.dropWindow()->notch(), NotchGeometry::of(builtIn));
+    ASSERT_NE(delegate.widgets().dropWindow(), nullptr);
+    EXPECT_EQ(delegate.widgets().dropWindow()->notch(), NotchGeometry::of(builtIn));
     ASSERT_NE(delegate.panel(), nullptr);
     EXPECT_FALSE(delegate.panel()->mirrorScreen().has_value());
     EXPECT_TRUE(delegate.mirrors().empty());
@@ -193,7 +197,7 @@ TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
         TestHost env;
         env.host().screens().setScreens({screen(1, "Built-in", true)});
         c.setUp(env);
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         delegate.setWatchdogFactory(noWatchdog());
         launch(env, delegate);
         QList<Step> expected = kLaunch;
@@ -201,10 +205,10 @@ TEST(AppDelegate, LaunchStepsFollowTheLockStateAndTheSettings) {
         expectSameSteps(delegate.steps(), expected, c.name);
         // Whatever is skipped, every controller is made and kept.
         EXPECT_NE(delegate.panel(), nullptr) << c.name;
-        EXPECT_NE(delegate.keys(), nullptr) << c.name;
-        EXPECT_NE(delegate.power(), nullptr) << c.name;
-        EXPECT_NE(delegate.notifications(), nullptr) << c.name;
-        EXPECT_EQ(delegate.dropWindow() != nullptr, !c.skipped.contains(Step::dropWindowMade)) << c.name;
+        EXPECT_NE(delegate.widgets().keys(), nullptr) << c.name;
+        EXPECT_NE(delegate.widgets().power(), nullptr) << c.name;
+        EXPECT_NE(delegate.widgets().notifications(), nullptr) << c.name;
+        EXPECT_EQ(delegate.widgets().dropWindow() != nullptr, !c.skipped.contains(Step::dropWindowMade)) << c.name;
     }
 }
 
@@ -212,7 +216,7 @@ TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
     TestHost env;
     env.host().loginItems().setRefuses(true);
     {
-        AppDelegate first;
+        AppDelegate first(env.host());
         launch(env, first);
         EXPECT_TRUE(first.steps().contains(Step::loginItemRegistered));
     }
@@ -221,7 +225,7 @@ TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
     EXPECT_EQ(env.defaults().boolValue(Settings::loginItemConfigured.text()), true);
 
     env.host().loginItems().setRefuses(false);
-    AppDelegate second;
+    AppDelegate second(env.host());
     launch(env, second);
     EXPECT_FALSE(second.steps().contains(Step::loginItemRegistered));
     EXPECT_EQ(env.host().loginItems().attempts(), 1);
@@ -229,7 +233,7 @@ TEST(AppDelegate, TheLoginItemIsTriedOnTheFirstLaunchOnlyEvenWhenRefused) {
 
 TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     QList<std::optional<LevelHUD>> writes;
@@ -239,9 +243,9 @@ TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
     const LevelHUD first{LevelHUD::Kind::volume, 0.5f, false, std::nullopt};
     const LevelHUD second{LevelHUD::Kind::volume, 0.5625f, false, std::nullopt};
 
-    delegate.keys()->onChange(first);
+    delegate.widgets().keys()->onChange(first);
     env.clock().advance(1.0);
-    delegate.keys()->onChange(second);
+    delegate.widgets().keys()->onChange(second);
     env.clock().advance(1.29);  // 2.29 s: 1.29 s after the second press
     EXPECT_EQ(delegate.model().level(), second);
     env.clock().advance(0.02);
@@ -253,7 +257,7 @@ TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
 TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     EXPECT_TRUE(keyLines(env).isEmpty()) << "without Accessibility trust, starting does nothing";
@@ -278,7 +282,7 @@ TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);
     env.host().accessibility().setTrusted(true);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     delegate.setWatchdogFactory(noWatchdog());
     launch(env, delegate);
     EXPECT_EQ(keyLines(env), QStringList{"keys: couldn't create the event tap"});
@@ -288,7 +292,7 @@ TEST(AppDelegate, ScreenChangesRePlaceTheMirrorPanels) {
     TestHost env;
     env.defaults().set(Settings::islandOnEveryScreen.text(), true);
     env.host().screens().setScreens({screen(1, "Built-in", true)});
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     EXPECT_TRUE(delegate->mirrors().empty());
 
@@ -314,7 +318,7 @@ TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLoc
     } cases[] = {{true, {}, true}, {false, false, true}, {false, true, false}, {true, true, false}};
     for (const auto& c : cases) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         delegate.setWatchdogFactory(noWatchdog());
         launch(env, delegate);
         env.host().screenLock().setLocked(c.locked);
@@ -330,7 +334,7 @@ TEST(AppDelegate, TerminationRestoresTheWallpaperUnlessTheCoverStaysEvenWhileLoc
 
 TEST(AppDelegate, OnAVirtualClockLaunchStartsNoWatchdog) {
     TestHost env;
-    AppDelegate delegate;  // the program's own watchdog factory
+    AppDelegate delegate(env.host());  // the program's own watchdog factory
     launch(env, delegate);
     EXPECT_TRUE(delegate.steps().contains(Step::hangWatchdogStarted)) << "the step keeps its place";
     EXPECT_EQ(delegate.watchdog(), nullptr) << "virtual time is no measure of a hang";

@@ -1,4 +1,7 @@
 #include "app/AppDelegate.h"
+#include "media/MediaSubsystem.h"
+#include "face/FaceSubsystem.h"
+
 #include "base/SettingsKeys.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
@@ -96,7 +99,7 @@ TEST(DelegateActions, CheckUnlockSetupListsFourLinesAndHelpsOnlyWhenSomethingIsM
     };
     for (const auto& c : cases) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         if (c.password) savePassword(env, "hunter2");
         env.host().accessibility().setTrusted(c.trusted);
@@ -104,7 +107,7 @@ TEST(DelegateActions, CheckUnlockSetupListsFourLinesAndHelpsOnlyWhenSomethingIsM
         if (c.faceUnlock.isValid()) env.defaults().set(Settings::faceUnlockEnabled.text(), c.faceUnlock);
         const int activations = env.host().application().activations();
 
-        delegate.checkUnlockSetup();
+        delegate.face().checkUnlockSetup();
 
         ASSERT_EQ(env.host().alerts().shown().size(), 1) << c.what;
         const Alert& alert = env.host().alerts().shown().front();
@@ -117,25 +120,25 @@ TEST(DelegateActions, CheckUnlockSetupListsFourLinesAndHelpsOnlyWhenSomethingIsM
 
 TEST(DelegateActions, CheckUnlockSetupCountsADeniedKeychainAsNoPassword) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     savePassword(env, "hunter2");
     env.host().keychain().setDeniesReads(true);
-    delegate.checkUnlockSetup();
+    delegate.face().checkUnlockSetup();
     EXPECT_TRUE(
         env.host().alerts().shown().front().informative.startsWith("✗ No password, or Keychain access denied\n"));
 }
 
 TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     env.host().localDirectory().setPassword("correct horse");
     env.host().accessibility().setTrusted(true);
     env.host().accessibility().setCanPostEvents(true);
     env.host().alerts().enqueue({0, "correct horse"});
 
-    delegate.setUnlockPassword();
+    delegate.face().setUnlockPassword();
 
     const auto& shown = env.host().alerts().shown();
     ASSERT_EQ(shown.size(), 2);
@@ -167,11 +170,11 @@ TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
 
 TEST(DelegateActions, SetUnlockPasswordTurnsFaceUnlockOnEvenWhenAccessibilityIsThenDenied) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     env.host().localDirectory().setPassword("pw");
     env.host().alerts().enqueue({0, "pw"});
-    delegate.setUnlockPassword();
+    delegate.face().setUnlockPassword();
     EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), true);
     ASSERT_EQ(env.host().alerts().shown().size(), 2);
     EXPECT_EQ(env.host().alerts().shown()[1].message, "Face unlock isn't ready yet");
@@ -196,14 +199,14 @@ TEST(DelegateActions, SetUnlockPasswordFailuresSaveNothing) {
     for (const auto& c : cases) {
         for (const QVariant& before : {QVariant(), QVariant(false), QVariant(true)}) {
             TestHost env;
-            AppDelegate delegate;
+            AppDelegate delegate(env.host());
             launch(env, delegate);
             if (c.configured) env.host().localDirectory().setPassword(*c.configured);
             env.host().keychain().setRefusesWrites(c.keychainRefuses);
             if (before.isValid()) env.defaults().set(Settings::faceUnlockEnabled.text(), before);
             env.host().alerts().enqueue({c.button, c.typed});
 
-            delegate.setUnlockPassword();
+            delegate.face().setUnlockPassword();
 
             QStringList messages;
             for (const auto& alert : env.host().alerts().shown().mid(1)) {
@@ -225,16 +228,16 @@ TEST(DelegateActions, ThePasswordNeverReachesTheLogOrAnyFile) {
     options.keychainInFile = true;
     TestHost env(options);
     env.host().accessibility().setTrusted(true);  // so that launch logs the key tap's outcome
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const QString password = QStringLiteral("Zq7-unique-login-pässword");
     env.host().localDirectory().setPassword(password);
 
     env.host().alerts().enqueue({0, "wrong-" + password});  // a wrong one first
-    delegate.setUnlockPassword();
+    delegate.face().setUnlockPassword();
     env.host().alerts().enqueue({0, password});
-    delegate.setUnlockPassword();
-    delegate.checkUnlockSetup();
+    delegate.face().setUnlockPassword();
+    delegate.face().checkUnlockSetup();
     ASSERT_EQ(savedPassword(env), password) << "saved, and readable through the keychain";
 
     // Nothing the program wrote holds the password in any common encoding.
@@ -263,12 +266,12 @@ TEST(DelegateActions, ThePasswordNeverReachesTheLogOrAnyFile) {
 TEST(DelegateActions, ForgetUnlockPasswordDeletesItAndSaysSoEvenWhenThereWasNone) {
     for (const bool saved : {true, false}) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         if (saved) savePassword(env, "hunter2");
         env.defaults().set(Settings::faceUnlockEnabled.text(), true);
 
-        delegate.forgetUnlockPassword();
+        delegate.face().forgetUnlockPassword();
 
         EXPECT_EQ(savedPassword(env), std::nullopt);
         EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), false);
@@ -281,7 +284,7 @@ TEST(DelegateActions, ForgetUnlockPasswordDeletesItAndSaysSoEvenWhenThereWasNone
 
 TEST(DelegateActions, ShowBatteryAlertsOnlyWhenNoHeadphoneBatteryIsFound) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
 
     delegate.showBattery();
@@ -313,7 +316,7 @@ TEST(DelegateActions, ShowBatteryAlertsOnlyWhenNoHeadphoneBatteryIsFound) {
 
 TEST(DelegateActions, ActionsWaitingForAControllerDoNothingOnceTheDelegateIsGone) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     delegate->showBattery();
     delegate->scan();
@@ -330,25 +333,25 @@ TEST(DelegateActions, DeleteFaceNeedsTheScanControllerAndResetsItsFailures) {
 
     {
         // Before launch has made the scan controller nothing is deleted.
-        AppDelegate early;
+        AppDelegate early(env.host());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(faceFile).path()));
         QFile(faceFile).open(QIODevice::WriteOnly);
-        early.deleteFace();
+        early.face().deleteFace();
         EXPECT_TRUE(QFile::exists(faceFile));
     }
 
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     ASSERT_TRUE(env.host().keychain().save(faceItem, "face", Secret::fromText("face-record"), std::nullopt));
-    delegate.scanController()->setFailures(3);
+    delegate.face().scanController()->setFailures(3);
     int changes = 0;
     env.host().notificationCenter().observe("faceChanged", &delegate, [&] { ++changes; });
 
-    delegate.deleteFace();
+    delegate.face().deleteFace();
 
     EXPECT_FALSE(QFile::exists(faceFile));
     EXPECT_FALSE(env.host().keychain().read(faceItem, false).has_value());
-    EXPECT_EQ(delegate.scanController()->failures(), 0);
+    EXPECT_EQ(delegate.face().scanController()->failures(), 0);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
 }
@@ -370,14 +373,14 @@ TEST(DelegateActions, BrowserSetupNamesTheBlockingBrowserAndItsMenuPath) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         if (!c.bundleID.isEmpty()) {
             env.host().runningApplications().add(c.bundleID, 700);
-            delegate.browsers().setJavaScriptBlocked(c.bundleID, true);
+            delegate.media().browsers().setJavaScriptBlocked(c.bundleID, true);
         }
         delegate.showBrowserSetup();
-        if (!c.bundleID.isEmpty()) delegate.browsers().setJavaScriptBlocked(c.bundleID, false);
+        if (!c.bundleID.isEmpty()) delegate.media().browsers().setJavaScriptBlocked(c.bundleID, false);
 
         ASSERT_EQ(env.host().alerts().shown().size(), 1) << c.what;
         const Alert& alert = env.host().alerts().shown().front();

@@ -42,7 +42,7 @@ ScreenInfo notchedScreen() {
 // A launched delegate on a notched screen with a scenario player bound to it.
 struct Stage {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate{env.host()};
     QStringList reports;
     ScenarioPlayer player{env.clock(), [this](const QString& text) { reports.append(text); }};
 

@@ -1,4 +1,7 @@
 #include "app/AppDelegate.h"
+#include "media/MediaSubsystem.h"
+#include "face/FaceSubsystem.h"
+
 #include "face/ScanController.h"
 #include "media/BrowserSource.h"
 #include "platform/Alerts.h"
@@ -31,7 +34,7 @@ const QString kSafariID = QStringLiteral("com.apple.Safari");
 
 TEST(StatusMenu, TheItemIsASquareFaceSymbolWithItsMenuInOrder) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
 
     ASSERT_EQ(env.host().statusBar().items().size(), 1u);
@@ -77,7 +80,7 @@ TEST(StatusMenu, TheItemIsASquareFaceSymbolWithItsMenuInOrder) {
 
 TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
     SimRunningApplications& running = env.host().runningApplications();
@@ -87,7 +90,7 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     running.add(kChromeID, 501);
     EXPECT_FALSE(browserItemShown()) << "running, but not known to block";
 
-    delegate.browsers().setJavaScriptBlocked(kChromeID, true);
+    delegate.media().browsers().setJavaScriptBlocked(kChromeID, true);
     EXPECT_TRUE(browserItemShown()) << "shown at the next opening after the browser was found blocking";
     EXPECT_TRUE(browserItemShown());
 
@@ -95,22 +98,22 @@ TEST(StatusMenu, TheBrowserItemShowsOnlyWhileARunningBrowserBlocksScripts) {
     EXPECT_FALSE(browserItemShown()) << "hidden again once that browser quit";
 
     running.add(kSafariID, 502);
-    delegate.browsers().setJavaScriptBlocked(kSafariID, true);
+    delegate.media().browsers().setJavaScriptBlocked(kSafariID, true);
     EXPECT_TRUE(browserItemShown());
-    delegate.browsers().setJavaScriptBlocked(kSafariID, false);
+    delegate.media().browsers().setJavaScriptBlocked(kSafariID, false);
     EXPECT_FALSE(browserItemShown()) << "a browser that runs scripts again no longer counts";
-    delegate.browsers().setJavaScriptBlocked(kChromeID, false);
+    delegate.media().browsers().setJavaScriptBlocked(kChromeID, false);
 }
 
 TEST(StatusMenu, BrowserItemFollowsTheJavaScriptProbe) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
     const auto browserItemShown = [&] { return item.open().contains("Set up YouTube music…"); };
     const auto probe = [&] {
         std::optional<bool> allowed;
-        env.clock().inBackground([&] { allowed = delegate.browsers().javaScriptAllowed(); });
+        env.clock().inBackground([&] { allowed = delegate.media().browsers().javaScriptAllowed(); });
         env.clock().runPending();
         return allowed;
     };
@@ -129,15 +132,15 @@ TEST(StatusMenu, BrowserItemFollowsTheJavaScriptProbe) {
 
 TEST(StatusMenu, ItemsRunTheirActions) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate.statusItem());
     int scans = 0, setUps = 0;
-    QObject::connect(delegate.scanController(), &ScanController::scanRequested, [&](bool onLockScreen) {
+    QObject::connect(delegate.face().scanController(), &ScanController::scanRequested, [&](bool onLockScreen) {
         EXPECT_FALSE(onLockScreen);
         ++scans;
     });
-    QObject::connect(delegate.scanController(), &ScanController::enrollmentRequested, [&] { ++setUps; });
+    QObject::connect(delegate.face().scanController(), &ScanController::enrollmentRequested, [&] { ++setUps; });
 
     item.activate(indexOf(item, "Scan now"));
     EXPECT_EQ(scans, 0) << "the scan starts in a task, after the action returned";
@@ -167,7 +170,7 @@ TEST(StatusMenu, ItemsRunTheirActions) {
 
 TEST(StatusMenu, ADelegateGoneLeavesTheMenuHarmless) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     SimStatusItem& item = dynamic_cast<SimStatusItem&>(*delegate->statusItem());
     delegate.reset();

@@ -1,4 +1,7 @@
 #include "app/AppDelegate.h"
+#include "media/MediaSubsystem.h"
+#include "face/FaceSubsystem.h"
+
 #include "app/UrlScheme.h"
 #include "base/SettingsKeys.h"
 #include "face/ScanController.h"
@@ -34,7 +37,7 @@ struct Effects {
 
 Effects deliver(TestHost& env, AppDelegate& delegate, const QString& url) {
     Effects effects;
-    auto* scans = delegate.scanController();
+    auto* scans = delegate.face().scanController();
     const auto a = QObject::connect(scans, &ScanController::scanRequested, [&](bool) { ++effects.scans; });
     const auto b = QObject::connect(scans, &ScanController::enrollmentRequested, [&] { ++effects.setUps; });
     SimApplication& app = env.host().application();
@@ -74,7 +77,7 @@ TEST(UrlScheme, ScanAndSetupAskTheUserFirst) {
     };
     for (const auto& c : cases) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         env.host().alerts().enqueue({c.answer, {}});
         const Effects effects = deliver(env, delegate, c.url);
@@ -92,7 +95,7 @@ TEST(UrlScheme, ScanAndSetupAskTheUserFirst) {
 TEST(UrlScheme, OnboardingAndSettingsOpenTheirWindows) {
     TestHost env;
     env.defaults().set(Settings::onboardingDone.text(), true);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
 
     const Effects onboarding = deliver(env, delegate, "halvane://onboarding");
@@ -108,23 +111,23 @@ TEST(UrlScheme, OnboardingAndSettingsOpenTheirWindows) {
 
 TEST(UrlScheme, TheSpotifyCallbackIsHandedOnWhole) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     // A login under way: the browser comes back with the state it was sent off with.
     SpotifyLikes::setClientID(env.defaults(), "client");
-    delegate.likes().logIn();
+    delegate.media().likes().logIn();
     ASSERT_FALSE(env.host().workspace().opened().isEmpty());
     const QString state = QUrlQuery(env.host().workspace().opened().back()).queryItemValue("state");
     ASSERT_EQ(state.size(), SpotifyLikes::kStateLength);
 
     Effects effects = deliver(env, delegate, "halvane://spotify-callback?state=" + state + "&error=access_denied");
-    EXPECT_EQ(delegate.likes().status(), "Spotify said: access_denied");
+    EXPECT_EQ(delegate.media().likes().status(), "Spotify said: access_denied");
     EXPECT_EQ(effects.log, QStringList{"spotify: login refused — access_denied"});
     EXPECT_TRUE(effects.alerts.isEmpty());
 
     // Another state is not this login's: a code is not taken.
     effects = deliver(env, delegate, "halvane://spotify-callback?code=xyz&state=abc");
-    EXPECT_EQ(delegate.likes().status(), "That login didn't come back with a code.");
+    EXPECT_EQ(delegate.media().likes().status(), "That login didn't come back with a code.");
     EXPECT_EQ(effects.log, QStringList{"spotify: login callback ignored — state doesn't match"});
 
     // A value from outside cannot forge a line of its own in the log.
@@ -151,22 +154,22 @@ TEST(UrlScheme, UnknownHostsAndMalformedUrlsDoNothing) {
     };
     for (const char* url : urls) {
         TestHost env;
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
-        const QString statusBefore = delegate.likes().status();
+        const QString statusBefore = delegate.media().likes().status();
         const Effects effects = deliver(env, delegate, QString::fromUtf8(url));
         EXPECT_EQ(effects.scans + effects.setUps, 0) << url;
         EXPECT_EQ(effects.activations, 0) << url;
         EXPECT_FALSE(effects.settingsShown) << url;
         EXPECT_TRUE(effects.alerts.isEmpty()) << url;
         EXPECT_TRUE(effects.log.isEmpty()) << url;
-        EXPECT_EQ(delegate.likes().status(), statusBefore) << url;
+        EXPECT_EQ(delegate.media().likes().status(), statusBefore) << url;
     }
 }
 
 TEST(UrlScheme, AHostWithUserAndPortStillCounts) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     env.host().alerts().enqueue({0, {}});
     EXPECT_EQ(deliver(env, delegate, "halvane://someone@scan:80/").scans, 1);
@@ -174,7 +177,7 @@ TEST(UrlScheme, AHostWithUserAndPortStillCounts) {
 
 TEST(UrlScheme, UrlsArriveBeforeLaunchFinishesWithoutAController) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     env.host().application().setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
     // No scan controller yet: nothing to ask about, nothing happens.

@@ -21,6 +21,8 @@
 #include "model/CoverFlip.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
+#include "lockscreen/LockScreenSubsystem.h"
+#include "island/LockScreenPlayer.h"
 #include "media/ActivePlayer.h"
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
@@ -100,25 +102,31 @@ protected:
 
     std::unique_ptr<IslandPanel> mainPanel(const std::optional<ScreenInfo>& screen = builtIn()) {
         auto panel = std::make_unique<IslandPanel>(model, std::nullopt, services(env));
+        followLock(*panel, *lockScreen);
         panel->followBuiltInDisplay(screen);
         return panel;
     }
 
+    // The lock screen's front door for a model, as the program makes it.
+    std::unique_ptr<LockScreenSubsystem> lockScreenFor(IslandModel& shown) {
+        SimulatedHost& host = env.host();
+        return std::make_unique<LockScreenSubsystem>(
+            shown, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                                 host.systemLog(), host.accessibility(), host.pointer(), covers});
+    }
+
+    // The door follows the main panel's window and placements, as in the program.
+    void followLock(IslandPanel& panel, LockScreenSubsystem& door) {
+        door.attach(panel.window(), LockScreenPlayer::of(player, modes));
+        QObject::connect(&panel, &IslandPanel::followed,
+                         [&door](const std::optional<ScreenInfo>& screen) { door.placed(screen); });
+    }
+
     IslandPanel::Services services(TestHost& env) {
         SimulatedHost& host = env.host();
-        return {host.clock(),
-                host.screens(),
-                host.pointer(),
-                host.screenLock(),
-                host.systemLog(),
-                host.defaults(),
-                host.accessibility(),
-                player,
-                volume,
-                modes,
-                wallpaper,
-                covers,
-                cards};
+        return {host.clock(),         host.screens(),   host.pointer(),
+                host.screenLock(),    host.systemLog(), host.defaults(),
+                host.accessibility(), volume,           cards};
     }
 
     QStringList logMatching(const QString& pattern) const {
@@ -142,8 +150,9 @@ protected:
     SpotifyLikes likes{{env.clock(), env.defaults(), env.host().keychain(), env.host().localDirectory().currentUser(),
                         env.host().workspace(), endpoints}};
     PlayerModes modes{{env.clock(), player, spotify, music, likes}};
-    ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
     CoverFlip covers{env.clock(), env.defaults()};
+    std::unique_ptr<LockScreenSubsystem> lockScreen = lockScreenFor(model);
+    ArtworkWallpaper& wallpaper = *lockScreen->wallpaper();
 };
 
 }  // namespace
@@ -199,7 +208,7 @@ TEST_F(IslandPanelTest, MirrorPanelIsPlacedAndShownAtOnce) {
     model.setNowPlaying(track(false));
     env.host().screenLock().setLocked(true);
     EXPECT_FALSE(model.isLocked());
-    EXPECT_EQ(mirror.backdropIfMade(), nullptr);
+    EXPECT_EQ(lockScreen->backdropIfMade(), nullptr);
     EXPECT_TRUE(logMatching("^lock: ").isEmpty());
 }
 
@@ -585,7 +594,7 @@ TEST_F(IslandPanelTest, LockRecordsWhetherMusicPlayedOnlyAtItsFirstCall) {
     EXPECT_FALSE(model.musicOnLock());
     EXPECT_FALSE(wallpaper.musicOnLock());
     EXPECT_EQ(logMatching("^lock: "), QStringList{kPaused});
-    EXPECT_FALSE(panel->backdropIfMade()->isShowing()) << "nothing was playing at the lock";
+    EXPECT_FALSE(lockScreen->backdropIfMade()->isShowing()) << "nothing was playing at the lock";
 
     // A wake, a change of displays and a repeated notice while locked set
     // things up again without recording anew.
@@ -643,8 +652,8 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     ASSERT_EQ(spaces.spaces().size(), 1);
     EXPECT_EQ(spaces.spaces()[0].level, 400);
     EXPECT_EQ(spaces.moves(), (QList<SimWindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
-    EXPECT_TRUE(panel->backdropIfMade()->isShowing());
-    EXPECT_TRUE(panel->lockClickIfMade()->isWatching());
+    EXPECT_TRUE(lockScreen->backdropIfMade()->isShowing());
+    EXPECT_TRUE(lockScreen->clickIfMade()->isWatching());
     EXPECT_TRUE(model.musicOnLock());
 
     model.setCoverRevealed(true);
@@ -655,8 +664,8 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     EXPECT_EQ(writes.take(), (Fields{"isLocked", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
     EXPECT_EQ(spaces.moves().size(), 2);
     EXPECT_EQ(spaces.moves().back(), (SimWindowSpaces::Move{3, {window}, 7}));
-    EXPECT_FALSE(panel->backdropIfMade()->isShowing());
-    EXPECT_FALSE(panel->lockClickIfMade()->isWatching());
+    EXPECT_FALSE(lockScreen->backdropIfMade()->isShowing());
+    EXPECT_FALSE(lockScreen->clickIfMade()->isWatching());
 
     // Placed while locked, the panel goes above the lock screen at once, in the same space.
     env.host().screenLock().setLocked(true);
@@ -678,7 +687,7 @@ TEST_F(IslandPanelTest, WithoutTheSpaceFunctionsEveryPlacementSaysSoAndLockingMo
     model.setNowPlaying(track(true));
     env.host().screenLock().setLocked(true);
     EXPECT_TRUE(model.isLocked());
-    EXPECT_TRUE(panel->backdropIfMade()->isShowing()) << "the rest of the lock goes on";
+    EXPECT_TRUE(lockScreen->backdropIfMade()->isShowing()) << "the rest of the lock goes on";
     env.host().screenLock().setLocked(false);
     EXPECT_TRUE(spaces.moves().isEmpty());
     EXPECT_EQ(spaces.opens(), 1) << "a failed load is not retried";
@@ -691,9 +700,11 @@ TEST_F(IslandPanelTest, StartingWhileLockedLeavesTheLockRecordToTheNextLock) {
     ASSERT_TRUE(lockedModel.musicOnLock());
     lockedModel.setNowPlaying(track(false));
     IslandPanel panel(lockedModel, std::nullopt, services(env));
+    const auto door = lockScreenFor(lockedModel);
+    followLock(panel, *door);
     panel.followBuiltInDisplay(builtIn());
     EXPECT_EQ(env.host().windowSpaces().moves().size(), 1) << "placed above the lock screen at once";
-    EXPECT_EQ(panel.backdropIfMade(), nullptr) << "the locked state itself waits for a notice";
+    EXPECT_EQ(door->backdropIfMade(), nullptr) << "the locked state itself waits for a notice";
 
     env.host().screenLock().wake();
     EXPECT_TRUE(lockedModel.musicOnLock()) << "the first call of this lock found the model already locked";
@@ -822,7 +833,7 @@ TEST_F(LockScreenClickTest, RightClicksOnTheCoverBringTheWordsOutAndIn) {
     EXPECT_TRUE(model.coverRevealed());
     EXPECT_EQ(model.revealedDisplay(), 1u);
     EXPECT_FALSE(model.coverEnlarged());
-    EXPECT_TRUE(panel->backdropIfMade()->isShowing());
+    EXPECT_TRUE(lockScreen->backdropIfMade()->isShowing());
     EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
 
     // With the words out the cover moves left, to x 0.28 × 1512.
@@ -873,10 +884,11 @@ TEST_F(LockScreenClickTest, ClicksAreDroppedSilentlyUnlessMusicPlayedAtTheLock) 
     }
 }
 
-TEST_F(LockScreenClickTest, AClickAfterThePanelIsGoneDoesNothing) {
-    LockScreenClick* watcher = panel->lockClickIfMade();
+TEST_F(LockScreenClickTest, AClickAfterTheLockScreenIsGoneDoesNothing) {
+    LockScreenClick* watcher = lockScreen->clickIfMade();
     ASSERT_NE(watcher, nullptr);
     const auto onClick = watcher->onClick;
+    lockScreen.reset();
     panel.reset();
     onClick(QPointF(756, 491), false);
     env.host().pointer().press(QPointF(756, 491), false);

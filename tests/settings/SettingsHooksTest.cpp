@@ -1,5 +1,9 @@
 #include "base/SettingsKeys.h"
 #include "app/AppDelegate.h"
+#include "lockscreen/LockScreenSubsystem.h"
+#include "face/FaceSubsystem.h"
+#include "widgets/WidgetsSubsystem.h"
+
 #include "calendar/CalendarController.h"
 #include "face/ScanController.h"
 #include "lockscreen/ArtworkWallpaper.h"
@@ -101,7 +105,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);
     env.host().accessibility().setTrusted(true);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
     const auto before = linesOf(env, "keys: ").size();
@@ -122,7 +126,7 @@ TEST(SettingsHooks, KeysStoreTheSettingAndStartOrStopTheTap) {
 
 TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
     const int activations = env.host().application().activations();
@@ -142,10 +146,10 @@ TEST(SettingsHooks, CalendarOnAsksForAccessAndOffStopsTheController) {
 TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
     TestHost env;
     env.defaults().set(Settings::notificationsWidget.text(), false);
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
-    NotificationController& notifications = *delegate.notifications();
+    NotificationController& notifications = *delegate.widgets().notifications();
     EXPECT_FALSE(notifications.isPolling());
 
     EXPECT_FALSE(hooks.setNotifications(true)) << "no Full Disk Access: the store can't be read";
@@ -169,11 +173,11 @@ TEST(SettingsHooks, NotificationsOnAnswerWhetherTheStoreIsReadable) {
 
 TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirController) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
-    ClipboardController& clipboard = *delegate.clipboard();
-    PowerController& power = *delegate.power();
+    ClipboardController& clipboard = *delegate.widgets().clipboard();
+    PowerController& power = *delegate.widgets().power();
     EXPECT_FALSE(clipboard.isPolling()) << "clipboard history is off by default";
     EXPECT_TRUE(power.isFollowing()) << "launch follows the power sources whatever the setting";
 
@@ -198,7 +202,7 @@ TEST(SettingsHooks, ClipboardAndChargingStoreTheirSettingAndSwitchTheirControlle
 
 TEST(SettingsHooks, BackdropOnlyStoresTheSetting) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
     const QStringList keysBefore = env.defaults().keys();
@@ -231,10 +235,10 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
     for (const auto& c : cases) {
         TestHost env;
         if (c.stored.isValid()) env.defaults().set(Settings::artworkWallpaper.text(), c.stored);
-        AppDelegate delegate;
+        AppDelegate delegate(env.host());
         launch(env, delegate);
         const SettingsActions& hooks = delegate.settingsActions();
-        ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+        ArtworkWallpaper& wallpaper = *delegate.lockScreen().wallpaper();
         wallpaper.setMusicOnLock(true);
         delegate.model().setIsLocked(c.locked);
         if (c.playing) delegate.model().setNowPlaying(track("spotify:track:1"));
@@ -258,10 +262,10 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
 
 TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTaskRuns) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
-    ArtworkWallpaper& wallpaper = *delegate.wallpaper();
+    ArtworkWallpaper& wallpaper = *delegate.lockScreen().wallpaper();
     wallpaper.setMusicOnLock(false);
 
     // Nothing playing: only the setting changes.
@@ -288,7 +292,7 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
 TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
     TestHost env;
     env.host().screens().setScreens({screen(1, "Built-in"), screen(2, "Dell"), screen(3, "LG")});
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
     EXPECT_TRUE(mirrorNames(delegate).isEmpty());
@@ -326,10 +330,10 @@ TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
 
 TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     launch(env, delegate);
     const SettingsActions& hooks = delegate.settingsActions();
-    ScanController& scans = *delegate.scanController();
+    ScanController& scans = *delegate.face().scanController();
     QList<bool> scanRequests;
     int setUps = 0;
     QObject::connect(&scans, &ScanController::scanRequested,
@@ -366,12 +370,12 @@ TEST(SettingsHooks, FaceAndBatteryHooksRunTheDelegatesActions) {
 
 TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     // A copy: the table outlives the delegate that filled it.
     const SettingsActions hooks = delegate->settingsActions();
     delegate->model().setNowPlaying(track("spotify:track:3"));
-    const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->wallpaper();
+    const std::shared_ptr<ArtworkWallpaper> wallpaper = delegate->lockScreen().wallpaper();
     delegate.reset();
     const auto logBefore = env.logMessages().size();
 
@@ -404,7 +408,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
 
 TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillStoreTheirSettings) {
     TestHost env;
-    auto delegate = std::make_unique<AppDelegate>();
+    auto delegate = std::make_unique<AppDelegate>(env.host());
     launch(env, *delegate);
     // A copy: the table outlives the delegate that filled it.
     const SettingsActions hooks = delegate->settingsActions();

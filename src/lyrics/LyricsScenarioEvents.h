@@ -1,6 +1,6 @@
 #pragma once
 
-class AppDelegate;
+class LyricsSubsystem;
 class ScenarioPlayer;
 class SimulatedHost;
 
@@ -18,6 +18,6 @@ class SimulatedHost;
 // A bad field is reported in one line naming the event and the field.
 namespace LyricsScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host);
 
 }  // namespace LyricsScenarioEvents

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppDelegate;
+class WidgetsSubsystem;
 class ScenarioPlayer;
 class SimulatedHost;
 
@@ -17,6 +17,6 @@ class SimulatedHost;
 // up, "armed"}, or null without one) and "shelfFiles" (names, newest first).
 namespace ShelfScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host);
 
 }  // namespace ShelfScenarioEvents

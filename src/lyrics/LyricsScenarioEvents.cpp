@@ -1,9 +1,9 @@
-#include "app/LyricsScenarioEvents.h"
+#include "lyrics/LyricsScenarioEvents.h"
 
-#include "app/AppDelegate.h"
 #include "base/ScanLog.h"
 #include "lyrics/ConstellationView.h"
 #include "lyrics/KineticTypeView.h"
+#include "lyrics/LyricsSubsystem.h"
 #include "lyrics/LyricsView.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
@@ -75,7 +75,8 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
-void render(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host, const QJsonObject& data, int step) {
+void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host, const QJsonObject& data,
+            int step) {
     const QString view = data["view"].toString();
     if (view != "lyrics" && view != "kinetic" && view != "constellation") {
         scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\" or \"constellation\"");
@@ -107,7 +108,7 @@ void render(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host
     }
     const std::optional<double> frozenAt = data.contains("frozenAt") ? frozen : std::nullopt;
 
-    const IslandModel& model = delegate.model();
+    const IslandModel& model = subsystem.model();
     if (!model.lyrics()) {
         scenario.report(QStringLiteral("scenario: \"render\" finds no lyrics — nothing drawn"));
         return;
@@ -157,10 +158,10 @@ void render(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host) {
     auto steps = std::make_shared<int>(0);
-    scenario.on(kEvent, [&scenario, &delegate, &host, steps](const QJsonObject& data) {
-        render(scenario, delegate, host, data, (*steps)++);
+    scenario.on(kEvent, [&scenario, &subsystem, &host, steps](const QJsonObject& data) {
+        render(scenario, subsystem, host, data, (*steps)++);
     });
 }
 

@@ -1,10 +1,11 @@
-#include "app/ShelfScenarioEvents.h"
+#include "widgets/ShelfScenarioEvents.h"
 
-#include "app/AppDelegate.h"
+#include "model/IslandModel.h"
 #include "platform/ScenarioPlayer.h"
 #include "platform/SimulatedHost.h"
 #include "widgets/DropView.h"
 #include "widgets/DropWindow.h"
+#include "widgets/WidgetsSubsystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +69,8 @@ std::unique_ptr<QMimeData> carried(ScenarioPlayer& scenario, const QString& even
     return mime;
 }
 
-DropView* dropView(ScenarioPlayer& scenario, AppDelegate& delegate, const QString& event) {
-    if (DropWindow* window = delegate.dropWindow()) return &window->view();
+DropView* dropView(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, const QString& event) {
+    if (DropWindow* window = widgets.dropWindow()) return &window->view();
     scenario.report("scenario: \"" + event + "\" finds no drop window (no screen at launch) — skipped");
     return nullptr;
 }
@@ -85,33 +86,33 @@ QJsonValue describeWindow(const DropWindow* window) {
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host) {
     auto* drag = new Drag(&scenario);
     scenario.on("drag", [&host](const QJsonObject&) { host.mouseMonitors().drag(); });
     scenario.on("release", [&host](const QJsonObject&) { host.mouseMonitors().release(); });
-    scenario.on("dragEnter", [&scenario, &delegate, drag](const QJsonObject& data) {
-        DropView* view = dropView(scenario, delegate, "dragEnter");
+    scenario.on("dragEnter", [&scenario, &widgets, drag](const QJsonObject& data) {
+        DropView* view = dropView(scenario, widgets, "dragEnter");
         auto mime = carried(scenario, "dragEnter", data);
         if (!view || !mime) return;
         drag->data = std::move(mime);
         QDragEnterEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });
-    scenario.on("dragMove", [&scenario, &delegate, drag](const QJsonObject&) {
-        DropView* view = dropView(scenario, delegate, "dragMove");
+    scenario.on("dragMove", [&scenario, &widgets, drag](const QJsonObject&) {
+        DropView* view = dropView(scenario, widgets, "dragMove");
         if (!view) return;
         if (!drag->data) return scenario.report("scenario: \"dragMove\" without a \"dragEnter\" before it — skipped");
         QDragMoveEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });
-    scenario.on("dragExit", [&scenario, &delegate](const QJsonObject&) {
-        DropView* view = dropView(scenario, delegate, "dragExit");
+    scenario.on("dragExit", [&scenario, &widgets](const QJsonObject&) {
+        DropView* view = dropView(scenario, widgets, "dragExit");
         if (!view) return;
         QDragLeaveEvent event;
         QCoreApplication::sendEvent(view, &event);
     });
-    scenario.on("drop", [&scenario, &delegate, drag](const QJsonObject& data) {
-        DropView* view = dropView(scenario, delegate, "drop");
+    scenario.on("drop", [&scenario, &widgets, drag](const QJsonObject& data) {
+        DropView* view = dropView(scenario, widgets, "drop");
         if (!view) return;
         if (data.contains("files") || data.contains("urls") || data.contains("text")) {
             auto mime = carried(scenario, "drop", data);
@@ -122,11 +123,11 @@ void bind(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) 
         QDropEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });
-    scenario.addStateSection([&delegate](QJsonObject& line) {
-        line["isDropping"] = delegate.model().isDropping();
-        line["dropWindow"] = describeWindow(delegate.dropWindow());
+    scenario.addStateSection([&widgets](QJsonObject& line) {
+        line["isDropping"] = widgets.model().isDropping();
+        line["dropWindow"] = describeWindow(widgets.dropWindow());
         QJsonArray files;
-        for (const auto& item : delegate.model().shelf()) files.append(item.url.fileName());
+        for (const auto& item : widgets.model().shelf()) files.append(item.url.fileName());
         line["shelfFiles"] = files;
     });
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+class Accessibility;
+class Alerts;
+class Application;
+class CardRegistry;
+class Clock;
+class IslandModel;
+class Keychain;
+class LocalDirectory;
+class NotificationCenter;
+class ScanController;
+class UnlockPasswordDialogs;
+class UserDefaults;
+
+// Face unlock's front door: the scan controller (made at launch, and handed
+// to the model as its scan control) and the unlock-password dialogs (made
+// on first use), with the actions the status menu and the settings reach.
+// Its display is the face-scan card it registers, drawn from the model.
+class FaceSubsystem {
+public:
+    // The desktop services face unlock reaches; each must outlive it.
+    struct Services {
+        Clock& clock;
+        Alerts& alerts;
+        Application& application;
+        Accessibility& accessibility;
+        Keychain& keychain;
+        const LocalDirectory& directory;
+        NotificationCenter& notifications;
+        UserDefaults& defaults;
+    };
+
+    FaceSubsystem(IslandModel& model, const Services& services);
+    ~FaceSubsystem();
+    FaceSubsystem(const FaceSubsystem&) = delete;
+    FaceSubsystem& operator=(const FaceSubsystem&) = delete;
+
+    // The face-scan display.
+    void registerCards(CardRegistry& cards);
+    // Keychain work may prompt or block; it runs off the main thread.
+    void queueKeychainWork();
+    // Makes the scan controller (launch).
+    void launch();
+    // Asks for the unlock password's keychain access when it is needed.
+    void askForPasswordAccess();
+
+    // The actions; those that need the scan controller do nothing before
+    // launch. A scan and the set-up start in a main-thread task.
+    void scan();
+    void setUp();
+    void deleteFace();
+    void checkUnlockSetup();
+    void setUnlockPassword();
+    void forgetUnlockPassword();
+
+    ScanController* scanController() const { return m_controller.get(); }
+
+private:
+    UnlockPasswordDialogs& unlockDialogs();
+
+    IslandModel& m_model;
+    Services m_services;
+    std::unique_ptr<ScanController> m_controller;
+    std::unique_ptr<UnlockPasswordDialogs> m_unlockDialogs;
+    // Lets a queued scan see that the subsystem is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "lockscreen/LockScreenController.h"
+
+#include <memory>
+#include <optional>
+
+// The lock screen's front door: the cover wallpaper, made at once, and the
+// lock-screen controller, made for the main island's window once that
+// exists. The lock screen draws no island card and adds nothing to the
+// state line of its own; the island's model carries what it shows.
+class LockScreenSubsystem {
+public:
+    // The desktop services the lock screen follows and writes to; each must
+    // outlive it.
+    struct Services {
+        Clock& clock;
+        ScreenLock& screenLock;
+        Screens& screens;
+        UserDefaults& defaults;
+        SystemLog& systemLog;
+        Accessibility& accessibility;
+        Pointer& pointer;
+        CoverFlip& covers;
+    };
+
+    LockScreenSubsystem(IslandModel& model, const Services& services);
+    ~LockScreenSubsystem();
+    LockScreenSubsystem(const LockScreenSubsystem&) = delete;
+    LockScreenSubsystem& operator=(const LockScreenSubsystem&) = delete;
+
+    // Follows the lock with the main island's window, lifting it above the
+    // lock screen while locked; `player` is what clicks on the lock screen's
+    // cover do. The window must outlive this front door (or the next attach).
+    void attach(QWidget& window, LockScreenController::Player player);
+    // The main island's window now sits on `screen`.
+    void placed(const std::optional<ScreenInfo>& screen);
+
+    // Shared so a test can hold it past the front door.
+    const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
+    // Made by attach; null before.
+    LockScreenController* controller() const { return m_controller.get(); }
+    // Made on first use (at the first lock); null before.
+    LockScreenBackdrop* backdropIfMade() const;
+    LockScreenClick* clickIfMade() const;
+
+private:
+    IslandModel& m_model;
+    Services m_services;
+    std::shared_ptr<ArtworkWallpaper> m_wallpaper;
+    std::unique_ptr<LockScreenController> m_controller;
+};
