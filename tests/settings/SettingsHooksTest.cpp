@@ -81,7 +81,7 @@ void callEveryAction(const SettingsActions& hooks) {
 
 TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
     TestHost env;
-    AppDelegate delegate;
+    AppDelegate delegate(env.host());
     const SettingsActions& hooks = delegate.settingsActions();
     std::optional<bool> calendar;
     hooks.setCalendar(true, [&](bool on) { calendar = on; });
