@@ -50,6 +50,25 @@ TEST(LRC, ReadsStampsByTheirRules) {
     for (const auto& c : cases) EXPECT_EQ(timed(LRC::parse(QString::fromUtf8(c.text))), c.lines) << c.text;
 }
 
+TEST(LRC, TakesWordStampsOutOfTheText) {
+    struct Case {
+        const char* text;
+        std::vector<Timed> lines;
+    };
+    // Lines shaped like those of published files in the "enhanced" form.
+    const std::vector<Case> cases{
+        {"[00:23.10]<00:23.997>又<00:24.694>是<00:25.100>九月", {{23.1, "又是九月"}}},
+        {"[00:12.00]<00:12.00>Well <00:12.52>I <00:12.98>wonder<00:13.40>", {{12, "Well I wonder"}}},
+        {"[00:12.00] <00:12.00> Well <00:12.52> I <00:12.98> wonder <00:13.40> ", {{12, "Well I wonder"}}},
+        {"[01:02.5]<01:02.50><01:03.10>", {{62.5, ""}}},
+        {"[00:05.00]<00:05.00>", {{5, ""}}},
+        {"[00:01]<00:01.1234>x", {{1, "<00:01.1234>x"}}},
+        {"[00:01]a < b > c", {{1, "a < b > c"}}},
+        {"[00:01]<00:01.00>one\r\n[00:02]<00:02:50>two", {{1, "one"}, {2, "two"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(timed(LRC::parse(QString::fromUtf8(c.text))), c.lines) << c.text;
+}
+
 TEST(LRC, LeavesEndsAndWordsToLyricsMake) {
     const auto lines = LRC::parse("[00:01]a");
     ASSERT_EQ(lines.size(), 1);
