@@ -19,7 +19,7 @@ LyricsController::LyricsController(IslandModel& model, const WebEndpoints& endpo
       m_model(model),
       m_log(std::move(log)),
       m_source(endpoints, m_log),
-      m_cache(std::move(cacheDirectory)) {}
+      m_cache(std::move(cacheDirectory), m_log) {}
 
 void LyricsController::cancelInFlight() {
     if (m_inFlight) m_inFlight->cancel();
