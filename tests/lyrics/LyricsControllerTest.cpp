@@ -4,6 +4,7 @@
 #include "lyrics/LyricsFetch.h"
 #include "platform/LoopbackHttpServer.h"
 #include "base/ScanLog.h"
+#include "support/PumpUntil.h"
 #include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
@@ -47,11 +48,8 @@ protected:
         settle();
     }
     void settle() {
-        while (controller.inFlight()) {
-            QEventLoop loop;
-            QObject::connect(controller.inFlight(), &QObject::destroyed, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        ASSERT_TRUE(pumpUntil(env, [this] { return !controller.inFlight() || controller.inFlight()->isFinished(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     qsizetype requests() const { return server.requests().size(); }
 

@@ -2,6 +2,7 @@
 #include "lyrics/LyricsFetch.h"
 #include "lyrics/LyricsSource.h"
 #include "platform/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"
 
@@ -46,13 +47,9 @@ protected:
 
     LyricsSource::Outcome run(const NowPlaying& track) {
         std::optional<LyricsSource::Outcome> outcome;
-        QEventLoop loop;
-        source.fetch(track, [&](const LyricsSource::Outcome& o) {
-            outcome = o;
-            loop.quit();
-        });
-        if (!outcome) loop.exec();
-        return *outcome;
+        source.fetch(track, [&](const LyricsSource::Outcome& o) { outcome = o; });
+        EXPECT_TRUE(pumpUntil(env, [&] { return outcome.has_value(); }));
+        return outcome.value_or(LyricsSource::Outcome{});
     }
 
     // The query items of every request, in the order sent.
@@ -67,7 +64,7 @@ protected:
     QStringList log;
     LoopbackHttpServer server;
     WebEndpoints endpoints{env.defaults(), [](const QString&) {}};
-    LyricsSource source{endpoints, [this](const QString& line) { log.append(line); }};
+    LyricsSource source{endpoints, env.clock(), [this](const QString& line) { log.append(line); }};
 };
 
 }  // namespace
@@ -221,10 +218,11 @@ TEST_F(LyricsSourceTest, StatusesAndBodies) {
         {"500 on search after a plain exact", json(QJsonObject{{"plainLyrics", "p"}}), status(503), true, true},
         {"captive portal page", status(200, "<html>Sign in</html>"), status(404), true, false},
         {"wrong type in the exact record", json(QJsonObject{{"duration", "200"}, {"syncedLyrics", "[00:01]x"}}),
-         status(404), false, true},
+         status(404), true, false},
+        {"exact answer of the wrong shape", json(QJsonArray{synced(200)}), status(404), true, false},
         {"one bad search element spoils the list", status(404),
-         json(QJsonArray{synced(200), QJsonObject{{"instrumental", "no"}}}), false, true},
-        {"search answer of the wrong shape", status(404), json(synced(200)), false, true},
+         json(QJsonArray{synced(200), QJsonObject{{"instrumental", "no"}}}), true, true},
+        {"search answer of the wrong shape", status(404), json(synced(200)), true, true},
         {"closed connection", Route{200, {}, {}, 0, true}, status(404), true, false},
     };
     for (const auto& c : cases) {
