@@ -92,14 +92,17 @@ QNetworkReply* start(QNetworkAccessManager& network, const Request& sent, const 
     QObject::connect(reply, &QNetworkReply::downloadProgress, watch,
                      [guard](qint64 received, qint64) { guard(received); });
 
-    QObject::connect(reply, &QNetworkReply::redirected, watch, [reply, state, log](const QUrl& to) {
-        const QUrl next = reply->url().resolved(to);
+    // Where the last hop went: the reply already names the next one when it asks.
+    auto at = std::make_shared<QUrl>(sent.url);
+    QObject::connect(reply, &QNetworkReply::redirected, watch, [reply, state, log, at](const QUrl& to) {
+        const QUrl next = at->resolved(to);
         if (WebEndpoints::mayGoTo(next)) {
+            *at = next;
             emit reply->redirectAllowed();
             return;
         }
         const QString problem = QStringLiteral("redirected from %1 to %2 (only https, or http to this machine)")
-                                    .arg(LogText::oneLine(origin(reply->url())), LogText::oneLine(origin(next)));
+                                    .arg(LogText::oneLine(origin(*at)), LogText::oneLine(origin(next)));
         state->fail(Answer::Failure::redirectRefused, problem);
         if (log) log(QStringLiteral("network: refused a redirect ") + problem.mid(problem.indexOf(' ') + 1));
         reply->abort();
