@@ -100,15 +100,26 @@ TEST_F(LyricsControllerTest, RemembersAMissUntilItsFileIsDeleted) {
 }
 
 TEST_F(LyricsControllerTest, UnreachableIsLoggedNotCachedAndRetried) {
-    server.setRoute("/api/get", answer(503));
-    const auto track = TestTracks::song();
-    play(track);
-    EXPECT_FALSE(model.lyrics());
-    EXPECT_EQ(env.logMessages(), QStringList{"lyrics: LRCLIB unreachable for Band — Song, will retry"});
-    EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::none);
-    server.setRoute("/api/get", answer(200, kTimed));
-    play(track);
-    EXPECT_TRUE(model.lyrics());
+    // A service in trouble, and one whose answer has changed shape: neither
+    // may be remembered as "no lyrics".
+    const QList<std::pair<const char*, LoopbackHttpServer::Route>> cases{
+        {"503", answer(503)},
+        {"fields of the wrong type", answer(200, {{"duration", "200"}, {"syncedLyrics", 1}})},
+    };
+    for (const auto& [name, route] : cases) {
+        server.setRoute("/api/get", route);
+        auto track = TestTracks::song();
+        track.trackID += name;
+        const qsizetype seen = env.logMessages().size();
+        play(track);
+        EXPECT_FALSE(model.lyrics()) << name;
+        EXPECT_EQ(env.logMessages().mid(seen), QStringList{"lyrics: LRCLIB unreachable for Band — Song, will retry"})
+            << name;
+        EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::none) << name;
+        server.setRoute("/api/get", answer(200, kTimed));
+        play(track);
+        EXPECT_TRUE(model.lyrics()) << name;
+    }
 }
 
 TEST_F(LyricsControllerTest, ATrackNameWithLineBreaksStaysOnItsOwnLogLine) {
