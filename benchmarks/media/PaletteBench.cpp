@@ -32,7 +32,7 @@ void coverFilePalette(benchmark::State& state) {
     TestHost env;
     const QString path = env.home() + "/cover.jpg";
     cover(600).save(path, "JPEG", 90);
-    BackgroundWeb web(CoverDecoder::kMaxBytes);
+    BackgroundWeb web(env.clock(), CoverDecoder::kMaxBytes);
     const QUrl url = QUrl::fromLocalFile(path);
     for (auto _ : state) benchmark::DoNotOptimize(CoverPalette::extract(web, url));
 }

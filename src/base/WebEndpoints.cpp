@@ -39,13 +39,16 @@ QUrl WebEndpoints::builtIn(WebService service) {
     return {};
 }
 
-std::optional<QUrl> WebEndpoints::accepted(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return std::nullopt;
+bool WebEndpoints::mayGoTo(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("https")) return url;
-    if (scheme == QStringLiteral("http") && isLoopback(url.host())) return url;
-    return std::nullopt;
+    return scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopback(url.host()));
+}
+
+std::optional<QUrl> WebEndpoints::accepted(const QUrl& url) {
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return std::nullopt;
+    if (!mayGoTo(url)) return std::nullopt;
+    return url;
 }
 
 QUrl WebEndpoints::base(WebService service) const {

@@ -53,6 +53,9 @@ public:
     bool redirect(WebService service, const QUrl& base);
 
     static QUrl builtIn(WebService service);
+    // Whether a request may go to `url` at all: https anywhere, plain http to
+    // this machine's loopback address only. Every redirect hop is held to it.
+    static bool mayGoTo(const QUrl& url);
     // The address when it is acceptable as a base address, else nothing.
     static std::optional<QUrl> accepted(const QUrl& url);
 

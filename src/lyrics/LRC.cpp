@@ -17,6 +17,31 @@ const QRegularExpression& timestamp() {
     return expression;
 }
 
+// A word's stamp inside the text of the "enhanced" form ("<00:23.997>又").
+const QRegularExpression& wordStamp() {
+    static const QRegularExpression expression(QStringLiteral(R"(<\d{1,3}:\d{1,2}(?:[.:]\d{1,3})?>)"));
+    return expression;
+}
+
+// The line's text without its word stamps, which are timing and never words
+// to draw. A stamp between two blanks leaves one blank, so the words stay
+// apart as written and no double gap appears.
+QString withoutWordStamps(const QString& text) {
+    if (!text.contains(QLatin1Char('<'))) return text;
+    QString kept;
+    qsizetype from = 0;
+    auto matches = wordStamp().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        kept += QStringView(text).mid(from, match.capturedStart(0) - from);
+        from = match.capturedEnd(0);
+        if (!kept.isEmpty() && LyricsText::isBlank(kept.back()))
+            while (from < text.size() && LyricsText::isBlank(text[from])) ++from;
+    }
+    kept += QStringView(text).mid(from);
+    return kept;
+}
+
 }  // namespace
 
 QList<LyricLine> parse(const QString& text) {
@@ -44,7 +69,7 @@ QList<LyricLine> parse(const QString& text) {
             times.append(minutes * 60.0 + seconds + fraction);
         }
         if (textStart < 0) continue;
-        const QString words = LyricsText::trimmed(line.mid(textStart));
+        const QString words = LyricsText::trimmed(withoutWordStamps(line.mid(textStart)));
         for (const double time : times) {
             LyricLine parsed;
             parsed.time = time;

@@ -6,9 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
-LyricsCache::LyricsCache(QString directory) : m_directory(std::move(directory)) {
+#include "base/LogText.h"
+#include "platform/SafeFile.h"
+
+#include <sys/stat.h>
+
+LyricsCache::LyricsCache(QString directory, Log log) : m_directory(std::move(directory)), m_log(std::move(log)) {
     if (QDir().mkpath(m_directory))
         QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -46,9 +50,12 @@ QString LyricsCache::fileName(const QString& trackID) {
 QString LyricsCache::path(const QString& trackID) const { return m_directory + QLatin1Char('/') + fileName(trackID); }
 
 LyricsCache::Result LyricsCache::lookup(const QString& trackID) const {
-    QFile file(path(trackID));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const SafeFile::Read file = SafeFile::read(path(trackID), kMaxBytes);
+    if (file.status == SafeFile::Read::Status::Unreadable && m_log)
+        m_log(QStringLiteral("lyrics: ignoring the cached file %1 (%2)")
+                  .arg(LogText::oneLine(fileName(trackID)), LogText::oneLine(file.problem)));
+    if (file.status != SafeFile::Read::Status::Read) return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     const QJsonObject entry = document.object();
     if (!document.isObject() || !entry["found"].isBool() || !entry["isSynced"].isBool() ||
         !entry["source"].isString() || !entry["times"].isArray() || !entry["texts"].isArray() ||
@@ -96,8 +103,10 @@ void LyricsCache::store(const std::optional<Lyrics>& lyrics, const QString& trac
     }
     entry["times"] = times;
     entry["texts"] = texts;
-    QSaveFile file(path(trackID));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact));
-    if (file.commit()) QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    QString problem;
+    if (!SafeFile::replace(path(trackID), QJsonDocument(entry).toJson(QJsonDocument::Compact), &problem,
+                           S_IRUSR | S_IWUSR) &&
+        m_log)
+        m_log(QStringLiteral("lyrics: couldn't cache %1 (%2) — the cached file is unchanged")
+                  .arg(LogText::oneLine(fileName(trackID)), LogText::oneLine(problem)));
 }

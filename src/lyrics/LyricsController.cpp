@@ -18,8 +18,8 @@ LyricsController::LyricsController(IslandModel& model, const WebEndpoints& endpo
     : QObject(parent),
       m_model(model),
       m_log(std::move(log)),
-      m_source(endpoints, m_log),
-      m_cache(std::move(cacheDirectory)) {}
+      m_source(endpoints, model.clock(), m_log),
+      m_cache(std::move(cacheDirectory), m_log) {}
 
 void LyricsController::cancelInFlight() {
     if (m_inFlight) m_inFlight->cancel();

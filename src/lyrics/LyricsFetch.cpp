@@ -1,10 +1,11 @@
 #include "lyrics/LyricsFetch.h"
 
 #include "base/WebEndpoints.h"
+#include "base/WebTransfer.h"
+#include "platform/Clock.h"
 
 #include <QJsonParseError>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <cmath>
@@ -30,7 +31,7 @@ LyricsFetch::LyricsFetch(LyricsSource& source, NowPlaying track, LyricsSource::D
 LyricsFetch::~LyricsFetch() {
     // Deleted before the answer: nobody hears of it.
     if (m_reply) {
-        m_reply->disconnect(this);
+        m_reply->disconnect();
         m_reply->abort();
         m_reply->deleteLater();
     }
@@ -47,39 +48,44 @@ void LyricsFetch::start() {
     // Written from the double itself: a player's duration is not bound to fit a 64-bit integer.
     if (m_track.duration > 0)
         query.append({QStringLiteral("duration"), QString::number(std::round(m_track.duration), 'f', 0)});
-    get(QStringLiteral("/api/get"), query, [this](const Answer& answer) {
-        if (answer.unreachable) return finish({true, std::nullopt});
-        std::optional<LyricsRecord> exact;
-        if (answer.json)
-            exact = LyricsRecord::fromJson(answer.json->isObject() ? QJsonValue(answer.json->object())
-                                                                   : QJsonValue(answer.json->array()));
-        if (exact) {
-            auto timed = LyricsSource::convert(*exact, QStringLiteral("lrclib/get"));
-            if (timed && timed->isSynced) return finish({false, std::move(timed)});
-        }
+    const auto readExact = [](const QJsonDocument& json) {
+        Reading reading;
+        // One record, every field of its type: anything else is not the
+        // service's answer, and remembering it as "no lyrics" would last for ever.
+        reading.record = json.isObject() ? LyricsRecord::fromJson(json.object()) : std::nullopt;
+        if (!reading.record) return Reading::unanswered();
+        reading.lyrics = LyricsSource::convert(*reading.record, QStringLiteral("lrclib/get"));
+        if (!reading.lyrics || !reading.lyrics->isSynced)
+            reading.plain = LyricsSource::convert(*reading.record, QStringLiteral("lrclib/get(plain)"));
+        return reading;
+    };
+    get(QStringLiteral("/api/get"), query, readExact, [this](const Reading& exact) {
+        if (exact.unreachable) return finish({true, std::nullopt});
+        if (exact.lyrics && exact.lyrics->isSynced) return finish({false, exact.lyrics});
         const Query search{{QStringLiteral("track_name"), m_track.title},
                            {QStringLiteral("artist_name"), m_track.artist}};
-        get(QStringLiteral("/api/search"), search, [this, exact](const Answer& found) { searched(exact, found); });
+        const auto readSearch = [track = m_track](const QJsonDocument& json) {
+            const auto records = json.isArray() ? LyricsRecord::listFromJson(json.array()) : std::nullopt;
+            if (!records) return Reading::unanswered();
+            Reading reading;
+            reading.record = pick(*records, track, reading.notes);
+            if (reading.record)
+                reading.lyrics = LyricsSource::convert(*reading.record, QStringLiteral("lrclib/search"));
+            return reading;
+        };
+        get(QStringLiteral("/api/search"), search, readSearch,
+            [this, exact](const Reading& found) { searched(exact, found); });
     });
 }
 
-void LyricsFetch::searched(const std::optional<LyricsRecord>& exact, const Answer& answer) {
-    if (answer.unreachable) return finish({true, std::nullopt});
-    std::optional<LyricsRecord> found;
-    if (answer.json) {
-        const auto records = LyricsRecord::listFromJson(answer.json->isArray() ? QJsonValue(answer.json->array())
-                                                                               : QJsonValue(answer.json->object()));
-        if (records) found = pick(*records);
-    }
-    if (found) {
-        if (auto lyrics = LyricsSource::convert(*found, QStringLiteral("lrclib/search")))
-            return finish({false, std::move(lyrics)});
-    }
-    if (!exact) return finish({false, std::nullopt});
-    finish({false, LyricsSource::convert(*exact, QStringLiteral("lrclib/get(plain)"))});
+void LyricsFetch::searched(const Reading& exact, const Reading& found) {
+    if (found.unreachable) return finish({true, std::nullopt});
+    if (found.lyrics) return finish({false, found.lyrics});
+    finish({false, exact.plain});
 }
 
-std::optional<LyricsRecord> LyricsFetch::pick(const QList<LyricsRecord>& records) const {
+std::optional<LyricsRecord> LyricsFetch::pick(const QList<LyricsRecord>& records, const NowPlaying& track,
+                                              QStringList& notes) {
     QList<const LyricsRecord*> candidates;
     for (const auto& record : records)
         if (present(record.syncedLyrics)) candidates.append(&record);
@@ -88,19 +94,19 @@ std::optional<LyricsRecord> LyricsFetch::pick(const QList<LyricsRecord>& records
             if (present(record.plainLyrics)) return record;
         return std::nullopt;
     }
-    if (!(m_track.duration > 0)) return *candidates.front();
+    if (!(track.duration > 0)) return *candidates.front();
     const LyricsRecord* best = nullptr;
     double bestGap = 0;
     for (const auto* candidate : candidates) {
-        const double gap = std::abs(candidate->duration.value_or(0) - m_track.duration);
+        const double gap = std::abs(candidate->duration.value_or(0) - track.duration);
         if (!best || gap < bestGap) {
             best = candidate;
             bestGap = gap;
         }
     }
     if (bestGap <= 8) return *best;
-    m_source.m_log(QString::asprintf("lyrics: best match is %.0fs vs track %.0fs — showing them untimed",
-                                     best->duration.value_or(0), m_track.duration));
+    notes.append(QString::asprintf("lyrics: best match is %.0fs vs track %.0fs — showing them untimed",
+                                   best->duration.value_or(0), track.duration));
     if (!present(best->plainLyrics)) return std::nullopt;
     LyricsRecord untimed = *best;
     untimed.syncedLyrics.reset();
@@ -108,31 +114,40 @@ std::optional<LyricsRecord> LyricsFetch::pick(const QList<LyricsRecord>& records
     return untimed;
 }
 
-void LyricsFetch::get(const QString& path, const Query& query, std::function<void(const Answer&)> then) {
-    if (m_cancelled) return then({true, std::nullopt});
+void LyricsFetch::get(const QString& path, const Query& query, Reader read, std::function<void(const Reading&)> then) {
+    if (m_cancelled) return then(Reading::unanswered());
     QUrl url = m_source.m_endpoints.url(WebService::lrclib, path);
     url.setQuery(encoded(query), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return then({false, std::nullopt});
+    if (!url.isValid() || url.host().isEmpty()) return then({});
 
-    QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", LyricsSource::kUserAgent);
-    request.setTransferTimeout(LyricsSource::kTimeoutMs);
-    QNetworkReply* reply = m_source.m_network.get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, then = std::move(then)] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (m_cancelled || !status.isValid()) return then({true, std::nullopt});
-        if (status.toInt() == 404) return then({false, std::nullopt});
-        if (status.toInt() != 200 || reply->error() != QNetworkReply::NoError) return then({true, std::nullopt});
-        QJsonParseError error;
-        const QJsonDocument json = QJsonDocument::fromJson(reply->readAll(), &error);
-        // A page that is not JSON at all (a captive portal's sign-in) is no
-        // answer from the service: remembering it as "no lyrics" would last for ever.
-        if (error.error != QJsonParseError::NoError) return then({true, std::nullopt});
-        then({false, json});
-    });
+    const WebTransfer::Limits limits{LyricsSource::kMaxBytes, LyricsSource::kTimeoutMs / 1000.0,
+                                     LyricsSource::kDeadlineSeconds};
+    QPointer<LyricsFetch> self(this);
+    m_reply = WebTransfer::start(
+        m_source.m_network, {"GET", url, {{"User-Agent", LyricsSource::kUserAgent}}, {}}, limits, m_source.m_clock,
+        m_source.m_log, [self, read = std::move(read), then = std::move(then)](const WebTransfer::Answer& answer) {
+            if (!self) return;
+            self->m_reply = nullptr;
+            if (self->m_cancelled || !answer.reached()) return then(Reading::unanswered());
+            if (answer.status == 404) return then({});
+            if (answer.status != 200) return then(Reading::unanswered());
+            // Parsed and converted off the main thread: even an answer at
+            // the size limit costs the island no frame.
+            Clock* clock = &self->m_source.m_clock;
+            clock->inBackground([clock, self, body = answer.body, read, then] {
+                QJsonParseError error;
+                const QJsonDocument json = QJsonDocument::fromJson(body, &error);
+                // A page that is not JSON at all (a captive portal's sign-in)
+                // is no answer from the service.
+                const Reading reading = error.error == QJsonParseError::NoError ? read(json) : Reading::unanswered();
+                clock->onMain([self, reading, then] {
+                    if (!self) return;
+                    if (self->m_cancelled) return then(Reading::unanswered());
+                    for (const QString& note : reading.notes) self->m_source.m_log(note);
+                    then(reading);
+                });
+            });
+        });
 }
 
 void LyricsFetch::finish(LyricsSource::Outcome outcome) {

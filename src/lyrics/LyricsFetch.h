@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 
 class QNetworkReply;
 
@@ -28,16 +29,27 @@ public:
 
 private:
     using Query = QList<QPair<QString, QString>>;
-    // The answer to one GET: unreachable, or a JSON document (none for 404,
-    // an address that cannot be formed, and JSON that is not an object or array).
-    struct Answer {
-        bool unreachable = false;
-        std::optional<QJsonDocument> json;
-    };
+    // What the background reading of one answer found.
+    struct Reading {
+        bool unreachable = false;            // no answer, or not the answer asked for
+        std::optional<LyricsRecord> record;  // the exact match, or the search's pick
+        std::optional<Lyrics> lyrics;        // the record converted
+        std::optional<Lyrics> plain;         // the exact match as the last resort
+        QStringList notes;                   // log lines, written on the main thread
 
-    void get(const QString& path, const Query& query, std::function<void(const Answer&)> then);
-    void searched(const std::optional<LyricsRecord>& exact, const Answer& answer);
-    std::optional<LyricsRecord> pick(const QList<LyricsRecord>& records) const;
+        static Reading unanswered() {
+            Reading reading;
+            reading.unreachable = true;
+            return reading;
+        }
+    };
+    // Reads a 200 answer's JSON on a background task: it must not touch the fetch.
+    using Reader = std::function<Reading(const QJsonDocument&)>;
+
+    void get(const QString& path, const Query& query, Reader read, std::function<void(const Reading&)> then);
+    void searched(const Reading& exact, const Reading& found);
+    static std::optional<LyricsRecord> pick(const QList<LyricsRecord>& records, const NowPlaying& track,
+                                            QStringList& notes);
     void finish(LyricsSource::Outcome outcome);
 
     LyricsSource& m_source;

@@ -5,7 +5,8 @@
 #include "lyrics/LyricsFile.h"
 #include "lyrics/PlainLyrics.h"
 
-LyricsSource::LyricsSource(const WebEndpoints& endpoints, Log log) : m_endpoints(endpoints), m_log(std::move(log)) {}
+LyricsSource::LyricsSource(const WebEndpoints& endpoints, Clock& clock, Log log)
+    : m_endpoints(endpoints), m_clock(clock), m_log(std::move(log)) {}
 
 LyricsFetch* LyricsSource::fetch(const NowPlaying& track, Done done, QObject* owner) {
     auto* fetch = new LyricsFetch(*this, track, std::move(done), owner);

@@ -5,9 +5,9 @@
 #include "base/LogText.h"
 #include "platform/SafeFile.h"
 #include "platform/Clock.h"
+#include "base/WebTransfer.h"
 
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
 
@@ -29,15 +29,13 @@ ArtworkImages::ArtworkImages(Clock& clock, QObject* parent) : ArtworkImages(cloc
 ArtworkImages::ArtworkImages(Clock& clock, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_options(std::move(options)), m_web(this) {
     if (!m_options.decode) m_options.decode = CoverDecoder::decode;
-    // Redirects are followed as long as they do not leave https for http.
-    m_web.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_decoders.setMaxThreadCount(2);
 }
 
 ArtworkImages::~ArtworkImages() {
     // Downloads still running must not call back into a half-destroyed cache.
     for (QNetworkReply* reply : m_web.findChildren<QNetworkReply*>()) {
-        reply->disconnect(this);
+        reply->disconnect();
         reply->abort();
     }
     m_decoders.waitForDone();
@@ -65,20 +63,14 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
         return;
     }
     if (url.isLocalFile()) return readFile(url, number);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(m_options.transferTimeout * 1000));
-    QNetworkReply* reply = m_web.get(request);
-    // A body over the size limit is cut off as soon as it passes it, so an
-    // endless answer cannot fill the memory.
-    auto oversized = std::make_shared<qint64>(0);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, oversized](qint64 received, qint64) {
-        if (received > CoverDecoder::kMaxBytes && *oversized == 0) {
-            *oversized = received;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, url, number, reply, oversized] { answered(url, number, reply, *oversized); });
+    // The program's one download rule: an endless answer is cut off at the
+    // size limit, a drip at the deadline, a redirect out of bounds refused.
+    const WebTransfer::Limits limits{CoverDecoder::kMaxBytes, m_options.transferTimeout, kDeadline};
+    QPointer<ArtworkImages> self(this);
+    WebTransfer::start(m_web, {"GET", url, {}, {}}, limits, m_clock, ScanLog::write,
+                       [self, url, number](const WebTransfer::Answer& answer) {
+                           if (self) self->answered(url, number, answer);
+                       });
 }
 
 // A cover on this machine is read off the main thread and never through the
@@ -107,27 +99,24 @@ void ArtworkImages::readFile(const QUrl& url, int number) {
     });
 }
 
-void ArtworkImages::answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized) {
-    reply->deleteLater();
+void ArtworkImages::answered(const QUrl& url, int number, const WebTransfer::Answer& answer) {
     const QString name = LogText::oneLine(lastPathComponent(url));
-    if (oversized > 0) {
-        ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(oversized).arg(name));
+    if (answer.failure == WebTransfer::Answer::Failure::tooLarge) {
+        ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2").arg(answer.size).arg(name));
         failed(url, number);
         return;
     }
     // An HTTP answer with any status still carries a body worth trying; only
     // a transfer that brought no answer at all is a failed attempt.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+    if (!answer.reached()) {
         ScanLog::write(
-            QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(LogText::oneLine(reply->errorString())));
+            QStringLiteral("artwork: attempt %1 failed — %2").arg(number).arg(LogText::oneLine(answer.problem)));
         failed(url, number);
         return;
     }
-    if (status.isValid() && status.toInt() != 200)
-        ScanLog::write(QStringLiteral("artwork: HTTP %1 for %2").arg(status.toInt()).arg(name));
+    if (answer.status != 200) ScanLog::write(QStringLiteral("artwork: HTTP %1 for %2").arg(answer.status).arg(name));
 
-    const QByteArray body = reply->readAll();
+    const QByteArray body = answer.body;
     m_decoders.start([this, decode = m_options.decode, body, url, number] {
         const QImage image = decode(body);
         // The destructor waits for this task, so the cache is still there to

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include "base/WebTransfer.h"
+
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,9 @@ class QNetworkReply;
 // Its state lives on the main thread. The cache owns every download: a view
 // that goes away only stops watching, and the download still ends for every
 // other view. Bodies are decoded on a background thread pool.
+//
+// Every download follows the program's one rule (WebTransfer): the size cap,
+// the quiet spell, the overall deadline and redirects held to the endpoint rule.
 //
 // Failures: a download is tried twice, 0.4 s apart on the clock; each failed
 // attempt and the final "gave up" are written to the log, nothing else is
@@ -40,6 +45,8 @@ public:
 
     static constexpr int kLimit = 40;
     static constexpr double kRetryWait = 0.4;
+    // How long one attempt may take, whole, however steadily its bytes come.
+    static constexpr double kDeadline = 30;
 
     // `clock` times the wait between the two attempts.
     explicit ArtworkImages(Clock& clock, QObject* parent = nullptr);
@@ -70,7 +77,7 @@ signals:
 private:
     void attempt(const QUrl& url, int number);
     void readFile(const QUrl& url, int number);
-    void answered(const QUrl& url, int number, QNetworkReply* reply, qint64 oversized);
+    void answered(const QUrl& url, int number, const WebTransfer::Answer& answer);
     void decoded(const QUrl& url, int number, qint64 length, const QImage& image);
     void failed(const QUrl& url, int number);
     void store(const QUrl& url, const QImage& image);

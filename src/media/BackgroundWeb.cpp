@@ -1,15 +1,21 @@
 #include "media/BackgroundWeb.h"
 
+#include "base/WebTransfer.h"
 #include "platform/SafeFile.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
 
 #include <future>
 
-BackgroundWeb::BackgroundWeb(qint64 maxBytes) : m_maxBytes(maxBytes), m_thread(new QThread), m_context(new QObject) {
+BackgroundWeb::BackgroundWeb(Clock& clock, qint64 maxBytes, double deadlineSeconds,
+                             std::function<void(const QString&)> log)
+    : m_clock(clock),
+      m_maxBytes(maxBytes),
+      m_deadline(deadlineSeconds),
+      m_log(std::move(log)),
+      m_thread(new QThread),
+      m_context(new QObject) {
     m_thread->setObjectName(QStringLiteral("BackgroundWeb"));
     m_context->moveToThread(m_thread);
     // The context (and with it the manager and any reply) goes with the
@@ -42,50 +48,20 @@ BackgroundWeb::Answer BackgroundWeb::send(const Request& sent) const {
     }
     auto promise = std::make_shared<std::promise<Answer>>();
     std::future<Answer> future = promise->get_future();
-    const qint64 maxBytes = m_maxBytes;
+    const WebTransfer::Limits limits{m_maxBytes, sent.timeoutMs / 1000.0, m_deadline};
+    Clock* clock = &m_clock;
     QObject* context = m_context;
     const bool queued = QMetaObject::invokeMethod(
         context,
-        [context, sent, maxBytes, promise] {
+        [context, sent, limits, clock, log = m_log, promise] {
             // Made on first use so it is born on the network thread.
             auto* web = context->findChild<QNetworkAccessManager*>();
-            if (!web) {
-                web = new QNetworkAccessManager(context);
-                web->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-            }
-            QNetworkRequest request(sent.url);
-            request.setTransferTimeout(sent.timeoutMs);
-            for (const auto& [name, value] : sent.headers) request.setRawHeader(name, value);
-            QNetworkReply* reply =
-                sent.method == "GET" ? web->get(request) : web->sendCustomRequest(request, sent.method, sent.body);
-            auto oversized = std::make_shared<bool>(false);
-            // An answer that says up front, or shows on the way, that it is
-            // too big is cut off there, so an endless body cannot fill the memory.
-            const auto guard = [reply, maxBytes, oversized](qint64 received) {
-                if (received > maxBytes && !*oversized) {
-                    *oversized = true;
-                    reply->abort();
-                }
-            };
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guard] {
-                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-                if (length.isValid()) guard(length.toLongLong());
-            });
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                             [guard](qint64 received, qint64) { guard(received); });
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, oversized] {
-                reply->deleteLater();
-                Answer answer;
-                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                if (*oversized || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
-                    promise->set_value(answer);
-                    return;
-                }
-                answer.reached = true;
-                answer.status = status.isValid() ? status.toInt() : 0;
-                answer.body = reply->readAll();
-                promise->set_value(answer);
-            });
+            if (!web) web = new QNetworkAccessManager(context);
+            WebTransfer::start(*web, {sent.method, sent.url, sent.headers, sent.body}, limits, *clock, log,
+                               [promise](const WebTransfer::Answer& answer) {
+                                   if (!answer.reached()) return promise->set_value({});
+                                   promise->set_value({true, answer.status, answer.body});
+                               });
         },
         Qt::QueuedConnection);
     if (!queued) return {};

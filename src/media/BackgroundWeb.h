@@ -5,8 +5,10 @@
 #include <QPair>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class Clock;
 class QThread;
 class QObject;
 class QNetworkAccessManager;
@@ -14,13 +16,15 @@ class QNetworkAccessManager;
 // Web requests for background tasks: each call blocks its caller until the
 // answer is in, while the transfer itself runs on a network thread of this
 // object's own (so a caller on the main thread would not deadlock, but it
-// would stall: call it from a background task). Redirects are followed
-// unless they leave https for http; a transfer quiet for 60 s (or the
-// request's own time-out) fails.
+// would stall: call it from a background task). Every transfer follows the
+// program's one download rule (WebTransfer): the size cap, the quiet spell
+// (the request's own time-out), the overall deadline on the clock, and
+// redirects held to the endpoint rule.
 //
 // Failures are in the answer: no answer at all (no network, refused, timed
-// out, a missing file), an answer cut off past `maxBytes`, or this object
-// going away mid-transfer all come back as not `reached`. Thread-safe.
+// out, a missing file), an answer cut off past `maxBytes` or the deadline, a
+// refused redirect, or this object going away mid-transfer all come back as
+// not `reached`. Thread-safe.
 class BackgroundWeb {
 public:
     struct Answer {
@@ -37,7 +41,10 @@ public:
         int timeoutMs = kTransferTimeoutMs;  // how long the transfer may stay quiet
     };
 
-    explicit BackgroundWeb(qint64 maxBytes);
+    // `clock` times each transfer's deadline of `deadlineSeconds`; `log`
+    // hears of refused redirects.
+    BackgroundWeb(Clock& clock, qint64 maxBytes, double deadlineSeconds = kDeadlineSeconds,
+                  std::function<void(const QString&)> log = {});
     ~BackgroundWeb();
     BackgroundWeb(const BackgroundWeb&) = delete;
     BackgroundWeb& operator=(const BackgroundWeb&) = delete;
@@ -48,9 +55,13 @@ public:
     Answer send(const Request& request) const;
 
     static constexpr int kTransferTimeoutMs = 60'000;
+    static constexpr double kDeadlineSeconds = 60;
 
 private:
+    Clock& m_clock;
     qint64 m_maxBytes;
+    double m_deadline;
+    std::function<void(const QString&)> m_log;
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr;  // lives on m_thread; owns the network access manager
 };

@@ -9,9 +9,11 @@
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
 #include "model/IslandModel.h"
+#include "base/ScanLog.h"
 
 LookedUpArtwork::LookedUpArtwork(const Services& s)
-    : m_wallpaper(s.wallpaper), m_web(std::make_shared<BackgroundWeb>(CoverDecoder::kMaxBytes)) {
+    : m_wallpaper(s.wallpaper),
+      m_web(std::make_shared<BackgroundWeb>(s.clock, CoverDecoder::kMaxBytes, kDeadlineSeconds, ScanLog::write)) {
     auto oEmbed = std::make_shared<ArtworkSource>(*m_web, s.endpoints);
     IslandModel* model = &s.model;
     SpotifySource* spotify = &s.spotify;

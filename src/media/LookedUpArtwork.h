@@ -20,6 +20,9 @@ class WebEndpoints;
 // the shown record with their palette, and handed to the wallpaper.
 class LookedUpArtwork final : public MediaArtwork {
 public:
+    // How long an oEmbed answer or a cover for its palette may take, whole.
+    static constexpr double kDeadlineSeconds = 30;
+
     struct Services {
         Clock& clock;
         IslandModel& model;

@@ -5,12 +5,14 @@
 #include "media/PositionQuery.h"
 #include "platform/Clock.h"
 #include "platform/PlayerScripting.h"
+#include "platform/SafeFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,12 +138,13 @@ std::optional<QUrl> MusicSource::artworkURL(const QString& trackID) const {
     QDir().mkpath(folder);  // a failure shows when the file is written
     // Written whole and then moved into place: the image cache or the palette
     // may be reading the previous cover of this track at this moment.
-    QSaveFile file(folder + u'/' + artworkFileName(trackID));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit()) {
-        ScanLog::write(QStringLiteral("media: couldn't cache Music artwork — ") + file.errorString());
+    const QString path = folder + u'/' + artworkFileName(trackID);
+    QString problem;
+    if (!SafeFile::replace(path, *data, &problem, S_IRUSR | S_IWUSR)) {
+        ScanLog::write(QStringLiteral("media: couldn't cache Music artwork — ") + problem);
         return std::nullopt;
     }
-    return QUrl::fromLocalFile(file.fileName());
+    return QUrl::fromLocalFile(path);
 }
 
 std::optional<PlayerModes::Modes> MusicSource::modes() const {

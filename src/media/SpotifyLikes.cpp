@@ -47,7 +47,9 @@ bool isSuccess(int status) { return status >= 200 && status <= 299; }
 }  // namespace
 
 SpotifyLikes::SpotifyLikes(const Services& services, QObject* parent)
-    : QObject(parent), m_services(services), m_web(std::make_shared<BackgroundWeb>(1 << 20)) {
+    : QObject(parent),
+      m_services(services),
+      m_web(std::make_shared<BackgroundWeb>(services.clock, kMaxAnswerBytes, kDeadlineSeconds, ScanLog::write)) {
     m_loggedIn = m_services.keychain.read(baseQuery(), false).has_value();
 }
 

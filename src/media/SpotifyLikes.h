@@ -51,6 +51,9 @@ public:
     static inline const QString kScope = QStringLiteral("user-library-read user-library-modify");
     static constexpr int kTokenTimeoutMs = 15'000;
     static constexpr int kApiTimeoutMs = 12'000;
+    // Tokens and likes are a few hundred bytes; no answer takes longer than this whole.
+    static constexpr qint64 kMaxAnswerBytes = 1 << 20;
+    static constexpr double kDeadlineSeconds = 30;
     static constexpr int kVerifierLength = 64;
     // A login's own random state: a callback without it is not the browser
     // coming back from this login, but any page opening the program's URL.

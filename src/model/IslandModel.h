@@ -125,6 +125,8 @@ public:
     ~IslandModel() override;
 
     Role role() const { return m_role; }
+    // The clock the model was made with, for the controllers that write it.
+    Clock& clock() const { return m_clock; }
 
     // The face-scan phase; a different phase stamps phaseStart.
     const IslandPhase& phase() const { return m_phase; }

@@ -45,7 +45,7 @@ public:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
         Request recorded{methodName(request.method()), request.url().path(), request.url().query(QUrl::FullyEncoded),
                          request.headers(), request.body()};
-        Route route{404, {}, {}, 0, false};
+        Route route{404, {}, {}, 0, false, false, false};
         {
             std::unique_lock lock(m_shared->mutex);
             m_shared->requests.append(recorded);
@@ -60,6 +60,13 @@ public:
             m_owner, [owner = m_owner, recorded] { emit owner->received(recorded); }, Qt::QueuedConnection);
         if (route.close) {
             socket->disconnectFromHost();
+            return true;
+        }
+        if (route.unframed || route.endless) {
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Answer\r\n";
+            for (const auto& [name, value] : route.headers) head += name + ": " + value + "\r\n";
+            socket->write(head + "Connection: close\r\n\r\n" + route.body);
+            if (!route.endless) socket->disconnectFromHost();
             return true;
         }
         auto responder = makeResponder(request, socket);

@@ -33,6 +33,11 @@ public:
         QByteArray body;
         double holdSeconds = 0;  // real time before the answer goes out
         bool close = false;      // close the connection without an answer
+        // The body goes out with no Content-Length, ended by closing the
+        // connection; with `endless` the connection stays open, so the
+        // answer never ends (a drip that stopped, or a body without end).
+        bool unframed = false;
+        bool endless = false;
     };
     struct Request {
         QByteArray method;  // "GET", "POST", …

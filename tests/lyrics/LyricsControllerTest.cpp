@@ -4,6 +4,8 @@
 #include "lyrics/LyricsFetch.h"
 #include "platform/LoopbackHttpServer.h"
 #include "base/ScanLog.h"
+#include "support/PumpUntil.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestTracks.h"
@@ -15,6 +17,9 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,11 +48,8 @@ protected:
         settle();
     }
     void settle() {
-        while (controller.inFlight()) {
-            QEventLoop loop;
-            QObject::connect(controller.inFlight(), &QObject::destroyed, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        ASSERT_TRUE(pumpUntil(env, [this] { return !controller.inFlight() || controller.inFlight()->isFinished(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     qsizetype requests() const { return server.requests().size(); }
 
@@ -98,15 +100,26 @@ TEST_F(LyricsControllerTest, RemembersAMissUntilItsFileIsDeleted) {
 }
 
 TEST_F(LyricsControllerTest, UnreachableIsLoggedNotCachedAndRetried) {
-    server.setRoute("/api/get", answer(503));
-    const auto track = TestTracks::song();
-    play(track);
-    EXPECT_FALSE(model.lyrics());
-    EXPECT_EQ(env.logMessages(), QStringList{"lyrics: LRCLIB unreachable for Band — Song, will retry"});
-    EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::none);
-    server.setRoute("/api/get", answer(200, kTimed));
-    play(track);
-    EXPECT_TRUE(model.lyrics());
+    // A service in trouble, and one whose answer has changed shape: neither
+    // may be remembered as "no lyrics".
+    const QList<std::pair<const char*, LoopbackHttpServer::Route>> cases{
+        {"503", answer(503)},
+        {"fields of the wrong type", answer(200, {{"duration", "200"}, {"syncedLyrics", 1}})},
+    };
+    for (const auto& [name, route] : cases) {
+        server.setRoute("/api/get", route);
+        auto track = TestTracks::song();
+        track.trackID += name;
+        const qsizetype seen = env.logMessages().size();
+        play(track);
+        EXPECT_FALSE(model.lyrics()) << name;
+        EXPECT_EQ(env.logMessages().mid(seen), QStringList{"lyrics: LRCLIB unreachable for Band — Song, will retry"})
+            << name;
+        EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::none) << name;
+        server.setRoute("/api/get", answer(200, kTimed));
+        play(track);
+        EXPECT_TRUE(model.lyrics()) << name;
+    }
 }
 
 TEST_F(LyricsControllerTest, ATrackNameWithLineBreaksStaysOnItsOwnLogLine) {
@@ -169,6 +182,66 @@ TEST_F(LyricsControllerTest, SkipsAdsTabsAndUntitledTracks) {
         EXPECT_FALSE(model.lyrics()) << c.name;
         EXPECT_EQ(requests() > 0, c.asks) << c.name;
     }
+}
+
+TEST_F(LyricsControllerTest, OddCacheFilesAreFetchedAgainAndReplaced) {
+    server.setRoute("/api/get", answer(200, kTimed));
+    const auto track = TestTracks::song();
+    const QByteArray path = QFile::encodeName(controller.cache().path(track.trackID));
+    const auto reset = [&] { ::unlink(path.constData()); };
+    const QList<std::pair<const char*, std::function<void()>>> cases{
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
+        {"endless device", [&] { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); }},
+        {"too large",
+         [&] {
+             QFile file(QString::fromUtf8(path));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(LyricsCache::kMaxBytes + 1));
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        reset();
+        make();
+        const qsizetype seen = env.logMessages().size();
+        server.clearRequests();
+        play(track);
+        EXPECT_EQ(requests(), 1) << name;
+        ASSERT_TRUE(model.lyrics()) << name;
+        const QStringList lines = env.logMessages().mid(seen);
+        ASSERT_EQ(lines.size(), 2) << name;
+        EXPECT_TRUE(lines[0].startsWith("lyrics: ignoring the cached file spotify-track-1-")) << name;
+        struct stat replaced {};
+        ASSERT_EQ(::lstat(path.constData(), &replaced), 0);
+        EXPECT_TRUE(S_ISREG(replaced.st_mode)) << name;
+        EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::hit) << name;
+    }
+}
+
+TEST_F(LyricsControllerTest, ACacheWriteOnAFullDiskIsLoggedAndKeepsTheOldEntry) {
+    const auto track = TestTracks::song();
+    play(track);  // 404 everywhere: a remembered miss
+    const QString path = controller.cache().path(track.trackID);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    LyricLine line;
+    line.text = QString(4000, 'x');
+    const qsizetype seen = env.logMessages().size();
+    {
+        FileSizeLimit full(1024);
+        controller.cache().store(std::nullopt, "other");  // a small entry still fits
+        controller.cache().store(Lyrics::make({line}, true, "lrclib/get"), track.trackID);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(controller.cache().lookup(track.trackID).kind, LyricsCache::Kind::miss);
+    const QStringList lines = env.logMessages().mid(seen);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("lyrics: couldn't cache spotify-track-1-"));
+    EXPECT_TRUE(lines[0].endsWith("— the cached file is unchanged"));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files).size(), 2);  // no temporary file left
 }
 
 TEST(LyricsCache, FileNames) {

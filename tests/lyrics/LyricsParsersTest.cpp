@@ -22,14 +22,20 @@ std::vector<Timed> timed(const QList<LyricLine>& lines) {
 bool operator==(const Timed& a, const Timed& b) { return a.time == b.time && a.text == b.text; }
 void PrintTo(const Timed& t, std::ostream* os) { *os << t.time << " \"" << t.text.toStdString() << "\""; }
 
+// An LRC text and the lines it reads as.
+struct LrcCase {
+    const char* text;
+    std::vector<Timed> lines;
+};
+
+void expectParsed(const std::vector<LrcCase>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(timed(LRC::parse(QString::fromUtf8(c.text))), c.lines) << c.text;
+}
+
 }  // namespace
 
 TEST(LRC, ReadsStampsByTheirRules) {
-    struct Case {
-        const char* text;
-        std::vector<Timed> lines;
-    };
-    const std::vector<Case> cases{
+    const std::vector<LrcCase> cases{
         {"[01:02.5]Hi", {{62.5, "Hi"}}},
         {"[1:02] Hi ", {{62, "Hi"}}},
         {"[00:05:50]colon", {{5.5, "colon"}}},
@@ -47,7 +53,22 @@ TEST(LRC, ReadsStampsByTheirRules) {
         {"[00:01]crlf\r\n[00:02]next", {{1, "crlf"}, {2, "next"}}},
         {"[00:01]\u3000wide\u00a0", {{1, "wide"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(timed(LRC::parse(QString::fromUtf8(c.text))), c.lines) << c.text;
+    expectParsed(cases);
+}
+
+TEST(LRC, TakesWordStampsOutOfTheText) {
+    // Lines shaped like those of published files in the "enhanced" form.
+    const std::vector<LrcCase> cases{
+        {"[00:23.10]<00:23.997>又<00:24.694>是<00:25.100>九月", {{23.1, "又是九月"}}},
+        {"[00:12.00]<00:12.00>Well <00:12.52>I <00:12.98>wonder<00:13.40>", {{12, "Well I wonder"}}},
+        {"[00:12.00] <00:12.00> Well <00:12.52> I <00:12.98> wonder <00:13.40> ", {{12, "Well I wonder"}}},
+        {"[01:02.5]<01:02.50><01:03.10>", {{62.5, ""}}},
+        {"[00:05.00]<00:05.00>", {{5, ""}}},
+        {"[00:01]<00:01.1234>x", {{1, "<00:01.1234>x"}}},
+        {"[00:01]a < b > c", {{1, "a < b > c"}}},
+        {"[00:01]<00:01.00>one\r\n[00:02]<00:02:50>two", {{1, "one"}, {2, "two"}}},
+    };
+    expectParsed(cases);
 }
 
 TEST(LRC, LeavesEndsAndWordsToLyricsMake) {

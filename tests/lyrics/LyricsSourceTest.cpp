@@ -2,6 +2,7 @@
 #include "lyrics/LyricsFetch.h"
 #include "lyrics/LyricsSource.h"
 #include "platform/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"
 
@@ -46,13 +47,9 @@ protected:
 
     LyricsSource::Outcome run(const NowPlaying& track) {
         std::optional<LyricsSource::Outcome> outcome;
-        QEventLoop loop;
-        source.fetch(track, [&](const LyricsSource::Outcome& o) {
-            outcome = o;
-            loop.quit();
-        });
-        if (!outcome) loop.exec();
-        return *outcome;
+        source.fetch(track, [&](const LyricsSource::Outcome& o) { outcome = o; });
+        EXPECT_TRUE(pumpUntil(env, [&] { return outcome.has_value(); }));
+        return outcome.value_or(LyricsSource::Outcome{});
     }
 
     // The query items of every request, in the order sent.
@@ -67,7 +64,7 @@ protected:
     QStringList log;
     LoopbackHttpServer server;
     WebEndpoints endpoints{env.defaults(), [](const QString&) {}};
-    LyricsSource source{endpoints, [this](const QString& line) { log.append(line); }};
+    LyricsSource source{endpoints, env.clock(), [this](const QString& line) { log.append(line); }};
 };
 
 }  // namespace
@@ -221,10 +218,11 @@ TEST_F(LyricsSourceTest, StatusesAndBodies) {
         {"500 on search after a plain exact", json(QJsonObject{{"plainLyrics", "p"}}), status(503), true, true},
         {"captive portal page", status(200, "<html>Sign in</html>"), status(404), true, false},
         {"wrong type in the exact record", json(QJsonObject{{"duration", "200"}, {"syncedLyrics", "[00:01]x"}}),
-         status(404), false, true},
+         status(404), true, false},
+        {"exact answer of the wrong shape", json(QJsonArray{synced(200)}), status(404), true, false},
         {"one bad search element spoils the list", status(404),
-         json(QJsonArray{synced(200), QJsonObject{{"instrumental", "no"}}}), false, true},
-        {"search answer of the wrong shape", status(404), json(synced(200)), false, true},
+         json(QJsonArray{synced(200), QJsonObject{{"instrumental", "no"}}}), true, true},
+        {"search answer of the wrong shape", status(404), json(synced(200)), true, true},
         {"closed connection", Route{200, {}, {}, 0, true}, status(404), true, false},
     };
     for (const auto& c : cases) {
@@ -264,4 +262,76 @@ TEST_F(LyricsSourceTest, CancellingAbortsTheRequestAndEndsUnreachable) {
     if (!outcome) loop.exec();
     EXPECT_TRUE(outcome->unreachable);
     EXPECT_FALSE(outcome->lyrics);
+}
+
+TEST_F(LyricsSourceTest, AnAnswerPastTheSizeLimitIsCutOffAndRetriedLater) {
+    // Real lyrics, padded past the limit: read whole, they would be used.
+    QJsonObject padded = synced(200);
+    padded["plainLyrics"] = QString(LyricsSource::kMaxBytes, 'x');
+    const QByteArray body = QJsonDocument(padded).toJson(QJsonDocument::Compact);
+    struct Case {
+        const char* name;
+        bool unframed;
+    };
+    for (const Case c : {Case{"with its length", false}, Case{"without a length", true}}) {
+        Route route = json(padded);
+        route.body = body;
+        route.unframed = c.unframed;
+        server.setRoute("/api/get", route);
+        const auto outcome = run(TestTracks::song());
+        EXPECT_TRUE(outcome.unreachable) << c.name;
+        EXPECT_FALSE(outcome.lyrics) << c.name;
+    }
+}
+
+TEST_F(LyricsSourceTest, AnAnswerThatNeverEndsMeetsTheDeadline) {
+    Route dripping = json(synced(200));
+    dripping.body = R"({"syncedLyrics": "[00:01)";
+    dripping.endless = true;
+    server.setRoute("/api/get", dripping);
+    std::optional<LyricsSource::Outcome> outcome;
+    source.fetch(TestTracks::song(), [&](const LyricsSource::Outcome& o) { outcome = o; });
+    ASSERT_TRUE(pumpUntil(env, [&] { return !server.requests().isEmpty(); }));
+    EXPECT_FALSE(outcome);
+    env.clock().advance(LyricsSource::kDeadlineSeconds);
+    ASSERT_TRUE(pumpUntil(env, [&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->unreachable);
+    EXPECT_TRUE(queries("/api/search").isEmpty());
+}
+
+TEST_F(LyricsSourceTest, RedirectsAreHeldToTheEndpointRule) {
+    struct Case {
+        const char* name;
+        QByteArray location;
+        bool followed;
+    };
+    const QList<Case> cases{
+        {"to plain http on another host", "http://192.0.2.1/api/get", false},
+        {"the same with a port and a query, which stays out of the log", "http://192.0.2.1:8080/api/get?track=Song",
+         false},
+        {"to this machine", server.baseUrl().toEncoded() + "/moved", true},
+        {"a relative hop on this machine", "/moved", true},
+    };
+    server.setRoute("/moved", json(synced(200)));
+    for (const auto& c : cases) {
+        log.clear();
+        server.clearRequests();
+        Route redirect = status(302);
+        redirect.headers.append({"Location", c.location});
+        server.setRoute("/api/get", redirect);
+        const auto outcome = run(TestTracks::song());
+        EXPECT_EQ(outcome.unreachable, !c.followed) << c.name;
+        EXPECT_EQ(outcome.lyrics.has_value(), c.followed) << c.name;
+        if (c.followed) {
+            EXPECT_TRUE(log.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log.size(), 1) << c.name;
+        const QUrl to(QString::fromLatin1(c.location));
+        const QString expected = "network: refused a redirect from " + server.baseUrl().toString() + " to " +
+                                 to.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString() +
+                                 " (only https, or http to this machine)";
+        EXPECT_EQ(log[0].toStdString(), expected.toStdString()) << c.name;
+        EXPECT_TRUE(queries("/api/search").isEmpty()) << c.name;
+    }
 }

@@ -47,8 +47,8 @@ struct World {
     // on the virtual clock.
     void settle(const QUrl& url) {
         while (covers.inFlight().contains(url)) {
-            if (const auto due = env.clock().nextDue())
-                env.clock().advance(*due - env.clock().monotonic());
+            if (retryWaits())
+                env.clock().advance(*env.clock().nextDue() - env.clock().monotonic());
             else
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
@@ -56,7 +56,13 @@ struct World {
     // Runs the event loop until the attempt under way has failed and the
     // retry waits on the clock.
     void untilRetryWaits() {
-        while (!env.clock().nextDue()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!retryWaits()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Whether the next timer is a retry's wait: a transfer's deadline lies
+    // further off and is left to the tests that mean to reach it.
+    bool retryWaits() {
+        const auto due = env.clock().nextDue();
+        return due && *due - env.clock().monotonic() <= ArtworkImages::kRetryWait + 1e-9;
     }
 
     TestHost env;

@@ -65,7 +65,7 @@ struct World {
     TestHost env;
     LoopbackHttpServer server;
     WebEndpoints endpoints{env.defaults(), {}};
-    BackgroundWeb web{CoverDecoder::kMaxBytes};
+    BackgroundWeb web{env.clock(), CoverDecoder::kMaxBytes};
     ArtworkSource oEmbed{web, endpoints};
 
     std::optional<NowPlaying> shown;

@@ -22,7 +22,7 @@ struct World {
     LoopbackHttpServer server;
     QStringList reports;
     WebEndpoints endpoints{env.defaults(), [this](const QString& line) { reports.append(line); }};
-    BackgroundWeb web{CoverDecoder::kMaxBytes};
+    BackgroundWeb web{env.clock(), CoverDecoder::kMaxBytes};
     ArtworkSource source{web, endpoints};
 };
 

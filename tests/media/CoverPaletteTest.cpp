@@ -37,7 +37,7 @@ struct World {
 
     TestHost env;
     LoopbackHttpServer server;
-    BackgroundWeb web{CoverDecoder::kMaxBytes};
+    BackgroundWeb web{env.clock(), CoverDecoder::kMaxBytes};
 };
 
 }  // namespace
