@@ -169,6 +169,52 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
     EXPECT_TRUE(running.isRunning("com.google.Chrome"));
 }
 
+TEST(MprisPlayers, APlayersHugeTextsAreCutAsTheyAreRead) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    TestMprisPlayer::Track huge = kTrack;
+    huge.title = QString(10'000'000, u't');
+    for (int i = 0; i < 100'000; ++i) huge.artists.append(QStringLiteral("Artist %1").arg(i));
+    huge.album = QString(2'000'000, u'a');
+    huge.url = "https://example.com/" + QString(2'000'000, u'u');
+    TestMprisPlayer spotify(bus.address, "spotify");
+    ASSERT_TRUE(spotify.isRegistered());
+    spotify.publish(huge, "Playing");
+
+    // What Spotify's scripting reads.
+    MprisPlayerScripting scripting(*bus.players);
+    const auto app = scripting.spotify();
+    ASSERT_NE(app, nullptr);
+    const auto track = app->currentTrack();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->name(), QString(MprisTrack::kMostChars, u't'));
+    EXPECT_EQ(track->album()->size(), MprisTrack::kMostChars);
+    EXPECT_TRUE(track->artist()->startsWith("Rick, Astley, Artist 0, Artist 1,"));
+    EXPECT_LE(track->artist()->size(), MprisTrack::kMostChars);
+
+    // What a browser's tab and Spotify's announcement are made from.
+    const MprisTrack read = MprisTrack::from(bus.players->properties(MprisPlayers::kSpotify).value("Metadata"));
+    EXPECT_EQ(read.title.size(), MprisTrack::kMostChars);
+    EXPECT_EQ(read.url.size(), MprisTrack::kMostChars);
+    EXPECT_EQ(read.artist.count(", ") + 1, MprisTrack::kMostItems);
+    const QVariantMap announced = MprisPlayers::spotifyAnnouncement(bus.players->properties(MprisPlayers::kSpotify));
+    EXPECT_EQ(announced.value("Name").toString().size(), MprisTrack::kMostChars);
+}
+
+TEST(MprisPlayers, ACutNeverSplitsACharacter) {
+    const QString emoji = QStringLiteral("\U0001F3B5");
+    const struct {
+        QString text;
+        qsizetype kept;
+    } cases[] = {
+        {QString(MprisTrack::kMostChars, u'x'), MprisTrack::kMostChars},
+        {QString(MprisTrack::kMostChars - 1, u'x') + emoji, MprisTrack::kMostChars - 1},
+        {QString(MprisTrack::kMostChars - 2, u'x') + emoji + "y", MprisTrack::kMostChars},
+        {"short", 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MprisTrack::bounded(c.text).size(), c.kept);
+}
+
 TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsStillItsOwn) {
     Bus bus;
     ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
