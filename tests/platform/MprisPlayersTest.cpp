@@ -1,6 +1,7 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/MprisPlayerScripting.h"
 #include "platform/MprisPlayers.h"
+#include "platform/MprisSpotifyTrack.h"
 #include "platform/MprisTrack.h"
 #include "platform/SpotifyApplicationScripting.h"
 #include "support/DbusSession.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -173,32 +175,29 @@ TEST(MprisPlayers, APlayersHugeTextsAreCutAsTheyAreRead) {
     Bus bus;
     ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
     TestMprisPlayer::Track huge = kTrack;
-    huge.title = QString(10'000'000, u't');
-    for (int i = 0; i < 100'000; ++i) huge.artists.append(QStringLiteral("Artist %1").arg(i));
-    huge.album = QString(2'000'000, u'a');
-    huge.url = "https://example.com/" + QString(2'000'000, u'u');
+    huge.title = QString(3'000'000, u't');
+    for (int i = 0; i < 5'000; ++i) huge.artists.append(QStringLiteral("Artist %1").arg(i));
+    huge.album = QString(100'000, u'a');
+    huge.url = "https://example.com/" + QString(100'000, u'u');
     TestMprisPlayer spotify(bus.address, "spotify");
     ASSERT_TRUE(spotify.isRegistered());
     spotify.publish(huge, "Playing");
 
-    // What Spotify's scripting reads.
-    MprisPlayerScripting scripting(*bus.players);
-    const auto app = scripting.spotify();
-    ASSERT_NE(app, nullptr);
-    const auto track = app->currentTrack();
-    ASSERT_NE(track, nullptr);
-    EXPECT_EQ(track->name(), QString(MprisTrack::kMostChars, u't'));
-    EXPECT_EQ(track->album()->size(), MprisTrack::kMostChars);
-    EXPECT_TRUE(track->artist()->startsWith("Rick, Astley, Artist 0, Artist 1,"));
-    EXPECT_LE(track->artist()->size(), MprisTrack::kMostChars);
+    // Read once (megabytes take a while on the bus): what Spotify's
+    // scripting, a browser's tab and Spotify's announcement are made from.
+    const QVariantMap properties = bus.players->properties(MprisPlayers::kSpotify);
+    ASSERT_FALSE(properties.isEmpty());
+    MprisSpotifyTrack track(properties.value("Metadata").toMap());
+    EXPECT_EQ(track.name(), QString(MprisTrack::kMostChars, u't'));
+    EXPECT_EQ(track.album()->size(), MprisTrack::kMostChars);
+    EXPECT_TRUE(track.artist()->startsWith("Rick, Astley, Artist 0, Artist 1,"));
+    EXPECT_LE(track.artist()->size(), MprisTrack::kMostChars);
 
-    // What a browser's tab and Spotify's announcement are made from.
-    const MprisTrack read = MprisTrack::from(bus.players->properties(MprisPlayers::kSpotify).value("Metadata"));
+    const MprisTrack read = MprisTrack::from(properties.value("Metadata"));
     EXPECT_EQ(read.title.size(), MprisTrack::kMostChars);
     EXPECT_EQ(read.url.size(), MprisTrack::kMostChars);
     EXPECT_EQ(read.artist.count(", ") + 1, MprisTrack::kMostItems);
-    const QVariantMap announced = MprisPlayers::spotifyAnnouncement(bus.players->properties(MprisPlayers::kSpotify));
-    EXPECT_EQ(announced.value("Name").toString().size(), MprisTrack::kMostChars);
+    EXPECT_EQ(MprisPlayers::spotifyAnnouncement(properties).value("Name").toString().size(), MprisTrack::kMostChars);
 }
 
 TEST(MprisPlayers, ACutNeverSplitsACharacter) {
@@ -213,6 +212,9 @@ TEST(MprisPlayers, ACutNeverSplitsACharacter) {
         {"short", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(MprisTrack::bounded(c.text).size(), c.kept);
+    // Ten megabytes as a plain value, as a player's variant carries it.
+    EXPECT_EQ(MprisTrack::plain(QVariant::fromValue(QDBusVariant(QString(10'000'000, u't')))).toString().size(),
+              MprisTrack::kMostChars);
 }
 
 TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsStillItsOwn) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -366,9 +367,13 @@ TEST(NotificationStore, AnInterruptEndsTheReadInFlightAndNoLaterOne) {
     const NotificationStore store({s.env.host().notificationDatabase(), s.env.host().workspace(), s.temporary.path(),
                                    /*queryDeadline=*/3600});
     std::optional<QList<IslandNotification>> answer{QList<IslandNotification>()};
-    std::thread reading([&] { answer = store.read(12); });
+    std::atomic<bool> done{false};
+    std::thread reading([&] {
+        answer = store.read(12);
+        done = true;
+    });
     // The copy is made before the query starts: from then on only the interrupt ends the read.
-    while (s.copies().isEmpty()) QThread::yieldCurrentThread();
+    while (s.copies().isEmpty() && !done) QThread::yieldCurrentThread();
     store.interrupt();
     reading.join();
     EXPECT_EQ(answer, std::nullopt);
