@@ -344,10 +344,10 @@ TEST(NotificationStore, AQueryThatNeverEndsIsGivenUpAtTheDeadline) {
     Store s;
     makeEndlessRecord(s.path());
     const NotificationStore slow({s.env.host().notificationDatabase(), s.env.host().workspace(), s.temporary.path(),
-                                  /*queryDeadline=*/0.2});
+                                  /*queryDeadline=*/0.5});
     EXPECT_EQ(slow.read(12), std::nullopt) << "given up, not an empty store";
     EXPECT_TRUE(slow.recent(12).isEmpty());
-    EXPECT_EQ(s.env.logMessages(), QStringList{"notifications: store query still running after 0.2s — given up"})
+    EXPECT_EQ(s.env.logMessages(), QStringList{"notifications: store query still running after 0.5s — given up"})
         << "one line while it stays slow";
     EXPECT_TRUE(s.copies().isEmpty());
 
