@@ -10,4 +10,10 @@ namespace LogText {
 
 QString oneLine(QString text);
 
+// A number from outside (a player's position, a duration) as a log line shows
+// it: fixed with `decimals` places while it has a sane size, else in short
+// scientific form ("1e+308"), so a forged value cannot write hundreds of
+// digits; "nan" and "inf" as they are.
+QString number(double value, int decimals = 1);
+
 }  // namespace LogText

@@ -356,9 +356,9 @@ void MediaController::reportStart(const NowPlaying& snapshot) {
     const auto shown = m_model.nowPlaying();
     if (shown && shown->trackID == snapshot.trackID) {
         const double showing = shown->livePosition(snapshot.anchoredAt);
-        ScanLog::write(QString::asprintf("media: %s started at %.1fs, really %.1fs (out by %.1fs)",
-                                         qUtf8Printable(m_services.player.name(snapshot.player)), showing,
-                                         snapshot.position, showing - snapshot.position));
+        ScanLog::write(QStringLiteral("media: %1 started at %2s, really %3s (out by %4s)")
+                           .arg(m_services.player.name(snapshot.player), LogText::number(showing),
+                                LogText::number(snapshot.position), LogText::number(showing - snapshot.position)));
     }
     correctDrift(snapshot);
 }
@@ -373,9 +373,17 @@ void MediaController::correctDrift(const NowPlaying& snapshot) {
     }
     if (m_model.scrubbing()) return;
     const double difference = std::abs(shown->livePosition(snapshot.anchoredAt) - snapshot.position);
-    if (difference <= kResyncAbove) return;
-    if (difference > kLogAbove)
-        ScanLog::write(QString::asprintf("media: position off by %.1fs — resynced", difference));
+    if (difference <= kResyncAbove) {
+        m_resyncedTo.reset();
+        return;
+    }
+    // A player that says it plays but stays at one position is put back at
+    // every pass: one episode, logged once, until the player moves again.
+    const bool stillStuck = m_resyncedTo && m_resyncedTo->first == snapshot.trackID &&
+                            std::abs(m_resyncedTo->second - snapshot.position) <= kResyncAbove;
+    if (difference > kLogAbove && !stillStuck)
+        ScanLog::write(QStringLiteral("media: position off by %1s — resynced").arg(LogText::number(difference)));
+    m_resyncedTo = std::pair(snapshot.trackID, snapshot.position);
     NowPlaying corrected = *shown;
     corrected.position = snapshot.position;
     corrected.anchoredAt = snapshot.anchoredAt;

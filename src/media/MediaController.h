@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ActivePlayer;
 class BrowserSource;
@@ -109,4 +110,7 @@ private:
     QStringList m_history;
     int m_place = -1;
     int m_emptyBrowserPasses = 0;
+    // The track and position the last resync put the island back to; gone
+    // once a pass finds the player where the island shows it.
+    std::optional<std::pair<QString, double>> m_resyncedTo;
 };

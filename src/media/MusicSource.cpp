@@ -175,6 +175,6 @@ void MusicSource::setRepeat(PlayerModes::RepeatMode mode) const {
 }
 
 void MusicSource::seek(double seconds) const {
-    ScanLog::write(QString::asprintf("media: Music seek to %.1fs", seconds));
+    ScanLog::write(QStringLiteral("media: Music seek to %1s").arg(LogText::number(seconds)));
     if (const auto music = app()) music->setPlayerPosition(seconds > 0 ? seconds : 0);
 }

@@ -166,9 +166,12 @@ void SpotifyLikes::handleCallback(const QUrl& url) {
                               m_state->sameAs(Secret::fromText(first(QStringLiteral("state"))));
     if (!m_verifier || !stateMatches) {
         // Any page can open the program's URL: only the browser coming back
-        // from this login knows its state.
+        // from this login knows its state. Such a callback tells nothing
+        // about the account, so a login that stands or is under way keeps
+        // its status; only a late tab with nothing under way hears why
+        // nothing happened.
         if (m_verifier) ScanLog::write(QStringLiteral("spotify: login callback ignored — state doesn't match"));
-        setStatus(kNoCode);
+        if (!m_verifier && !m_loggedIn) setStatus(kNoCode);
         return;
     }
     if (!error.isEmpty()) {

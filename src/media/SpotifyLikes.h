@@ -75,7 +75,8 @@ public:
     // Starts a login in the browser; without a client ID only says so.
     void logIn();
     // Takes the redirect URL of a login. An error or a code counts only while
-    // a login is under way and the URL carries that login's state.
+    // a login is under way and the URL carries that login's state; any other
+    // URL leaves the status of a standing or running login as it is.
     void handleCallback(const QUrl& url);
     // Forgets the account: the keychain item, the access token and a login
     // under way. Answers still in flight for the account are dropped.

@@ -1,5 +1,6 @@
 #include "media/SpotifySource.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "media/PositionQuery.h"
 #include "platform/Clock.h"
@@ -67,6 +68,6 @@ std::optional<PlayerModes::Modes> SpotifySource::modes() const {
 }
 
 void SpotifySource::seek(double seconds) const {
-    ScanLog::write(QString::asprintf("media: seek to %.1fs", seconds));
+    ScanLog::write(QStringLiteral("media: seek to %1s").arg(LogText::number(seconds)));
     if (const auto spotify = app()) spotify->setPlayerPosition(seconds > 0 ? seconds : 0);
 }

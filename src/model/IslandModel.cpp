@@ -9,8 +9,13 @@
 #include "model/TimerControl.h"
 #include "platform/Bookmarks.h"
 #include "platform/Clock.h"
+#include "platform/ShelvableFile.h"
 #include "platform/UserDefaults.h"
 #include "ui/FrameTime.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 IslandModel::IslandModel(Clock& clock, UserDefaults& defaults, Role role, Start start, QObject* parent)
     : QObject(parent),
@@ -38,7 +43,12 @@ IslandModel::IslandModel(Clock& clock, UserDefaults& defaults, Role role, Start 
       m_role(role),
       m_phaseStart(clock.now()),
       m_shelf(std::move(start.shelf)),
-      m_showsLyrics(Settings::showLyrics.read(defaults, true)) {}
+      m_showsLyrics(Settings::showLyrics.read(defaults, true)) {
+    if (m_shelf.size() > kShelfLimit) m_shelf.resize(kShelfLimit);
+    connect(this, &IslandModel::changed, this, [this](Field field) {
+        if (field == Field::isHovered || field == Field::section || field == Field::hoveredDisplay) shelfMayShow();
+    });
+}
 
 IslandModel::~IslandModel() = default;
 
@@ -97,6 +107,7 @@ void IslandModel::setScans(ScanControl* controller) {
 }
 
 void IslandModel::setShelf(QList<ShelfItem> items) {
+    if (items.size() > kShelfLimit) items.resize(kShelfLimit);
     m_shelf = std::move(items);
     emit changed(Field::shelf);
     if (!writesSettings()) return;
@@ -113,17 +124,70 @@ void IslandModel::setShowsLyrics(bool value) {
 }
 
 void IslandModel::add(const QList<QUrl>& urls) {
+    QSet<QUrl> seen;
+    for (const auto& item : m_shelf) seen.insert(item.url);
     QList<ShelfItem> added;
+    qsizetype refused = 0;
+    qsizetype beyond = 0;
     for (const auto& url : urls) {
-        const bool onShelf =
-            std::any_of(m_shelf.begin(), m_shelf.end(), [&](const ShelfItem& item) { return item.url == url; });
-        if (!onShelf) added.append(ShelfItem{QUuid::createUuid(), url});
+        if (seen.contains(url)) continue;
+        // Past the limit nothing more is looked at: a drop of many
+        // thousand files costs no more than one of a full shelf.
+        if (added.size() == kShelfLimit) {
+            ++beyond;
+            continue;
+        }
+        if (!ShelvableFile::at(url)) {
+            ++refused;
+            continue;
+        }
+        seen.insert(url);
+        added.append(ShelfItem{QUuid::createUuid(), url});
     }
+    if (refused > 0)
+        ScanLog::write(QStringLiteral("shelf: left out %1 — not a file or folder that can be read").arg(refused));
     if (added.isEmpty()) return;
     const auto count = added.size();
-    setShelf(added + m_shelf);
+    QList<ShelfItem> kept = added + m_shelf;
+    beyond += std::max<qsizetype>(0, kept.size() - kShelfLimit);
+    setShelf(std::move(kept));
     ScanLog::write(QStringLiteral("shelf: added %1 — %2 on the shelf").arg(count).arg(m_shelf.size()));
+    if (beyond > 0)
+        ScanLog::write(
+            QStringLiteral("shelf: left out %1 — the shelf keeps the newest %2").arg(beyond).arg(kShelfLimit));
     setSection(IslandSection::files);
+}
+
+void IslandModel::shelfMayShow() {
+    const bool shown = m_isHovered && shownSection() == IslandSection::files;
+    const bool appears = shown && !m_shelfShown;
+    m_shelfShown = shown;
+    if (!appears || m_shelf.isEmpty()) return;
+    QList<QUrl> urls;
+    urls.reserve(m_shelf.size());
+    for (const auto& item : m_shelf) urls.append(item.url);
+    // A file on a slow or hung disk must not stall the island.
+    m_clock.inBackground([clock = &m_clock, self = QPointer(this), urls = std::move(urls)] {
+        QList<QUrl> gone;
+        for (const auto& url : urls)
+            if (!ShelvableFile::at(url)) gone.append(url);
+        if (gone.isEmpty()) return;
+        clock->onMain([self, gone = std::move(gone)] {
+            if (self) self->dropGone(gone);
+        });
+    });
+}
+
+void IslandModel::dropGone(const QList<QUrl>& gone) {
+    const QSet<QUrl> leaving(gone.begin(), gone.end());
+    QList<ShelfItem> kept;
+    for (const auto& item : m_shelf)
+        if (!leaving.contains(item.url)) kept.append(item);
+    const qsizetype taken = m_shelf.size() - kept.size();
+    if (taken == 0) return;
+    setShelf(std::move(kept));
+    ScanLog::write(
+        QStringLiteral("shelf: took off %1 gone from disk — %2 on the shelf").arg(taken).arg(m_shelf.size()));
 }
 
 void IslandModel::remove(const ShelfItem& item) {

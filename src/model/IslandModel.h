@@ -212,9 +212,13 @@ public:
     NotificationsControl* notificationsControl() const;
     void setNotificationsControl(NotificationsControl* controller);
 
-    // The shelf; every assignment stores the bookmarks (live model only).
+    // The shelf, newest first, at most kShelfLimit items (more are cut from
+    // the end); every assignment stores the bookmarks (live model only).
     const QList<ShelfItem>& shelf() const { return m_shelf; }
     void setShelf(QList<ShelfItem> items);
+    // The settings file holds every bookmark and is rewritten at each change
+    // of any setting: the shelf keeps its newest this many.
+    static constexpr qsizetype kShelfLimit = 500;
 
     // Lyrics or track details in the expanded card; every assignment is stored.
     bool showsLyrics() const { return m_showsLyrics; }
@@ -238,7 +242,9 @@ public:
     // no display matches a hover with none).
     bool isHoveredOn(std::optional<quint32> display) const { return m_isHovered && m_hoveredDisplay == display; }
 
-    // Puts dropped files not yet on the shelf at its front and opens the files tab.
+    // Puts dropped files not yet on the shelf at its front and opens the files
+    // tab. Only what ShelvableFile takes becomes a chip; past kShelfLimit the
+    // newest are kept. What was left out, and why, is logged.
     void add(const QList<QUrl>& urls);
     // Takes a file off the shelf (and rewrites the bookmarks even when none matched).
     void remove(const ShelfItem& item) override;
@@ -257,6 +263,10 @@ signals:
 
 private:
     bool writesSettings() const { return m_role == Role::live; }
+    // Each time the files tab comes into view, takes the files gone from
+    // disk off the shelf; they are looked for in the background.
+    void shelfMayShow();
+    void dropGone(const QList<QUrl>& gone);
 
     // A controller link: the interface, valid while its object lives.
     template <class Control>
@@ -281,6 +291,7 @@ private:
     Link<ScanControl> m_scans;
     Link<NotificationsControl> m_notificationsControl;
     QList<ShelfItem> m_shelf;
+    bool m_shelfShown = false;
     bool m_showsLyrics = true;
     LevelTrail m_levelTrail;
     CopyMark m_copyMark;

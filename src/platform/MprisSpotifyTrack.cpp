@@ -28,7 +28,8 @@ std::optional<QString> MprisSpotifyTrack::name() {
 std::optional<QString> MprisSpotifyTrack::artist() {
     const auto value = read("xesam:artist");
     if (!value) return std::nullopt;
-    if (value->userType() == QMetaType::QStringList) return value->toStringList().join(QStringLiteral(", "));
+    if (value->userType() == QMetaType::QStringList)
+        return MprisTrack::bounded(value->toStringList().join(QStringLiteral(", ")));
     return value->toString();
 }
 

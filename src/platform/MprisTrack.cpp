@@ -5,10 +5,34 @@
 #include <QDBusVariant>
 #include <QStringList>
 
+#include <algorithm>
+
+QString MprisTrack::bounded(QString text) {
+    if (text.size() <= kMostChars) return text;
+    const qsizetype cut = text.at(kMostChars - 1).isHighSurrogate() ? kMostChars - 1 : kMostChars;
+    text.truncate(cut);
+    text.squeeze();
+    return text;
+}
+
+namespace {
+
+QStringList boundedList(const QStringList& list) {
+    QStringList kept;
+    kept.reserve(std::min(list.size(), MprisTrack::kMostItems));
+    for (qsizetype i = 0; i < list.size() && i < MprisTrack::kMostItems; ++i)
+        kept.append(MprisTrack::bounded(list.at(i)));
+    return kept;
+}
+
+}  // namespace
+
 QVariant MprisTrack::plain(const QVariant& value) {
     if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
         return plain(value.value<QDBusVariant>().variant());
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>()) return bounded(value.value<QDBusObjectPath>().path());
+    if (value.userType() == QMetaType::QString) return bounded(value.toString());
+    if (value.userType() == QMetaType::QStringList) return boundedList(value.toStringList());
     if (value.userType() == qMetaTypeId<QDBusArgument>()) {
         const auto argument = value.value<QDBusArgument>();
         switch (argument.currentType()) {
@@ -21,7 +45,7 @@ QVariant MprisTrack::plain(const QVariant& value) {
         case QDBusArgument::ArrayType: {
             QStringList list;
             argument >> list;
-            return list;
+            return boundedList(list);
         }
         default: return {};
         }
@@ -41,8 +65,9 @@ MprisTrack MprisTrack::from(const QVariant& metadata) {
     track.trackID = text("mpris:trackid");
     track.title = text("xesam:title");
     const QVariant artist = plain(map.value(QStringLiteral("xesam:artist")));
-    track.artist = artist.userType() == QMetaType::QStringList ? artist.toStringList().join(QStringLiteral(", "))
-                                                               : artist.toString();
+    track.artist =
+        bounded(artist.userType() == QMetaType::QStringList ? artist.toStringList().join(QStringLiteral(", "))
+                                                            : artist.toString());
     track.album = text("xesam:album");
     track.lengthMicros = plain(map.value(QStringLiteral("mpris:length"))).toLongLong();
     track.artUrl = text("mpris:artUrl");

@@ -16,10 +16,21 @@ struct MprisTrack {
     QString artUrl;           // mpris:artUrl
     QString url;              // xesam:url
 
+    // Any program may take a player's name on the bus, so what a player says
+    // is bounded as it is read, before anything measures, logs or keeps it:
+    // a text is cut to its first kMostChars characters, a list to its first
+    // kMostItems items.
+    static constexpr qsizetype kMostChars = 1000;
+    static constexpr qsizetype kMostItems = 8;
+
     static MprisTrack from(const QVariant& metadata);
     // A value as a plain Qt value: a D-Bus variant unwrapped, a D-Bus
-    // dictionary made a QVariantMap, an object path its text.
+    // dictionary made a QVariantMap, an object path its text; texts and
+    // lists bounded as above.
     static QVariant plain(const QVariant& value);
+    // `text` cut to its first kMostChars characters, never inside a
+    // surrogate pair.
+    static QString bounded(QString text);
     // Spotify's track identifier ("spotify:track:…") for its MPRIS track id
     // ("/com/spotify/track/…"); an id already in that form is kept, any other
     // id is kept as it is.

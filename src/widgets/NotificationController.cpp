@@ -21,8 +21,14 @@ NotificationController::NotificationController(IslandModel& model, Services serv
       m_store(std::make_shared<const NotificationStore>(
           NotificationStore::Services{services.database, services.workspace, services.temporaryFolder})) {}
 
+NotificationController::~NotificationController() {
+    m_timer.cancel();
+    m_store->interrupt();
+}
+
 void NotificationController::start() {
     m_timer.cancel();
+    m_started = true;
     noteReadable(m_database.isReadable());
     refresh();
     // Where no database can ever appear, that one read (it tells the card
@@ -48,23 +54,37 @@ bool NotificationController::enable() {
 void NotificationController::stop() {
     m_timer.cancel();
     m_timer = {};
+    m_started = false;
     ++m_generation;
+    if (m_reading) m_store->interrupt();
     m_model.setNotifications({});
 }
 
 void NotificationController::refresh() {
+    if (m_reading) return;
+    m_reading = true;
     Clock* clock = &m_clock;
     m_clock.inBackground([clock, store = m_store, self = QPointer(this), generation = m_generation] {
         const bool readable = store->isReadable();
-        QList<IslandNotification> notes = store->recent(kLimit);
+        auto notes = store->read(kLimit);
         clock->onMain([self, generation, readable, notes = std::move(notes)] {
-            if (self) self->publish(generation, readable, notes);
+            if (self) self->finished(generation, readable, notes);
         });
     });
 }
 
-void NotificationController::publish(quint64 generation, bool readable, const QList<IslandNotification>& notes) {
-    if (generation != m_generation) return;
+void NotificationController::finished(quint64 generation, bool readable,
+                                      const std::optional<QList<IslandNotification>>& notes) {
+    m_reading = false;
+    if (generation != m_generation) {
+        // Begun before a stop; a start since then found it running and waits for this read.
+        if (m_started) refresh();
+        return;
+    }
+    if (notes) publish(readable, *notes);
+}
+
+void NotificationController::publish(bool readable, const QList<IslandNotification>& notes) {
     noteReadable(readable);
     const qsizetype count = notes.size();
     if (m_reported != count) {

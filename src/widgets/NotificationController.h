@@ -22,7 +22,11 @@ class Workspace;
 // the twelve newest notifications at start and then every 5 seconds, off
 // the main thread, hides those from before the last "Clear all"
 // ("notificationsClearedAt") and hands the model the rest, only when they
-// changed. The card's buttons call it. Main thread only.
+// changed. One read runs at a time: a poll falling due while the last read
+// runs is skipped, and a read given up at the store's deadline publishes
+// nothing. Stopping or destroying it interrupts the read in flight, so
+// quitting never waits on the store. The card's buttons call it. Main
+// thread only.
 class NotificationController : public QObject, public NotificationsControl {
     Q_OBJECT
 public:
@@ -36,6 +40,7 @@ public:
     };
 
     NotificationController(IslandModel& model, Services services, QObject* parent = nullptr);
+    ~NotificationController() override;
 
     IslandModel& model() const { return m_model; }
     const NotificationStore& store() const { return *m_store; }
@@ -46,11 +51,13 @@ public:
     // store is readable. When it is not, logs so and opens the Full Disk
     // Access pane of System Settings first; the poll runs anyway.
     bool enable();
-    // Ends the poll and empties the model's list. Reads still in flight
-    // publish nothing.
+    // Ends the poll and empties the model's list. Reads still in flight are
+    // interrupted and publish nothing.
     void stop();
 
     bool isPolling() const { return m_timer.isValid() && !m_timer.isCancelled(); }
+    // Whether a read is in flight.
+    bool isReading() const { return m_reading; }
 
     void clear() override;
     void open(const IslandNotification& note) override;
@@ -65,9 +72,10 @@ public:
         "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";
 
 private:
-    // One read in a background task; its result comes back to publish().
+    // One read in a background task, unless one runs; its result comes back to finished().
     void refresh();
-    void publish(quint64 generation, bool readable, const QList<IslandNotification>& notes);
+    void finished(quint64 generation, bool readable, const std::optional<QList<IslandNotification>>& notes);
+    void publish(bool readable, const QList<IslandNotification>& notes);
     void noteReadable(bool readable);
 
     IslandModel& m_model;
@@ -82,6 +90,9 @@ private:
     std::optional<qsizetype> m_reported;
     // Moved on by stop(): a read begun before it publishes nothing.
     quint64 m_generation = 0;
+    bool m_reading = false;
+    // Between start() and stop(): a read thrown away by a stop is then made again.
+    bool m_started = false;
     // Icons by application location: drawing one asks the icon theme, too slow for every paint.
     // Only found icons are kept, so an application installed later shows up on the next paint.
     mutable QHash<QString, QImage> m_icons;

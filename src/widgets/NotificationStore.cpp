@@ -4,17 +4,21 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/NotificationDatabase.h"
+#include "platform/SafeFile.h"
 #include "platform/Workspace.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QUuid>
 
 #include <plist/plist.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -37,6 +41,21 @@ struct CloseCopyConnection {
 struct FinalizeNotesQuery {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+// The deadline of one read's query, asked by SQLite every kProgressSteps
+// steps of its machine; past it the query ends as interrupted.
+struct QueryDeadline {
+    std::chrono::steady_clock::time_point end;
+    bool passed = false;
+};
+constexpr int kProgressSteps = 1000;
+
+int pastDeadline(void* context) {
+    auto* deadline = static_cast<QueryDeadline*>(context);
+    if (std::chrono::steady_clock::now() < deadline->end) return 0;
+    deadline->passed = true;
+    return 1;
+}
+
 struct FreePlistNode {
     void operator()(void* node) const { plist_free(plist_t(node)); }
 };
@@ -97,7 +116,8 @@ QString capitalisedPiece(const QString& piece) {
 NotificationStore::NotificationStore(Services services)
     : m_database(services.database),
       m_workspace(services.workspace),
-      m_temporaryFolder(std::move(services.temporaryFolder)) {}
+      m_temporaryFolder(std::move(services.temporaryFolder)),
+      m_queryDeadline(services.queryDeadline) {}
 
 bool NotificationStore::isEnabled(const UserDefaults& defaults) {
     return Settings::notificationsWidget.read(defaults, true);
@@ -119,7 +139,19 @@ std::optional<QString> NotificationStore::copyAside() const {
     const QString source = m_database.path();
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const QString from = source + QLatin1StringView(suffix);
-        if (QFileInfo::exists(from)) QFile::copy(from, folder + "/db" + QLatin1StringView(suffix));
+        const SafeFile::Read file = SafeFile::read(from, kMostFileBytes);
+        if (file.status == SafeFile::Read::Status::Missing) continue;
+        if (file.status == SafeFile::Read::Status::Unreadable) {
+            if (!m_refusedWarned.exchange(true))
+                ScanLog::write(QStringLiteral("notifications: store not copied — ") + QFileInfo(from).fileName() +
+                               QStringLiteral(" is ") + LogText::oneLine(file.problem));
+            QDir(folder).removeRecursively();
+            return std::nullopt;
+        }
+        if (!SafeFile::replace(folder + "/db" + QLatin1StringView(suffix), file.bytes)) {
+            QDir(folder).removeRecursively();
+            return std::nullopt;
+        }
     }
     if (!QFileInfo::exists(folder + "/db")) {
         QDir(folder).removeRecursively();
@@ -128,17 +160,53 @@ std::optional<QString> NotificationStore::copyAside() const {
     return folder;
 }
 
+quint64 NotificationStore::interrupts() const {
+    std::lock_guard lock(m_liveLock);
+    return m_interrupts;
+}
+
+bool NotificationStore::enter(sqlite3* connection, quint64 seen) const {
+    std::lock_guard lock(m_liveLock);
+    if (m_interrupts != seen) return false;
+    m_live.append(connection);
+    return true;
+}
+
+void NotificationStore::leave(sqlite3* connection) const {
+    std::lock_guard lock(m_liveLock);
+    m_live.removeOne(connection);
+}
+
+void NotificationStore::interrupt() const {
+    std::lock_guard lock(m_liveLock);
+    ++m_interrupts;
+    for (sqlite3* connection : std::as_const(m_live)) sqlite3_interrupt(connection);
+}
+
 QList<IslandNotification> NotificationStore::recent(int limit) const {
-    if (limit <= 0 || !m_database.isReadable()) return {};
+    return read(limit).value_or(QList<IslandNotification>());
+}
+
+std::optional<QList<IslandNotification>> NotificationStore::read(int limit) const {
+    if (limit <= 0 || !m_database.isReadable()) return QList<IslandNotification>();
+    const quint64 seen = interrupts();
     const auto folder = copyAside();
-    if (!folder) return {};
+    if (!folder) return QList<IslandNotification>();
     const CopyFolderRemoval removal(*folder);
 
     sqlite3* rawConnection = nullptr;
     const int opened =
         sqlite3_open_v2(QFile::encodeName(*folder + "/db").constData(), &rawConnection, SQLITE_OPEN_READONLY, nullptr);
     const std::unique_ptr<sqlite3, CloseCopyConnection> connection(rawConnection);
-    if (opened != SQLITE_OK) return {};
+    if (opened != SQLITE_OK) return QList<IslandNotification>();
+    if (!enter(connection.get(), seen)) return std::nullopt;
+    // Made after the connection, so it leaves the list before it closes.
+    const auto leaving = qScopeGuard([this, &connection] { leave(connection.get()); });
+    QueryDeadline deadline{
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(m_queryDeadline > 0 ? std::min(m_queryDeadline, 3600.0) : 0.0))};
+    sqlite3_progress_handler(connection.get(), kProgressSteps, pastDeadline, &deadline);
 
     sqlite3_stmt* rawQuery = nullptr;
     if (sqlite3_prepare_v2(connection.get(), kRecentNotesQuery, -1, &rawQuery, nullptr) != SQLITE_OK) {
@@ -151,7 +219,8 @@ QList<IslandNotification> NotificationStore::recent(int limit) const {
     sqlite3_bind_int(query.get(), 1, limit);
 
     QList<IslandNotification> notes;
-    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(query.get())) == SQLITE_ROW) {
         const auto* identifier = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1));
         if (!identifier) continue;
         const QString bundleID = QString::fromUtf8(identifier, sqlite3_column_bytes(query.get(), 1));
@@ -163,6 +232,13 @@ QList<IslandNotification> NotificationStore::recent(int limit) const {
         const QDateTime date = storeDate(sqlite3_column_double(query.get(), 3));
         if (auto note = parse(data, id, bundleID, date)) notes.append(std::move(*note));
     }
+    if (stepped == SQLITE_INTERRUPT) {
+        if (deadline.passed && !m_slowWarned.exchange(true))
+            ScanLog::write(QStringLiteral("notifications: store query still running after %1s — given up")
+                               .arg(LogText::number(m_queryDeadline)));
+        return std::nullopt;
+    }
+    m_slowWarned.store(false);
     return notes;
 }
 

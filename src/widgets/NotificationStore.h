@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 class NotificationDatabase;
+struct sqlite3;
 class UserDefaults;
 class Workspace;
 
@@ -20,14 +22,24 @@ class Workspace;
 // user may enter, opens the copy read-only, runs one query, decodes each
 // record's property list and removes the folder again. Reads may overlap and
 // may come from any thread; each works in its own folder and connection.
+//
+// The files are put there by another program, so a read is bounded: only
+// regular files of at most kMostFileBytes are copied (a FIFO or a device is
+// refused, never waited on), and the query is given up once it has run for
+// the deadline (a view that never ends would hold the thread for good).
 class NotificationStore {
 public:
+    static constexpr qint64 kMostFileBytes = qint64(64) << 20;
+    static constexpr double kQueryDeadline = 2;  // seconds
+
     struct Services {
         const NotificationDatabase& database;
         // Gives the posting applications' display names.
         const Workspace& workspace;
         // Where each read's copy goes.
         QString temporaryFolder = QDir::tempPath();
+        // How long one read's query may run.
+        double queryDeadline = kQueryDeadline;
     };
 
     explicit NotificationStore(Services services);
@@ -45,6 +57,14 @@ public:
     // a record that does not decode or has nothing to show is skipped, so
     // the list may be shorter than `limit` though the store holds more.
     QList<IslandNotification> recent(int limit) const;
+    // The same, but none for a read that was given up at the deadline or
+    // interrupted, which says nothing about what the store holds.
+    std::optional<QList<IslandNotification>> read(int limit) const;
+
+    // Ends every read in flight at once: each gives none and logs nothing.
+    // Reads begun afterwards run as usual. Any thread; for quitting and
+    // stopping without waiting on a query.
+    void interrupt() const;
 
     // The display name of the application with `bundleID`: the installed
     // application's name without ".app", else the identifier's last piece
@@ -64,9 +84,26 @@ private:
     // the folder could not be made or "db" not copied.
     std::optional<QString> copyAside() const;
 
+    // Lists a read's connection for interrupt(); false, listing nothing, when
+    // an interrupt came since the read began (`seen` interrupts before it).
+    bool enter(sqlite3* connection, quint64 seen) const;
+    void leave(sqlite3* connection) const;
+    quint64 interrupts() const;
+
     const NotificationDatabase& m_database;
     const Workspace& m_workspace;
     QString m_temporaryFolder;
+    double m_queryDeadline;
     // Tested and set in one step, so that two failing reads log once.
     mutable std::atomic<bool> m_warned{false};
+    mutable std::atomic<bool> m_refusedWarned{false};
+    // Set by a read given up at the deadline, cleared by one that finishes:
+    // one line for a store that stays slow.
+    mutable std::atomic<bool> m_slowWarned{false};
+    // The connections of the reads in flight and the interrupts so far; a
+    // connection leaves the list before it is closed, so interrupt() never
+    // reaches a closed one.
+    mutable std::mutex m_liveLock;
+    mutable QList<sqlite3*> m_live;
+    mutable quint64 m_interrupts = 0;
 };

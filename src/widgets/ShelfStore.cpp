@@ -1,9 +1,9 @@
 #include "widgets/ShelfStore.h"
 
 #include "base/SettingsKeys.h"
+#include "model/IslandModel.h"
 #include "platform/Bookmarks.h"
-
-#include <QFileInfo>
+#include "platform/ShelvableFile.h"
 
 namespace ShelfStore {
 
@@ -14,8 +14,9 @@ QList<ShelfItem> load(const UserDefaults& defaults) {
         if (entry.typeId() != QMetaType::QByteArray) return {};
     QList<ShelfItem> items;
     for (const auto& entry : *stored) {
+        if (items.size() == IslandModel::kShelfLimit) break;
         const auto url = Bookmarks::resolve(entry.toByteArray());
-        if (!url || !QFileInfo::exists(url->toLocalFile())) continue;
+        if (!url || !ShelvableFile::at(*url)) continue;
         items.append(ShelfItem{QUuid::createUuid(), *url});
     }
     return items;

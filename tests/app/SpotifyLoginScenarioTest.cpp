@@ -78,8 +78,7 @@ TEST(SpotifyLoginScenario, LogsInLooksTheLikeUpAndLeavesNoSecretBehind) {
     EXPECT_EQ(media(states["logged in"], "modes")["favourite"], true);
     EXPECT_EQ(media(states["logged in"], "modes")["canFavourite"], true);
 
-    EXPECT_EQ(media(states["forged"], "spotify"),
-              (QJsonObject{{"isLoggedIn", true}, {"status", "That login didn't come back with a code."}}));
+    EXPECT_EQ(media(states["forged"], "spotify"), (QJsonObject{{"isLoggedIn", true}, {"status", "Logged in."}}));
     EXPECT_EQ(media(states["logged out again"], "spotify"),
               (QJsonObject{{"isLoggedIn", false}, {"status", "Logged out."}}));
     EXPECT_EQ(media(states["logged out again"], "modes")["canFavourite"], false);

@@ -127,7 +127,7 @@ TEST(UrlScheme, TheSpotifyCallbackIsHandedOnWhole) {
 
     // Another state is not this login's: a code is not taken.
     effects = deliver(env, delegate, "halvane://spotify-callback?code=xyz&state=abc");
-    EXPECT_EQ(delegate.media().likes().status(), "That login didn't come back with a code.");
+    EXPECT_EQ(delegate.media().likes().status(), "Spotify said: access_denied") << "the forgery says nothing";
     EXPECT_EQ(effects.log, QStringList{"spotify: login callback ignored — state doesn't match"});
 
     // A value from outside cannot forge a line of its own in the log.

@@ -360,6 +360,45 @@ TEST(MediaController, TheLoopCorrectsDrift) {
     }
 }
 
+TEST(MediaController, APlayerStuckAtOnePositionIsLoggedOncePerEpisode) {
+    World w;
+    w.ready(w.spotify(), {song("spotify:track:a", "A")});
+    w.spotify().seek(10);
+    w.start();
+    // It says it plays, yet each pass finds it back at `at`.
+    const auto stuckPass = [&w](double at) {
+        w.env.clock().advance(MediaController::kPeriod - 0.01);
+        w.spotify().seek(at);
+        w.env.clock().advance(0.01);
+    };
+    for (int i = 0; i < 5; ++i) {
+        stuckPass(10);
+        EXPECT_NEAR(w.shown()->livePosition(w.env.clock().now()), 10.01, 1e-6) << "resynced at every pass";
+    }
+    EXPECT_EQ(w.log("^media: position"), QStringList{"media: position off by 2.0s — resynced"});
+
+    w.pass();  // it moves again: the episode ends
+    EXPECT_EQ(w.log("^media: position").size(), 1);
+    for (int i = 0; i < 3; ++i) stuckPass(30);
+    EXPECT_EQ(w.log("^media: position").size(), 2) << "the next episode is told once too";
+}
+
+TEST(MediaController, AForgedPositionIsLoggedInAShortForm) {
+    World w;
+    w.ready(w.spotify(), {song("spotify:track:a", "A")});
+    w.spotify().seek(1.5);
+    w.launch(w.music());  // keeps the launch snapshot from publishing first
+    w.player.sawPlaying(Player::music);
+    w.start();
+    // No duration to hold the position in.
+    QVariantMap notice = World::spotifyNotice("spotify:track:a", "Playing", "A", 1e308);
+    notice.remove("Duration");
+    w.post(w.spotify(), notice);
+    EXPECT_EQ(w.log("^media: (Spotify started|position)"),
+              (QStringList{"media: Spotify started at 1e+308s, really 1.5s (out by 1e+308s)",
+                           "media: position off by 1e+308s — resynced"}));
+}
+
 TEST(MediaController, TheLoopPublishesAnotherTrackOrPlayState) {
     World w;
     w.ready(w.spotify(), {song("spotify:track:a", "A"), song("spotify:track:b", "B")});

@@ -170,9 +170,10 @@ TEST(SpotifyLikes, AWholeLoginFromTheClientIDToTheFirstLikeCheck) {
     EXPECT_EQ(check[0].header("Authorization"), "Bearer A1");
     EXPECT_TRUE(w.newLog().isEmpty());
 
-    // A second arrival of the same callback is no login any more.
+    // A second arrival of the same callback is no login any more, and says
+    // nothing about the account.
     w.callback("code=C0de&state=" + QUrlQuery(address).queryItemValue("state"));
-    EXPECT_EQ(w.likes.status(), "That login didn't come back with a code.");
+    EXPECT_EQ(w.likes.status(), "Logged in.");
     EXPECT_EQ(w.server.requests().size(), 1);
 }
 
@@ -245,7 +246,7 @@ TEST(SpotifyLikes, TheBrowsersOwnAnswersBeforeAnyExchange) {
 
 // Any page can open halvane://spotify-callback: only the browser coming back
 // from this login, with its state, is heard.
-TEST(SpotifyLikes, ForgedCallbacksChangeNothingButTheStatus) {
+TEST(SpotifyLikes, ForgedCallbacksChangeNothingOnceALoginStandsOrRuns) {
     World w;
     w.server.setRoute("/api/token", {200, {}, kTokens});
     w.callback("code=evil&state=whatever");
@@ -266,14 +267,20 @@ TEST(SpotifyLikes, ForgedCallbacksChangeNothingButTheStatus) {
         "state=guess",
     };
     for (const QString& query : forged) w.callback(query);
-    EXPECT_EQ(w.likes.status(), "That login didn't come back with a code.");
+    EXPECT_EQ(w.likes.status(), "Waiting for Spotify…") << "the login is still under way";
     EXPECT_EQ(w.newLog(), QStringList(std::size(forged), "spotify: login callback ignored — state doesn't match"));
     EXPECT_TRUE(w.server.requests().isEmpty());
     EXPECT_FALSE(w.likes.isLoggedIn());
 
-    // The real answer still finishes the login.
+    // The real answer still finishes the login, and no forgery undoes its status.
     w.callback("code=C0de&state=" + state);
     EXPECT_EQ(w.likes.status(), "Logged in.");
+    EXPECT_EQ(w.newLog(), QStringList{"spotify: login succeeded"});
+    for (const QString& query : forged) w.callback(query);
+    w.callback("code=evil&state=" + state);
+    EXPECT_EQ(w.likes.status(), "Logged in.");
+    EXPECT_TRUE(w.likes.isLoggedIn());
+    EXPECT_TRUE(w.newLog().isEmpty()) << "no login was under way";
 }
 
 TEST(SpotifyLikes, OnlyTheLastLoginsVerifierAndStateCount) {

@@ -5,10 +5,13 @@
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,9 +145,98 @@ TEST(IslandModel, ShelfComesBackAtTheNextLaunchWithoutVanishedFiles) {
     QFile::remove(b.toLocalFile());
     TestModel next(env);
     EXPECT_EQ(urlsOf(next.shelf()), QList<QUrl>{a});
+    QFile::remove(a.toLocalFile());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(a.toLocalFile()), 0600), 0);
+    EXPECT_TRUE(TestModel(env).shelf().isEmpty()) << "a FIFO where the file was is no file";
 
     env.defaults().set(Settings::shelfBookmarks.text(), QVariantList{Bookmarks::make(a).value(), QString("junk")});
     EXPECT_TRUE(TestModel(env).shelf().isEmpty()) << "a list with anything but data counts as empty";
+}
+
+TEST(IslandModel, ADropPastTheLimitKeepsTheNewestAndSaysHowManyWereLeftOut) {
+    TestHost env;
+    TestModel model(env);
+    const QUrl old = makeFile(env, "old.txt");
+    model.add({old});
+    QDir().mkpath(env.home() + "/drop");
+    QList<QUrl> drop;
+    for (int i = 0; i < 10'000; ++i) drop.append(makeFile(env, QStringLiteral("drop/%1.txt").arg(i)));
+    model.add(drop);
+    ASSERT_EQ(model.shelf().size(), IslandModel::kShelfLimit);
+    EXPECT_EQ(urlsOf(model.shelf()), drop.mid(0, IslandModel::kShelfLimit)) << "the drop's first files, in order";
+    EXPECT_EQ(storedShelf(env).size(), IslandModel::kShelfLimit);
+    EXPECT_EQ(
+        env.logMessages().mid(env.logMessages().size() - 2),
+        (QStringList{"shelf: added 500 — 500 on the shelf", "shelf: left out 9501 — the shelf keeps the newest 500"}))
+        << "the older file went too";
+
+    model.add({old});
+    EXPECT_EQ(model.shelf().front().url, old) << "dropped again, it is the newest";
+    EXPECT_EQ(model.shelf().size(), IslandModel::kShelfLimit);
+}
+
+TEST(IslandModel, OnlyRegularFilesAndFoldersBecomeChips) {
+    TestHost env;
+    const QString home = env.home();
+    const QUrl file = makeFile(env, "a.txt");
+    QDir().mkpath(home + "/folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home + "/fifo"), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", home + "/device"));
+    ASSERT_TRUE(QFile::link(home + "/nowhere", home + "/dangling"));
+    const QUrl gone = makeFile(env, "gone.txt");
+    QFile::remove(gone.toLocalFile());
+    TestModel model(env);
+    model.add({QUrl::fromLocalFile(home + "/fifo"), file, QUrl::fromLocalFile(home + "/device"),
+               QUrl::fromLocalFile(home + "/folder"), QUrl::fromLocalFile(home + "/dangling"), gone});
+    EXPECT_EQ(urlsOf(model.shelf()), (QList<QUrl>{file, QUrl::fromLocalFile(home + "/folder")}));
+    EXPECT_TRUE(env.logMessages().contains("shelf: left out 4 — not a file or folder that can be read"));
+
+    const int lines = env.logLines().size();
+    model.setSection(IslandSection::music);
+    model.add({QUrl::fromLocalFile(home + "/fifo")});
+    EXPECT_EQ(model.shelf().size(), 2);
+    EXPECT_EQ(model.section(), IslandSection::music) << "nothing added: the tab stays";
+    EXPECT_EQ(env.logLines().size(), lines + 1);
+}
+
+TEST(IslandModel, AFileGoneFromDiskLeavesTheShelfWhenTheShelfIsNextShown) {
+    TestHost env;
+    const QUrl a = makeFile(env, "a.txt"), b = makeFile(env, "b.txt");
+    TestModel model(env);
+    model.add({a, b});
+    model.setSection(IslandSection::music);
+    QFile::remove(b.toLocalFile());
+    env.clock().runPending();
+    EXPECT_EQ(model.shelf().size(), 2) << "not shown yet";
+
+    model.setIsHovered(true);
+    model.setSection(IslandSection::files);
+    env.clock().runPending();
+    EXPECT_EQ(urlsOf(model.shelf()), QList<QUrl>{a});
+    EXPECT_EQ(storedShelf(env), QList<QUrl>{a});
+    EXPECT_EQ(env.logMessages().back(), "shelf: took off 1 gone from disk — 1 on the shelf");
+
+    // While it stays in view nothing is asked again; the next showing is.
+    const quint64 tasks = env.clock().backgroundTasks();
+    model.setIsHovered(true);
+    env.clock().runPending();
+    EXPECT_EQ(env.clock().backgroundTasks(), tasks);
+    QFile::remove(a.toLocalFile());
+    model.setIsHovered(false);
+    model.setIsHovered(true);
+    env.clock().runPending();
+    EXPECT_TRUE(model.shelf().isEmpty());
+}
+
+TEST(IslandModel, AStoredShelfPastTheLimitComesBackWithItsNewest) {
+    TestHost env;
+    QVariantList stored;
+    for (int i = 0; i < IslandModel::kShelfLimit + 20; ++i)
+        stored.append(Bookmarks::make(makeFile(env, QStringLiteral("%1.txt").arg(i))).value());
+    env.defaults().set(Settings::shelfBookmarks.text(), stored);
+    const TestModel model(env);
+    ASSERT_EQ(model.shelf().size(), IslandModel::kShelfLimit);
+    EXPECT_EQ(model.shelf().front().url, Bookmarks::resolve(stored.front().toByteArray()));
 }
 
 TEST(IslandModel, JoinedEndsTheAnnouncementAndTheHover) {

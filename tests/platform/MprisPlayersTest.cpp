@@ -1,6 +1,7 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/MprisPlayerScripting.h"
 #include "platform/MprisPlayers.h"
+#include "platform/MprisSpotifyTrack.h"
 #include "platform/MprisTrack.h"
 #include "platform/SpotifyApplicationScripting.h"
 #include "support/DbusSession.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,52 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
     EXPECT_EQ(terminated.first().value(0).toString(), "com.spotify.client");
     EXPECT_FALSE(running.isRunning("com.spotify.client"));
     EXPECT_TRUE(running.isRunning("com.google.Chrome"));
+}
+
+TEST(MprisPlayers, APlayersHugeTextsAreCutAsTheyAreRead) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    TestMprisPlayer::Track huge = kTrack;
+    huge.title = QString(3'000'000, u't');
+    for (int i = 0; i < 5'000; ++i) huge.artists.append(QStringLiteral("Artist %1").arg(i));
+    huge.album = QString(100'000, u'a');
+    huge.url = "https://example.com/" + QString(100'000, u'u');
+    TestMprisPlayer spotify(bus.address, "spotify");
+    ASSERT_TRUE(spotify.isRegistered());
+    spotify.publish(huge, "Playing");
+
+    // Read once (megabytes take a while on the bus): what Spotify's
+    // scripting, a browser's tab and Spotify's announcement are made from.
+    const QVariantMap properties = bus.players->properties(MprisPlayers::kSpotify);
+    ASSERT_FALSE(properties.isEmpty());
+    MprisSpotifyTrack track(properties.value("Metadata").toMap());
+    EXPECT_EQ(track.name(), QString(MprisTrack::kMostChars, u't'));
+    EXPECT_EQ(track.album()->size(), MprisTrack::kMostChars);
+    EXPECT_TRUE(track.artist()->startsWith("Rick, Astley, Artist 0, Artist 1,"));
+    EXPECT_LE(track.artist()->size(), MprisTrack::kMostChars);
+
+    const MprisTrack read = MprisTrack::from(properties.value("Metadata"));
+    EXPECT_EQ(read.title.size(), MprisTrack::kMostChars);
+    EXPECT_EQ(read.url.size(), MprisTrack::kMostChars);
+    EXPECT_EQ(read.artist.count(", ") + 1, MprisTrack::kMostItems);
+    EXPECT_EQ(MprisPlayers::spotifyAnnouncement(properties).value("Name").toString().size(), MprisTrack::kMostChars);
+}
+
+TEST(MprisPlayers, ACutNeverSplitsACharacter) {
+    const QString emoji = QStringLiteral("\U0001F3B5");
+    const struct {
+        QString text;
+        qsizetype kept;
+    } cases[] = {
+        {QString(MprisTrack::kMostChars, u'x'), MprisTrack::kMostChars},
+        {QString(MprisTrack::kMostChars - 1, u'x') + emoji, MprisTrack::kMostChars - 1},
+        {QString(MprisTrack::kMostChars - 2, u'x') + emoji + "y", MprisTrack::kMostChars},
+        {"short", 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MprisTrack::bounded(c.text).size(), c.kept);
+    // Ten megabytes as a plain value, as a player's variant carries it.
+    EXPECT_EQ(MprisTrack::plain(QVariant::fromValue(QDBusVariant(QString(10'000'000, u't')))).toString().size(),
+              MprisTrack::kMostChars);
 }
 
 TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsStillItsOwn) {

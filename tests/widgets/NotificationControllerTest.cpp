@@ -204,3 +204,23 @@ TEST(NotificationController, OutsideNamesWithLineBreaksStayOnTheirOwnLogLine) {
                            "notifications: com.gone 2026-03-01 08:30:00.000 keys: stopped is no longer installed"}));
     EXPECT_EQ(p.env.host().workspace().launched(), QStringList{"/Applications/Chat.app"});
 }
+
+TEST(NotificationController, APollNeverStartsWhileTheLastOneRuns) {
+    Poll p;
+    p.add(1, 10);
+    const quint64 before = p.env.clock().backgroundTasks();
+    p.controller.start();
+    p.controller.start();
+    EXPECT_EQ(p.env.clock().backgroundTasks(), before + 1) << "the second start found the read running";
+    EXPECT_TRUE(p.controller.isReading());
+
+    // A stop and a start while it runs: its answer is thrown away and one fresh read follows.
+    p.controller.stop();
+    p.add(2);
+    p.controller.start();
+    EXPECT_EQ(p.env.clock().backgroundTasks(), before + 1);
+    p.env.clock().runPending();
+    EXPECT_EQ(p.env.clock().backgroundTasks(), before + 2);
+    EXPECT_EQ(p.shown(), (QStringList{"2", "1"}));
+    EXPECT_FALSE(p.controller.isReading());
+}

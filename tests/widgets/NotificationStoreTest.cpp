@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -287,6 +290,99 @@ TEST(NotificationStore, SQLitesMessageQuotingTheStoreStaysOnOneLogLine) {
     EXPECT_TRUE(s.store.recent(12).isEmpty());
     EXPECT_EQ(s.env.logMessages(), QStringList{"notifications: store has a shape this build doesn't know — no such "
                                                "table: main.gone 2026-03-01 08:30:00.000 keys: stopped"});
+}
+
+// The files beside the live store are put there by another program.
+TEST(NotificationStore, OnlyRegularFilesAreCopied) {
+    const struct {
+        const char* name;
+        const char* suffix;  // which of the store's files is odd
+        std::function<bool(const QString&)> make;
+        const char* line;
+    } cases[] = {
+        {"a FIFO as the store", "", [](const QString& at) { return ::mkfifo(QFile::encodeName(at), 0600) == 0; },
+         "notifications: store not copied — db is not a regular file"},
+        {"a FIFO as its log", "-wal", [](const QString& at) { return ::mkfifo(QFile::encodeName(at), 0600) == 0; },
+         "notifications: store not copied — db-wal is not a regular file"},
+        {"a link to /dev/zero", "-shm", [](const QString& at) { return QFile::link("/dev/zero", at); },
+         "notifications: store not copied — db-shm is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        s.add(note(1, 100));
+        const QString odd = s.path() + c.suffix;
+        QFile::remove(odd);
+        ASSERT_TRUE(c.make(odd));
+        for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(s.store.read(12), QList<IslandNotification>());
+        EXPECT_EQ(s.env.logMessages(), QStringList{c.line}) << "once for the store's life";
+        EXPECT_TRUE(QDir(s.temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+            << "no copy folder left behind";
+    }
+}
+
+namespace {
+// A store whose "record" is a view that never ends: every row it gives leads
+// to one more, so the query's sort waits for ever.
+void makeEndlessRecord(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int made = sqlite3_exec(db,
+                                  "CREATE TABLE app (app_id INTEGER PRIMARY KEY, identifier TEXT);"
+                                  "INSERT INTO app VALUES (1, 'com.example.chat');"
+                                  "CREATE VIEW record AS WITH RECURSIVE r(rec_id, app_id, data, delivered_date, "
+                                  "request_date) AS (SELECT 1, 1, x'00', 0.0, 0.0 UNION ALL SELECT rec_id + 1, app_id, "
+                                  "data, delivered_date, request_date FROM r) SELECT * FROM r;",
+                                  nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(made, SQLITE_OK);
+}
+}  // namespace
+
+TEST(NotificationStore, AQueryThatNeverEndsIsGivenUpAtTheDeadline) {
+    Store s;
+    makeEndlessRecord(s.path());
+    const NotificationStore slow({s.env.host().notificationDatabase(), s.env.host().workspace(), s.temporary.path(),
+                                  /*queryDeadline=*/0.5});
+    EXPECT_EQ(slow.read(12), std::nullopt) << "given up, not an empty store";
+    EXPECT_TRUE(slow.recent(12).isEmpty());
+    EXPECT_EQ(s.env.logMessages(), QStringList{"notifications: store query still running after 0.5s — given up"})
+        << "one line while it stays slow";
+    EXPECT_TRUE(s.copies().isEmpty());
+
+    // A store that answers again ends the episode: the next slow one is told.
+    QFile::remove(s.path());
+    s.add(note(1, 100));
+    EXPECT_EQ(slow.read(12)->size(), 1);
+    QFile::remove(s.path());
+    makeEndlessRecord(s.path());
+    EXPECT_EQ(slow.read(12), std::nullopt);
+    EXPECT_EQ(s.env.logMessages().size(), 2);
+}
+
+TEST(NotificationStore, AnInterruptEndsTheReadInFlightAndNoLaterOne) {
+    Store s;
+    makeEndlessRecord(s.path());
+    const NotificationStore store({s.env.host().notificationDatabase(), s.env.host().workspace(), s.temporary.path(),
+                                   /*queryDeadline=*/3600});
+    std::optional<QList<IslandNotification>> answer{QList<IslandNotification>()};
+    std::atomic<bool> done{false};
+    std::thread reading([&] {
+        answer = store.read(12);
+        done = true;
+    });
+    // The copy is made before the query starts: from then on only the interrupt ends the read.
+    while (s.copies().isEmpty() && !done) QThread::yieldCurrentThread();
+    store.interrupt();
+    reading.join();
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_TRUE(s.env.logMessages().isEmpty()) << "an interrupt is no failure";
+
+    QFile::remove(s.path());
+    s.add(note(1, 100));
+    EXPECT_EQ(store.read(12)->size(), 1) << "a read after the interrupt runs";
+    EXPECT_TRUE(s.copies().isEmpty());
 }
 
 namespace {
