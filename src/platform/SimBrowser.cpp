@@ -1,5 +1,6 @@
 #include "platform/SimBrowser.h"
 
+#include "platform/BrowserPageScripts.h"
 #include "platform/Clock.h"
 
 #include <QJsonArray>
@@ -104,42 +105,6 @@ SimBrowser::SimBrowser(QString bundleID, Clock& clock) : m_bundleID(std::move(bu
 
 bool SimBrowser::isSafari() const { return m_bundleID == QLatin1String("com.apple.Safari"); }
 
-const QString& SimBrowser::snapshotPageScript() {
-    static const QString script = QStringLiteral(
-        "(()=>{const v=document.querySelector('video,audio');if(!v||!v.duration)return'';"
-        "const m=navigator.mediaSession&&navigator.mediaSession.metadata;"
-        "const a=m&&m.artwork&&m.artwork.length?m.artwork[m.artwork.length-1].src:'';"
-        "const t=m&&m.title?m.title:document.title.replace(/ - YouTube$/,'');"
-        "return JSON.stringify({url:location.href.split('&')[0],title:t,"
-        "artist:m&&m.artist?m.artist:location.hostname,album:m&&m.album||'',art:a,"
-        "ad:!!document.querySelector('.ad-showing'),paused:v.paused,position:v.currentTime||0,"
-        "duration:isFinite(v.duration)?v.duration:0})})()");
-    return script;
-}
-
-const QString& SimBrowser::playPausePageScript() {
-    static const QString script = QStringLiteral(
-        "(()=>{const v=document.querySelector('video,audio');if(!v)return'';if(v.paused)v.play();else v.pause();"
-        "return'ok'})()");
-    return script;
-}
-
-const QString& SimBrowser::previousPageScript() {
-    static const QString script = QStringLiteral(
-        "(()=>{const v=document.querySelector('video,audio');if(v&&v.currentTime>3){v.currentTime=0;return'ok'}"
-        "const b=document.querySelector('.previous-button,.skipControl__previous,[aria-label=\"Previous\"],"
-        "[aria-label=\"Previous track\"]');if(b){b.click();return'ok'}history.back();return'ok'})()");
-    return script;
-}
-
-const QString& SimBrowser::nextPageScript() {
-    static const QString script = QStringLiteral(
-        "(()=>{const b=document.querySelector('.ytp-next-button,.next-button,ytmusic-player-bar .next-button,"
-        ".skipControl__next,[aria-label=\"Next\"],[aria-label=\"Next track\"]');if(b){b.click();return'ok'}"
-        "return''})()");
-    return script;
-}
-
 SimBrowser::Tab SimBrowser::now(const StoredTab& stored) const {
     Tab tab = stored.tab;
     if (!tab.media || tab.media->paused) return tab;
@@ -234,7 +199,7 @@ AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
         return text(answer);
     };
 
-    if (js == snapshotPageScript()) {
+    if (js == BrowserPageScripts::snapshot()) {
         if (!tab.media || !tab.media->duration || *tab.media->duration == 0) return text({});
         const Media& m = *tab.media;
         const auto& session = tab.session;
@@ -248,12 +213,12 @@ AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
                     ",\"art\":" + json(art) + ",\"ad\":" + json(tab.ad) + ",\"paused\":" + json(m.paused) +
                     ",\"position\":" + json(m.currentTime) + ",\"duration\":" + json(duration) + "}");
     }
-    if (js == playPausePageScript()) {
+    if (js == BrowserPageScripts::playPause()) {
         if (!tab.media) return text({});
         tab.media->paused = !tab.media->paused;
         return changed(QStringLiteral("ok"));
     }
-    if (js == previousPageScript()) {
+    if (js == BrowserPageScripts::previous()) {
         if (tab.media && tab.media->currentTime > 3) {
             tab.media->currentTime = 0;
         } else if (tab.previousButton) {
@@ -264,7 +229,7 @@ AppleScript::Outcome SimBrowser::page(StoredTab& stored, const QString& js) {
         }
         return changed(QStringLiteral("ok"));
     }
-    if (js == nextPageScript()) {
+    if (js == BrowserPageScripts::next()) {
         if (!tab.nextButton) return text({});
         tab.clicks.append(QStringLiteral("next"));
         return changed(QStringLiteral("ok"));

@@ -78,12 +78,6 @@ public:
     // JavaScript turned off, no window for the probe.
     AppleScript::Outcome run(const QStringList& lines);
 
-    // The page scripts it knows by their exact text.
-    static const QString& snapshotPageScript();
-    static const QString& playPausePageScript();
-    static const QString& previousPageScript();
-    static const QString& nextPageScript();
-
 private:
     struct StoredTab {
         Tab tab;
