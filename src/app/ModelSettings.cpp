@@ -1,7 +1,7 @@
 #include "app/ModelSettings.h"
 
 #include "base/SettingsKeys.h"
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "face/ScanController.h"
 #include "model/IslandModel.h"
 #include "platform/Screens.h"

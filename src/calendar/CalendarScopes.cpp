@@ -1,4 +1,4 @@
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 
 #include "base/SettingsKeys.h"
 #include "model/CalendarDays.h"

@@ -1,4 +1,4 @@
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "support/FixedLocale.h"
 
 #include <QTimeZone>
