@@ -2,8 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "media/BrowserSource.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimulatedHost.h"
 
 #include <QJsonObject>
 

@@ -3,9 +3,9 @@
 #include "app/AppDelegate.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimWorkspace.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimulatedHost.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>

@@ -31,7 +31,7 @@ class SimulatedHost;
 //                "close"}}} serves those routes from a loopback server for the
 //                run and points the service there, leaving the settings alone;
 //   "calendarAccess", "calendarEvents" script the calendar store
-//                (platform/CalendarScenario.h), local times in the shown zone.
+//                (platform/scenario/CalendarScenario.h), local times in the shown zone.
 namespace ScenarioEvents {
 
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);

@@ -1,8 +1,8 @@
 #include "app/ShelfScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimulatedHost.h"
 #include "widgets/DropView.h"
 #include "widgets/DropWindow.h"
 

@@ -1,0 +1,210 @@
+#include "platform/DistributedNotifications.h"
+#include "platform/desktop/MprisPlayerScripting.h"
+#include "platform/desktop/MprisPlayers.h"
+#include "platform/desktop/MprisTrack.h"
+#include "platform/SpotifyApplicationScripting.h"
+#include "support/DbusSession.h"
+#include "support/PumpUntil.h"
+#include "support/TestHost.h"
+#include "support/TestMprisPlayer.h"
+
+#include <QCoreApplication>
+#include <QDBusObjectPath>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TestMprisPlayer::Track kTrack{"/com/spotify/track/4uLU6hMC",
+                                    "Never Gonna",
+                                    {"Rick", "Astley"},
+                                    "Whenever",
+                                    215'000'000,
+                                    "https://i.scdn.co/image/ab67",
+                                    {}};
+
+// A private bus with the players' watcher of a test host on it.
+struct Bus {
+    TestHost env;
+    DbusSession session;
+    QString address = session.address();
+    std::unique_ptr<MprisPlayers> players;
+
+    Bus() {
+        const QString at = address;
+        players =
+            std::make_unique<MprisPlayers>([at] { return QDBusConnection::connectToBus(at, "client"); },
+                                           env.host().runningApplications(), env.host().distributedNotifications());
+    }
+    ~Bus() {
+        players.reset();
+        QDBusConnection::disconnectFromBus("client");
+    }
+};
+
+}  // namespace
+
+TEST(MprisPlayers, PlayerNamesStandForSpotifyOrTheBrowserTheyAreReadAs) {
+    const struct {
+        const char* name;
+        const char* bundleID;
+    } cases[] = {
+        {"org.mpris.MediaPlayer2.spotify", "com.spotify.client"},
+        {"org.mpris.MediaPlayer2.firefox.instance_1_84", "com.google.Chrome"},
+        {"org.mpris.MediaPlayer2.chromium.instance4242", "com.google.Chrome"},
+        {"org.mpris.MediaPlayer2.brave.instance7", "com.brave.Browser"},
+        {"org.mpris.MediaPlayer2.msedge.instance7", "com.microsoft.edgemac"},
+        {"org.mpris.MediaPlayer2.spotifyd", ""},
+        {"org.mpris.MediaPlayer2.vlc", ""},
+        {"org.example.firefox", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MprisPlayers::bundleID(c.name), c.bundleID) << c.name;
+    EXPECT_FALSE(MprisPlayers::isBrowser("org.mpris.MediaPlayer2.spotify"));
+    EXPECT_TRUE(MprisPlayers::isBrowser("org.mpris.MediaPlayer2.firefox.instance_1_84"));
+
+    EXPECT_EQ(MprisTrack::spotifyID("/com/spotify/track/4uLU6hMC"), "spotify:track:4uLU6hMC");
+    EXPECT_EQ(MprisTrack::spotifyID("/com/spotify/episode/12"), "spotify:episode:12");
+    EXPECT_EQ(MprisTrack::spotifyID("spotify:track:4uLU6hMC"), "spotify:track:4uLU6hMC");
+    EXPECT_EQ(MprisTrack::spotifyID("/org/mpris/MediaPlayer2/TrackList/NoTrack"),
+              "/org/mpris/MediaPlayer2/TrackList/NoTrack");
+}
+
+TEST(MprisPlayers, SpotifysPlayerAnswersItsScriptingAndTakesItsCommands) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    MprisPlayerScripting scripting(*bus.players);
+    EXPECT_EQ(scripting.spotify(), nullptr) << "no player on the bus: Spotify does not run";
+    EXPECT_EQ(scripting.music(), nullptr);
+
+    TestMprisPlayer spotify(bus.address, "spotify");
+    ASSERT_TRUE(spotify.isRegistered());
+    spotify.publish(kTrack, "Playing", 61'500'000);
+    const auto app = scripting.spotify();
+    ASSERT_NE(app, nullptr);
+    const auto track = app->currentTrack();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->id(), "spotify:track:4uLU6hMC");
+    EXPECT_EQ(track->name(), "Never Gonna");
+    EXPECT_EQ(track->artist(), "Rick, Astley");
+    EXPECT_EQ(track->album(), "Whenever");
+    EXPECT_EQ(track->duration(), 215'000);
+    EXPECT_EQ(track->artworkUrl(), "https://i.scdn.co/image/ab67");
+    EXPECT_EQ(app->playerState(), PlayerScripting::kPlaying);
+    EXPECT_DOUBLE_EQ(app->playerPosition().value_or(-1), 61.5);
+    EXPECT_EQ(app->soundVolume(), 100);
+    EXPECT_EQ(app->shuffling(), false);
+    EXPECT_EQ(app->repeating(), false);
+
+    EXPECT_TRUE(app->playpause());
+    EXPECT_TRUE(app->nextTrack());
+    EXPECT_TRUE(app->previousTrack());
+    EXPECT_TRUE(app->setPlayerPosition(42.5));
+    EXPECT_TRUE(app->setSoundVolume(30));
+    EXPECT_TRUE(app->setRepeating(true));
+    EXPECT_TRUE(app->setShuffling(true));
+    EXPECT_EQ(spotify.calls(),
+              QStringList({"PlayPause", "Next", "Previous", "SetPosition /com/spotify/track/4uLU6hMC 42500000",
+                           "Set Volume 0.3", "Set LoopStatus Playlist", "Set Shuffle true"}));
+    EXPECT_EQ(app->soundVolume(), 30);
+    EXPECT_EQ(app->repeating(), true);
+
+    spotify.publish(kTrack, "Paused");
+    EXPECT_EQ(app->playerState(), PlayerScripting::kPaused);
+    spotify.vanish();
+    EXPECT_EQ(scripting.spotify(), nullptr) << "a player that left is not running";
+    EXPECT_EQ(app->playerState(), std::nullopt) << "nor does an object made before answer";
+}
+
+TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheRunningList) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    auto spotify = std::make_unique<TestMprisPlayer>(bus.address, "spotify");
+    spotify->publish(kTrack, "Paused", 1'000'000);
+    SimRunningApplications& running = bus.env.host().runningApplications();
+    QObject context;
+    QList<QVariantMap> posts;
+    bus.env.host().distributedNotifications().observe(
+        MprisPlayers::kSpotifyNotification, &context,
+        [&posts](const DistributedNotifications::UserInfo& info) { posts.append(info.value_or(QVariantMap{})); });
+
+    bus.players->start();
+    EXPECT_TRUE(running.isRunning("com.spotify.client")) << "a player present at the start runs";
+    ASSERT_TRUE(pumpUntil(bus.env, [&posts] { return !posts.isEmpty(); }));
+
+    // A new track is announced by the player itself; nothing asks for it.
+    posts.clear();
+    TestMprisPlayer::Track next = kTrack;
+    next.trackID = "/com/spotify/track/7GhIk";
+    next.title = "Take On Me";
+    next.artists = {"a-ha"};
+    next.lengthMicros = 225'280'000;
+    spotify->publish(next, "Playing", 2'000'000);
+    ASSERT_TRUE(pumpUntil(bus.env, [&posts] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.constLast(), QVariantMap({{"Player State", "Playing"},
+                                              {"Track ID", "spotify:track:7GhIk"},
+                                              {"Name", "Take On Me"},
+                                              {"Artist", "a-ha"},
+                                              {"Album", "Whenever"},
+                                              {"Duration", qint64(225'280)},
+                                              {"Playback Position", 2.0}}));
+
+    // A jump within the track is announced too (Seeked), with the new position.
+    posts.clear();
+    ASSERT_TRUE(bus.players->call(MprisPlayers::kSpotify, "SetPosition",
+                                  {QVariant::fromValue(QDBusObjectPath(next.trackID)), qlonglong(90'000'000)}));
+    ASSERT_TRUE(pumpUntil(bus.env, [&posts] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.constLast().value("Playback Position"), 90.0);
+
+    // A browser's player joins as the browser it is read as.
+    TestMprisPlayer browser(bus.address, "chromium.instance77");
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.google.Chrome"); }));
+
+    // Spotify quitting is Spotify terminating.
+    QSignalSpy terminated(&running, &RunningApplications::applicationTerminated);
+    spotify.reset();
+    ASSERT_TRUE(pumpUntil(bus.env, [&terminated] { return !terminated.isEmpty(); }));
+    EXPECT_EQ(terminated.first().value(0).toString(), "com.spotify.client");
+    EXPECT_FALSE(running.isRunning("com.spotify.client"));
+    EXPECT_TRUE(running.isRunning("com.google.Chrome"));
+}
+
+TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsStillItsOwn) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    SimRunningApplications& running = bus.env.host().runningApplications();
+    bus.players->start();
+
+    // Each change below happens before the watcher hears of any, so every
+    // question about a process is answered after the name has moved on.
+    // A browser's player comes and goes: it never runs.
+    TestMprisPlayer gone(bus.address, "chromium.instance1");
+    gone.vanish();
+    // Spotify goes and comes back under a new connection: it runs once, as
+    // the process of the one that came back (this test's own).
+    {
+        TestMprisPlayer first(bus.address, "spotify");
+        first.vanish();
+    }
+    TestMprisPlayer again(bus.address, "spotify");
+    // Answers come in the order asked, so once the last player runs every
+    // earlier answer has come too.
+    TestMprisPlayer last(bus.address, "brave.instance2");
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.brave.Browser"); }));
+
+    EXPECT_FALSE(running.isRunning("com.google.Chrome"));
+    EXPECT_EQ(running.processIdentifiers("com.spotify.client"), QList<qint64>({QCoreApplication::applicationPid()}));
+}
+
+TEST(MprisPlayers, WithoutABusNoPlayerRunsAndNothingAnswers) {
+    TestHost env;
+    MprisPlayers players([] { return QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "nobus"); },
+                         env.host().runningApplications(), env.host().distributedNotifications());
+    EXPECT_TRUE(players.players().isEmpty());
+    EXPECT_FALSE(players.hasOwner(MprisPlayers::kSpotify));
+    EXPECT_EQ(players.property(MprisPlayers::kSpotify, "PlaybackStatus"), std::nullopt);
+    EXPECT_FALSE(players.call(MprisPlayers::kSpotify, "PlayPause"));
+    players.start();
+    EXPECT_EQ(MprisPlayerScripting(players).spotify(), nullptr);
+    QDBusConnection::disconnectFromBus("nobus");
+}
