@@ -460,7 +460,7 @@ void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObjec
     }
     // Without BRIMVALE_OUT the program opens links with this desktop's own
     // applications, which a scenario cannot script.
-    auto* workspace = dynamic_cast<SimWorkspace*>(&host.Host::workspace());
+    auto* workspace = host.simulated<SimWorkspace>();
     if (!workspace)
         return scenario.report(
             QStringLiteral("scenario: \"urlHandlers\" needs the simulated desktop (set BRIMVALE_OUT) — skipped"));

@@ -8,7 +8,7 @@
 
 namespace {
 
-SimulatedNetworkPath& pathOf(TestHost& env) { return dynamic_cast<SimulatedNetworkPath&>(env.host().networkPath()); }
+SimulatedNetworkPath& pathOf(TestHost& env) { return env.host().networkPath(); }
 
 }  // namespace
 

@@ -10,9 +10,7 @@ namespace BrowserScenarioEvents {
 
 namespace {
 
-SimAppleScript* scriptsOf(SimulatedHost& host) {
-    return dynamic_cast<SimAppleScript*>(&static_cast<Host&>(host).appleScript());
-}
+SimAppleScript* scriptsOf(SimulatedHost& host) { return host.simulated<SimAppleScript>(); }
 
 // The simulated browser `data` names; reports and answers none when it can't.
 SimBrowser* browserFor(ScenarioPlayer& scenario, SimulatedHost& host, const QString& event, const QJsonObject& data) {

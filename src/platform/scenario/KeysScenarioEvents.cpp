@@ -78,7 +78,7 @@ void brightness(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject
 }
 
 void copy(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
-    auto* pasteboard = dynamic_cast<SimPasteboard*>(&static_cast<Host&>(host).pasteboard());
+    auto* pasteboard = host.simulated<SimPasteboard>();
     if (!pasteboard) return scenario.report("scenario: \"copy\" — this run uses the real clipboard; skipped");
     if (data.contains("text") && !data["text"].isString() && !data["text"].isNull())
         return scenario.badField("copy", "text", "the text copied, or null for none");

@@ -15,7 +15,7 @@ namespace NotificationScenario {
 namespace {
 
 SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, SimulatedHost& host, const QString& event) {
-    auto* database = dynamic_cast<SimNotificationDatabase*>(&host.Host::notificationDatabase());
+    auto* database = host.simulated<SimNotificationDatabase>();
     if (!database) scenario.report("scenario: \"" + event + "\" needs the simulated notification store — skipped");
     return database;
 }
@@ -74,7 +74,7 @@ void apps(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data
         installed.append({app["bundleID"].toString(), app["name"].toString(), app["path"].toString()});
     }
     // Without BRIMVALE_OUT the workspace is this desktop's, which a scenario cannot script.
-    auto* workspace = dynamic_cast<SimWorkspace*>(&host.Host::workspace());
+    auto* workspace = host.simulated<SimWorkspace>();
     if (!workspace)
         return scenario.report(
             QStringLiteral("scenario: \"apps\" needs the simulated desktop (set BRIMVALE_OUT) — skipped"));

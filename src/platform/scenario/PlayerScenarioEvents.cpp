@@ -14,7 +14,7 @@ namespace {
 
 // The simulated player `data` names; reports and answers none when it can't.
 SimPlayer* playerFor(ScenarioPlayer& scenario, SimulatedHost& host, const QString& event, const QJsonObject& data) {
-    auto* players = dynamic_cast<SimPlayerScripting*>(&static_cast<Host&>(host).playerScripting());
+    auto* players = host.simulated<SimPlayerScripting>();
     if (!players) {
         scenario.report(QStringLiteral("scenario: \"%1\" — this run has no simulated players; skipped").arg(event));
         return nullptr;
@@ -179,7 +179,7 @@ QJsonObject describe(SimPlayer& player, bool running) {
 
 void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
     scenario.addStateSection([&host](QJsonObject& line) {
-        auto* players = dynamic_cast<SimPlayerScripting*>(&static_cast<Host&>(host).playerScripting());
+        auto* players = host.simulated<SimPlayerScripting>();
         if (!players) return;
         auto& running = static_cast<Host&>(host).runningApplications();
         QJsonObject described;

@@ -181,7 +181,7 @@ void ScenarioPlayer::bindHost(SimulatedHost& host) {
     });
     on("network", [&host, this](const QJsonObject& data) {
         if (!data["up"].isBool()) return badField("network", "up", "true or false");
-        auto* path = dynamic_cast<SimulatedNetworkPath*>(&static_cast<Host&>(host).networkPath());
+        auto* path = host.simulated<SimulatedNetworkPath>();
         if (!path) return m_report("scenario: \"network\" — this run follows the real network; skipped");
         path->setSatisfied(data["up"].toBool());
     });

@@ -39,6 +39,8 @@
 
 #include <QString>
 
+#include <type_traits>
+
 // The stand-in for the desktop's services: every service is scriptable by
 // tests and by the scenario harness. `clock` is a virtual SimClock unless a
 // real clock is handed in (the program runs on real time). Its accessors
@@ -59,54 +61,97 @@ public:
     // The virtual clock; only valid when no real clock was handed in.
     SimClock& simClock() const;
 
-    SimScreenLock& screenLock() const { return sim<SimScreenLock>(Host::screenLock()); }
-    SimScreens& screens() const { return sim<SimScreens>(Host::screens()); }
-    SimAudioHardware& audioHardware() const { return sim<SimAudioHardware>(Host::audioHardware()); }
-    SimDisplayBrightness& displayBrightness() const { return sim<SimDisplayBrightness>(Host::displayBrightness()); }
-    SimAccessibility& accessibility() const { return sim<SimAccessibility>(Host::accessibility()); }
-    SimLoginItems& loginItems() const { return sim<SimLoginItems>(Host::loginItems()); }
-    SimAppleEvents& appleEvents() const { return sim<SimAppleEvents>(Host::appleEvents()); }
-    SimPointer& pointer() const { return sim<SimPointer>(Host::pointer()); }
-    SimWindowSpaces& windowSpaces() const { return sim<SimWindowSpaces>(Host::windowSpaces()); }
-    SimPowerAssertions& powerAssertions() const { return sim<SimPowerAssertions>(Host::powerAssertions()); }
-    SimApplication& application() const { return sim<SimApplication>(Host::application()); }
-    SimRunningApplications& runningApplications() const {
-        return sim<SimRunningApplications>(Host::runningApplications());
+    // The simulated form Sim of the service it stands for, or nullptr when
+    // that service is a real one (a host for the program replaces several);
+    // for code that scripts whatever is simulated and skips the rest.
+    template <class Sim>
+    Sim* simulated() const {
+        Sim* found = nullptr;
+        const auto match = [&found](auto& service) {
+            if constexpr (std::is_base_of_v<std::remove_cvref_t<decltype(service)>, Sim>)
+                if (!found) found = dynamic_cast<Sim*>(&service);
+        };
+        match(Host::screenLock());
+        match(Host::screens());
+        match(Host::audioHardware());
+        match(Host::displayBrightness());
+        match(Host::application());
+        match(Host::runningApplications());
+        match(Host::urlEvents());
+        match(Host::accessibility());
+        match(Host::loginItems());
+        match(Host::appleEvents());
+        match(Host::alerts());
+        match(Host::statusBar());
+        match(Host::keychain());
+        match(Host::localDirectory());
+        match(Host::pointer());
+        match(Host::windowSpaces());
+        match(Host::systemLog());
+        match(Host::threads());
+        match(Host::networkPath());
+        match(Host::powerAssertions());
+        match(Host::workspace());
+        match(Host::sounds());
+        match(Host::calendarStore());
+        match(Host::playerScripting());
+        match(Host::appleScript());
+        match(Host::notificationDatabase());
+        match(Host::bluetoothReport());
+        match(Host::powerSources());
+        match(Host::mouseMonitors());
+        match(Host::windowServer());
+        match(Host::thumbnailGenerator());
+        match(Host::fileWorkspace());
+        match(Host::eventTaps());
+        match(Host::pasteboard());
+        return found;
     }
-    SimUrlEvents& urlEvents() const { return sim<SimUrlEvents>(Host::urlEvents()); }
-    SimAlerts& alerts() const { return sim<SimAlerts>(Host::alerts()); }
-    SimStatusBar& statusBar() const { return sim<SimStatusBar>(Host::statusBar()); }
-    SimKeychain& keychain() const { return sim<SimKeychain>(Host::keychain()); }
-    SimLocalDirectory& localDirectory() const { return sim<SimLocalDirectory>(Host::localDirectory()); }
-    SimSystemLog& systemLog() const { return sim<SimSystemLog>(Host::systemLog()); }
-    SimWorkspace& workspace() const { return sim<SimWorkspace>(Host::workspace()); }
-    SimSounds& sounds() const { return sim<SimSounds>(Host::sounds()); }
-    SimCalendarStore& calendarStore() const { return sim<SimCalendarStore>(Host::calendarStore()); }
-    SimPlayerScripting& playerScripting() const { return sim<SimPlayerScripting>(Host::playerScripting()); }
-    SimAppleScript& appleScript() const { return sim<SimAppleScript>(Host::appleScript()); }
-    SimNotificationDatabase& notificationDatabase() const {
-        return sim<SimNotificationDatabase>(Host::notificationDatabase());
-    }
-    SimBluetoothReport& bluetoothReport() const { return sim<SimBluetoothReport>(Host::bluetoothReport()); }
-    SimPowerSources& powerSources() const { return sim<SimPowerSources>(Host::powerSources()); }
-    SimGlobalMouseMonitors& mouseMonitors() const { return sim<SimGlobalMouseMonitors>(Host::mouseMonitors()); }
-    SimWindowServer& windowServer() const { return sim<SimWindowServer>(Host::windowServer()); }
-    SimThumbnailGenerator& thumbnailGenerator() const { return sim<SimThumbnailGenerator>(Host::thumbnailGenerator()); }
-    SimFileWorkspace& fileWorkspace() const { return sim<SimFileWorkspace>(Host::fileWorkspace()); }
-    SimEventTaps& eventTaps() const { return sim<SimEventTaps>(Host::eventTaps()); }
+
+    SimScreenLock& screenLock() const { return form<SimScreenLock>(); }
+    SimScreens& screens() const { return form<SimScreens>(); }
+    SimAudioHardware& audioHardware() const { return form<SimAudioHardware>(); }
+    SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
+    SimAccessibility& accessibility() const { return form<SimAccessibility>(); }
+    SimLoginItems& loginItems() const { return form<SimLoginItems>(); }
+    SimAppleEvents& appleEvents() const { return form<SimAppleEvents>(); }
+    SimPointer& pointer() const { return form<SimPointer>(); }
+    SimWindowSpaces& windowSpaces() const { return form<SimWindowSpaces>(); }
+    SimPowerAssertions& powerAssertions() const { return form<SimPowerAssertions>(); }
+    SimApplication& application() const { return form<SimApplication>(); }
+    SimRunningApplications& runningApplications() const { return form<SimRunningApplications>(); }
+    SimUrlEvents& urlEvents() const { return form<SimUrlEvents>(); }
+    SimAlerts& alerts() const { return form<SimAlerts>(); }
+    SimStatusBar& statusBar() const { return form<SimStatusBar>(); }
+    SimKeychain& keychain() const { return form<SimKeychain>(); }
+    SimLocalDirectory& localDirectory() const { return form<SimLocalDirectory>(); }
+    SimSystemLog& systemLog() const { return form<SimSystemLog>(); }
+    SimWorkspace& workspace() const { return form<SimWorkspace>(); }
+    SimSounds& sounds() const { return form<SimSounds>(); }
+    SimCalendarStore& calendarStore() const { return form<SimCalendarStore>(); }
+    SimPlayerScripting& playerScripting() const { return form<SimPlayerScripting>(); }
+    SimAppleScript& appleScript() const { return form<SimAppleScript>(); }
+    SimNotificationDatabase& notificationDatabase() const { return form<SimNotificationDatabase>(); }
+    SimBluetoothReport& bluetoothReport() const { return form<SimBluetoothReport>(); }
+    SimPowerSources& powerSources() const { return form<SimPowerSources>(); }
+    SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
+    SimWindowServer& windowServer() const { return form<SimWindowServer>(); }
+    SimThumbnailGenerator& thumbnailGenerator() const { return form<SimThumbnailGenerator>(); }
+    SimFileWorkspace& fileWorkspace() const { return form<SimFileWorkspace>(); }
+    SimEventTaps& eventTaps() const { return form<SimEventTaps>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
-    SimPasteboard& pasteboard() const { return sim<SimPasteboard>(Host::pasteboard()); }
+    SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }
     // Only while the simulated path is in use (the program watches the real one).
-    SimulatedNetworkPath& networkPath() const { return sim<SimulatedNetworkPath>(Host::networkPath()); }
+    SimulatedNetworkPath& networkPath() const { return form<SimulatedNetworkPath>(); }
 
 private:
-    // The simulated form of a service; a service replaced by a real one
-    // has none, and asking for it is a programming error.
-    template <class Sim, class Service>
-    static Sim& sim(Service& service) {
-        auto* form = dynamic_cast<Sim*>(&service);
-        if (!form) noSimulatedForm();
-        return *form;
+    // The simulated form of a service this host never replaces; asking for
+    // one that was replaced is a programming error.
+    template <class Sim>
+    Sim& form() const {
+        auto* found = simulated<Sim>();
+        if (!found) noSimulatedForm();
+        return *found;
     }
     [[noreturn]] static void noSimulatedForm();
 };
