@@ -2,7 +2,7 @@
 #include "model/LyricClock.h"
 #include "model/LyricWords.h"
 #include "model/Lyrics.h"
-#include "platform/SimAudioHardware.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"
 #include "ui/FrameTime.h"

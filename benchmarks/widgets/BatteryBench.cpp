@@ -1,6 +1,6 @@
 #include "SettledFrames.h"
 #include "model/IslandModel.h"
-#include "platform/SimPowerSources.h"
+#include "platform/sim/SimPowerSources.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"

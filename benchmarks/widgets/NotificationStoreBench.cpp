@@ -1,4 +1,4 @@
-#include "platform/NotificationStoreBuilder.h"
+#include "platform/scenario/NotificationStoreBuilder.h"
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"
 

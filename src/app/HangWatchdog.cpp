@@ -3,7 +3,7 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/ProcessRelauncher.h"
+#include "platform/desktop/ProcessRelauncher.h"
 #include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
 

@@ -14,9 +14,9 @@
 #include "platform/LoopbackHttpServer.h"
 #include "platform/RealClock.h"
 #include "platform/SafeFile.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimWorkspace.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimulatedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
 #include "widgets/WidgetsScenarioEvents.h"
@@ -413,7 +413,7 @@ void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObjec
     }
     // Without BRIMVALE_OUT the program opens links with this desktop's own
     // applications, which a scenario cannot script.
-    auto* workspace = dynamic_cast<SimWorkspace*>(&host.Host::workspace());
+    auto* workspace = host.simulated<SimWorkspace>();
     if (!workspace)
         return scenario.report(
             QStringLiteral("scenario: \"urlHandlers\" needs the simulated desktop (set BRIMVALE_OUT) — skipped"));

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainMenu.h"
 #include "app/ScenarioEvents.h"
-#include "platform/ProgramHost.h"
+#include "platform/desktop/ProgramHost.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
 #include "app/SingleInstance.h"
@@ -13,9 +13,9 @@
 #include "model/LyricsTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/ScenarioPlayer.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "platform/Screens.h"
-#include "platform/VirtualTimeLoop.h"
+#include "platform/sim/VirtualTimeLoop.h"
 
 #include <QApplication>
 #include <QJsonArray>

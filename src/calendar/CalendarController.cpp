@@ -3,7 +3,7 @@
 #include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "model/CalendarDays.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"

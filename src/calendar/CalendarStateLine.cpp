@@ -1,7 +1,7 @@
 #include "calendar/CalendarStateLine.h"
 
 #include "base/EnumText.h"
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "model/IslandModel.h"
 
 #include <QJsonArray>

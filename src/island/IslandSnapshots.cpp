@@ -8,7 +8,7 @@
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "platform/Clock.h"
-#include "platform/ScenarioPlayer.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "platform/Screens.h"
 
 #include <QDir>

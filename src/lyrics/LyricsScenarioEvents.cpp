@@ -7,9 +7,9 @@
 #include "lyrics/LyricsView.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimAudioHardware.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimAudioHardware.h"
+#include "platform/sim/SimulatedHost.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The AppleScripts the browser source sends and the page scripts they carry,
-// text for text: the browsers' scripting dictionaries and the media sites'
+// The AppleScripts the browser source sends around the page scripts
+// (platform/BrowserPageScripts), text for text: the browsers' scripting dictionaries and the media sites'
 // pages answer these shapes. Chromium-family browsers and Safari differ only
 // in the few words of their dialect. Every text taken into a script is
 // escaped as an AppleScript text, so nothing in it can change what the
@@ -29,18 +29,5 @@ QString mediaTabs(const QString& js, const QString& bundleID, bool isSafari);
 QString tabOnly(const QString& bundleID, bool isSafari);
 // Runs the JavaScript `1` in the front window's active tab.
 QString probe(const QString& bundleID, bool isSafari);
-
-// Page scripts.
-const QString& snapshotPage();
-const QString& playPausePage();
-const QString& previousPage();
-const QString& nextPage();
-// `seconds` must be finite.
-QString seekPage(double seconds);
-QString volumePage(int delta);
-
-// The shortest decimal text that reads back as `seconds`, with ".0" for a
-// whole number ("42.0", "12.345").
-QString decimal(double seconds);
 
 }  // namespace BrowserScripts

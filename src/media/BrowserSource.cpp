@@ -6,6 +6,7 @@
 #include "base/LogText.h"
 #include "platform/AppleScript.h"
 #include "platform/AudioHardware.h"
+#include "platform/BrowserPageScripts.h"
 #include "platform/Clock.h"
 #include "platform/RunningApplications.h"
 
@@ -177,7 +178,7 @@ std::optional<NowPlaying> BrowserSource::snapshot() const {
     std::optional<std::pair<Found, Browser>> best;
     for (const Browser& browser : browsers()) {
         if (!addressable(browser)) continue;
-        const auto answer = run(script(BrowserScripts::snapshotPage(), browser), browser);
+        const auto answer = run(script(BrowserPageScripts::snapshot(), browser), browser);
         if (!answer || answer->isEmpty()) continue;
         const auto found = decode(*answer);
         if (!found) continue;
@@ -324,19 +325,19 @@ void BrowserSource::runInCurrent(const QString& js) const {
     run(script(js, browser), browser);
 }
 
-void BrowserSource::playPause() const { runInCurrent(BrowserScripts::playPausePage()); }
-void BrowserSource::previous() const { runInCurrent(BrowserScripts::previousPage()); }
-void BrowserSource::next() const { runInCurrent(BrowserScripts::nextPage()); }
+void BrowserSource::playPause() const { runInCurrent(BrowserPageScripts::playPause()); }
+void BrowserSource::previous() const { runInCurrent(BrowserPageScripts::previous()); }
+void BrowserSource::next() const { runInCurrent(BrowserPageScripts::next()); }
 
 void BrowserSource::seek(double seconds) const {
     if (!std::isfinite(seconds)) return;
-    runInCurrent(BrowserScripts::seekPage(seconds));
+    runInCurrent(BrowserPageScripts::seek(seconds));
 }
 
 std::optional<int> BrowserSource::changeVolume(int delta) const {
     static const QRegularExpression answerPattern(QStringLiteral(R"(^ok(-?\d+)$)"));
     const Browser browser = current();
-    const auto answer = run(script(BrowserScripts::volumePage(delta), browser), browser);
+    const auto answer = run(script(BrowserPageScripts::volume(delta), browser), browser);
     if (!answer) return std::nullopt;
     const auto match = answerPattern.match(*answer);
     if (!match.hasMatch()) return std::nullopt;

@@ -33,7 +33,7 @@ void authorize(ScenarioPlayer& scenario, SimulatedHost& host, const std::functio
     const bool hasCode = data["code"].isString();
     const bool hasError = data["error"].isString();
     if (hasCode == hasError) return scenario.badField("authorize", "code", "a \"code\" or an \"error\" text");
-    const auto* workspace = dynamic_cast<const SimWorkspace*>(&host.Host::workspace());
+    const auto* workspace = host.simulated<SimWorkspace>();
     if (!workspace)
         return scenario.report(
             QStringLiteral("scenario: \"authorize\" needs the simulated desktop (set BRIMVALE_OUT) — skipped"));

@@ -119,7 +119,7 @@ public:
     // The typed form: `paint` gets the payload of its own kind.
     template <class P>
     void add(std::function<void(QPainter&, const P&, const QRectF&, double, HitRegions*)> paint) {
-        constexpr auto kind = IslandContent::Kind(indexOf<P>(static_cast<IslandContent::Payload*>(nullptr)));
+        constexpr auto kind = IslandContent::kindOf<P>();
         add(kind, [paint = std::move(paint)](QPainter& painter, const IslandContent::Payload& payload,
                                              const QRectF& slot, double t, HitRegions* hits) {
             paint(painter, std::get<P>(payload), slot, t, hits);
@@ -128,18 +128,9 @@ public:
 
     template <class P>
     void addTimeline(std::function<double(const P&, double)> timeline) {
-        constexpr auto kind = IslandContent::Kind(indexOf<P>(static_cast<IslandContent::Payload*>(nullptr)));
+        constexpr auto kind = IslandContent::kindOf<P>();
         addTimeline(kind, [timeline = std::move(timeline)](const IslandContent::Payload& payload, double t) {
             return timeline(std::get<P>(payload), t);
         });
-    }
-
-private:
-    template <class P, class... Ts>
-    static constexpr std::size_t indexOf(std::variant<Ts...>*) {
-        std::size_t index = 0;
-        bool found = false;
-        ((found = found || std::is_same_v<P, Ts>, index += found ? 0 : 1), ...);
-        return index;
     }
 };

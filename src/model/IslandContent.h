@@ -20,7 +20,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 class TimerControl;
@@ -190,6 +192,11 @@ public:
     static IslandContent mirror() { return IslandContent(Mirror{}); }
 
     Kind kind() const { return Kind(m_payload.index()); }
+    // The kind whose payload is P, known to the compiler.
+    template <class P>
+    static constexpr Kind kindOf() {
+        return Kind(indexOf<P>(static_cast<Payload*>(nullptr)));
+    }
     const Payload& payload() const { return m_payload; }
     // The payload when the content is of that case, otherwise nullptr.
     template <class T>
@@ -217,5 +224,35 @@ public:
     bool operator==(const IslandContent&) const = default;
 
 private:
+    template <class P, class... Ts>
+    static constexpr std::size_t indexOf(std::variant<Ts...>*) {
+        static_assert((std::is_same_v<P, Ts> || ...), "not a payload of IslandContent");
+        std::size_t index = 0;
+        bool found = false;
+        ((found = found || std::is_same_v<P, Ts>, index += found ? 0 : 1), ...);
+        return index;
+    }
+
     Payload m_payload;
 };
+
+// Kind names the payload's alternative by its index: each enumerator must
+// stand where its payload stands in the variant.
+static_assert(IslandContent::kindOf<IslandContent::Face>() == IslandContent::Kind::face);
+static_assert(IslandContent::kindOf<IslandContent::Pill>() == IslandContent::Kind::pill);
+static_assert(IslandContent::kindOf<IslandContent::Expanded>() == IslandContent::Kind::expanded);
+static_assert(IslandContent::kindOf<IslandContent::Battery>() == IslandContent::Kind::battery);
+static_assert(IslandContent::kindOf<IslandContent::Level>() == IslandContent::Kind::level);
+static_assert(IslandContent::kindOf<IslandContent::Agenda>() == IslandContent::Kind::agenda);
+static_assert(IslandContent::kindOf<IslandContent::Event>() == IslandContent::Kind::event);
+static_assert(IslandContent::kindOf<IslandContent::Timer>() == IslandContent::Kind::timer);
+static_assert(IslandContent::kindOf<IslandContent::Clipboard>() == IslandContent::Kind::clipboard);
+static_assert(IslandContent::kindOf<IslandContent::Notifications>() == IslandContent::Kind::notifications);
+static_assert(IslandContent::kindOf<IslandContent::CalendarGrid>() == IslandContent::Kind::calendarGrid);
+static_assert(IslandContent::kindOf<IslandContent::Power>() == IslandContent::Kind::power);
+static_assert(IslandContent::kindOf<IslandContent::Shelf>() == IslandContent::Kind::shelf);
+static_assert(IslandContent::kindOf<IslandContent::Dropping>() == IslandContent::Kind::dropping);
+static_assert(IslandContent::kindOf<IslandContent::Idle>() == IslandContent::Kind::idle);
+static_assert(IslandContent::kindOf<IslandContent::Mirror>() == IslandContent::Kind::mirror);
+static_assert(std::variant_size_v<IslandContent::Payload> == std::size_t(IslandContent::Kind::mirror) + 1,
+              "one payload per kind, the last kind last");

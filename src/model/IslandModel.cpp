@@ -38,6 +38,7 @@ IslandModel::IslandModel(Clock& clock, UserDefaults& defaults, Role role, Start 
       m_timerPresets(7),
       m_calendarScope(CalendarScope::week),
       m_notificationStoreReadable(false),
+      m_lyricsOffset(0.0),
       m_clock(clock),
       m_defaults(defaults),
       m_role(role),

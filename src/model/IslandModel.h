@@ -104,7 +104,8 @@ public:
         cameraAvailable,
         timerPresets,
         calendarScope,
-        notificationStoreReadable
+        notificationStoreReadable,
+        lyricsOffset
     };
     Q_ENUM(Field)
 
@@ -188,7 +189,10 @@ private:
     // their owners: the settings "showCalendar", "clipboardHistory",
     // "notificationsWidget" and "islandAutoHide", whether a camera is there
     // for the mirror, the timer setter's preset count, the calendar grid's
-    // scope and whether Notification Centre's database can be read.
+    // scope, whether Notification Centre's database can be read, and the
+    // user's "lyricsOffset" (the lyric clock reads the setting itself on every
+    // frame; the field is here so that a change redraws a card that is not
+    // moving, such as paused lyrics).
     ISLAND_FIELD(bool, showsCalendar, setShowsCalendar, showsCalendar);
     ISLAND_FIELD(bool, clipboardHistory, setClipboardHistory, clipboardHistory);
     ISLAND_FIELD(bool, notificationsWidget, setNotificationsWidget, notificationsWidget);
@@ -197,6 +201,7 @@ private:
     ISLAND_FIELD(int, timerPresets, setTimerPresets, timerPresets);
     ISLAND_FIELD(CalendarScope, calendarScope, setCalendarScope, calendarScope);
     ISLAND_FIELD(bool, notificationStoreReadable, setNotificationStoreReadable, notificationStoreReadable);
+    ISLAND_FIELD(double, lyricsOffset, setLyricsOffset, lyricsOffset);
 
 public:
     // Weak links to the controllers the views call; set once at launch.

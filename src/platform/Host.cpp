@@ -34,6 +34,10 @@
 #include "platform/PowerSources.h"
 #include "platform/EventTaps.h"
 #include "platform/Pasteboard.h"
+#include "platform/GlobalMouseMonitors.h"
+#include "platform/WindowServer.h"
+#include "platform/ThumbnailGenerator.h"
+#include "platform/FileWorkspace.h"
 
 #include <atomic>
 #include <cstdio>

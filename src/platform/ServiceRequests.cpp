@@ -1,8 +1,8 @@
 #include "platform/ServiceRequests.h"
 
 #include "platform/Host.h"
-#include "platform/SimSounds.h"
-#include "platform/SimWorkspace.h"
+#include "platform/sim/SimSounds.h"
+#include "platform/sim/SimWorkspace.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "settings/ModelSettings.h"
 
 #include "base/SettingsKeys.h"
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "face/ScanController.h"
 #include "model/IslandModel.h"
 #include "platform/Screens.h"
@@ -15,6 +15,7 @@ ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens
         settingChanged(key.text());
     settingChanged(Settings::timerPresets.text());
     settingChanged(Settings::calendarScope.text());
+    settingChanged(Settings::lyricsOffset.text());
     readCamera();
     connect(&defaults, &UserDefaults::changed, this, &ModelSettings::settingChanged);
     connect(&screens, &Screens::changed, this, &ModelSettings::readCamera);
@@ -33,6 +34,8 @@ void ModelSettings::settingChanged(const QString& key) {
         m_model.setTimerPresets(int(TimerSettings::presets(m_defaults).size()));
     else if (Settings::calendarScope.is(key))
         m_model.setCalendarScope(CalendarScopes::stored(m_defaults));
+    else if (Settings::lyricsOffset.is(key))
+        m_model.setLyricsOffset(Settings::lyricsOffset.read(m_defaults, 0.0));
     else if (Settings::useIPhoneCamera.is(key))
         readCamera();
 }

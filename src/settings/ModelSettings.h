@@ -8,7 +8,7 @@ class UserDefaults;
 
 // Keeps the model's settings-derived fields current: "showCalendar",
 // "clipboardHistory", "notificationsWidget", "islandAutoHide", the timer's
-// preset count and the calendar's scope, and whether a camera is there for
+// preset count, the calendar's scope and "lyricsOffset", and whether a camera is there for
 // the mirror (a notched screen, or the iPhone camera when chosen). Sets them
 // all at creation, then again whenever one of their settings or the screens
 // change, so each change reaches the island as a change of the model.

@@ -2,7 +2,7 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
-#include "platform/SimScreenLock.h"
+#include "platform/sim/SimScreenLock.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 

@@ -1,5 +1,5 @@
 #include "app/Reachability.h"
-#include "platform/SimulatedNetworkPath.h"
+#include "platform/sim/SimulatedNetworkPath.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 namespace {
 
-SimulatedNetworkPath& pathOf(TestHost& env) { return dynamic_cast<SimulatedNetworkPath&>(env.host().networkPath()); }
+SimulatedNetworkPath& pathOf(TestHost& env) { return env.host().networkPath(); }
 
 }  // namespace
 

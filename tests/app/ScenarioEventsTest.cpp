@@ -6,8 +6,8 @@
 #include "base/WebEndpoints.h"
 #include "island/IslandPanel.h"
 #include "platform/Application.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimPlayer.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimPlayer.h"
 #include "model/IslandModel.h"
 #include "support/TestHost.h"
 

@@ -1,5 +1,5 @@
 #include "app/SingleInstance.h"
-#include "platform/SimRunningApplications.h"
+#include "platform/sim/SimRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "media/BrowserSource.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/SimRunningApplications.h"
-#include "platform/SimStatusItem.h"
+#include "platform/sim/SimRunningApplications.h"
+#include "platform/sim/SimStatusItem.h"
 #include "platform/StatusBar.h"
 #include "support/TestHost.h"
 

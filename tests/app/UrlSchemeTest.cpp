@@ -8,9 +8,9 @@
 #include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/SimApplication.h"
+#include "platform/sim/SimApplication.h"
 #include "platform/UrlEvents.h"
-#include "platform/SimWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 #include "base/SettingsKeys.h"
 #include "support/TestHost.h"
 
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -106,4 +109,30 @@ TEST(SettingsKeys, ChangedSignalsAreMatchedByKey) {
     const QString key = spy.at(0).at(0).toString();
     EXPECT_TRUE(Settings::clipboardHistory.is(key));
     EXPECT_FALSE(Settings::showCalendar.is(key));
+}
+
+// The reset of all settings walks the table, so a key declared in the header
+// but missing from the table would survive a reset. Read the declarations as
+// written and find each one in the table, with the type it is declared with.
+TEST(SettingsKeys, TheTableHoldsEveryDeclaredKey) {
+    QFile header(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/src/base/SettingsKeys.h");
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly)) << "the header is read from BRIMVALE_SOURCE_DIR";
+    const QString text = QString::fromUtf8(header.readAll());
+    const QMap<QString, Settings::Type> types{
+        {"bool", Settings::Type::boolean},           {"qint64", Settings::Type::integer},
+        {"double", Settings::Type::number},          {"QString", Settings::Type::string},
+        {"QStringList", Settings::Type::stringList}, {"QVariantList", Settings::Type::list},
+        {"QVariantMap", Settings::Type::dictionary}, {"QDateTime", Settings::Type::date},
+    };
+    static const QRegularExpression declaration(R"re(constexpr\s+Key<(\w+)>\s+\w+\s*\{\s*"([^"]+)"\s*\})re");
+    int declared = 0;
+    for (auto match = declaration.globalMatch(text); match.hasNext();) {
+        const auto key = match.next();
+        ++declared;
+        const auto entry = Settings::find(key.captured(2));
+        ASSERT_TRUE(entry) << key.captured(2).toStdString() << " is declared but not in the table";
+        ASSERT_TRUE(types.contains(key.captured(1))) << key.captured(1).toStdString();
+        EXPECT_EQ(entry->type, types[key.captured(1)]) << key.captured(2).toStdString();
+    }
+    EXPECT_EQ(declared, int(Settings::all().size())) << "every key in the table is declared once";
 }

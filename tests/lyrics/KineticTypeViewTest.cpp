@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
 #include "lyrics/KineticTypeView.h"
 #include "model/LyricClock.h"
-#include "platform/SimAudioHardware.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"

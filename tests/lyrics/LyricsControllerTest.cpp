@@ -2,7 +2,7 @@
 #include "lyrics/LyricsCache.h"
 #include "lyrics/LyricsController.h"
 #include "lyrics/LyricsFetch.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "base/ScanLog.h"
 #include "support/PumpUntil.h"
 #include "support/ResourceLimits.h"

@@ -2,7 +2,7 @@
 #include "lyrics/InstrumentalDots.h"
 #include "lyrics/LyricsView.h"
 #include "model/LyricClock.h"
-#include "platform/SimAudioHardware.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"

@@ -2,7 +2,7 @@
 #include "media/ArtworkImages.h"
 #include "media/CoverDecoder.h"
 #include "model/CoverFlip.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
 
 #include <QBuffer>

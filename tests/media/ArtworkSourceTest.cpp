@@ -3,7 +3,7 @@
 #include "media/ArtworkSource.h"
 #include "media/BackgroundWeb.h"
 #include "media/CoverDecoder.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

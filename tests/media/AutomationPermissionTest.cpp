@@ -1,6 +1,6 @@
 #include "media/AutomationPermission.h"
 
-#include "platform/SimAppleEvents.h"
+#include "platform/sim/SimAppleEvents.h"
 #include "platform/RunningApplications.h"
 #include "support/TestHost.h"
 

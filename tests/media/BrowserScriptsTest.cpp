@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 const QString kCondition =
@@ -96,26 +94,6 @@ TEST(BrowserScripts, TabOnlyScriptAndProbeInBothDialects) {
               R"(tell application id "com.google.Chrome" to execute active tab of front window javascript "1")");
     EXPECT_EQ(BrowserScripts::probe("com.apple.Safari", true),
               R"(tell application id "com.apple.Safari" to do JavaScript "1" in current tab of front window)");
-}
-
-TEST(BrowserScripts, SeekAndVolumePageScripts) {
-    const struct {
-        double seconds;
-        const char* written;
-    } seeks[] = {{42, "42.0"}, {12.345, "12.345"}, {0, "0.0"}, {0.1, "0.1"}, {3600.5, "3600.5"}, {1e-7, "0.0000001"}};
-    for (const auto& s : seeks) {
-        SCOPED_TRACE(s.written);
-        EXPECT_EQ(BrowserScripts::seekPage(s.seconds),
-                  QString("(()=>{const v=document.querySelector('video,audio');if(v)v.currentTime=") + s.written +
-                      ";return'ok'})()");
-        EXPECT_EQ(BrowserScripts::decimal(s.seconds).toDouble(), s.seconds) << "reads back as the same number";
-    }
-    EXPECT_EQ(BrowserScripts::volumePage(-5),
-              "(()=>{const v=document.querySelector('video,audio');if(!v)return'';"
-              "v.volume=Math.min(1,Math.max(0,v.volume+(-5)/100));return'ok'+Math.round(v.volume*100)})()");
-    EXPECT_EQ(BrowserScripts::volumePage(7),
-              "(()=>{const v=document.querySelector('video,audio');if(!v)return'';"
-              "v.volume=Math.min(1,Math.max(0,v.volume+(7)/100));return'ok'+Math.round(v.volume*100)})()");
 }
 
 TEST(BrowserScripts, OutsideTextCannotLeaveItsLiteral) {

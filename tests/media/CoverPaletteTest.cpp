@@ -1,7 +1,7 @@
 #include "media/BackgroundWeb.h"
 #include "media/CoverDecoder.h"
 #include "media/CoverPalette.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "base/SettingsKeys.h"
 #include "media/SpotifyLikes.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "platform/PlayerScripting.h"
 #include "support/TestMedia.h"
 

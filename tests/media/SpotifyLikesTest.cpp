@@ -2,9 +2,9 @@
 
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
-#include "platform/LoopbackHttpServer.h"
-#include "platform/SimKeychain.h"
-#include "platform/SimWorkspace.h"
+#include "platform/scenario/LoopbackHttpServer.h"
+#include "platform/sim/SimKeychain.h"
+#include "platform/sim/SimWorkspace.h"
 #include "support/TestHost.h"
 
 #include <QSignalSpy>

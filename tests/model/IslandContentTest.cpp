@@ -1,5 +1,5 @@
 #include "base/SettingsKeys.h"
-#include "calendar/CalendarScope.h"
+#include "calendar/CalendarScopes.h"
 #include "model/IslandContent.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"

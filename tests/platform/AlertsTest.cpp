@@ -1,5 +1,5 @@
 #include "platform/Alerts.h"
-#include "platform/SimAlerts.h"
+#include "platform/sim/SimAlerts.h"
 #include "support/TestHost.h"
 
 #include <QApplication>

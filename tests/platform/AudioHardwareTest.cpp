@@ -1,4 +1,4 @@
-#include "platform/SimAudioHardware.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/ProcessBluetoothReport.h"
-#include "platform/SimBluetoothReport.h"
+#include "platform/desktop/ProcessBluetoothReport.h"
+#include "platform/sim/SimBluetoothReport.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

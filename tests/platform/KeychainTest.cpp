@@ -1,5 +1,5 @@
 #include "platform/Keychain.h"
-#include "platform/SimKeychain.h"
+#include "platform/sim/SimKeychain.h"
 #include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "platform/LockScreenSpace.h"
-#include "platform/SimWindowSpaces.h"
+#include "platform/sim/SimWindowSpaces.h"
 #include "support/TestHost.h"
 
 namespace {

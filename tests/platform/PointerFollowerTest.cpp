@@ -6,7 +6,7 @@
 
 #include "platform/PointerFollower.h"
 #include "platform/ScreenCoordinates.h"
-#include "platform/SimPointer.h"
+#include "platform/sim/SimPointer.h"
 #include "support/TestHost.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/SimPointer.h"
+#include "platform/sim/SimPointer.h"
 #include "support/TestHost.h"
 
 TEST(Pointer, FollowsQtsCursorInTheDesktopsCoordinatesWithoutOverridingAScriptedMove) {

@@ -1,4 +1,4 @@
-#include "platform/LockFileRunningApplications.h"
+#include "platform/desktop/LockFileRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/ScenarioPlayer.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "platform/Sounds.h"
 #include "platform/Workspace.h"
 #include "support/TestHost.h"

@@ -1,5 +1,5 @@
-#include "platform/CanberraSounds.h"
-#include "platform/SimSounds.h"
+#include "platform/desktop/CanberraSounds.h"
+#include "platform/sim/SimSounds.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #include "platform/SystemBrightness.h"
-#include "platform/SimDisplayBrightness.h"
+#include "platform/sim/SimDisplayBrightness.h"
 #include "platform/Screens.h"
 #include "support/TestHost.h"
 

@@ -1,5 +1,5 @@
 #include "platform/SystemVolume.h"
-#include "platform/SimAudioHardware.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/ImageReaderThumbnails.h"
+#include "platform/desktop/ImageReaderThumbnails.h"
 #include "support/TestHost.h"
 
 #include <QFile>

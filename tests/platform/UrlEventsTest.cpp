@@ -1,6 +1,6 @@
-#include "platform/SimUrlEvents.h"
+#include "platform/sim/SimUrlEvents.h"
 #include "platform/UrlEvents.h"
-#include "platform/ProgramHost.h"
+#include "platform/desktop/ProgramHost.h"
 #include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 

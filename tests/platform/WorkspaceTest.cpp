@@ -1,5 +1,5 @@
-#include "platform/DesktopWorkspace.h"
-#include "platform/SimWorkspace.h"
+#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 
 #include <gtest/gtest.h>
 

@@ -47,6 +47,10 @@ TEST(ModelSettings, FieldsStartFromTheSettingsAndFollowThem) {
         {"calendar by the year",
          [](TestHost& env) { Settings::calendarScope.writeChoice(env.defaults(), CalendarScope::year); },
          Field::calendarScope, [](const IslandModel& m) { return m.calendarScope() == CalendarScope::year; }},
+        // Read by the lyric clock on every frame, but a paused lyrics card
+        // draws no frames: the field's announcement is what redraws it.
+        {"lyricsOffset", [](TestHost& env) { Settings::lyricsOffset.write(env.defaults(), 0.5); }, Field::lyricsOffset,
+         [](const IslandModel& m) { return m.lyricsOffset() == 0.5; }},
         {"the iPhone camera", [](TestHost& env) { Settings::useIPhoneCamera.write(env.defaults(), true); },
          Field::cameraAvailable, [](const IslandModel& m) { return m.cameraAvailable(); }},
         {"a notched screen", [](TestHost& env) { env.host().screens().setScreens({notched()}); },
@@ -79,7 +83,7 @@ TEST(ModelSettings, OtherSettingsLeaveTheModelAlone) {
     IslandModel model(env.clock(), env.defaults(), IslandModel::Role::preview);
     ModelSettings follow(model, env.defaults(), env.host().screens());
     QSignalSpy spy(&model, &IslandModel::changed);
-    Settings::lyricsOffset.write(env.defaults(), 0.5);
+    Settings::timerSound.write(env.defaults(), QStringLiteral("Glass"));
     Settings::islandStyle.write(env.defaults(), QStringLiteral("floating"));
     EXPECT_TRUE(spy.isEmpty());
 }

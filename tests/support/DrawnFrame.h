@@ -2,7 +2,7 @@
 
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
-#include "platform/SimClock.h"
+#include "platform/sim/SimClock.h"
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 

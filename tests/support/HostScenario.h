@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScenarioPlayer.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "support/TestHost.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SimulatedHost.h"
+#include "platform/sim/SimulatedHost.h"
 
 #include <QString>
 #include <QStringList>

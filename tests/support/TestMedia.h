@@ -6,8 +6,8 @@
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
 #include "media/SpotifySource.h"
-#include "platform/SimAppleScript.h"
-#include "platform/SimBrowser.h"
+#include "platform/sim/SimAppleScript.h"
+#include "platform/sim/SimBrowser.h"
 #include "support/TestBrowserSource.h"
 #include "support/TestPlayers.h"
 

@@ -1,7 +1,7 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandSection.h"
-#include "platform/SimPowerSources.h"
+#include "platform/sim/SimPowerSources.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"

@@ -1,6 +1,6 @@
 #include "model/IslandModel.h"
-#include "platform/SimAudioHardware.h"
-#include "platform/SimBluetoothReport.h"
+#include "platform/sim/SimAudioHardware.h"
+#include "platform/sim/SimBluetoothReport.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "widgets/BatteryController.h"

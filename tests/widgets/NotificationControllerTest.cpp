@@ -1,5 +1,5 @@
 #include "base/SettingsKeys.h"
-#include "platform/NotificationStoreBuilder.h"
+#include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/Workspace.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"

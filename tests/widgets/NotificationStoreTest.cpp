@@ -1,6 +1,6 @@
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
-#include "platform/NotificationStoreBuilder.h"
+#include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/Workspace.h"
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"

@@ -1,6 +1,6 @@
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/SimPowerSources.h"
+#include "platform/sim/SimPowerSources.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "widgets/PowerController.h"

@@ -1,9 +1,0 @@
-#include "platform/SimScreenLock.h"
-
-void SimScreenLock::setLocked(bool locked) {
-    if (m_locked.exchange(locked) == locked) return;
-    if (locked)
-        emit screenLocked();
-    else
-        emit screenUnlocked();
-}

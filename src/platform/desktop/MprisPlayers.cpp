@@ -1,0 +1,232 @@
+#include "platform/desktop/MprisPlayers.h"
+
+#include "platform/DistributedNotifications.h"
+#include "platform/desktop/MprisTrack.h"
+#include "platform/sim/SimRunningApplications.h"
+
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+
+#include <cmath>
+
+namespace {
+
+const QString kBusDaemon = QStringLiteral("org.freedesktop.DBus");
+const QString kMprisProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kBusDaemon, QStringLiteral("/org/freedesktop/DBus"), kBusDaemon, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+// The process a GetConnectionUnixProcessID reply names; none for an error.
+std::optional<qint64> processIn(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return qint64(reply.arguments().constFirst().toUInt());
+}
+
+QDBusMessage mprisPlayerCall(const QString& busName, const QString& interface, const QString& method,
+                             const QVariantList& arguments) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(busName, QString::fromLatin1(MprisPlayers::kPath), interface, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+// The browsers whose players show as a browser's tabs, by the first word of
+// their bus name, and the browser they are read as: the Chromium family in
+// the dialect of the browser they are built on, any other as Chrome, the
+// browser commands go to when none is chosen.
+struct MprisBrowserName {
+    const char* prefix;
+    const char* bundleID;
+};
+constexpr MprisBrowserName kMprisBrowsers[] = {
+    {"firefox", "com.google.Chrome"},  {"chromium", "com.google.Chrome"},   {"chrome", "com.google.Chrome"},
+    {"brave", "com.brave.Browser"},    {"vivaldi", "com.google.Chrome"},    {"opera", "com.google.Chrome"},
+    {"edge", "com.microsoft.edgemac"}, {"msedge", "com.microsoft.edgemac"},
+};
+
+}  // namespace
+
+MprisPlayers::MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
+                           QObject* parent)
+    : QObject(parent), m_open(std::move(open)), m_running(running), m_notifications(notifications) {}
+
+QString MprisPlayers::bundleID(const QString& busName) {
+    const QString prefix = QString::fromLatin1(kPrefix);
+    if (!busName.startsWith(prefix)) return {};
+    if (busName == QLatin1StringView(kSpotify)) return QStringLiteral("com.spotify.client");
+    const QString player = busName.mid(prefix.size()).toLower();
+    for (const MprisBrowserName& browser : kMprisBrowsers)
+        if (player.startsWith(QLatin1StringView(browser.prefix))) return QString::fromLatin1(browser.bundleID);
+    return {};
+}
+
+bool MprisPlayers::isBrowser(const QString& busName) {
+    return !bundleID(busName).isEmpty() && busName != QLatin1StringView(kSpotify);
+}
+
+QDBusConnection MprisPlayers::bus() const {
+    std::lock_guard lock(m_busLock);
+    if (!m_bus) m_bus = m_open();
+    return *m_bus;
+}
+
+std::optional<QDBusMessage> MprisPlayers::callBus(const QDBusMessage& message) const {
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected()) return std::nullopt;
+    QDBusMessage reply = connection.call(message, QDBus::Block, kTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    return reply;
+}
+
+void MprisPlayers::start() {
+    QDBusConnection connection = bus();
+    if (!connection.isConnected()) return;
+    connection.connect(kBusDaemon, QStringLiteral("/org/freedesktop/DBus"), kBusDaemon,
+                       QStringLiteral("NameOwnerChanged"), this, SLOT(nameOwnerChanged(QString, QString, QString)));
+    // Any sender: the signals come from a player's unique name.
+    connection.connect(QString(), QString::fromLatin1(kPath), kMprisProperties, QStringLiteral("PropertiesChanged"),
+                       this, SLOT(playerSignal(QDBusMessage)));
+    connection.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kPlayer), QStringLiteral("Seeked"),
+                       this, SLOT(playerSignal(QDBusMessage)));
+    // The players present now are listed before this returns, so their
+    // processes are waited for as their names are.
+    for (const QString& name : players()) {
+        const auto owner = callBus(busDaemonCall(QStringLiteral("GetNameOwner"), {name}));
+        if (!owner) continue;
+        const QString unique = owner->arguments().value(0).toString();
+        m_owners.insert(name, unique);
+        if (bundleID(name).isEmpty()) continue;
+        const auto pid = callBus(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {unique}));
+        listed(name, pid ? processIn(*pid) : std::nullopt);
+    }
+}
+
+QStringList MprisPlayers::players() const {
+    const auto reply = callBus(busDaemonCall(QStringLiteral("ListNames"), {}));
+    if (!reply) return {};
+    QStringList names;
+    for (const QString& name : reply->arguments().value(0).toStringList())
+        if (name.startsWith(QLatin1StringView(kPrefix))) names.append(name);
+    return names;
+}
+
+bool MprisPlayers::hasOwner(const QString& busName) const {
+    const auto reply = callBus(busDaemonCall(QStringLiteral("NameHasOwner"), {busName}));
+    return reply && reply->arguments().value(0).toBool();
+}
+
+std::optional<QVariant> MprisPlayers::property(const QString& busName, const QString& name) const {
+    const auto reply = callBus(
+        mprisPlayerCall(busName, kMprisProperties, QStringLiteral("Get"), {QString::fromLatin1(kPlayer), name}));
+    if (!reply || reply->arguments().isEmpty()) return std::nullopt;
+    return MprisTrack::plain(reply->arguments().constFirst());
+}
+
+QVariantMap MprisPlayers::properties(const QString& busName) const {
+    const auto reply =
+        callBus(mprisPlayerCall(busName, kMprisProperties, QStringLiteral("GetAll"), {QString::fromLatin1(kPlayer)}));
+    if (!reply || reply->arguments().isEmpty()) return {};
+    return MprisTrack::plain(reply->arguments().constFirst()).toMap();
+}
+
+bool MprisPlayers::setProperty(const QString& busName, const QString& name, const QVariant& value) const {
+    return callBus(mprisPlayerCall(busName, kMprisProperties, QStringLiteral("Set"),
+                                   {QString::fromLatin1(kPlayer), name, QVariant::fromValue(QDBusVariant(value))}))
+        .has_value();
+}
+
+bool MprisPlayers::call(const QString& busName, const QString& method, const QVariantList& arguments) const {
+    return callBus(mprisPlayerCall(busName, QString::fromLatin1(kPlayer), method, arguments)).has_value();
+}
+
+void MprisPlayers::nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner) {
+    if (!name.startsWith(QLatin1StringView(kPrefix))) return;
+    if (!oldOwner.isEmpty()) left(name);
+    if (!newOwner.isEmpty()) joined(name, newOwner);
+}
+
+void MprisPlayers::joined(const QString& name, const QString& owner) {
+    m_owners.insert(name, owner);
+    if (bundleID(name).isEmpty()) return;
+    // Asked without waiting: this runs in the bus's signal on the main thread.
+    const quint64 question = ++m_questions;
+    m_asking.insert(name, question);
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus().asyncCall(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {owner}), kTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name, question](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        // A player that left before the answer is not listed by it.
+        if (m_asking.value(name) != question) return;
+        m_asking.remove(name);
+        listed(name, processIn(call->reply()));
+    });
+}
+
+void MprisPlayers::listed(const QString& name, std::optional<qint64> process) {
+    // A bus that keeps the process from us still lists the player, under a
+    // number no process has.
+    const qint64 listedAs = process ? *process : m_unknownProcess--;
+    m_processes.insert(name, listedAs);
+    m_running.add(bundleID(name), listedAs);
+    if (name == QLatin1StringView(kSpotify)) announceSpotify();
+}
+
+void MprisPlayers::left(const QString& name) {
+    m_owners.remove(name);
+    m_asking.remove(name);
+    if (!m_processes.remove(name)) return;
+    // Several players may stand for one application (a browser's windows,
+    // two browsers read as one): it runs while one of them stays.
+    const QString bundle = bundleID(name);
+    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it)
+        if (bundleID(it.key()) == bundle) return;
+    m_running.terminate(bundle);
+}
+
+void MprisPlayers::playerSignal(const QDBusMessage& message) {
+    if (message.member() == QLatin1StringView("PropertiesChanged") &&
+        message.arguments().value(0).toString() != QLatin1StringView(kPlayer))
+        return;
+    if (m_owners.value(QString::fromLatin1(kSpotify)) == message.service()) announceSpotify();
+}
+
+void MprisPlayers::announceSpotify() {
+    QDBusConnection connection = bus();
+    // Asked without waiting: the main thread must not wait on a player.
+    auto* watcher = new QDBusPendingCallWatcher(
+        connection.asyncCall(mprisPlayerCall(QString::fromLatin1(kSpotify), kMprisProperties, QStringLiteral("GetAll"),
+                                             {QString::fromLatin1(kPlayer)}),
+                             kTimeoutMs),
+        this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+        m_notifications.post(QString::fromLatin1(kSpotifyNotification),
+                             spotifyAnnouncement(MprisTrack::plain(reply.arguments().constFirst()).toMap()));
+    });
+}
+
+QVariantMap MprisPlayers::spotifyAnnouncement(const QVariantMap& properties) {
+    const MprisTrack track = MprisTrack::from(properties.value(QStringLiteral("Metadata")));
+    QString state = properties.value(QStringLiteral("PlaybackStatus")).toString();
+    if (state != QLatin1StringView("Playing") && state != QLatin1StringView("Paused"))
+        state = QStringLiteral("Stopped");
+    QVariantMap info;
+    info.insert(QStringLiteral("Player State"), state);
+    info.insert(QStringLiteral("Track ID"), MprisTrack::spotifyID(track.trackID));
+    if (state == QLatin1StringView("Stopped") || track.trackID.isEmpty()) return info;
+    info.insert(QStringLiteral("Name"), track.title);
+    info.insert(QStringLiteral("Artist"), track.artist);
+    info.insert(QStringLiteral("Album"), track.album);
+    info.insert(QStringLiteral("Duration"), qint64(std::llround(double(track.lengthMicros) / 1000.0)));
+    info.insert(QStringLiteral("Playback Position"),
+                properties.value(QStringLiteral("Position")).toLongLong() / 1'000'000.0);
+    return info;
+}

@@ -1,0 +1,157 @@
+#include "platform/desktop/ProgramHost.h"
+
+#include "platform/Alerts.h"
+#include "platform/Application.h"
+#include "platform/desktop/QtNetworkPath.h"
+#include "platform/desktop/QtPasteboard.h"
+#include "platform/desktop/RealClock.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/desktop/LockFileRunningApplications.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemLog.h"
+#include "platform/Threads.h"
+#include "platform/UrlEvents.h"
+#include "platform/sim/SimWindowSpaces.h"
+#include "platform/desktop/CanberraSounds.h"
+#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/FileNotificationDatabase.h"
+#include "platform/PointerFollower.h"
+#include "platform/desktop/ProcessBluetoothReport.h"
+#include "platform/desktop/UPowerPowerSources.h"
+#include "platform/desktop/DBusPowerAssertions.h"
+#include "platform/Threads.h"
+#include "platform/desktop/DesktopFileWorkspace.h"
+#include "platform/desktop/ImageReaderThumbnails.h"
+#include "platform/desktop/QtWindowServer.h"
+#include "platform/desktop/LogindScreenLock.h"
+#include "platform/desktop/MprisAppleScript.h"
+#include "platform/desktop/MprisPlayerScripting.h"
+#include "platform/desktop/MprisPlayers.h"
+#include "platform/OpenAppleEvents.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
+    SimulatedHost::Options options;
+    if (mode.virtualClock)
+        options.clock = std::make_unique<SimClock>(QDateTime::currentDateTime());
+    else
+        options.clock = std::make_unique<RealClock>();
+    options.defaultsFile = ProgramHost::defaultsPath();
+    options.report = report;
+    return options;
+}
+}  // namespace
+
+ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
+
+ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
+    const QString bundle = Application::bundleIdentifier();
+    m_application = std::make_unique<Application>();
+    auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    LockFileRunningApplications& others = *running;
+    m_runningApplications = std::move(running);
+    m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
+    // This desktop can tell whether the network is reachable; a scenario sets it instead.
+    if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
+    m_alerts = std::make_unique<DialogAlerts>();
+    m_statusBar = std::make_unique<TrayStatusBar>();
+    m_keychain = std::make_unique<FileKeychain>(keychainFolder(), report);
+    m_localDirectory = std::make_unique<LocalDirectory>();
+    m_systemLog = std::make_unique<SystemLog>();
+    // This desktop's window server has no spaces above the lock screen.
+    auto spaces = std::make_unique<SimWindowSpaces>();
+    spaces->setAvailable(false);
+    m_windowSpaces = std::move(spaces);
+    if (!mode.simulatedPlayers) {
+        const auto session = [] { return QDBusConnection::sessionBus(); };
+        m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications);
+        m_playerScripting = std::make_unique<MprisPlayerScripting>(*m_players);
+        m_appleScript = std::make_unique<MprisAppleScript>(*m_players, clock());
+        // The bus asks no consent; the simulated permissions go with the simulated players.
+        m_appleEvents = std::make_unique<OpenAppleEvents>();
+    }
+    if (!mode.simulatedLock) {
+        auto lock = std::make_unique<LogindScreenLock>([] { return QDBusConnection::systemBus(); },
+                                                       [] { return QDBusConnection::sessionBus(); },
+                                                       [report](const QString& line) {
+                                                           std::fprintf(stderr, "%s\n", qPrintable(line));
+                                                           report(line);
+                                                       });
+        m_lock = lock.get();
+        m_screenLock = std::move(lock);
+    }
+    if (!mode.simulatedNotifications)
+        m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
+    m_simulatedPower = mode.simulatedPower;
+    if (!mode.simulatedPower)
+        m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
+    // Only the target desktop has the profiler; elsewhere its runs are scripted.
+    if (!mode.simulatedPower && ProcessBluetoothReport::isInstalled())
+        m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
+    // This desktop has no session event taps: the keys stay the scripted form's.
+    if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
+    // A recorded run keeps the simulated workspace and sounds: it never opens
+    // a browser or sounds, and its state lines show what was asked for.
+    if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {
+        m_workspace = std::make_unique<DesktopWorkspace>(report);
+        m_sounds = std::make_unique<CanberraSounds>(report);
+        m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
+    }
+    // Windows stand where Qt's flags put them, and previews are decoded here;
+    // drags in other applications stay scripted (Qt sees only our windows).
+    m_windowServer = std::make_unique<QtWindowServer>();
+    m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
+}
+
+ProgramHost::~ProgramHost() {
+    // The players' threads, scripting and scripts reach m_players: they go first.
+    m_threads.reset();
+    m_appleScript.reset();
+    m_playerScripting.reset();
+}
+
+void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<PointerFollower>(pointer(), clock()); }
+
+void ProgramHost::followDesktop() {
+    if (m_players) m_players->start();
+    if (m_lock) m_lock->start();
+    // A scenario's run keeps the simulated assertions, whatever this desktop has.
+    if (!m_simulatedPower)
+        m_powerAssertions = DBusPowerAssertions::choose([] { return QDBusConnection::sessionBus(); },
+                                                        [] { return QDBusConnection::systemBus(); });
+}
+
+QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
+
+QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
+
+QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }
+
+QString ProgramHost::urlSocketPath() {
+    const QString fallback = runtimeFolder() + "/" + Application::bundleIdentifier() + ".sock";
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) return fallback;
+    struct stat info {};
+    // Only a folder of this user's that others cannot enter: anyone who can
+    // reach the socket could ask for scans.
+    if (::stat(QFile::encodeName(runtime).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return fallback;
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    const QString name =
+        "halvane-" + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16)) +
+        ".sock";
+    const QString path = QDir::cleanPath(runtime) + "/" + name;
+    if (QFile::encodeName(path).size() > kMaxSocketPath) return fallback;
+    return path;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/sim/SimulatedHost.h"
+
+#include <functional>
+#include <memory>
+
+class LogindScreenLock;
+class MprisPlayers;
+class PointerFollower;
+
+// The host the program runs on here: real time, a settings file under the
+// user's home and Qt's view of the network, with the remaining desktop
+// services simulated (scriptable by a scenario). Other running copies are seen
+// through a per-user lock file, and URLs arrive on a per-user local socket.
+// Unless a scenario drives them, the players are the session bus's MPRIS
+// players (Spotify, and browsers' pages) and the lock state is logind's or
+// the screensaver's.
+// Alerts are real dialogs, the status item is a tray icon where the desktop
+// has a tray, and secrets are kept encrypted in a per-user folder. The
+// application object, the account directory and the system log are the
+// plain ones, keeping no record for tests. Links open through the desktop and
+// sounds play from its sound theme, except in a recorded run (BRIMVALE_OUT
+// set), which only records them. Problems go to `report` (the program's log).
+class ProgramHost final : public SimulatedHost {
+public:
+    using Reporter = std::function<void(const QString&)>;
+
+    // How a scripted run differs from an ordinary one.
+    struct Mode {
+        // A virtual clock (SimClock) started at the present time, which a
+        // VirtualTimeLoop drives as fast as the machine goes.
+        bool virtualClock = false;
+        // The network path a scenario sets rather than this desktop's.
+        bool simulatedNetwork = false;
+        // Spotify, Music and the browsers as simulated players a scenario
+        // drives, rather than this desktop's MPRIS players on the session bus
+        // (Spotify and browser pages; Music never runs here).
+        bool simulatedPlayers = false;
+        // Notification Centre's database behind a Full Disk Access switch a
+        // scenario turns, rather than this desktop's file alone.
+        bool simulatedNotifications = false;
+        // The power sources and the headphones' report a scenario sets rather
+        // than this desktop's (UPower, a profiler where there is one).
+        bool simulatedPower = false;
+        // The clipboard a scenario fills rather than this desktop's.
+        bool simulatedPasteboard = false;
+        // The lock state a scenario sets rather than this desktop's (logind,
+        // else the screensaver).
+        bool simulatedLock = false;
+    };
+
+    explicit ProgramHost(Reporter report);
+    ProgramHost(Reporter report, Mode mode);
+    ~ProgramHost() override;
+
+    // Keeps the pointer where this desktop's cursor is (PointerFollower);
+    // once Qt's application object exists.
+    void followPointer();
+    // Starts following this desktop's players and lock state on the buses
+    // (those not simulated), and holds keep-awake's assertions through the
+    // screensaver and logind where both are there (else they stay
+    // simulated); once Qt's application object exists.
+    void followDesktop();
+
+    // These are the real forms, with no simulated controls: seen as the services only.
+    using Host::alerts;
+    using Host::appleEvents;
+    using Host::appleScript;
+    using Host::application;
+    using Host::fileWorkspace;
+    using Host::keychain;
+    using Host::localDirectory;
+    using Host::networkPath;
+    using Host::notificationDatabase;
+    using Host::pasteboard;
+    using Host::playerScripting;
+    using Host::powerAssertions;
+    using Host::screenLock;
+    using Host::sounds;
+    using Host::statusBar;
+    using Host::systemLog;
+    using Host::thumbnailGenerator;
+    using Host::urlEvents;
+    using Host::windowServer;
+    using Host::workspace;
+
+    static QString defaultsPath();
+    // Where the keychain's encrypted items and their key live.
+    static QString keychainFolder();
+    // Where the running-copy lock lives, and the URL socket when there is no
+    // usable runtime folder.
+    static QString runtimeFolder();
+    // The URL socket: in the user's private runtime folder ($XDG_RUNTIME_DIR,
+    // owned by this user and closed to others) under a short name made from
+    // the home folder (one per home, as the lock file is), so a long home
+    // path cannot pass the length a socket's name may have. Without such a
+    // folder, or when even that path is too long, it is in runtimeFolder().
+    static QString urlSocketPath();
+    // The longest socket path, in bytes, that the system can take.
+    static constexpr int kMaxSocketPath = 107;
+
+private:
+    std::unique_ptr<PointerFollower> m_pointerFollower;
+    // Behind the player scripting, the browsers' scripts and the running list.
+    std::unique_ptr<MprisPlayers> m_players;
+    LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
+    bool m_simulatedPower = false;
+};

@@ -1,0 +1,121 @@
+#include "platform/scenario/KeysScenarioEvents.h"
+
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimulatedHost.h"
+
+#include <QJsonArray>
+
+#include <optional>
+
+namespace KeysScenarioEvents {
+
+namespace {
+
+constexpr int kAuxControlButtons = 8;
+constexpr qint64 kKeyDown = 0xA;
+constexpr qint64 kKeyUp = 0xB;
+
+const std::pair<const char*, int> kKeyCodes[] = {
+    {"volumeUp", 0}, {"volumeDown", 1}, {"brightnessUp", 2}, {"brightnessDown", 3}, {"mute", 7},
+};
+
+std::optional<int> keyCode(const QString& name) {
+    for (const auto& [text, code] : kKeyCodes)
+        if (name == QLatin1StringView(text)) return code;
+    return std::nullopt;
+}
+
+// The display whose brightness the keys change: the built-in one, else the first.
+std::optional<quint32> brightnessDisplay(const SimulatedHost& host) {
+    const QList<ScreenInfo> displays = host.screens().all();
+    for (const auto& display : displays)
+        if (display.isBuiltIn) return display.displayID;
+    if (displays.isEmpty()) return std::nullopt;
+    return displays.front().displayID;
+}
+
+void key(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    SystemEvent event;
+    if (data.contains("key")) {
+        const auto code = keyCode(data["key"].toString());
+        if (!code) return scenario.badField("key", "key", "volumeUp, volumeDown, brightnessUp, brightnessDown or mute");
+        for (const char* flag : {"shift", "option", "up"})
+            if (data.contains(flag) && !data[flag].isBool()) return scenario.badField("key", flag, "true or false");
+        event.type = EventTaps::kSystemDefined;
+        event.subtype = kAuxControlButtons;
+        event.data1 = (qint64(*code) << 16) | ((data["up"].toBool() ? kKeyUp : kKeyDown) << 8);
+    } else {
+        for (const char* field : {"type", "subtype", "data1"})
+            if (!data[field].isDouble() || data[field].toDouble() < 0)
+                return scenario.badField("key", field, "a whole number from 0 (or \"key\" naming the key)");
+        event.type = quint32(data["type"].toInteger());
+        event.subtype = int(data["subtype"].toInteger());
+        event.data1 = data["data1"].toInteger();
+    }
+    event.shift = data["shift"].toBool();
+    event.option = data["option"].toBool();
+    host.eventTaps().deliver(event);
+}
+
+void tapDisabled(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    const QString reason = data["reason"].toString();
+    if (reason == "timeout") return host.eventTaps().disableAll(EventTaps::kDisabledByTimeout);
+    if (reason == "userInput") return host.eventTaps().disableAll(EventTaps::kDisabledByUserInput);
+    scenario.badField("tapDisabled", "reason", "timeout or userInput");
+}
+
+void brightness(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    if (data.contains("functions") && !data["functions"].isBool())
+        return scenario.badField("brightness", "functions", "true or false");
+    const double level = data["level"].toDouble(-1);
+    if (data.contains("level") && (!data["level"].isDouble() || level < 0 || level > 1))
+        return scenario.badField("brightness", "level", "a number from 0 to 1");
+    if (data.contains("functions")) host.displayBrightness().setInstalled(data["functions"].toBool());
+    if (!data.contains("level")) return;
+    const auto display = brightnessDisplay(host);
+    if (!display) return scenario.badField("brightness", "level", "a display to set it on (a \"screens\" event first)");
+    host.displayBrightness().setLevel(*display, float(level));
+}
+
+void copy(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+    auto* pasteboard = host.simulated<SimPasteboard>();
+    if (!pasteboard) return scenario.report("scenario: \"copy\" — this run uses the real clipboard; skipped");
+    if (data.contains("text") && !data["text"].isString() && !data["text"].isNull())
+        return scenario.badField("copy", "text", "the text copied, or null for none");
+    if (data.contains("types") && !data["types"].isArray())
+        return scenario.badField("copy", "types", "a list of type names");
+    QStringList types;
+    for (const auto& type : data["types"].toArray()) {
+        if (!type.isString() || type.toString().isEmpty())
+            return scenario.badField("copy", "types", "a list of type names");
+        types.append(type.toString());
+    }
+    pasteboard->copy(data["text"].isString() ? std::optional(data["text"].toString()) : std::nullopt, types);
+}
+
+void describe(const SimulatedHost& host, QJsonObject& line) {
+    const SimAudioHardware& audio = host.audioHardware();
+    const auto output = audio.device(audio.defaultOutputDevice());
+    line["volume"] = output && output->volume ? QJsonValue(double(*output->volume)) : QJsonValue::Null;
+    line["muted"] = output && output->muted ? QJsonValue(*output->muted) : QJsonValue::Null;
+    const auto display = brightnessDisplay(host);
+    const auto level = display ? host.displayBrightness().level(*display) : std::nullopt;
+    line["brightness"] = level ? QJsonValue(double(*level)) : QJsonValue::Null;
+    line["keys"] = QJsonObject{{"swallowed", host.eventTaps().swallowed()}, {"passed", host.eventTaps().passed()}};
+}
+
+}  // namespace
+
+void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
+    scenario.on("key", [&scenario, &host](const QJsonObject& data) { key(scenario, host, data); });
+    scenario.on("tapDisabled", [&scenario, &host](const QJsonObject& data) { tapDisabled(scenario, host, data); });
+    scenario.on("trust", [&scenario, &host](const QJsonObject& data) {
+        if (!data["trusted"].isBool()) return scenario.badField("trust", "trusted", "true or false");
+        host.accessibility().setTrusted(data["trusted"].toBool());
+    });
+    scenario.on("brightness", [&scenario, &host](const QJsonObject& data) { brightness(scenario, host, data); });
+    scenario.on("copy", [&scenario, &host](const QJsonObject& data) { copy(scenario, host, data); });
+    scenario.addStateSection([&host](QJsonObject& line) { describe(host, line); });
+}
+
+}  // namespace KeysScenarioEvents

@@ -1,0 +1,255 @@
+#include "platform/scenario/ScenarioPlayer.h"
+
+#include "platform/Clock.h"
+#include "platform/scenario/KeysScenarioEvents.h"
+#include "platform/scenario/PlayerScenarioEvents.h"
+#include "platform/scenario/BrowserScenarioEvents.h"
+#include "platform/ServiceRequests.h"
+#include "platform/sim/SimulatedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <utility>
+
+ScenarioPlayer::ScenarioPlayer(Clock& clock, Reporter report, QObject* parent)
+    : QObject(parent), m_clock(clock), m_report(std::move(report)), m_baseDir(QDir::currentPath()) {
+    on("state", [this](const QJsonObject& data) { writeState(data); });
+}
+
+std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArray& json, QString* error) {
+    QJsonParseError parseError{};
+    const auto doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error =
+                QStringLiteral("not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!doc.isObject() || !doc.object()["events"].isArray()) {
+        if (error) *error = QStringLiteral("expected an object with an \"events\" list");
+        return std::nullopt;
+    }
+    QList<Event> events;
+    int index = 0;
+    for (const auto& value : doc.object()["events"].toArray()) {
+        const auto o = value.toObject();
+        if (!value.isObject() || !o["event"].isString() || (o.contains("at") && !o["at"].isDouble()) ||
+            o["at"].toDouble() < 0) {
+            if (error)
+                *error = QStringLiteral("event %1 needs a name in \"event\" and a time \"at\" of 0 or more").arg(index);
+            return std::nullopt;
+        }
+        events.append(Event{o["at"].toDouble(), o["event"].toString(), o});
+        ++index;
+    }
+    return events;
+}
+
+bool ScenarioPlayer::loadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_report(QStringLiteral("scenario: couldn't open %1 (%2) — playing nothing").arg(path, file.errorString()));
+        return false;
+    }
+    m_baseDir = QFileInfo(path).absolutePath();
+    const bool ok = loadJson(file.readAll());
+    if (!ok) m_report(QStringLiteral("scenario: %1 was not played").arg(path));
+    return ok;
+}
+
+bool ScenarioPlayer::loadJson(const QByteArray& json) {
+    QString error;
+    auto events = parse(json, &error);
+    if (!events) {
+        m_report(QStringLiteral("scenario: ") + error);
+        return false;
+    }
+    m_events = std::move(*events);
+    return true;
+}
+
+void ScenarioPlayer::on(const QString& name, Handler handler) { m_handlers[name] = std::move(handler); }
+
+void ScenarioPlayer::addStateSection(std::function<void(QJsonObject&)> section) {
+    m_stateSections.append(std::move(section));
+}
+
+namespace {
+
+std::optional<QRectF> rectFrom(const QJsonValue& v) {
+    const auto a = v.toArray();
+    if (!v.isArray() || a.size() != 4) return std::nullopt;
+    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+}
+
+// The transports an audioOutput event may name.
+const std::pair<const char*, AudioTransport> kTransports[] = {
+    {"builtIn", AudioTransport::BuiltIn},     {"usb", AudioTransport::USB},
+    {"bluetooth", AudioTransport::Bluetooth}, {"bluetoothLE", AudioTransport::BluetoothLE},
+    {"hdmi", AudioTransport::HDMI},           {"displayPort", AudioTransport::DisplayPort},
+    {"airPlay", AudioTransport::AirPlay},     {"virtual", AudioTransport::Virtual},
+    {"aggregate", AudioTransport::Aggregate}, {"unknown", AudioTransport::Unknown},
+};
+
+// Screens are sized and placed by these numbers: beyond a real desktop's
+// reach they cost gigabytes of pixels or overflow integer rectangles.
+constexpr double kMaxCoordinate = 100'000;
+
+bool inReach(double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; }
+
+bool inReach(const QRectF& r) { return inReach(r.x()) && inReach(r.y()) && inReach(r.width()) && inReach(r.height()); }
+
+// Why a screen can't join `earlier`; empty when it can.
+QString screenProblem(const ScreenInfo& s, const QList<ScreenInfo>& earlier) {
+    const QString which = QStringLiteral("screen %1").arg(s.displayID);
+    for (const auto& other : earlier)
+        if (other.displayID == s.displayID) return which + QStringLiteral(": \"id\" repeats an earlier screen's");
+    if (!inReach(s.frame) || s.frame.width() <= 0 || s.frame.height() <= 0)
+        return which + QStringLiteral(": \"frame\" needs a width and height above 0 and numbers within ±100000");
+    if (!std::isfinite(s.safeAreaTop) || s.safeAreaTop < 0 || s.safeAreaTop > s.frame.height())
+        return which + QStringLiteral(": \"safeAreaTop\" must be from 0 to the frame's height");
+    for (const auto& [name, area] :
+         {std::pair{"auxiliaryTopLeft", s.auxiliaryTopLeft}, std::pair{"auxiliaryTopRight", s.auxiliaryTopRight}}) {
+        if (!area) continue;
+        const bool inside = area->left() >= s.frame.left() && area->right() <= s.frame.right() &&
+                            area->top() >= s.frame.top() && area->bottom() <= s.frame.bottom();
+        if (!inReach(*area) || area->width() < 0 || area->height() < 0 || !inside)
+            return which + QStringLiteral(": \"%1\" must lie inside the frame").arg(QLatin1StringView(name));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<AudioTransport> ScenarioPlayer::transportNamed(const QString& name) {
+    for (const auto& [text, transport] : kTransports)
+        if (name == QLatin1StringView(text)) return transport;
+    return std::nullopt;
+}
+
+void ScenarioPlayer::badField(const QString& event, const QString& field, const QString& expected) const {
+    m_report(QStringLiteral("scenario: \"%1\" needs \"%2\": %3 — skipped").arg(event, field, expected));
+}
+
+void ScenarioPlayer::bindHost(SimulatedHost& host) {
+    addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
+    PlayerScenarioEvents::bind(*this, host);
+    BrowserScenarioEvents::bind(*this, host);
+    KeysScenarioEvents::bind(*this, host);
+    on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
+    on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
+    on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });
+    // Points in the desktop's coordinates: from the first screen's bottom-left, y up.
+    on("pointer", [&host](const QJsonObject& data) {
+        host.pointer().moveTo(QPointF(data["x"].toDouble(), data["y"].toDouble()));
+    });
+    on("click", [&host](const QJsonObject& data) {
+        host.pointer().press(QPointF(data["x"].toDouble(), data["y"].toDouble()), data["right"].toBool());
+    });
+    on("screens", [&host, this](const QJsonObject& data) {
+        QList<ScreenInfo> screens;
+        quint32 nextID = 1;
+        const auto refuse = [this](const QString& why) {
+            m_report(QStringLiteral("scenario: \"screens\" %1 — screens left as they were").arg(why));
+        };
+        for (const auto& value : data["screens"].toArray()) {
+            const auto o = value.toObject();
+            ScreenInfo s;
+            s.displayID = o.contains("id") ? quint32(o["id"].toInt()) : nextID;
+            nextID = s.displayID + 1;
+            s.name = o["name"].toString(QStringLiteral("Display %1").arg(s.displayID));
+            const auto frame = rectFrom(o["frame"]);
+            if (!frame) {
+                m_report(QStringLiteral(
+                    "scenario: a screen needs \"frame\": [x, y, width, height] — screens left as they were"));
+                return;
+            }
+            s.frame = *frame;
+            s.safeAreaTop = o["safeAreaTop"].toDouble();
+            s.auxiliaryTopLeft = rectFrom(o["auxiliaryTopLeft"]);
+            s.auxiliaryTopRight = rectFrom(o["auxiliaryTopRight"]);
+            s.isBuiltIn = o["builtIn"].toBool();
+            if (const QString why = screenProblem(s, screens); !why.isEmpty()) return refuse(why);
+            screens.append(s);
+        }
+        host.screens().setScreens(screens);
+    });
+    on("network", [&host, this](const QJsonObject& data) {
+        if (!data["up"].isBool()) return badField("network", "up", "true or false");
+        auto* path = host.simulated<SimulatedNetworkPath>();
+        if (!path) return m_report("scenario: \"network\" — this run follows the real network; skipped");
+        path->setSatisfied(data["up"].toBool());
+    });
+    on("audioOutput", [&host, this](const QJsonObject& data) {
+        const QString name = data["name"].toString();
+        if ((data.contains("name") && name.isEmpty()) || (name.isEmpty() && !data.contains("transport")))
+            return badField("audioOutput", "name", "the device's name, or a transport for the default output");
+        const auto transport = transportNamed(data["transport"].toString(QStringLiteral("builtIn")));
+        if (!transport) return badField("audioOutput", "transport", "builtIn, usb, bluetooth, hdmi, airPlay, …");
+        if (data.contains("volume") &&
+            (!data["volume"].isDouble() || data["volume"].toDouble() < 0 || data["volume"].toDouble() > 1))
+            return badField("audioOutput", "volume", "a number from 0 to 1");
+        if (data.contains("muted") && !data["muted"].isBool()) return badField("audioOutput", "muted", "true or false");
+        SimAudioHardware& audio = host.audioHardware();
+        // Names stand for devices: the same name is the same device, changed.
+        const auto idFor = [this](const QString& key) {
+            auto it = m_audioDevices.find(key);
+            if (it == m_audioDevices.end()) it = m_audioDevices.insert(key, 1000 + quint32(m_audioDevices.size()));
+            return it.value();
+        };
+        AudioDevice device;
+        if (name.isEmpty()) {
+            // No name: the present default output (one without a name when
+            // there is none) is re-attached, keeping its controls.
+            if (const auto current = audio.device(audio.defaultOutputDevice()))
+                device = *current;
+            else
+                device.id = idFor(QString());
+        } else {
+            device.id = idFor(name);
+            device.name = name;
+        }
+        device.transport = *transport;
+        if (data.contains("volume")) device.volume = float(data["volume"].toDouble());
+        if (data.contains("muted")) device.muted = data["muted"].toBool();
+        audio.addDevice(device);
+        audio.setDefaultOutputDevice(device.id);
+    });
+}
+
+void ScenarioPlayer::start() {
+    double last = 0;
+    for (const auto& event : m_events) {
+        auto it = m_handlers.find(event.name);
+        if (it == m_handlers.end()) {
+            m_report(QStringLiteral("scenario: unknown event \"%1\" at %2 s — skipped").arg(event.name).arg(event.at));
+            continue;
+        }
+        last = std::max(last, event.at);
+        Handler handler = it.value();
+        const QJsonObject data = event.data;
+        m_clock.after(event.at, [handler, data] { handler(data); });
+    }
+    m_clock.after(last, [this] { emit finished(); });
+}
+
+void ScenarioPlayer::writeState(const QJsonObject& stepData) {
+    QJsonObject line;
+    line["step"] = m_stateCount++;
+    line["time"] = m_clock.now().toString(Qt::ISODateWithMs);
+    if (stepData.contains("label")) line["label"] = stepData["label"];
+    for (const auto& section : m_stateSections) section(line);
+    if (m_outputDir.isEmpty()) return;
+    QDir().mkpath(m_outputDir);
+    QFile file(m_outputDir + "/state.jsonl");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_report(QStringLiteral("scenario: couldn't write %1 (%2)").arg(file.fileName(), file.errorString()));
+        return;
+    }
+    file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}

@@ -1,0 +1,33 @@
+#include "platform/sim/SimBluetoothReport.h"
+
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+#include <memory>
+
+SimBluetoothReport::SimBluetoothReport(Clock& clock, QObject* parent) : BluetoothReport(parent), m_clock(clock) {}
+
+void SimBluetoothReport::run(Answer done) {
+    ++m_runs;
+    // Whichever comes first, the answer or the time limit, answers; the other does nothing.
+    auto pending = std::make_shared<Answer>(std::move(done));
+    const auto answer = [pending](std::optional<QByteArray> output) {
+        if (!*pending) return;
+        Answer take = std::move(*pending);
+        *pending = nullptr;
+        take(std::move(output));
+    };
+    const Script script = m_script;
+    if (!script.hang && script.delay <= 0) {
+        // Like a child that answers at once: later, but on the next pass of the main loop.
+        m_clock.onMain([answer, output = script.output] { answer(output); });
+        return;
+    }
+    if (!script.hang && script.delay < kTimeLimit)
+        m_clock.after(script.delay, [answer, output = script.output] { answer(output); });
+    m_clock.after(kTimeLimit, [answer, pending, self = QPointer(this)] {
+        if (*pending && self) ++self->m_timedOut;
+        answer(std::nullopt);
+    });
+}

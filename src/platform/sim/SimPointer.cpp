@@ -1,0 +1,41 @@
+#include "platform/sim/SimPointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "platform/ScreenCoordinates.h"
+
+void SimPointer::moveTo(const QPointF& location) {
+    if (location == m_location) return;
+    m_location = location;
+    emit moved(location);
+}
+
+void SimPointer::press(const QPointF& location, bool rightButton) {
+    moveTo(location);
+    emit pressed(location, rightButton);
+}
+
+void SimPointer::followQt(Clock& clock, double seconds) {
+    m_polling.cancel();
+    m_polling = clock.every(seconds, [self = QPointer(this)] {
+        if (self) self->readCursor();
+    });
+    readCursor();
+}
+
+void SimPointer::stopFollowingQt() { m_polling.cancel(); }
+
+void SimPointer::readCursor() {
+    if (!qGuiApp) return;
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return;
+    const QPointF qt = QCursor::pos();
+    // Only a real movement counts: a pointer placed by a scenario stays where
+    // it was put until the cursor itself moves.
+    if (m_lastPolled == qt) return;
+    m_lastPolled = qt;
+    moveTo(ScreenCoordinates::pointFromQt(qt, screens.front()->geometry().height()));
+}

@@ -1,0 +1,9 @@
+#include "platform/sim/SimScreenLock.h"
+
+void SimScreenLock::setLocked(bool locked) {
+    if (m_locked.exchange(locked) == locked) return;
+    if (locked)
+        emit screenLocked();
+    else
+        emit screenUnlocked();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/sim/SimStatusItem.h"
+#include "platform/StatusBar.h"
+
+// A status area that shows nothing; its items are simulated ones.
+class SimStatusBar final : public StatusBar {
+    Q_OBJECT
+public:
+    using StatusBar::StatusBar;
+
+    // Every item made so far, in order.
+    const std::vector<std::unique_ptr<StatusItem>>& items() const { return madeItems(); }
+
+protected:
+    std::unique_ptr<StatusItem> create(double length) override { return std::make_unique<SimStatusItem>(length); }
+};

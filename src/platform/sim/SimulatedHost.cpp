@@ -1,0 +1,101 @@
+#include "platform/sim/SimulatedHost.h"
+
+#include "platform/AudioHardware.h"
+#include "platform/DistributedNotifications.h"
+#include "platform/DisplayBrightness.h"
+#include "platform/Accessibility.h"
+#include "platform/Application.h"
+#include "platform/LoginItems.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunningApplications.h"
+#include "platform/PowerAssertions.h"
+#include "platform/ScreenLock.h"
+#include "platform/UrlEvents.h"
+#include "platform/Screens.h"
+#include "platform/AppleEvents.h"
+#include "platform/Alerts.h"
+#include "platform/Keychain.h"
+#include "platform/LocalDirectory.h"
+#include "platform/StatusBar.h"
+#include "platform/desktop/RealThreads.h"
+#include "platform/sim/SimThreads.h"
+#include "platform/sim/SimulatedNetworkPath.h"
+#include "platform/Pointer.h"
+#include "platform/SystemLog.h"
+#include "platform/WindowSpaces.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+SimulatedHost::SimulatedHost() : SimulatedHost(Options{}) {}
+
+SimulatedHost::SimulatedHost(Options options) {
+    m_clock = options.clock ? std::move(options.clock) : std::make_unique<SimClock>();
+    m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
+    m_screenLock = std::make_unique<SimScreenLock>();
+    m_screens = std::make_unique<SimScreens>();
+    m_audioHardware = std::make_unique<SimAudioHardware>();
+    m_displayBrightness = std::make_unique<SimDisplayBrightness>();
+    m_application = std::make_unique<SimApplication>();
+    m_runningApplications = std::make_unique<SimRunningApplications>();
+    m_urlEvents = std::make_unique<SimUrlEvents>();
+    m_accessibility = std::make_unique<SimAccessibility>();
+    m_loginItems = std::make_unique<SimLoginItems>();
+    m_notificationCenter = std::make_unique<NotificationCenter>();
+    m_pointer = std::make_unique<SimPointer>();
+    m_windowSpaces = std::make_unique<SimWindowSpaces>();
+    m_systemLog = std::make_unique<SimSystemLog>();
+    if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
+        m_threads = std::make_unique<SimThreads>(*sim);
+    else
+        m_threads = std::make_unique<RealThreads>();
+    m_appleEvents = std::make_unique<SimAppleEvents>(*m_threads);
+    m_networkPath = std::make_unique<SimulatedNetworkPath>();
+    m_powerAssertions = std::make_unique<SimPowerAssertions>();
+    m_alerts = std::make_unique<SimAlerts>();
+    m_statusBar = std::make_unique<SimStatusBar>();
+    if (options.keychainFolder.isEmpty())
+        m_keychain = std::make_unique<SimKeychain>();
+    else
+        m_keychain =
+            std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(options.keychainFolder, options.report));
+    m_localDirectory = std::make_unique<SimLocalDirectory>();
+    m_workspace = std::make_unique<SimWorkspace>();
+    m_sounds = std::make_unique<SimSounds>();
+    m_eventTaps = std::make_unique<SimEventTaps>();
+    m_pasteboard = std::make_unique<SimPasteboard>();
+    m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
+    m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());
+    m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);
+    // Asks whichever running-applications service is in place when the question comes.
+    m_playerScripting = std::make_unique<SimPlayerScripting>(
+        SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
+        [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
+    m_appleScript = std::make_unique<SimAppleScript>(SimAppleScript::Services{
+        *m_clock, *m_threads, appleEvents(),
+        [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); }});
+    m_bluetoothReport = std::make_unique<SimBluetoothReport>(*m_clock);
+    m_powerSources = std::make_unique<SimPowerSources>();
+    m_mouseMonitors = std::make_unique<SimGlobalMouseMonitors>();
+    m_windowServer = std::make_unique<SimWindowServer>();
+    m_thumbnailGenerator = std::make_unique<SimThumbnailGenerator>();
+    m_fileWorkspace = std::make_unique<SimFileWorkspace>();
+}
+
+SimulatedHost::~SimulatedHost() = default;
+
+SimClock& SimulatedHost::simClock() const {
+    auto* sim = dynamic_cast<SimClock*>(m_clock.get());
+    if (!sim) {
+        std::fprintf(stderr, "Brimvale: this host runs on real time\n");
+        std::abort();
+    }
+    return *sim;
+}
+
+void SimulatedHost::noSimulatedForm() {
+    std::fprintf(stderr, "Brimvale: this host's service is not simulated\n");
+    std::abort();
+}

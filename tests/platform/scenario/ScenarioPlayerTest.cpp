@@ -1,0 +1,130 @@
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/NetworkPath.h"
+#include "platform/ScreenLock.h"
+#include "platform/Screens.h"
+#include "support/TestHost.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+TEST(ScenarioPlayer, RejectsBadFilesWithAClearMessage) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"{ nope", "not valid JSON"},
+        {"[]", "expected an object"},
+        {R"({"events": [{"at": 1}]})", "event 0 needs a name"},
+        {R"({"events": [{"event": "lock", "at": -1}]})", "event 0 needs a name"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(ScenarioPlayer::parse(c.json, &error)) << c.json;
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+    }
+}
+
+TEST(ScenarioPlayer, PlaysHostEventsOnTimeAndSkipsUnknownOnes) {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    player.bindHost(env.host());
+    player.setOutputDir(env.home() + "/out");
+    player.addStateSection([&](QJsonObject& line) { line["locked"] = env.host().screenLock().isLocked(); });
+    ASSERT_TRUE(player.loadJson(R"({"events": [
+        {"at": 0, "event": "screens", "screens": [{"frame": [0, 0, 1512, 982], "safeAreaTop": 32, "builtIn": true}]},
+        {"at": 1, "event": "lock"},
+        {"at": 1.5, "event": "dance"},
+        {"at": 2, "event": "state", "label": "locked"},
+        {"at": 3, "event": "unlock"},
+        {"at": 4, "event": "state"}]})"));
+    player.start();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], "scenario: unknown event \"dance\" at 1.5 s — skipped");
+
+    env.clock().advance(1.2);
+    EXPECT_TRUE(env.host().screenLock().isLocked());
+    ASSERT_EQ(env.host().screens().all().size(), 1);
+    EXPECT_EQ(env.host().screens().all()[0].safeAreaTop, 32);
+    env.clock().advance(5);
+
+    QFile file(env.home() + "/out/state.jsonl");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto lines = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const auto first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first["label"].toString(), "locked");
+    EXPECT_TRUE(first["locked"].toBool());
+    EXPECT_FALSE(QJsonDocument::fromJson(lines[1]).object()["locked"].toBool());
+}
+
+TEST(ScenarioPlayer, NetworkAndAudioOutputEvents) {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    player.bindHost(env.host());
+    ASSERT_TRUE(player.loadJson(R"({"events": [
+        {"at": 1, "event": "network", "up": false},
+        {"at": 1, "event": "audioOutput", "name": "Speakers"},
+        {"at": 2, "event": "audioOutput", "name": "Dock", "transport": "usb", "volume": 0.5},
+        {"at": 3, "event": "network"},
+        {"at": 3, "event": "audioOutput", "name": "Speakers", "volume": 0.8, "muted": false}]})"));
+    player.start();
+
+    SimAudioHardware& audio = env.host().audioHardware();
+    env.clock().advance(1);
+    EXPECT_FALSE(env.host().networkPath().isSatisfied());
+    const auto speakers = audio.device(audio.defaultOutputDevice());
+    ASSERT_TRUE(speakers);
+    EXPECT_EQ(speakers->transport, AudioTransport::BuiltIn) << "built in unless named";
+    EXPECT_FALSE(speakers->volume) << "no volume given: no volume control";
+
+    env.clock().advance(1);
+    EXPECT_EQ(audio.device(audio.defaultOutputDevice())->transport, AudioTransport::USB);
+
+    // The same name is the same device, changed, and the default output again.
+    env.clock().advance(1);
+    EXPECT_EQ(audio.defaultOutputDevice(), speakers->id);
+    EXPECT_EQ(audio.device(speakers->id)->volume, 0.8f);
+    EXPECT_EQ(audio.device(speakers->id)->muted, false);
+    EXPECT_FALSE(env.host().networkPath().isSatisfied()) << "a bad event changes nothing";
+    EXPECT_EQ(reports, QStringList{R"(scenario: "network" needs "up": true or false — skipped)"});
+}
+
+// Screens a real desktop never has would crash the island (a repeated id) or
+// cost gigabytes of pixels (a huge safe area): the event is refused whole.
+TEST(ScenarioPlayer, RefusesScreensOutOfReach) {
+    const char* good = R"({"id": 1, "frame": [0, 0, 1512, 982], "safeAreaTop": 38,
+                           "auxiliaryTopLeft": [0, 944, 660, 38], "auxiliaryTopRight": [852, 944, 660, 38]})";
+    const struct {
+        const char* screen;
+        const char* field;
+    } cases[] = {
+        {R"({"id": 1, "frame": [1512, 0, 1920, 1080]})", "\"id\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "safeAreaTop": 1e6})", "\"safeAreaTop\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "safeAreaTop": -1})", "\"safeAreaTop\""},
+        {R"({"id": 2, "frame": [0, 0, 3e6, 982]})", "\"frame\""},
+        {R"({"id": 2, "frame": [-1e308, 0, 100, 100]})", "\"frame\""},
+        {R"({"id": 2, "frame": [0, 0, 0, 982]})", "\"frame\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopLeft": [0, 944, -1e308, 38]})", "\"auxiliaryTopLeft\""},
+        {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopRight": [852, 944, 900, 38]})", "\"auxiliaryTopRight\""},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        QStringList reports;
+        ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+        player.bindHost(env.host());
+        const QByteArray json = QByteArray(R"({"events": [{"at": 0, "event": "screens", "screens": [)") + good +
+                                "]}, " + R"({"at": 1, "event": "screens", "screens": [)" + good + ", " + c.screen +
+                                "]}]}";
+        ASSERT_TRUE(player.loadJson(json)) << c.screen;
+        player.start();
+        env.clock().advance(2);
+        ASSERT_EQ(reports.size(), 1) << c.screen;
+        EXPECT_TRUE(reports[0].startsWith("scenario: \"screens\" screen ")) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(c.field)) << reports[0].toStdString();
+        EXPECT_EQ(env.host().screens().all().size(), 1) << "the screens are left as they were: " << c.screen;
+    }
+}

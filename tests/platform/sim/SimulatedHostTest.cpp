@@ -1,0 +1,33 @@
+#include "platform/sim/SimulatedHost.h"
+
+#include "platform/desktop/ProgramHost.h"
+#include "platform/sim/SimThreads.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+// simulated<T>() finds a service's simulated form wherever it is still in
+// place, and answers none where a real form replaced it.
+TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
+    TestHost env;
+    SimulatedHost& host = env.host();
+    EXPECT_EQ(host.simulated<SimScreens>(), &host.screens());
+    EXPECT_EQ(host.simulated<SimWorkspace>(), &host.workspace());
+    EXPECT_EQ(host.simulated<SimulatedNetworkPath>(), &host.networkPath());
+    EXPECT_EQ(host.simulated<SimThreads>(), &static_cast<Host&>(host).threads());
+
+    // The program's host in a scripted run: the screens stay simulated, the
+    // alerts are always real dialogs, the network is this desktop's here.
+    ProgramHost::Mode mode;
+    mode.virtualClock = true;
+    mode.simulatedPlayers = true;
+    mode.simulatedNotifications = true;
+    mode.simulatedPower = true;
+    mode.simulatedPasteboard = true;
+    mode.simulatedLock = true;
+    ProgramHost program([](const QString&) {}, mode);
+    EXPECT_EQ(program.simulated<SimScreens>(), &static_cast<Host&>(program).screens());
+    EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
+    EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
+    EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);
+}
