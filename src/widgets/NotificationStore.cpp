@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,15 +43,19 @@ struct FinalizeNotesQuery {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 // The deadline of one read's query, asked by SQLite every kProgressSteps
-// steps of its machine; past it the query ends as interrupted.
+// steps of its machine; past it the query ends as interrupted. It also asks
+// whether an interrupt came: SQLite drops an interrupt that arrives before
+// the statement starts stepping.
 struct QueryDeadline {
     std::chrono::steady_clock::time_point end;
+    std::function<bool()> interrupted;
     bool passed = false;
 };
 constexpr int kProgressSteps = 1000;
 
 int pastDeadline(void* context) {
     auto* deadline = static_cast<QueryDeadline*>(context);
+    if (deadline->interrupted()) return 1;
     if (std::chrono::steady_clock::now() < deadline->end) return 0;
     deadline->passed = true;
     return 1;
@@ -204,8 +209,9 @@ std::optional<QList<IslandNotification>> NotificationStore::read(int limit) cons
     const auto leaving = qScopeGuard([this, &connection] { leave(connection.get()); });
     QueryDeadline deadline{
         std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(m_queryDeadline > 0 ? std::min(m_queryDeadline, 3600.0) : 0.0))};
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(m_queryDeadline > 0 ? std::min(m_queryDeadline, 3600.0) : 0.0)),
+        [this, seen] { return interrupts() != seen; }};
     sqlite3_progress_handler(connection.get(), kProgressSteps, pastDeadline, &deadline);
 
     sqlite3_stmt* rawQuery = nullptr;
