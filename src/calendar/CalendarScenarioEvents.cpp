@@ -2,9 +2,9 @@
 
 #include "calendar/CalendarSubsystem.h"
 #include "model/CalendarDays.h"
-#include "platform/CalendarScenario.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/CalendarScenario.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimulatedHost.h"
 
 namespace CalendarScenarioEvents {
 

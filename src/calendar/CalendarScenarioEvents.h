@@ -6,7 +6,7 @@ class SimulatedHost;
 
 // The calendar's scenario events (test equipment, not a feature):
 // "calendarAccess" and "calendarEvents" script the calendar store
-// (platform/CalendarScenario.h), local times in the shown zone. State lines
+// (platform/scenario/CalendarScenario.h), local times in the shown zone. State lines
 // gain the calendar's part (CalendarSubsystem::describe).
 namespace CalendarScenarioEvents {
 

@@ -4,9 +4,9 @@
 #include "media/MediaSubsystem.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimWorkspace.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimulatedHost.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 #include "widgets/ShelfScenarioEvents.h"
 
 #include "model/IslandModel.h"
-#include "platform/ScenarioPlayer.h"
-#include "platform/SimulatedHost.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimulatedHost.h"
 #include "widgets/DropView.h"
 #include "widgets/DropWindow.h"
 #include "widgets/WidgetsSubsystem.h"

@@ -1,7 +1,7 @@
 #include "base/WebEndpoints.h"
 #include "lyrics/LyricsFetch.h"
 #include "lyrics/LyricsSource.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"

@@ -1,5 +1,5 @@
 #include "media/BackgroundWeb.h"
-#include "platform/LoopbackHttpServer.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 
