@@ -3,7 +3,7 @@
 # those that are missing, so a second run costs nothing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-httpserver-dev qt6-websockets-dev
   libsqlite3-dev libplist-dev libicu-dev libssl-dev libcanberra-dev sound-theme-freedesktop

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# The program alone: the tests and benchmarks are built by scripts/test.sh.
+cmake --build --preset default -j "$(nproc)" --target brimvale
 export BRIMVALE_SCENARIO="${BRIMVALE_SCENARIO-$PWD/scenarios/demo.json}"
 echo "Log file: $HOME/Library/Logs/Brimvale/scan.log"
 if [ -z "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then

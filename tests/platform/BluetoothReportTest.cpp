@@ -33,21 +33,28 @@ void waitFor(const Outcome& outcome) {
 TEST(SimBluetoothReport, AnswersAsScriptedWithinTheTimeLimit) {
     TestHost env;
     SimBluetoothReport& report = env.host().bluetoothReport();
+    // Plain texts (null for none) keep the table free of objects to destroy.
+    const auto bytes = [](const char* text) -> std::optional<QByteArray> {
+        if (text == nullptr) return std::nullopt;
+        return QByteArray(text);
+    };
     const struct {
         const char* why;
-        SimBluetoothReport::Script script;
+        const char* scriptedOutput;
+        double delay;
+        bool hang;
         double answersAt;
-        std::optional<QByteArray> output;
+        const char* output;
     } cases[] = {
-        {"not scripted: the launch fails", {}, 0, std::nullopt},
-        {"a report", {QByteArray("{}"), 0, false}, 0, QByteArray("{}")},
-        {"empty output", {QByteArray(), 0, false}, 0, QByteArray()},
-        {"a slow report", {QByteArray("{}"), 3, false}, 3, QByteArray("{}")},
-        {"slower than the limit", {QByteArray("{}"), 40, false}, 15, std::nullopt},
-        {"a hang", {QByteArray("{}"), 0, true}, 15, std::nullopt},
+        {"not scripted: the launch fails", nullptr, 0, false, 0, nullptr},
+        {"a report", "{}", 0, false, 0, "{}"},
+        {"empty output", "", 0, false, 0, ""},
+        {"a slow report", "{}", 3, false, 3, "{}"},
+        {"slower than the limit", "{}", 40, false, 15, nullptr},
+        {"a hang", "{}", 0, true, 15, nullptr},
     };
     for (const auto& c : cases) {
-        report.setScript(c.script);
+        report.setScript({bytes(c.scriptedOutput), c.delay, c.hang});
         Outcome outcome;
         report.run(outcome.receiver());
         if (c.answersAt > 0) {
@@ -56,7 +63,7 @@ TEST(SimBluetoothReport, AnswersAsScriptedWithinTheTimeLimit) {
         }
         env.clock().advance(0.02);
         EXPECT_TRUE(outcome.answered) << c.why;
-        EXPECT_EQ(outcome.output, c.output) << c.why;
+        EXPECT_EQ(outcome.output, bytes(c.output)) << c.why;
         env.clock().advance(30);  // nothing more comes
     }
     EXPECT_EQ(report.runs(), 6);

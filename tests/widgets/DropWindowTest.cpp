@@ -25,12 +25,19 @@ struct Drop {
     TestHost env;
     TestModel model{env};
     std::unique_ptr<DropWindow> window;
+    bool dragInside = false;  // an entry was taken and has not left or dropped
 
     explicit Drop(const QList<ScreenInfo>& screens = {TestScreens::notchedBuiltIn()}) {
         env.host().screens().setScreens(screens);
         window = std::make_unique<DropWindow>(
             model, NotchGeometry::of(screens.value(0, TestScreens::notchedBuiltIn())),
             DropWindow::Services{env.host().screens(), env.host().mouseMonitors(), env.host().windowServer()});
+    }
+    // Qt keeps the widget that took a drag's entry, process-wide, until the
+    // drag leaves or drops; a drag still over the window leaves with it, so no
+    // later drag event is sent to a deleted view.
+    ~Drop() {
+        if (dragInside) leave();
     }
 
     QUrl file(const QString& name) {
@@ -47,6 +54,7 @@ struct Drop {
     bool enter(const QMimeData& data) {
         QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window->view(), &event);
+        dragInside = dragInside || event.isAccepted();
         return event.isAccepted();
     }
     bool move(const QMimeData& data) {
@@ -57,10 +65,12 @@ struct Drop {
     void leave() {
         QDragLeaveEvent event;
         QCoreApplication::sendEvent(&window->view(), &event);
+        dragInside = false;
     }
     bool drop(const QMimeData& data) {
         QDropEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window->view(), &event);
+        dragInside = false;
         return event.isAccepted();
     }
     QSizeF size() const { return window->frame()->size(); }
