@@ -1,5 +1,6 @@
 #include "lyrics/LyricsFetch.h"
 
+#include "base/LogText.h"
 #include "base/WebEndpoints.h"
 #include "base/WebTransfer.h"
 #include "platform/Clock.h"
@@ -105,8 +106,8 @@ std::optional<LyricsRecord> LyricsFetch::pick(const QList<LyricsRecord>& records
         }
     }
     if (bestGap <= 8) return *best;
-    notes.append(QString::asprintf("lyrics: best match is %.0fs vs track %.0fs — showing them untimed",
-                                   best->duration.value_or(0), track.duration));
+    notes.append(QStringLiteral("lyrics: best match is %1s vs track %2s — showing them untimed")
+                     .arg(LogText::number(best->duration.value_or(0), 0), LogText::number(track.duration, 0)));
     if (!present(best->plainLyrics)) return std::nullopt;
     LyricsRecord untimed = *best;
     untimed.syncedLyrics.reset();
