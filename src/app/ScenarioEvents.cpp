@@ -157,16 +157,20 @@ void scroll(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const
     if (QWidget* window = widget->parentWidget()) wheel(window, widget->mapTo(window, *point));
 }
 
-// The point at a fraction of a region's width, or none (reported).
+// The point at a fraction of a region's width, or none (reported). A slide
+// may start or end beyond either end of the region, as a real drag released
+// past the scrubber does, up to a region's width past it.
 std::optional<QPointF> across(ScenarioPlayer& scenario, const QString& event, IslandWidget& widget,
                               const QJsonObject& data, const QString& field) {
-    const double f = data[field].toDouble(-1);
-    if (!data[field].isDouble() || f < 0 || f > 1) {
-        scenario.badField(event, field, "a fraction from 0 to 1");
+    const double f = data[field].toDouble();
+    if (!data[field].isDouble() || f < -1 || f > 2) {
+        scenario.badField(event, field, "a fraction of the region from -1 to 2 (beyond 0 or 1: past its ends)");
         return std::nullopt;
     }
-    QJsonObject at{{"region", data["region"]}, {"x", f}};
-    return pointIn(scenario, event, widget, at, true);
+    const auto left = pointIn(scenario, event, widget, QJsonObject{{"region", data["region"]}, {"x", 0}}, true);
+    if (!left) return std::nullopt;
+    const auto right = pointIn(scenario, event, widget, QJsonObject{{"region", data["region"]}, {"x", 1}}, true);
+    return *left + f * (*right - *left);
 }
 
 void mouse(IslandWidget& widget, QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {

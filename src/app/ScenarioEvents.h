@@ -16,8 +16,9 @@ class SimulatedHost;
 //                left), "dy", "precise", "phase", "momentum", "inverted"} scrolls over
 //                the island as a wheel event: a region that takes scrolls (a digit
 //                wheel) gets it, else the window and its panel;
-//   "slide"      {"display", "region", "from", "to" (fractions across it), "hold"}
-//                presses at one fraction, moves to the other and releases unless held;
+//   "slide"      {"display", "region", "from", "to" (fractions across it, -1 to 2:
+//                below 0 or above 1 is past its ends), "hold"} presses at one
+//                fraction, moves to the other and releases unless held;
 //   "slideCancel" {"display"} makes the island's window lose the mouse mid-drag;
 //   "section"    {"section"} picks the hovered tab by its raw value;
 //   "hook"       {"name", "value", "display"} calls one settings hook, as the

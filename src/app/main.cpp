@@ -2,6 +2,7 @@
 #include "app/MainMenu.h"
 #include "app/ScenarioEvents.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/desktop/QtPlatformChoice.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
 #include "app/SingleInstance.h"
@@ -24,6 +25,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Through X where a Wayland session offers it: only there can the island be placed.
+    QtPlatformChoice::apply();
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
     const QString clockChoice = qEnvironmentVariable("BRIMVALE_CLOCK");
     ProgramHost::Mode mode;

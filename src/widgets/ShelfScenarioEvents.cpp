@@ -24,6 +24,10 @@ class Drag : public QObject {
 public:
     explicit Drag(QObject* parent) : QObject(parent) {}
     std::unique_ptr<QMimeData> data;
+    // Over the window: entered and neither left nor dropped since. A real
+    // drag always enters before it moves or drops, so a scenario that skips
+    // that step is told rather than played as something no desktop sends.
+    bool over = false;
 };
 
 // The strings of data[field], or none (reported) when it is not a list of them.
@@ -95,31 +99,34 @@ void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& ho
         auto mime = carried(scenario, "dragEnter", data);
         if (!view || !mime) return;
         drag->data = std::move(mime);
+        drag->over = true;
         QDragEnterEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });
     scenario.on("dragMove", [&scenario, &widgets, drag](const QJsonObject&) {
         DropView* view = dropView(scenario, widgets, "dragMove");
         if (!view) return;
-        if (!drag->data) return scenario.report("scenario: \"dragMove\" without a \"dragEnter\" before it — skipped");
+        if (!drag->over) return scenario.report("scenario: \"dragMove\" without a \"dragEnter\" before it — skipped");
         QDragMoveEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });
-    scenario.on("dragExit", [&scenario, &widgets](const QJsonObject&) {
+    scenario.on("dragExit", [&scenario, &widgets, drag](const QJsonObject&) {
         DropView* view = dropView(scenario, widgets, "dragExit");
         if (!view) return;
+        drag->over = false;
         QDragLeaveEvent event;
         QCoreApplication::sendEvent(view, &event);
     });
     scenario.on("drop", [&scenario, &widgets, drag](const QJsonObject& data) {
         DropView* view = dropView(scenario, widgets, "drop");
         if (!view) return;
+        if (!drag->over) return scenario.report("scenario: \"drop\" without a \"dragEnter\" before it — skipped");
         if (data.contains("files") || data.contains("urls") || data.contains("text")) {
             auto mime = carried(scenario, "drop", data);
             if (!mime) return;
             drag->data = std::move(mime);
         }
-        if (!drag->data) return scenario.report("scenario: \"drop\" carries nothing — skipped");
+        drag->over = false;
         QDropEvent event(middle(*view), Qt::CopyAction, drag->data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     });

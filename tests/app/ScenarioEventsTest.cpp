@@ -307,11 +307,18 @@ TEST(ScenarioEvents, SlidesOnTheScrubberSeekOrAreLostAndScrollsReachThePanelAsWh
     stage.play(R"({"event": "scroll", "region": "media.card", "dy": 12, "precise": true, "inverted": true})");
     EXPECT_EQ(spotify.volume(), 49);
 
-    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 2, "to": 0.5},
+    // Released past either end of the scrubber: the seek is held to the track.
+    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 0.5, "to": 1.6})");
+    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 0.5, "to": -0.4})");
+    EXPECT_EQ(seeks(), (QStringList{"setPlayerPosition 100", "setPlayerPosition 200", "setPlayerPosition 0"}));
+
+    stage.play(R"({"event": "slide", "region": "media.scrubber", "from": 2.5, "to": 0.5},
                   {"event": "slide", "region": "media.scrubber", "from": 0.5, "to": 0.5, "hold": "yes"},
                   {"event": "scroll", "region": "media.card", "dy": 1, "inverted": 1})");
-    EXPECT_EQ(stage.reports, (QStringList{"scenario: \"slide\" needs \"from\": a fraction from 0 to 1 — skipped",
-                                          "scenario: \"slide\" needs \"hold\": true or false — skipped",
-                                          "scenario: \"scroll\" needs \"inverted\": true or false — skipped"}));
-    EXPECT_EQ(seeks().size(), 1);
+    EXPECT_EQ(stage.reports,
+              (QStringList{"scenario: \"slide\" needs \"from\": a fraction of the region from -1 to 2 (beyond 0 or 1: "
+                           "past its ends) — skipped",
+                           "scenario: \"slide\" needs \"hold\": true or false — skipped",
+                           "scenario: \"scroll\" needs \"inverted\": true or false — skipped"}));
+    EXPECT_EQ(seeks().size(), 3);
 }

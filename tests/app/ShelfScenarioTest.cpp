@@ -70,3 +70,26 @@ TEST(ShelfScenario, ArmsTakesADropAndRestoresTheShelfAtTheNextLaunch) {
     ]})");
     EXPECT_EQ(byLabel(again)["relaunched"]["shelfFiles"].toArray(), (QJsonArray{"notes.txt", "photo.png"}));
 }
+
+TEST(ShelfScenario, ADropWithNoDragOverTheWindowIsReportedAndDropsNothing) {
+    TestHost env;
+    QFile file(env.home() + "/notes.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Never entered; entered and dropped, then dropped again; entered and left.
+    const ScenarioRun run = ScenarioRun::start(env.home(), R"({"events": [)" + kScreens + R"(,
+        {"at": 1, "event": "drag"},
+        {"at": 1.5, "event": "drop", "files": ["notes.txt"]},
+        {"at": 1.6, "event": "state", "label": "never entered"},
+        {"at": 2, "event": "dragEnter", "files": ["notes.txt"]},
+        {"at": 2.5, "event": "drop"},
+        {"at": 3, "event": "drop"},
+        {"at": 4, "event": "dragEnter", "text": "words"},
+        {"at": 4.2, "event": "dragExit"},
+        {"at": 4.5, "event": "drop"}
+    ]})");
+    const QString line = "scenario: \"drop\" without a \"dragEnter\" before it — skipped";
+    EXPECT_EQ(run.errors.count(line), 3) << run.errors.toStdString();
+    EXPECT_EQ(run.errors.count("scenario:"), 3) << run.errors.toStdString();
+    EXPECT_EQ(byLabel(run)["never entered"]["shelfFiles"].toArray(), QJsonArray{});
+    EXPECT_EQ(run.log.filter("shelf: added 1 — 1 on the shelf").size(), 1) << run.log.join("\n").toStdString();
+}

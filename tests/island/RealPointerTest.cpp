@@ -52,4 +52,11 @@ TEST(RealPointer, MovingOntoTheIslandOpensItAndMovingAwayClosesIt) {
 
     x.movePointer(screen.width() / 2, screen.height() - 100);
     EXPECT_TRUE(x.waitForShape(*window, closed, 60)) << "the pointer gone, the island closes";
+
+    // Put somewhere at once, as a remote desktop does: no raw motion, but the
+    // open island's window sees the pointer leave.
+    x.movePointer(screen.width() / 2, 5);
+    ASSERT_TRUE(x.waitForShape(*window, open, 60));
+    x.warpPointer(screen.width() / 2, screen.height() - 100);
+    EXPECT_TRUE(x.waitForShape(*window, closed, 60)) << "a pointer warped off the island closes it";
 }

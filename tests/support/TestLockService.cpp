@@ -9,13 +9,21 @@ namespace {
 const QString kTestLogin = QStringLiteral("org.freedesktop.login1");
 const QString kTestManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kTestSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-const QString kTestScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString kTestScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+// A screensaver's interface is its bus name; its path is the name's, in slashes.
+QString screenSaverName(TestLockService::Kind kind) {
+    switch (kind) {
+    case TestLockService::Kind::gnomeScreenSaver: return QStringLiteral("org.gnome.ScreenSaver");
+    case TestLockService::Kind::mateScreenSaver: return QStringLiteral("org.mate.ScreenSaver");
+    case TestLockService::Kind::cinnamonScreenSaver: return QStringLiteral("org.cinnamon.ScreenSaver");
+    default: return QStringLiteral("org.freedesktop.ScreenSaver");
+    }
+}
 }  // namespace
 
 TestLockService::TestLockService(const QString& address, Kind kind, bool locked)
     : m_kind(kind),
-      m_connectionName(kind == Kind::logind ? QStringLiteral("test-logind") : QStringLiteral("test-screensaver")),
+      m_path(kind == Kind::logind ? QString() : "/" + screenSaverName(kind).replace('.', '/')),
+      m_connectionName(QStringLiteral("test-lock-") + name()),
       m_bus(QDBusConnection::connectToBus(address, m_connectionName)),
       m_locked(locked) {
     moveToThread(&m_thread);
@@ -25,16 +33,18 @@ TestLockService::TestLockService(const QString& address, Kind kind, bool locked)
                        m_bus.registerVirtualObject(QString::fromLatin1(kSessionPath), this) &&
                        m_bus.registerService(kTestLogin);
     else
-        m_registered =
-            m_bus.registerVirtualObject(kTestScreenSaverPath, this) && m_bus.registerService(kTestScreenSaver);
+        m_registered = m_bus.registerVirtualObject(m_path, this) && m_bus.registerService(name());
 }
+
+QString TestLockService::name() const { return m_kind == Kind::logind ? kTestLogin : screenSaverName(m_kind); }
 
 TestLockService::~TestLockService() {
     if (m_kind == Kind::logind) {
         m_bus.unregisterObject(kTestManagerPath);
         m_bus.unregisterObject(QString::fromLatin1(kSessionPath));
     } else {
-        m_bus.unregisterObject(kTestScreenSaverPath);
+        m_bus.unregisterService(name());
+        m_bus.unregisterObject(m_path);
     }
     m_thread.quit();
     m_thread.wait();
@@ -43,9 +53,8 @@ TestLockService::~TestLockService() {
 
 void TestLockService::setLocked(bool locked) {
     m_locked = locked;
-    if (m_kind == Kind::screenSaver) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(kTestScreenSaverPath, kTestScreenSaver, QStringLiteral("ActiveChanged"));
+    if (m_kind != Kind::logind) {
+        QDBusMessage signal = QDBusMessage::createSignal(m_path, name(), QStringLiteral("ActiveChanged"));
         signal << locked;
         m_bus.send(signal);
         return;
@@ -72,7 +81,7 @@ QString TestLockService::introspect(const QString&) const { return {}; }
 
 bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     const QString member = message.member();
-    if (m_kind == Kind::screenSaver) {
+    if (m_kind != Kind::logind) {
         if (member != QLatin1StringView("GetActive")) return false;
         return connection.send(message.createReply(bool(m_locked)));
     }

@@ -9,18 +9,21 @@
 // A stand-in for the session's lock service on a test bus, answered from a
 // thread of its own: logind (the manager's GetSessionByPID and GetSession
 // give one session, whose LockedHint is read with Get) or the screensaver
-// (GetActive). setLocked() changes the state and sends what the real service
-// sends: logind its Lock or Unlock and the PropertiesChanged of LockedHint,
-// the screensaver its ActiveChanged.
+// (GetActive) under the freedesktop, GNOME, MATE or Cinnamon name and path.
+// setLocked() changes the state and sends what the real service sends:
+// logind its Lock or Unlock and the PropertiesChanged of LockedHint, a
+// screensaver its ActiveChanged. The service's name goes when it is destroyed.
 class TestLockService : public QDBusVirtualObject {
 public:
-    enum class Kind { logind, screenSaver };
+    enum class Kind { logind, screenSaver, gnomeScreenSaver, mateScreenSaver, cinnamonScreenSaver };
     static constexpr const char* kSessionPath = "/org/freedesktop/login1/session/_31";
 
     TestLockService(const QString& address, Kind kind, bool locked = false);
     ~TestLockService() override;
 
     bool isRegistered() const { return m_registered; }
+    // The bus name it serves under.
+    QString name() const;
     void setLocked(bool locked);
     // The machine goes to sleep and wakes (logind's PrepareForSleep, true then false).
     void sleepAndWake();
@@ -30,6 +33,7 @@ public:
 
 private:
     Kind m_kind;
+    QString m_path;
     QString m_connectionName;
     QDBusConnection m_bus;
     QThread m_thread;

@@ -73,6 +73,11 @@ void XvfbDisplay::movePointer(int x, int y) {
     xcb_flush(m_connection);
 }
 
+void XvfbDisplay::warpPointer(int x, int y) {
+    xcb_warp_pointer(m_connection, XCB_NONE, m_root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    xcb_flush(m_connection);
+}
+
 bool XvfbDisplay::nextEvent(const QDeadlineTimer& deadline) {
     xcb_flush(m_connection);
     if (auto* event = xcb_poll_for_event(m_connection)) {

@@ -42,6 +42,9 @@ public:
 
     // Moves the pointer to (x, y) on the screen, as a mouse would.
     void movePointer(int x, int y);
+    // Puts the pointer at (x, y) at once (XWarpPointer, as a remote desktop
+    // does): no device moved, so no raw motion.
+    void warpPointer(int x, int y);
     // The top-level window of process `pid` of that size, once it is mapped;
     // none after `seconds`.
     std::optional<uint32_t> waitForWindow(qint64 pid, QSize size, double seconds);

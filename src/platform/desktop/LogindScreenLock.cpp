@@ -4,6 +4,9 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 #include <unistd.h>
 
@@ -14,9 +17,22 @@ const QString kLogindManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kLogindSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString kLogindProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 // Both services are local daemons; a stuck one must not hold the start up long.
 constexpr int kLockTimeoutMs = 1000;
+
+// The screen lockers, in the order they are asked, at the paths they serve
+// (the freedesktop name at either of two, as desktops differ); each one's
+// interface is its bus name.
+const QList<std::pair<QString, QString>>& lockerPaths() {
+    static const QList<std::pair<QString, QString>> paths{
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver")},
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver")},
+        {QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver")},
+        {QStringLiteral("org.mate.ScreenSaver"), QStringLiteral("/org/mate/ScreenSaver")},
+        {QStringLiteral("org.cinnamon.ScreenSaver"), QStringLiteral("/org/cinnamon/ScreenSaver")},
+    };
+    return paths;
+}
 
 std::optional<QVariant> askLockService(QDBusConnection& bus, const QString& service, const QString& path,
                                        const QString& interface, const QString& method, const QVariantList& arguments) {
@@ -29,20 +45,25 @@ std::optional<QVariant> askLockService(QDBusConnection& bus, const QString& serv
 
 }  // namespace
 
-LogindScreenLock::LogindScreenLock(Bus system, Bus session, Warn warn, QObject* parent)
-    : ScreenLock(parent), m_system(std::move(system)), m_session(std::move(session)), m_warn(std::move(warn)) {}
+LogindScreenLock::LogindScreenLock(Bus system, Bus session, Warn warn, Warn note, QObject* parent)
+    : ScreenLock(parent),
+      m_system(std::move(system)),
+      m_session(std::move(session)),
+      m_warn(std::move(warn)),
+      m_note(std::move(note)) {}
 
 void LogindScreenLock::start() {
     if (followLogind()) {
         m_source = QStringLiteral("logind");
-    } else if (followScreenSaver()) {
-        m_source = QStringLiteral("screensaver");
-    } else {
-        m_available = false;
-        m_warn(QString::fromLatin1(kUnavailable));
+        m_available = true;
         return;
     }
-    m_available = true;
+    QDBusConnection bus = m_session();
+    if (bus.isConnected()) watchLockers(bus);
+    if (!followScreenSaver()) {
+        m_available = false;
+        m_warn(QString::fromLatin1(kUnavailable));
+    }
 }
 
 bool LogindScreenLock::followLogind() {
@@ -74,17 +95,82 @@ bool LogindScreenLock::followLogind() {
 bool LogindScreenLock::followScreenSaver() {
     QDBusConnection bus = m_session();
     if (!bus.isConnected()) return false;
-    // Desktops serve it at either path.
-    for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")}) {
-        const auto active =
-            askLockService(bus, kScreenSaverService, path, kScreenSaverService, QStringLiteral("GetActive"), {});
+    for (const auto& [name, path] : lockerPaths()) {
+        const auto active = askLockService(bus, name, path, name, QStringLiteral("GetActive"), {});
         if (!active) continue;
         m_locked = active->toBool();
-        bus.connect(kScreenSaverService, path, kScreenSaverService, QStringLiteral("ActiveChanged"), this,
-                    SLOT(screenSaverChanged(bool)));
+        follow(bus, {name, path});
         return true;
     }
     return false;
+}
+
+void LogindScreenLock::follow(QDBusConnection& bus, const Locker& locker) {
+    ++m_probes;
+    m_source = locker.name;
+    m_sourcePath = locker.path;
+    m_available = true;
+    bus.connect(locker.name, locker.path, locker.name, QStringLiteral("ActiveChanged"), this,
+                SLOT(screenSaverChanged(bool)));
+}
+
+void LogindScreenLock::watchLockers(QDBusConnection& bus) {
+    auto* watcher = new QDBusServiceWatcher(this);
+    watcher->setConnection(bus);
+    watcher->setWatchMode(QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+    QString last;
+    for (const auto& [name, path] : lockerPaths()) {
+        if (name != last) watcher->addWatchedService(name);
+        last = name;
+    }
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &LogindScreenLock::lockerAppeared);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &LogindScreenLock::lockerWent);
+}
+
+void LogindScreenLock::lockerAppeared(const QString& name) {
+    if (!m_source.isEmpty()) return;
+    QList<Locker> lockers;
+    for (const auto& [lockerName, path] : lockerPaths())
+        if (lockerName == name) lockers.append({lockerName, path});
+    probe(lockers);
+}
+
+void LogindScreenLock::lockerWent(const QString& name) {
+    if (name != m_source) return;
+    QDBusConnection bus = m_session();
+    bus.disconnect(m_source, m_sourcePath, m_source, QStringLiteral("ActiveChanged"), this,
+                   SLOT(screenSaverChanged(bool)));
+    ++m_probes;
+    m_source.clear();
+    m_sourcePath.clear();
+    m_available = false;
+    if (m_note) m_note(QStringLiteral("screen lock: %1 went away — no longer followed").arg(name));
+    setLocked(false);
+    QList<Locker> others;
+    for (const auto& [lockerName, path] : lockerPaths())
+        if (lockerName != name) others.append({lockerName, path});
+    probe(others);
+}
+
+void LogindScreenLock::probe(QList<Locker> lockers) {
+    if (lockers.isEmpty()) return;
+    QDBusConnection bus = m_session();
+    if (!bus.isConnected()) return;
+    const Locker locker = lockers.takeFirst();
+    const QDBusMessage message =
+        QDBusMessage::createMethodCall(locker.name, locker.path, locker.name, QStringLiteral("GetActive"));
+    auto* call = new QDBusPendingCallWatcher(bus.asyncCall(message, kLockTimeoutMs), this);
+    const int probes = m_probes;
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, locker, lockers, probes] {
+        call->deleteLater();
+        if (probes != m_probes || !m_source.isEmpty()) return;
+        const QDBusPendingReply<bool> reply = *call;
+        if (reply.isError()) return probe(lockers);
+        QDBusConnection bus = m_session();
+        follow(bus, locker);
+        if (m_note) m_note(QStringLiteral("screen lock: following %1").arg(locker.name));
+        setLocked(reply.value());
+    });
 }
 
 void LogindScreenLock::setLocked(bool locked) {

@@ -12,11 +12,15 @@
 // The session's lock state on this desktop: logind's session of this process
 // on the system bus (its LockedHint, followed through the Lock and Unlock
 // signals and the PropertiesChanged of LockedHint; waking from sleep is the
-// manager's PrepareForSleep(false)), else the screensaver's active state on
-// the session bus (org.freedesktop.ScreenSaver, followed through
-// ActiveChanged). Nothing is asked again once started: the signals keep the
-// state. With neither service it is unavailable, reads unlocked, and says so
-// once through `warn`. Reads from any thread.
+// manager's PrepareForSleep(false)), else a screen locker's active state on
+// the session bus (org.freedesktop.ScreenSaver, org.gnome.ScreenSaver,
+// org.mate.ScreenSaver or org.cinnamon.ScreenSaver, the first that answers
+// GetActive, followed through ActiveChanged). Without logind the lockers'
+// names are watched: one that starts later is picked up when none is
+// followed, and the one followed is dropped when it goes (the next locker
+// still there taking over), each with one line through `note`. With no
+// service it is unavailable, reads unlocked, and says so once at the start
+// through `warn`. Reads from any thread.
 class LogindScreenLock final : public ScreenLock {
     Q_OBJECT
 public:
@@ -29,7 +33,8 @@ public:
 
     // The buses are opened at start(); `warn` gets the one line when neither
     // service answers.
-    LogindScreenLock(Bus system, Bus session, Warn warn, QObject* parent = nullptr);
+    // `note` gets a line when a locker is picked up or dropped after the start.
+    LogindScreenLock(Bus system, Bus session, Warn warn, Warn note = {}, QObject* parent = nullptr);
 
     // Reads the state and follows its signals from now on. Main thread, once
     // Qt's application object exists; before it the session reads unlocked
@@ -39,7 +44,7 @@ public:
     bool isLocked() const override { return m_locked; }
     bool isAvailable() const override { return m_available; }
 
-    // Which service gives the state: "logind", "screensaver" or "" (none).
+    // Which service gives the state: "logind", the locker's bus name or "" (none).
     QString source() const { return m_source; }
 
 private slots:
@@ -48,16 +53,32 @@ private slots:
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
     void screenSaverChanged(bool active);
     void prepareForSleep(bool sleeping);
+    void lockerAppeared(const QString& name);
+    void lockerWent(const QString& name);
 
 private:
+    struct Locker {
+        QString name;
+        QString path;
+    };
+
     bool followLogind();
     bool followScreenSaver();
+    void follow(QDBusConnection& bus, const Locker& locker);
+    void watchLockers(QDBusConnection& bus);
+    // Asks each locker in turn, without blocking, and follows the first that answers.
+    void probe(QList<Locker> lockers);
     void setLocked(bool locked);
 
     Bus m_system;
     Bus m_session;
     Warn m_warn;
+    Warn m_note;
     QString m_source;
+    QString m_sourcePath;
+    // Bumped whenever a locker is followed or dropped, so a probe under way
+    // from before stops.
+    int m_probes = 0;
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_available{false};
 };

@@ -86,7 +86,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
                                                        [report](const QString& line) {
                                                            std::fprintf(stderr, "%s\n", qPrintable(line));
                                                            report(line);
-                                                       });
+                                                       },
+                                                       report);
         m_lock = lock.get();
         m_screenLock = std::move(lock);
     }

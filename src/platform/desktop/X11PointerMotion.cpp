@@ -65,11 +65,24 @@ X11PointerMotion::~X11PointerMotion() {
 
 bool X11PointerMotion::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return false;
-    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-    if (generic->extension != m_opcode || generic->event_type != XCB_INPUT_RAW_MOTION) return false;
-    emit moved();
-    // Left to Qt too, in case some part of it selected raw motion as well.
+    if (announcesMotion(message, m_opcode)) emit moved();
+    // Left to Qt: the raw motion in case some part of it selected it as
+    // well, and its windows' own events, which it handles as ever.
     return false;
+}
+
+bool X11PointerMotion::announcesMotion(const void* message, int opcode) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: return true;
+    case XCB_GE_GENERIC: {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != opcode) return false;
+        return generic->event_type == XCB_INPUT_RAW_MOTION || generic->event_type == XCB_INPUT_MOTION ||
+               generic->event_type == XCB_INPUT_ENTER || generic->event_type == XCB_INPUT_LEAVE;
+    }
+    default: return false;
+    }
 }

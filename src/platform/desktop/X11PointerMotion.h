@@ -7,8 +7,11 @@
 
 // Pointer motion anywhere on an X11 desktop, as XInput2 raw motion events on
 // the root windows of Qt's own connection: the X server sends one only when
-// the pointer moves, so a resting pointer costs nothing. The events carry no
-// position; a listener reads it when it needs it. Main thread.
+// the pointer moves, so a resting pointer costs nothing. A pointer put
+// somewhere at once (warped, or moved to a point by a remote desktop or a
+// tablet) makes no raw motion, so the enter, leave and motion events of the
+// program's own windows, which Qt receives anyway, count as well. The events
+// carry no position; a listener reads it when it needs it. Main thread.
 class X11PointerMotion final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -18,6 +21,10 @@ public:
     ~X11PointerMotion() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // Whether an xcb event says the pointer moved: raw motion (XInput2 with
+    // `opcode`), or a window's motion, enter or leave, core or XInput2.
+    static bool announcesMotion(const void* event, int opcode);
 
 signals:
     // The pointer moved (any master pointer, on any screen).

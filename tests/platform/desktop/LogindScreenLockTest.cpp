@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,11 +14,16 @@ QDBusConnection nowhere(const QString& name) {
 }
 }  // namespace
 
-TEST(LogindScreenLock, FollowsLogindOrElseTheScreensaverBothWays) {
+TEST(LogindScreenLock, FollowsLogindOrElseAScreenLockerBothWays) {
+    using Kind = TestLockService::Kind;
     const struct {
-        TestLockService::Kind kind;
+        Kind kind;
         const char* source;
-    } cases[] = {{TestLockService::Kind::logind, "logind"}, {TestLockService::Kind::screenSaver, "screensaver"}};
+    } cases[] = {{Kind::logind, "logind"},
+                 {Kind::screenSaver, "org.freedesktop.ScreenSaver"},
+                 {Kind::gnomeScreenSaver, "org.gnome.ScreenSaver"},
+                 {Kind::mateScreenSaver, "org.mate.ScreenSaver"},
+                 {Kind::cinnamonScreenSaver, "org.cinnamon.ScreenSaver"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         DbusSession session;
@@ -79,4 +86,79 @@ TEST(LogindScreenLock, WithNeitherServiceItIsUnavailableAndSaysSoOnce) {
     EXPECT_EQ(warnings, QStringList{LogindScreenLock::kUnavailable});
     QDBusConnection::disconnectFromBus("empty");
     QDBusConnection::disconnectFromBus("none");
+}
+
+TEST(LogindScreenLock, PicksUpALockerThatStartsLaterAndDropsItWhenItGoes) {
+    using Kind = TestLockService::Kind;
+    DbusSession session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    const QString address = session.address();
+    QStringList warnings;
+    QStringList notes;
+    {
+        LogindScreenLock lock([] { return nowhere("late-none"); },
+                              [address] { return QDBusConnection::connectToBus(address, "late-client"); },
+                              [&warnings](const QString& line) { warnings.append(line); },
+                              [&notes](const QString& line) { notes.append(line); });
+        lock.start();
+        EXPECT_FALSE(lock.isAvailable());
+        QSignalSpy locked(&lock, &ScreenLock::screenLocked);
+        QSignalSpy unlocked(&lock, &ScreenLock::screenUnlocked);
+        for (const Kind kind :
+             {Kind::gnomeScreenSaver, Kind::mateScreenSaver, Kind::cinnamonScreenSaver, Kind::screenSaver}) {
+            std::optional<TestLockService> service(std::in_place, address, kind, true);
+            const QString name = service->name();
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(service->isRegistered());
+            ASSERT_TRUE(locked.wait(10000)) << "a locker that starts while the screen is locked";
+            EXPECT_TRUE(lock.isAvailable());
+            EXPECT_TRUE(lock.isLocked());
+            EXPECT_EQ(lock.source(), name);
+            service->setLocked(false);
+            ASSERT_TRUE(unlocked.wait(10000));
+            service->setLocked(true);
+            ASSERT_TRUE(locked.wait(10000)) << "its signals are followed";
+
+            service.reset();
+            ASSERT_TRUE(unlocked.wait(10000)) << "a locker gone leaves the session unlocked";
+            EXPECT_FALSE(lock.isAvailable());
+            EXPECT_EQ(lock.source(), "");
+            EXPECT_EQ(notes, (QStringList{"screen lock: following " + name,
+                                          "screen lock: " + name + " went away — no longer followed"}));
+            notes.clear();
+            locked.clear();
+            unlocked.clear();
+        }
+    }
+    EXPECT_EQ(warnings, QStringList{LogindScreenLock::kUnavailable});
+    QDBusConnection::disconnectFromBus("late-client");
+    QDBusConnection::disconnectFromBus("late-none");
+}
+
+TEST(LogindScreenLock, WhenTheFollowedLockerGoesTheNextOneStillThereTakesOver) {
+    using Kind = TestLockService::Kind;
+    DbusSession session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    const QString address = session.address();
+    QStringList notes;
+    {
+        std::optional<TestLockService> gnome(std::in_place, address, Kind::gnomeScreenSaver, false);
+        TestLockService cinnamon(address, Kind::cinnamonScreenSaver, true);
+        ASSERT_TRUE(gnome->isRegistered() && cinnamon.isRegistered());
+        LogindScreenLock lock([] { return nowhere("next-none"); },
+                              [address] { return QDBusConnection::connectToBus(address, "next-client"); },
+                              [](const QString&) {}, [&notes](const QString& line) { notes.append(line); });
+        lock.start();
+        EXPECT_EQ(lock.source(), "org.gnome.ScreenSaver");
+        EXPECT_FALSE(lock.isLocked());
+        QSignalSpy locked(&lock, &ScreenLock::screenLocked);
+        gnome.reset();
+        ASSERT_TRUE(locked.wait(10000));
+        EXPECT_EQ(lock.source(), "org.cinnamon.ScreenSaver");
+        EXPECT_TRUE(lock.isAvailable());
+        EXPECT_EQ(notes, (QStringList{"screen lock: org.gnome.ScreenSaver went away — no longer followed",
+                                      "screen lock: following org.cinnamon.ScreenSaver"}));
+    }
+    QDBusConnection::disconnectFromBus("next-client");
+    QDBusConnection::disconnectFromBus("next-none");
 }
