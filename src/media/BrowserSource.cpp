@@ -9,6 +9,7 @@
 #include "platform/BrowserPageScripts.h"
 #include "platform/Clock.h"
 #include "platform/RunningApplications.h"
+#include "platform/SiteAddress.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -286,7 +287,9 @@ std::optional<QUrl> BrowserSource::artworkURL(const QString& trackID) const {
 }
 
 BrowserSource::SongName BrowserSource::songName(const QString& title, const QString& channel, const QString& url) {
-    if (!url.contains(QLatin1String("www.youtube.com")) && !url.contains(QLatin1String("://youtube.com")))
+    // The video site only: its music site's pages already name song and artist.
+    const QString host = QUrl(url).host().toLower();
+    if (!SiteAddress::isOn(url, QStringLiteral("youtube.com")) || host.startsWith(QLatin1String("music.")))
         return {title, channel};
     // Compiled once: titles are cleaned at every snapshot.
     static const QRegularExpression tags(
