@@ -169,3 +169,22 @@ TEST(MprisSources, OneSnapshotReadsTheTrackOnceSoItsFieldsBelongToOneTrack) {
     spotify.setAfterGet({});
     EXPECT_EQ(source.artworkURL("spotify:track:second"), QUrl("https://i.scdn.co/image/second"));
 }
+
+TEST(MprisSources, ABrowserWhosePlayerDoesNotAnswerIsSaidNotToAnswerNotToBeGone) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
+    const QString source = "tell application id \"com.google.Chrome\" to get URL of active tab of front window";
+    EXPECT_EQ(scripts.run(source).error->number, -600) << "no player: not running";
+
+    // A name taken on the bus with nothing answering behind it, as a hung
+    // browser's.
+    auto hung = QDBusConnection::connectToBus(desktop.address, "hung");
+    ASSERT_TRUE(hung.registerService("org.mpris.MediaPlayer2.firefox.instance_1_9"));
+    const auto outcome = scripts.run(source);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->number, -1712);
+    EXPECT_EQ(outcome.error->message, "Application didn't answer.");
+    QDBusConnection::disconnectFromBus("hung");
+}

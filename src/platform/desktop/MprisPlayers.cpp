@@ -52,9 +52,13 @@ constexpr MprisBrowserName kMprisBrowsers[] = {
 
 }  // namespace
 
-MprisPlayers::MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
+MprisPlayers::MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications, Log log,
                            QObject* parent)
-    : QObject(parent), m_open(std::move(open)), m_running(running), m_notifications(notifications) {}
+    : QObject(parent),
+      m_open(std::move(open)),
+      m_running(running),
+      m_notifications(notifications),
+      m_log(std::move(log)) {}
 
 QString MprisPlayers::bundleID(const QString& busName) {
     const QString prefix = QString::fromLatin1(kPrefix);
@@ -101,7 +105,10 @@ void MprisPlayers::start() {
         if (!owner) continue;
         const QString unique = owner->arguments().value(0).toString();
         m_owners.insert(name, unique);
-        if (bundleID(name).isEmpty()) continue;
+        if (bundleID(name).isEmpty()) {
+            ignored(name);
+            continue;
+        }
         const auto pid = callBus(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {unique}));
         listed(name, pid ? processIn(*pid) : std::nullopt);
     }
@@ -153,7 +160,7 @@ void MprisPlayers::nameOwnerChanged(const QString& name, const QString& oldOwner
 
 void MprisPlayers::joined(const QString& name, const QString& owner) {
     m_owners.insert(name, owner);
-    if (bundleID(name).isEmpty()) return;
+    if (bundleID(name).isEmpty()) return ignored(name);
     // Asked without waiting: this runs in the bus's signal on the main thread.
     const quint64 question = ++m_questions;
     m_asking.insert(name, question);
@@ -175,6 +182,15 @@ void MprisPlayers::listed(const QString& name, std::optional<qint64> process) {
     m_processes.insert(name, listedAs);
     m_running.add(bundleID(name), listedAs);
     if (name == QLatin1StringView(kSpotify)) announceSpotify();
+}
+
+void MprisPlayers::ignored(const QString& name) {
+    // The player's own word ("vlc", "mpv"), without the instance a second
+    // copy of it adds, so each program is named once.
+    const QString player = MprisTrack::bounded(name.mid(qsizetype(qstrlen(kPrefix))).section(u'.', 0, 0));
+    if (!m_log || m_ignored.contains(player)) return;
+    m_ignored.insert(player);
+    m_log(QStringLiteral("media: ignoring ") + player + QStringLiteral(" — only Spotify and browsers are followed"));
 }
 
 void MprisPlayers::left(const QString& name) {

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -35,6 +36,7 @@ class MprisPlayers final : public QObject {
     Q_OBJECT
 public:
     using Bus = std::function<QDBusConnection()>;
+    using Log = std::function<void(const QString& line)>;
 
     static constexpr const char* kPrefix = "org.mpris.MediaPlayer2.";
     static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
@@ -44,8 +46,9 @@ public:
     static constexpr int kTimeoutMs = 2000;
 
     // `open` gives the session bus (called once, at the first use); the
-    // running list and the notifications must outlive this.
-    MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
+    // running list and the notifications must outlive this. `log` takes the
+    // line saying a player is not followed (none: not said).
+    MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications, Log log = {},
                  QObject* parent = nullptr);
 
     // Lists the players present (they run when this returns) and follows
@@ -89,7 +92,10 @@ private:
     // not say). Main thread.
     void listed(const QString& name, std::optional<qint64> process);
     void left(const QString& name);  // main thread
-    void announceSpotify();          // main thread
+    // Says once per player name that a player neither Spotify nor a browser
+    // is not followed, so a user wondering about it finds why. Main thread.
+    void ignored(const QString& name);
+    void announceSpotify();  // main thread
 
     Bus m_open;
     SimRunningApplications& m_running;
@@ -105,4 +111,6 @@ private:
     QHash<QString, quint64> m_asking;
     quint64 m_questions = 0;
     qint64 m_unknownProcess = -1;
+    Log m_log;
+    QSet<QString> m_ignored;  // main thread: the players already said to be ignored
 };

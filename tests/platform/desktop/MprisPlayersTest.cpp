@@ -32,12 +32,13 @@ struct Bus {
     DbusSession session;
     QString address = session.address();
     std::unique_ptr<MprisPlayers> players;
+    QStringList log;
 
     Bus() {
         const QString at = address;
-        players =
-            std::make_unique<MprisPlayers>([at] { return QDBusConnection::connectToBus(at, "client"); },
-                                           env.host().runningApplications(), env.host().distributedNotifications());
+        players = std::make_unique<MprisPlayers>(
+            [at] { return QDBusConnection::connectToBus(at, "client"); }, env.host().runningApplications(),
+            env.host().distributedNotifications(), [this](const QString& line) { log.append(line); });
     }
     ~Bus() {
         players.reset();
@@ -255,4 +256,25 @@ TEST(MprisPlayers, WithoutABusNoPlayerRunsAndNothingAnswers) {
     players.start();
     EXPECT_EQ(MprisPlayerScripting(players).spotify(), nullptr);
     QDBusConnection::disconnectFromBus("nobus");
+}
+
+TEST(MprisPlayers, AnOtherPlayerIsSaidToBeIgnoredOnceWhenItFirstAppears) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    TestMprisPlayer mpv(bus.address, "mpv");
+    bus.players->start();
+    EXPECT_EQ(bus.log, QStringList({"media: ignoring mpv — only Spotify and browsers are followed"}));
+
+    TestMprisPlayer vlc(bus.address, "vlc.instance4711");
+    ASSERT_TRUE(pumpUntil(bus.env, [&bus] { return bus.log.size() == 2; }));
+    EXPECT_EQ(bus.log.constLast(), "media: ignoring vlc — only Spotify and browsers are followed");
+
+    // Neither a second copy of a program nor Spotify or a browser says more.
+    TestMprisPlayer secondVlc(bus.address, "vlc.instance4712");
+    TestMprisPlayer spotify(bus.address, "spotify");
+    TestMprisPlayer firefox(bus.address, "firefox.instance_1_84");
+    SimRunningApplications& running = bus.env.host().runningApplications();
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.spotify.client"); }));
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.google.Chrome"); }));
+    EXPECT_EQ(bus.log.size(), 2);
 }
