@@ -193,7 +193,10 @@ std::optional<NowPlaying> BrowserSource::snapshot() const {
     const QString trackID = TrackIDs::browser(found.url, found.title);
     std::optional<QUrl> cover;
     const QUrl art(found.art, QUrl::StrictMode);
-    if (!found.art.isEmpty() && art.isValid() && art.scheme() == QLatin1String("https"))
+    // A browser on this desktop hands over its cover as a local copy; the
+    // reader takes only the user's own regular files.
+    if (!found.art.isEmpty() && art.isValid() &&
+        (art.scheme() == QLatin1String("https") || art.scheme() == QLatin1String("file")))
         cover = art;
     else
         cover = youTubeThumbnail(found.url);

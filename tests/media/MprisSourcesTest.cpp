@@ -1,5 +1,8 @@
 #include "base/WebEndpoints.h"
+#include "media/BackgroundWeb.h"
 #include "media/BrowserSource.h"
+#include "media/CoverDecoder.h"
+#include "media/CoverPalette.h"
 #include "media/SpotifySource.h"
 #include "platform/desktop/MprisAppleScript.h"
 #include "platform/desktop/MprisPlayerScripting.h"
@@ -10,6 +13,9 @@
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestMprisPlayer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +193,43 @@ TEST(MprisSources, ABrowserWhosePlayerDoesNotAnswerIsSaidNotToAnswerNotToBeGone)
     EXPECT_EQ(outcome.error->number, -1712);
     EXPECT_EQ(outcome.error->message, "Application didn't answer.");
     QDBusConnection::disconnectFromBus("hung");
+}
+
+TEST(MprisSources, FirefoxsLocalCoverCopyIsTheTracksCoverAndGivesItsPalette) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
+    WebEndpoints endpoints(desktop.env.defaults(), {});
+    BrowserSource source(BrowserSource::Services{desktop.env.host().runningApplications(), scripts,
+                                                 desktop.env.host().audioHardware(), desktop.env.clock(), endpoints,
+                                                 desktop.permission});
+    // Firefox keeps a copy of the page's artwork in the user's own folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString copy = home.filePath("firefox-mpris/84_0.png");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("firefox-mpris")));
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(QColor(200, 30, 40));
+    ASSERT_TRUE(cover.save(copy));
+    const QUrl coverURL = QUrl::fromLocalFile(copy);
+
+    TestMprisPlayer firefox(desktop.address, "firefox.instance_1_84");
+    firefox.publish({"/org/mpris/MediaPlayer2/firefox",
+                     "Blue Monday",
+                     {"New Order"},
+                     "Power, Corruption & Lies",
+                     448'000'000,
+                     coverURL.toString(),
+                     "https://music.youtube.com/watch?v=abc"},
+                    "Playing", 42'000'000);
+    ASSERT_TRUE(desktop.running("com.google.Chrome"));
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->title, "Blue Monday");
+    EXPECT_EQ(now->artworkURL, coverURL);
+    EXPECT_EQ(source.artworkURL(now->trackID), coverURL);
+    BackgroundWeb web{desktop.env.clock(), CoverDecoder::kMaxBytes};
+    const auto palette = CoverPalette::extract(web, coverURL);
+    ASSERT_TRUE(palette.has_value()) << "the cover's palette is read from the local copy";
 }
