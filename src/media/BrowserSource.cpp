@@ -76,6 +76,11 @@ const QList<BrowserSource::Browser>& BrowserSource::browsers() {
         {QStringLiteral("com.microsoft.edgemac"), QStringLiteral("Edge"), false},
         {QStringLiteral("company.thebrowser.Browser"), QStringLiteral("Arc"), false},
         {QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"), true},
+        // Found only through the players of a desktop's session bus.
+        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), false},
+        {QStringLiteral("org.chromium.Chromium"), QStringLiteral("Chromium"), false},
+        {QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("Vivaldi"), false},
+        {QStringLiteral("com.operasoftware.Opera"), QStringLiteral("Opera"), false},
     };
     return table;
 }

@@ -22,11 +22,15 @@ QStringList MprisAppleScript::mirror(SimBrowser& browser, const QString& bundleI
     browser.clear();
     QStringList behind;
     for (const QString& name : m_players.players()) {
-        if (!MprisPlayers::isBrowser(name) || MprisPlayers::bundleID(name) != bundleID) continue;
+        if (!m_players.isBrowser(name) || m_players.bundleID(name) != bundleID) continue;
         present = true;
         const QVariantMap properties = m_players.properties(name);
         if (properties.isEmpty()) continue;  // a player that does not answer shows no tab
         const MprisTrack track = MprisTrack::from(properties.value(QStringLiteral("Metadata")));
+        // Firefox gives every page's address but a private window's: that
+        // page stays out. The Chromium family gives none, and its tabs show
+        // as pages of an unnamed site.
+        if (track.url.isEmpty() && bundleID == QLatin1StringView("org.mozilla.firefox")) continue;
         SimBrowser::Tab tab;
         tab.url = track.url;
         tab.title = track.title;

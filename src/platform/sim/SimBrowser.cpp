@@ -78,8 +78,10 @@ std::optional<QStringList> hostsOf(const QString& condition) {
 }
 
 // A tab is on a media site by its address's host, never by a site's name
-// anywhere else in the address.
+// anywhere else in the address. A tab whose browser keeps its address to
+// itself (empty) plays media of an unnamed site: it is read as one.
 bool matches(const QString& url, const QStringList& hosts) {
+    if (url.isEmpty()) return true;
     return std::any_of(hosts.begin(), hosts.end(), [&](const QString& host) { return SiteAddress::isOn(url, host); });
 }
 
