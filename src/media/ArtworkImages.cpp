@@ -78,7 +78,7 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
 // it for good: such a file is refused, like one too large to be a cover.
 void ArtworkImages::readFile(const QUrl& url, int number) {
     m_decoders.start([this, decode = m_options.decode, url, number] {
-        const SafeFile::Read file = SafeFile::read(url.toLocalFile(), CoverDecoder::kMaxBytes);
+        const SafeFile::Read file = SafeFile::readOwn(url.toLocalFile(), CoverDecoder::kMaxBytes);
         if (file.status != SafeFile::Read::Status::Read) {
             const QString problem =
                 file.status == SafeFile::Read::Status::Missing ? QStringLiteral("no such file") : file.problem;

@@ -63,9 +63,9 @@ public:
     // The keys of images() in the order they were stored, oldest first.
     const QList<QUrl>& order() const { return m_order; }
 
-    // Downloads and stores the cover at `url` (http, https or a local file)
-    // unless it is stored or already on its way: callers may ask as often as
-    // they like. Returns at once; main thread.
+    // Downloads and stores the cover at `url` (http, https or a local file of
+    // this user's) unless it is stored or already on its way: callers may ask
+    // as often as they like. Returns at once; main thread.
     void load(const QUrl& url);
 
 signals:

@@ -42,7 +42,7 @@ BackgroundWeb::Answer BackgroundWeb::send(const Request& sent) const {
     // A file on this machine is read here, never through the network layer,
     // which would open a FIFO or device at that path and wait on it for good.
     if (sent.url.isLocalFile()) {
-        SafeFile::Read file = SafeFile::read(sent.url.toLocalFile(), m_maxBytes);
+        SafeFile::Read file = SafeFile::readOwn(sent.url.toLocalFile(), m_maxBytes);
         if (sent.method != "GET" || file.status != SafeFile::Read::Status::Read) return {};
         return {true, 0, std::move(file.bytes)};
     }

@@ -49,7 +49,7 @@ public:
     BackgroundWeb(const BackgroundWeb&) = delete;
     BackgroundWeb& operator=(const BackgroundWeb&) = delete;
 
-    // Fetches `url` (http, https or file) with no extra headers.
+    // Fetches `url` (http, https, or a file of this user's) with no extra headers.
     Answer get(const QUrl& url) const;
     // Sends `request` (any method, with its headers and body).
     Answer send(const Request& request) const;

@@ -11,7 +11,8 @@
 // script does.
 namespace BrowserScripts {
 
-// The media-site hosts: a tab is scripted when its address contains one.
+// The media-site hosts: a tab is scripted when its address's host is one of
+// them or a subdomain of one (SiteAddress).
 const QStringList& hosts();
 
 // `text` as the inside of an AppleScript text literal: each backslash

@@ -9,6 +9,7 @@
 #include "platform/BrowserPageScripts.h"
 #include "platform/Clock.h"
 #include "platform/RunningApplications.h"
+#include "platform/SiteAddress.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +76,11 @@ const QList<BrowserSource::Browser>& BrowserSource::browsers() {
         {QStringLiteral("com.microsoft.edgemac"), QStringLiteral("Edge"), false},
         {QStringLiteral("company.thebrowser.Browser"), QStringLiteral("Arc"), false},
         {QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"), true},
+        // Found only through the players of a desktop's session bus.
+        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), false},
+        {QStringLiteral("org.chromium.Chromium"), QStringLiteral("Chromium"), false},
+        {QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("Vivaldi"), false},
+        {QStringLiteral("com.operasoftware.Opera"), QStringLiteral("Opera"), false},
     };
     return table;
 }
@@ -192,7 +198,10 @@ std::optional<NowPlaying> BrowserSource::snapshot() const {
     const QString trackID = TrackIDs::browser(found.url, found.title);
     std::optional<QUrl> cover;
     const QUrl art(found.art, QUrl::StrictMode);
-    if (!found.art.isEmpty() && art.isValid() && art.scheme() == QLatin1String("https"))
+    // A browser on this desktop hands over its cover as a local copy; the
+    // reader takes only the user's own regular files.
+    if (!found.art.isEmpty() && art.isValid() &&
+        (art.scheme() == QLatin1String("https") || art.scheme() == QLatin1String("file")))
         cover = art;
     else
         cover = youTubeThumbnail(found.url);
@@ -286,7 +295,9 @@ std::optional<QUrl> BrowserSource::artworkURL(const QString& trackID) const {
 }
 
 BrowserSource::SongName BrowserSource::songName(const QString& title, const QString& channel, const QString& url) {
-    if (!url.contains(QLatin1String("www.youtube.com")) && !url.contains(QLatin1String("://youtube.com")))
+    // The video site only: its music site's pages already name song and artist.
+    const QString host = QUrl(url).host().toLower();
+    if (!SiteAddress::isOn(url, QStringLiteral("youtube.com")) || host.startsWith(QLatin1String("music.")))
         return {title, channel};
     // Compiled once: titles are cleaned at every snapshot.
     static const QRegularExpression tags(

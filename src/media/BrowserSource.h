@@ -57,7 +57,9 @@ public:
 
     explicit BrowserSource(const Services& services);
 
-    // The known browsers, in order of priority: Chrome, Brave, Edge, Arc, Safari.
+    // The known browsers, in order of priority: Chrome, Brave, Edge, Arc,
+    // Safari, then those only a desktop's players show: Firefox, Chromium,
+    // Vivaldi, Opera.
     static const QList<Browser>& browsers();
 
     // The browser commands go to: the one whose tab gave the last track while it

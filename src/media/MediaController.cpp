@@ -373,7 +373,10 @@ void MediaController::correctDrift(const NowPlaying& snapshot) {
     }
     if (m_model.scrubbing()) return;
     const double difference = std::abs(shown->livePosition(snapshot.anchoredAt) - snapshot.position);
-    if (difference <= kResyncAbove) {
+    // A browser whose player gives its position in whole seconds is up to a
+    // second behind the moving position at any reading; that much is no drift.
+    const bool wholeSeconds = snapshot.player == Player::browser && std::trunc(snapshot.position) == snapshot.position;
+    if (difference <= kResyncAbove + (wholeSeconds ? kWholeSecondSlack : 0)) {
         m_resyncedTo.reset();
         return;
     }

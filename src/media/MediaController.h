@@ -63,6 +63,7 @@ public:
     static constexpr double kPeriod = 2;            // seconds from the end of one pass to the next
     static constexpr double kResyncAbove = 0.35;    // seconds of drift corrected
     static constexpr double kLogAbove = 1.0;        // seconds of drift logged
+    static constexpr double kWholeSecondSlack = 1;  // more seconds let pass for whole-second positions
     static constexpr double kExpectationFor = 4.0;  // how long a skip's announced direction stands
     static constexpr int kHistoryKept = 50;         // entries before the newest
     static constexpr int kEmptyPassesToClear = 3;   // browser passes with nothing before a stale track goes

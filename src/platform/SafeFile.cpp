@@ -16,11 +16,8 @@ namespace {
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-}  // namespace
-
-namespace SafeFile {
-
-Read read(const QString& path, qint64 maxBytes) {
+SafeFile::Read readChecked(const QString& path, qint64 maxBytes, bool ownOnly) {
+    using SafeFile::Read;
     Read result;
     // Without waiting: a FIFO would block the open until a writer came.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -36,6 +33,8 @@ Read read(const QString& path, qint64 maxBytes) {
         result.problem = systemError(errno);
     } else if (!S_ISREG(info.st_mode)) {
         result.problem = QStringLiteral("not a regular file");
+    } else if (ownOnly && info.st_uid != ::geteuid()) {
+        result.problem = QStringLiteral("not owned by this user");
     } else if (info.st_size > maxBytes) {
         result.problem = QStringLiteral("larger than %1 bytes").arg(maxBytes);
     } else {
@@ -67,6 +66,14 @@ Read read(const QString& path, qint64 maxBytes) {
     ::close(fd);
     return result;
 }
+
+}  // namespace
+
+namespace SafeFile {
+
+Read read(const QString& path, qint64 maxBytes) { return readChecked(path, maxBytes, false); }
+
+Read readOwn(const QString& path, qint64 maxBytes) { return readChecked(path, maxBytes, true); }
 
 bool replace(const QString& path, const QByteArray& bytes, QString* problem, mode_t mode) {
     const auto fail = [problem](const QString& why) {

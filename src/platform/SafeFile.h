@@ -22,6 +22,9 @@ struct Read {
 // blocks on a FIFO or device (opened without waiting, then refused).
 // Missing: there is no file (or no folder). Unreadable: anything else.
 Read read(const QString& path, qint64 maxBytes);
+// As read(), for a path someone else named (a player's cover): the file must
+// also belong to this user, so no link leads out of the user's own files.
+Read readOwn(const QString& path, qint64 maxBytes);
 
 // Replaces the file at `path` with `bytes` through a temporary file beside
 // it, made with `mode` from the start: every byte is written and the file

@@ -108,6 +108,23 @@ TEST(BrowserSource, APlayingTabWinsThenBrowserOrder) {
     }
 }
 
+TEST(BrowserSource, OnlyTabsWhoseHostIsAMediaSiteAreRead) {
+    const struct {
+        const char* url;
+        bool read;
+    } cases[] = {
+        {"https://music.youtube.com/watch?v=1", true},         {"https://m.soundcloud.com/a", true},
+        {"https://example.com/?q=youtube.com", false},         {"https://example.com/www.youtube.com/watch?v=1", false},
+        {"https://youtube.com.evil.example/watch?v=1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        World w;
+        w.open(kChrome).setTab(0, 0, video(c.url, "Song", true));
+        EXPECT_EQ(w.snapshot().has_value(), c.read);
+    }
+}
+
 TEST(BrowserSource, SnapshotReadsThePage) {
     const QString watch = "https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s";
     const auto withSession = [](SimBrowser::Tab tab, const QStringList& artwork) {
@@ -232,6 +249,9 @@ TEST(BrowserSource, SongNameCleansOnlyTheVideoSite) {
         {"Artist - Song (Official Video) [4K]", "ArtistVEVO", "https://music.youtube.com/watch?v=1",
          "Artist - Song (Official Video) [4K]", "ArtistVEVO"},
         {"Song (Lyric Video)", "Artist - Topic", "https://soundcloud.com/a/b", "Song (Lyric Video)", "Artist - Topic"},
+        {"Artist - Song", "Channel", "https://example.com/?q=www.youtube.com", "Artist - Song", "Channel"},
+        {"Artist - Song", "Channel", "https://youtube.com.evil.example/watch?v=1", "Artist - Song", "Channel"},
+        {"Artist - Song", "Channel", "https://m.youtube.com/watch?v=1", "Song", "Artist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -415,6 +415,34 @@ TEST(MediaController, TheLoopPublishesAnotherTrackOrPlayState) {
               (QStringList{"media: corrected drift — showing B, Spotify has B", "media: paused Band — B"}));
 }
 
+TEST(MediaController, AWholeSecondBrowserPositionIsNoDriftWithinASecondMore) {
+    const struct {
+        const char* name;
+        double behind;  // the browser's position is then 13 minus this
+        double shownAfter;
+        const char* line;
+    } cases[] = {
+        {"1.0 s, whole: left", 1.0, 14, nullptr},
+        {"0.9 s, not whole: resynced quietly", 0.9, 13.1, nullptr},
+        {"1.2 s, not whole: resynced and logged", 1.2, 12.8, "media: position off by 1.2s — resynced"},
+        {"2.0 s, whole: resynced and logged", 2.0, 12, "media: position off by 2.0s — resynced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.start();
+        SimBrowser& chrome = w.openChrome(true, 10);
+        w.pass();
+        ASSERT_EQ(w.shown()->player, Player::browser);
+        SimBrowser::Tab tab = chrome.windows()[0][0];
+        tab.media = SimBrowser::Media{false, 12 - c.behind, 200.0, 0.5};
+        chrome.setTab(0, 0, tab);
+        w.pass();
+        EXPECT_NEAR(w.shown()->livePosition(w.env.clock().now()), c.shownAfter, 1e-6);
+        EXPECT_EQ(w.log("^media: position"), c.line ? QStringList{c.line} : QStringList{});
+    }
+}
+
 TEST(MediaController, APlayingBrowserTakesOverOnlyFromAPausedPlayer) {
     for (const bool spotifyPlays : {false, true}) {
         SCOPED_TRACE(spotifyPlays ? "Spotify playing" : "Spotify paused");

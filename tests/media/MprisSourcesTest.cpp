@@ -1,5 +1,9 @@
+#include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
+#include "media/BackgroundWeb.h"
 #include "media/BrowserSource.h"
+#include "media/CoverDecoder.h"
+#include "media/CoverPalette.h"
 #include "media/SpotifySource.h"
 #include "platform/desktop/MprisAppleScript.h"
 #include "platform/desktop/MprisPlayerScripting.h"
@@ -10,6 +14,9 @@
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestMprisPlayer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +35,14 @@ struct Desktop {
 
     Desktop() {
         const QString at = address;
-        players =
-            std::make_unique<MprisPlayers>([at] { return QDBusConnection::connectToBus(at, "sources"); },
-                                           env.host().runningApplications(), env.host().distributedNotifications());
+        // Every fake player runs in this test's process: each is told by
+        // its own word, as a browser's player is named after the browser.
+        players = std::make_unique<MprisPlayers>(
+            [at] { return QDBusConnection::connectToBus(at, "sources"); }, env.host().runningApplications(),
+            env.host().distributedNotifications(), ScanLog::write,
+            [](qint64, const QString& name) {
+                return name.mid(qsizetype(qstrlen(MprisPlayers::kPrefix))).section('.', 0, 0);
+            });
     }
     ~Desktop() {
         players.reset();
@@ -86,36 +98,51 @@ TEST(MprisSources, SpotifysPlayerOnTheBusIsWhatTheSpotifySourceReadsAndDrives) {
     EXPECT_EQ(source.snapshot(), std::nullopt) << "Spotify gone reads as not running";
 }
 
-TEST(MprisSources, ABrowsersPlayerIsAPlayingTabOfTheBrowserSource) {
-    Desktop desktop;
+// The browser source over this desktop's players.
+struct Browsers : Desktop {
+    MprisAppleScript scripts{*players, env.clock()};
+    WebEndpoints endpoints{env.defaults(), {}};
+    BrowserSource source{BrowserSource::Services{env.host().runningApplications(), scripts, env.host().audioHardware(),
+                                                 env.clock(), endpoints, permission}};
+    QStringList log(const QString& pattern) const { return env.logMessages().filter(QRegularExpression(pattern)); }
+};
+
+TEST(MprisSources, AChromiumPlayerWithoutAnAddressIsATabOfAnUnnamedSite) {
+    Browsers desktop;
     ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
     desktop.players->start();
-    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
-    WebEndpoints endpoints(desktop.env.defaults(), {});
-    BrowserSource source(BrowserSource::Services{desktop.env.host().runningApplications(), scripts,
-                                                 desktop.env.host().audioHardware(), desktop.env.clock(), endpoints,
-                                                 desktop.permission});
+    BrowserSource& source = desktop.source;
     EXPECT_EQ(source.snapshot(), std::nullopt);
 
+    // As Chromium publishes itself: no address on any page, a cover as a
+    // temporary local file, a track id per track.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString art = temporary.filePath(".org.chromium.Chromium.Xy12");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(art, "PNG"));
     TestMprisPlayer tab(desktop.address, "chromium.instance4242");
     tab.publish({"/org/chromium/MediaPlayer2/TrackList/Track1",
                  "Blue Monday",
                  {"New Order"},
-                 "",
+                 "Power, Corruption & Lies",
                  448'000'000,
-                 "https://i.ytimg.com/vi/abc/hq.jpg",
-                 "https://www.youtube.com/watch?v=abc"},
+                 QUrl::fromLocalFile(art).toString(),
+                 {}},
                 "Playing", 12'000'000);
-    ASSERT_TRUE(desktop.running("com.google.Chrome"));
+    ASSERT_TRUE(desktop.running("org.chromium.Chromium"));
     const auto now = source.snapshot();
     ASSERT_TRUE(now.has_value());
     EXPECT_EQ(now->title, "Blue Monday");
     EXPECT_EQ(now->artist, "New Order");
+    EXPECT_EQ(now->album, "Power, Corruption & Lies");
     EXPECT_DOUBLE_EQ(now->duration, 448.0);
     EXPECT_TRUE(now->isPlaying);
     EXPECT_NEAR(now->position, 12.0, 0.5);
-    EXPECT_EQ(now->artworkURL, QUrl("https://i.ytimg.com/vi/abc/hq.jpg"));
+    EXPECT_EQ(now->artworkURL, QUrl::fromLocalFile(art)) << "its own cover, no site's thumbnail";
     EXPECT_EQ(now->player, Player::browser);
+    EXPECT_EQ(source.current().name, "Chromium");
 
     source.playPause();
     source.next();
@@ -123,10 +150,40 @@ TEST(MprisSources, ABrowsersPlayerIsAPlayingTabOfTheBrowserSource) {
     EXPECT_EQ(tab.calls(),
               QStringList({"Pause", "Next", "SetPosition /org/chromium/MediaPlayer2/TrackList/Track1 200000000"}));
 
-    // A page with no media-site address stays out, as any such tab does.
-    tab.publish({"/org/chromium/MediaPlayer2/TrackList/Track2", "A podcast", {}, "", 0, "", "https://example.org/a"},
-                "Playing");
+    // A player that answers nothing is said as Chromium's, in its own words.
+    tab.vanish();
+    auto hung = QDBusConnection::connectToBus(desktop.address, "hung");
+    ASSERT_TRUE(hung.registerService("org.mpris.MediaPlayer2.chromium.instance4243"));
+    ASSERT_TRUE(pumpUntil(desktop.env, [&desktop] {
+        return desktop.players->isBrowser("org.mpris.MediaPlayer2.chromium.instance4243");
+    }));
     EXPECT_EQ(source.snapshot(), std::nullopt);
+    EXPECT_EQ(desktop.log("^browser: "), QStringList{"browser: Chromium script failed — Application didn't answer."});
+    QDBusConnection::disconnectFromBus("hung");
+}
+
+TEST(MprisSources, FirefoxsTabsAreReadOnMediaSitesOnly) {
+    Browsers desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    BrowserSource& source = desktop.source;
+    TestMprisPlayer tab(desktop.address, "firefox.instance_1_84");
+    const QString track = "/org/mpris/MediaPlayer2/firefox";
+    tab.publish({track, "Blue Monday", {"New Order"}, "", 448'000'000, "", "https://www.youtube.com/watch?v=abc"},
+                "Playing", 12'000'000);
+    ASSERT_TRUE(desktop.running("org.mozilla.firefox"));
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->artworkURL, QUrl("https://i.ytimg.com/vi/abc/hqdefault.jpg")) << "the video site's thumbnail";
+    EXPECT_EQ(source.current().name, "Firefox");
+
+    // A page with no media-site address stays out, as does a private
+    // window's page, whose address Firefox keeps to itself.
+    for (const char* address : {"https://example.org/?q=youtube.com", ""}) {
+        SCOPED_TRACE(address);
+        tab.publish({track, "A podcast", {}, "", 100'000'000, "", address}, "Playing");
+        EXPECT_EQ(source.snapshot(), std::nullopt);
+    }
 }
 
 TEST(MprisSources, OneSnapshotReadsTheTrackOnceSoItsFieldsBelongToOneTrack) {
@@ -168,4 +225,63 @@ TEST(MprisSources, OneSnapshotReadsTheTrackOnceSoItsFieldsBelongToOneTrack) {
     EXPECT_EQ(source.artworkURL("spotify:track:first"), QUrl("https://i.scdn.co/image/first"));
     spotify.setAfterGet({});
     EXPECT_EQ(source.artworkURL("spotify:track:second"), QUrl("https://i.scdn.co/image/second"));
+}
+
+TEST(MprisSources, ABrowserWhosePlayerDoesNotAnswerIsSaidNotToAnswerNotToBeGone) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
+    const QString source = "tell application id \"org.mozilla.firefox\" to get URL of active tab of front window";
+    EXPECT_EQ(scripts.run(source).error->number, -600) << "no player: not running";
+
+    // A name taken on the bus with nothing answering behind it, as a hung
+    // browser's.
+    auto hung = QDBusConnection::connectToBus(desktop.address, "hung");
+    ASSERT_TRUE(hung.registerService("org.mpris.MediaPlayer2.firefox.instance_1_9"));
+    ASSERT_TRUE(desktop.running("org.mozilla.firefox"));
+    const auto outcome = scripts.run(source);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->number, -1712);
+    EXPECT_EQ(outcome.error->message, "Application didn't answer.");
+    QDBusConnection::disconnectFromBus("hung");
+}
+
+TEST(MprisSources, FirefoxsLocalCoverCopyIsTheTracksCoverAndGivesItsPalette) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    MprisAppleScript scripts(*desktop.players, desktop.env.clock());
+    WebEndpoints endpoints(desktop.env.defaults(), {});
+    BrowserSource source(BrowserSource::Services{desktop.env.host().runningApplications(), scripts,
+                                                 desktop.env.host().audioHardware(), desktop.env.clock(), endpoints,
+                                                 desktop.permission});
+    // Firefox keeps a copy of the page's artwork in the user's own folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString copy = home.filePath("firefox-mpris/84_0.png");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("firefox-mpris")));
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(QColor(200, 30, 40));
+    ASSERT_TRUE(cover.save(copy));
+    const QUrl coverURL = QUrl::fromLocalFile(copy);
+
+    TestMprisPlayer firefox(desktop.address, "firefox.instance_1_84");
+    firefox.publish({"/org/mpris/MediaPlayer2/firefox",
+                     "Blue Monday",
+                     {"New Order"},
+                     "Power, Corruption & Lies",
+                     448'000'000,
+                     coverURL.toString(),
+                     "https://music.youtube.com/watch?v=abc"},
+                    "Playing", 42'000'000);
+    ASSERT_TRUE(desktop.running("org.mozilla.firefox"));
+    const auto now = source.snapshot();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->title, "Blue Monday");
+    EXPECT_EQ(now->artworkURL, coverURL);
+    EXPECT_EQ(source.artworkURL(now->trackID), coverURL);
+    BackgroundWeb web{desktop.env.clock(), CoverDecoder::kMaxBytes};
+    const auto palette = CoverPalette::extract(web, coverURL);
+    ASSERT_TRUE(palette.has_value()) << "the cover's palette is read from the local copy";
 }

@@ -18,14 +18,19 @@ constexpr double kMprisSeekTolerance = 0.5;
 
 MprisAppleScript::MprisAppleScript(const MprisPlayers& players, Clock& clock) : m_players(players), m_clock(clock) {}
 
-QStringList MprisAppleScript::mirror(SimBrowser& browser, const QString& bundleID) const {
+QStringList MprisAppleScript::mirror(SimBrowser& browser, const QString& bundleID, bool& present) const {
     browser.clear();
     QStringList behind;
     for (const QString& name : m_players.players()) {
-        if (!MprisPlayers::isBrowser(name) || MprisPlayers::bundleID(name) != bundleID) continue;
+        if (!m_players.isBrowser(name) || m_players.bundleID(name) != bundleID) continue;
+        present = true;
         const QVariantMap properties = m_players.properties(name);
         if (properties.isEmpty()) continue;  // a player that does not answer shows no tab
         const MprisTrack track = MprisTrack::from(properties.value(QStringLiteral("Metadata")));
+        // Firefox gives every page's address but a private window's: that
+        // page stays out. The Chromium family gives none, and its tabs show
+        // as pages of an unnamed site.
+        if (track.url.isEmpty() && bundleID == QLatin1StringView("org.mozilla.firefox")) continue;
         SimBrowser::Tab tab;
         tab.url = track.url;
         tab.title = track.title;
@@ -81,7 +86,11 @@ AppleScript::Outcome MprisAppleScript::run(const QString& source) {
     std::lock_guard lock(m_mutex);
     auto& page = m_pages[bundleID];
     if (!page) page = std::make_unique<SimBrowser>(bundleID, m_clock);
-    const QStringList behind = mirror(*page, bundleID);
+    bool present = false;
+    const QStringList behind = mirror(*page, bundleID, present);
+    // A browser whose players are all on the bus but none answered is hung,
+    // not gone: said as a timed out event, as a busy application's is.
+    if (behind.isEmpty() && present) return AppleScript::failure(-1712, QStringLiteral("Application didn't answer."));
     if (behind.isEmpty()) return AppleScript::failure(-600, QStringLiteral("Application isn't running."));
     const auto before = page->windows();
     const Outcome outcome = page->run(lines);

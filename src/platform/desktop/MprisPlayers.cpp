@@ -7,6 +7,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -36,38 +38,60 @@ QDBusMessage mprisPlayerCall(const QString& busName, const QString& interface, c
     return message;
 }
 
-// The browsers whose players show as a browser's tabs, by the first word of
-// their bus name, and the browser they are read as: the Chromium family in
-// the dialect of the browser they are built on, any other as Chrome, the
-// browser commands go to when none is chosen.
-struct MprisBrowserName {
-    const char* prefix;
+// The browsers whose players show as a browser's tabs, by the name of the
+// executable behind the player, and each one's own application identifier.
+struct MprisBrowser {
+    const char* executable;
     const char* bundleID;
 };
-constexpr MprisBrowserName kMprisBrowsers[] = {
-    {"firefox", "com.google.Chrome"},  {"chromium", "com.google.Chrome"},   {"chrome", "com.google.Chrome"},
-    {"brave", "com.brave.Browser"},    {"vivaldi", "com.google.Chrome"},    {"opera", "com.google.Chrome"},
-    {"edge", "com.microsoft.edgemac"}, {"msedge", "com.microsoft.edgemac"},
+constexpr MprisBrowser kMprisBrowsers[] = {
+    {"firefox", "org.mozilla.firefox"},   {"chromium", "org.chromium.Chromium"}, {"chrome", "com.google.Chrome"},
+    {"brave", "com.brave.Browser"},       {"msedge", "com.microsoft.edgemac"},   {"vivaldi", "com.vivaldi.Vivaldi"},
+    {"opera", "com.operasoftware.Opera"},
 };
 
 }  // namespace
 
-MprisPlayers::MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
-                           QObject* parent)
-    : QObject(parent), m_open(std::move(open)), m_running(running), m_notifications(notifications) {}
+MprisPlayers::MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications, Log log,
+                           Executable executable, QObject* parent)
+    : QObject(parent),
+      m_open(std::move(open)),
+      m_running(running),
+      m_notifications(notifications),
+      m_log(std::move(log)),
+      m_executable(executable ? std::move(executable)
+                              : [](qint64 process, const QString&) { return executableOf(process); }) {}
 
-QString MprisPlayers::bundleID(const QString& busName) {
-    const QString prefix = QString::fromLatin1(kPrefix);
-    if (!busName.startsWith(prefix)) return {};
-    if (busName == QLatin1StringView(kSpotify)) return QStringLiteral("com.spotify.client");
-    const QString player = busName.mid(prefix.size()).toLower();
-    for (const MprisBrowserName& browser : kMprisBrowsers)
-        if (player.startsWith(QLatin1StringView(browser.prefix))) return QString::fromLatin1(browser.bundleID);
+QString MprisPlayers::browserFor(const QString& executable) {
+    const QString name = executable.toLower();
+    for (const MprisBrowser& browser : kMprisBrowsers) {
+        const QLatin1StringView word(browser.executable);
+        if (name == word || (name.startsWith(word) && name.at(word.size()) == u'-'))
+            return QString::fromLatin1(browser.bundleID);
+    }
     return {};
 }
 
-bool MprisPlayers::isBrowser(const QString& busName) {
-    return !bundleID(busName).isEmpty() && busName != QLatin1StringView(kSpotify);
+QString MprisPlayers::executableOf(qint64 process) {
+    if (process <= 0) return {};
+    const QString proc = QStringLiteral("/proc/%1/").arg(process);
+    // The executable itself; a process of another user hides it, and then
+    // the name the process gave itself has to do.
+    const QString target = QFile::symLinkTarget(proc + QStringLiteral("exe"));
+    if (!target.isEmpty()) return MprisTrack::bounded(QFileInfo(target).fileName().section(u' ', 0, 0));
+    QFile comm(proc + QStringLiteral("comm"));
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return MprisTrack::bounded(QString::fromUtf8(comm.read(64)).trimmed());
+}
+
+QString MprisPlayers::bundleID(const QString& busName) const {
+    std::lock_guard lock(m_listLock);
+    return m_bundles.value(busName);
+}
+
+bool MprisPlayers::isBrowser(const QString& busName) const {
+    const QString bundle = bundleID(busName);
+    return !bundle.isEmpty() && busName != QLatin1StringView(kSpotify);
 }
 
 QDBusConnection MprisPlayers::bus() const {
@@ -101,7 +125,6 @@ void MprisPlayers::start() {
         if (!owner) continue;
         const QString unique = owner->arguments().value(0).toString();
         m_owners.insert(name, unique);
-        if (bundleID(name).isEmpty()) continue;
         const auto pid = callBus(busDaemonCall(QStringLiteral("GetConnectionUnixProcessID"), {unique}));
         listed(name, pid ? processIn(*pid) : std::nullopt);
     }
@@ -153,7 +176,6 @@ void MprisPlayers::nameOwnerChanged(const QString& name, const QString& oldOwner
 
 void MprisPlayers::joined(const QString& name, const QString& owner) {
     m_owners.insert(name, owner);
-    if (bundleID(name).isEmpty()) return;
     // Asked without waiting: this runs in the bus's signal on the main thread.
     const quint64 question = ++m_questions;
     m_asking.insert(name, question);
@@ -169,23 +191,53 @@ void MprisPlayers::joined(const QString& name, const QString& owner) {
 }
 
 void MprisPlayers::listed(const QString& name, std::optional<qint64> process) {
-    // A bus that keeps the process from us still lists the player, under a
+    QString bundle;
+    if (name == QLatin1StringView(kSpotify)) {
+        bundle = QStringLiteral("com.spotify.client");
+    } else {
+        // Any other player is followed only as a browser, known by its
+        // process: a bus that keeps the process from us leaves it unknown.
+        const QString executable = process ? m_executable(*process, name) : QString();
+        bundle = browserFor(executable);
+        if (bundle.isEmpty()) return ignored(name, executable);
+    }
+    // A bus that keeps Spotify's process from us still lists it, under a
     // number no process has.
     const qint64 listedAs = process ? *process : m_unknownProcess--;
     m_processes.insert(name, listedAs);
-    m_running.add(bundleID(name), listedAs);
+    {
+        std::lock_guard lock(m_listLock);
+        m_bundles.insert(name, bundle);
+    }
+    m_running.add(bundle, listedAs);
     if (name == QLatin1StringView(kSpotify)) announceSpotify();
+}
+
+void MprisPlayers::ignored(const QString& name, const QString& executable) {
+    // The program by its executable where known (an Electron program calls
+    // its player "chromium"), else by the player's own word ("vlc", "mpv")
+    // without the instance a second copy adds, so each program is named once.
+    const QString player = !executable.isEmpty()
+                               ? executable
+                               : MprisTrack::bounded(name.mid(qsizetype(qstrlen(kPrefix))).section(u'.', 0, 0));
+    if (!m_log || m_ignored.contains(player)) return;
+    m_ignored.insert(player);
+    m_log(QStringLiteral("media: ignoring ") + player + QStringLiteral(" — only Spotify and browsers are followed"));
 }
 
 void MprisPlayers::left(const QString& name) {
     m_owners.remove(name);
     m_asking.remove(name);
     if (!m_processes.remove(name)) return;
-    // Several players may stand for one application (a browser's windows,
-    // two browsers read as one): it runs while one of them stays.
-    const QString bundle = bundleID(name);
-    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it)
-        if (bundleID(it.key()) == bundle) return;
+    QString bundle;
+    {
+        std::lock_guard lock(m_listLock);
+        bundle = m_bundles.take(name);
+        // Several players may stand for one application (a browser's
+        // windows): it runs while one of them stays.
+        for (const QString& other : std::as_const(m_bundles))
+            if (other == bundle) return;
+    }
     m_running.terminate(bundle);
 }
 

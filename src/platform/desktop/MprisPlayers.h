@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -20,13 +21,15 @@ class SimRunningApplications;
 //
 // Once started it follows them by the bus's own signals, never by asking
 // again: a player that takes its name joins the running applications once
-// the bus has named its process, asked without waiting (Spotify as
-// "com.spotify.client", a browser under the identifier of the browser its
-// pages are read as, see bundleID()), one that leaves is gone from them (an
-// applicationTerminated), and each change Spotify announces (PropertiesChanged,
-// Seeked) is posted as "com.spotify.client.PlaybackStateChanged" with the
-// user-info keys Spotify's own announcement carries, so whoever follows
-// Spotify needs no polling.
+// the bus has named its process, asked without waiting. Spotify joins by its
+// name ("com.spotify.client"); any other player by its process, whose
+// executable tells a browser (see browserFor()) whatever name the player took
+// (the Chromium family, and every Electron program, call theirs "chromium"):
+// a browser joins under its own identifier, anything else is ignored with one
+// log line. One that leaves is gone from them (an applicationTerminated), and
+// each change Spotify announces (PropertiesChanged, Seeked) is posted as
+// "com.spotify.client.PlaybackStateChanged" with the user-info keys Spotify's
+// own announcement carries, so whoever follows Spotify needs no polling.
 //
 // Reads and calls block on the player for at most kTimeoutMs; a player that
 // does not answer in time reads as none (false for a call). Any thread;
@@ -35,6 +38,11 @@ class MprisPlayers final : public QObject {
     Q_OBJECT
 public:
     using Bus = std::function<QDBusConnection()>;
+    using Log = std::function<void(const QString& line)>;
+    // The executable's name of a player's process ("chromium", "firefox-esr");
+    // empty when it cannot be read. The player's bus name comes along for a
+    // caller that knows its players by name.
+    using Executable = std::function<QString(qint64 process, const QString& busName)>;
 
     static constexpr const char* kPrefix = "org.mpris.MediaPlayer2.";
     static constexpr const char* kPath = "/org/mpris/MediaPlayer2";
@@ -44,20 +52,27 @@ public:
     static constexpr int kTimeoutMs = 2000;
 
     // `open` gives the session bus (called once, at the first use); the
-    // running list and the notifications must outlive this.
-    MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications,
-                 QObject* parent = nullptr);
+    // running list and the notifications must outlive this. `log` takes the
+    // line saying a player is not followed (none: not said); `executable`
+    // names a process (none: this machine's /proc).
+    MprisPlayers(Bus open, SimRunningApplications& running, DistributedNotifications& notifications, Log log = {},
+                 Executable executable = {}, QObject* parent = nullptr);
 
     // Lists the players present (they run when this returns) and follows
     // them from now on. Main thread, once Qt's application object exists.
     void start();
 
-    // The application identifier a player's bus name stands for: Spotify's,
-    // or for a browser (its name's first word after the prefix starts with a
-    // known browser's: firefox, chromium, chrome, brave, vivaldi, opera,
-    // edge) the browser whose pages it is read as; empty for other players.
-    static QString bundleID(const QString& busName);
-    static bool isBrowser(const QString& busName);
+    // The browser an executable is, by its name ("chromium", "chrome",
+    // "brave", "msedge", "vivaldi", "opera", "firefox", each also with a
+    // "-" suffix such as "-esr" or "-bin"): its application identifier, empty
+    // for any other program.
+    static QString browserFor(const QString& executable);
+    // The executable's name of a process on this machine; empty when unknown.
+    static QString executableOf(qint64 process);
+    // The application identifier a present player was listed under: Spotify's
+    // or its browser's; empty for a player not followed or not yet listed.
+    QString bundleID(const QString& busName) const;
+    bool isBrowser(const QString& busName) const;
 
     // The players' bus names present now, in the bus's order.
     QStringList players() const;
@@ -89,7 +104,10 @@ private:
     // not say). Main thread.
     void listed(const QString& name, std::optional<qint64> process);
     void left(const QString& name);  // main thread
-    void announceSpotify();          // main thread
+    // Says once per player name that a player neither Spotify nor a browser
+    // is not followed, so a user wondering about it finds why. Main thread.
+    void ignored(const QString& name, const QString& executable);
+    void announceSpotify();  // main thread
 
     Bus m_open;
     SimRunningApplications& m_running;
@@ -105,4 +123,9 @@ private:
     QHash<QString, quint64> m_asking;
     quint64 m_questions = 0;
     qint64 m_unknownProcess = -1;
+    Log m_log;
+    Executable m_executable;
+    mutable std::mutex m_listLock;      // guards the identifiers below (read from any thread)
+    QHash<QString, QString> m_bundles;  // each listed player's application identifier
+    QSet<QString> m_ignored;            // main thread: the players already said to be ignored
 };

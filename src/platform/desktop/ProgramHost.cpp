@@ -74,7 +74,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     m_windowSpaces = std::move(spaces);
     if (!mode.simulatedPlayers) {
         const auto session = [] { return QDBusConnection::sessionBus(); };
-        m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications);
+        m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications, report);
         m_playerScripting = std::make_unique<MprisPlayerScripting>(*m_players);
         m_appleScript = std::make_unique<MprisAppleScript>(*m_players, clock());
         // The bus asks no consent; the simulated permissions go with the simulated players.

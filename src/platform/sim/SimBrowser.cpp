@@ -2,6 +2,7 @@
 
 #include "platform/BrowserPageScripts.h"
 #include "platform/Clock.h"
+#include "platform/SiteAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,8 +77,12 @@ std::optional<QStringList> hostsOf(const QString& condition) {
     return hosts;
 }
 
+// A tab is on a media site by its address's host, never by a site's name
+// anywhere else in the address. A tab whose browser keeps its address to
+// itself (empty) plays media of an unnamed site: it is read as one.
 bool matches(const QString& url, const QStringList& hosts) {
-    return std::any_of(hosts.begin(), hosts.end(), [&](const QString& host) { return url.contains(host); });
+    if (url.isEmpty()) return true;
+    return std::any_of(hosts.begin(), hosts.end(), [&](const QString& host) { return SiteAddress::isOn(url, host); });
 }
 
 // A text or number as JSON.stringify writes it.

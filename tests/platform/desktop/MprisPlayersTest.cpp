@@ -10,6 +10,7 @@
 #include "support/TestMprisPlayer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QSignalSpy>
@@ -32,12 +33,20 @@ struct Bus {
     DbusSession session;
     QString address = session.address();
     std::unique_ptr<MprisPlayers> players;
+    QStringList log;
+    // The executable behind each player: every fake player runs in this
+    // test's process, so it is told by name; by default the player's own
+    // word, as a browser's is.
+    QHash<QString, QString> executables;
 
     Bus() {
         const QString at = address;
-        players =
-            std::make_unique<MprisPlayers>([at] { return QDBusConnection::connectToBus(at, "client"); },
-                                           env.host().runningApplications(), env.host().distributedNotifications());
+        players = std::make_unique<MprisPlayers>(
+            [at] { return QDBusConnection::connectToBus(at, "client"); }, env.host().runningApplications(),
+            env.host().distributedNotifications(), [this](const QString& line) { log.append(line); },
+            [this](qint64, const QString& name) {
+                return executables.value(name, name.mid(qsizetype(qstrlen(MprisPlayers::kPrefix))).section('.', 0, 0));
+            });
     }
     ~Bus() {
         players.reset();
@@ -47,23 +56,32 @@ struct Bus {
 
 }  // namespace
 
-TEST(MprisPlayers, PlayerNamesStandForSpotifyOrTheBrowserTheyAreReadAs) {
+TEST(MprisPlayers, ABrowserIsToldByItsExecutable) {
     const struct {
-        const char* name;
+        const char* executable;
         const char* bundleID;
     } cases[] = {
-        {"org.mpris.MediaPlayer2.spotify", "com.spotify.client"},
-        {"org.mpris.MediaPlayer2.firefox.instance_1_84", "com.google.Chrome"},
-        {"org.mpris.MediaPlayer2.chromium.instance4242", "com.google.Chrome"},
-        {"org.mpris.MediaPlayer2.brave.instance7", "com.brave.Browser"},
-        {"org.mpris.MediaPlayer2.msedge.instance7", "com.microsoft.edgemac"},
-        {"org.mpris.MediaPlayer2.spotifyd", ""},
-        {"org.mpris.MediaPlayer2.vlc", ""},
-        {"org.example.firefox", ""},
+        {"firefox", "org.mozilla.firefox"},
+        {"firefox-esr", "org.mozilla.firefox"},
+        {"chromium", "org.chromium.Chromium"},
+        {"chromium-browser", "org.chromium.Chromium"},
+        {"chrome", "com.google.Chrome"},
+        {"brave", "com.brave.Browser"},
+        {"msedge", "com.microsoft.edgemac"},
+        {"vivaldi-bin", "com.vivaldi.Vivaldi"},
+        {"opera", "com.operasoftware.Opera"},
+        {"Chromium", "org.chromium.Chromium"},
+        {"code", ""},
+        {"electron", ""},
+        {"chromiumish", ""},
+        {"vlc", ""},
+        {"spotify", ""},
+        {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(MprisPlayers::bundleID(c.name), c.bundleID) << c.name;
-    EXPECT_FALSE(MprisPlayers::isBrowser("org.mpris.MediaPlayer2.spotify"));
-    EXPECT_TRUE(MprisPlayers::isBrowser("org.mpris.MediaPlayer2.firefox.instance_1_84"));
+    for (const auto& c : cases) EXPECT_EQ(MprisPlayers::browserFor(c.executable), c.bundleID) << c.executable;
+    EXPECT_EQ(MprisPlayers::executableOf(QCoreApplication::applicationPid()),
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(MprisPlayers::executableOf(0), "");
 
     EXPECT_EQ(MprisTrack::spotifyID("/com/spotify/track/4uLU6hMC"), "spotify:track:4uLU6hMC");
     EXPECT_EQ(MprisTrack::spotifyID("/com/spotify/episode/12"), "spotify:episode:12");
@@ -158,9 +176,9 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
     ASSERT_TRUE(pumpUntil(bus.env, [&posts] { return !posts.isEmpty(); }));
     EXPECT_EQ(posts.constLast().value("Playback Position"), 90.0);
 
-    // A browser's player joins as the browser it is read as.
+    // A browser's player joins as the browser its process is.
     TestMprisPlayer browser(bus.address, "chromium.instance77");
-    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.google.Chrome"); }));
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("org.chromium.Chromium"); }));
 
     // Spotify quitting is Spotify terminating.
     QSignalSpy terminated(&running, &RunningApplications::applicationTerminated);
@@ -168,7 +186,7 @@ TEST(MprisPlayers, ChangesArriveAsSpotifysAnnouncementAndPlayersJoinAndLeaveTheR
     ASSERT_TRUE(pumpUntil(bus.env, [&terminated] { return !terminated.isEmpty(); }));
     EXPECT_EQ(terminated.first().value(0).toString(), "com.spotify.client");
     EXPECT_FALSE(running.isRunning("com.spotify.client"));
-    EXPECT_TRUE(running.isRunning("com.google.Chrome"));
+    EXPECT_TRUE(running.isRunning("org.chromium.Chromium"));
 }
 
 TEST(MprisPlayers, APlayersHugeTextsAreCutAsTheyAreRead) {
@@ -240,7 +258,7 @@ TEST(MprisPlayers, APlayerIsListedByTheAnswerAboutItsProcessOnlyWhileThatNameIsS
     TestMprisPlayer last(bus.address, "brave.instance2");
     ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.brave.Browser"); }));
 
-    EXPECT_FALSE(running.isRunning("com.google.Chrome"));
+    EXPECT_FALSE(running.isRunning("org.chromium.Chromium"));
     EXPECT_EQ(running.processIdentifiers("com.spotify.client"), QList<qint64>({QCoreApplication::applicationPid()}));
 }
 
@@ -255,4 +273,37 @@ TEST(MprisPlayers, WithoutABusNoPlayerRunsAndNothingAnswers) {
     players.start();
     EXPECT_EQ(MprisPlayerScripting(players).spotify(), nullptr);
     QDBusConnection::disconnectFromBus("nobus");
+}
+
+TEST(MprisPlayers, AnOtherPlayerIsSaidToBeIgnoredOnceWhenItFirstAppears) {
+    Bus bus;
+    ASSERT_TRUE(bus.session.isRunning()) << bus.session.error().toStdString();
+    TestMprisPlayer mpv(bus.address, "mpv");
+    bus.players->start();
+    EXPECT_EQ(bus.log, QStringList({"media: ignoring mpv — only Spotify and browsers are followed"}));
+
+    TestMprisPlayer vlc(bus.address, "vlc.instance4711");
+    ASSERT_TRUE(pumpUntil(bus.env, [&bus] { return bus.log.size() == 2; }));
+    EXPECT_EQ(bus.log.constLast(), "media: ignoring vlc — only Spotify and browsers are followed");
+
+    // Neither a second copy of a program nor Spotify or a browser says more.
+    TestMprisPlayer secondVlc(bus.address, "vlc.instance4712");
+    TestMprisPlayer spotify(bus.address, "spotify");
+    TestMprisPlayer firefox(bus.address, "firefox.instance_1_84");
+    SimRunningApplications& running = bus.env.host().runningApplications();
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("com.spotify.client"); }));
+    ASSERT_TRUE(pumpUntil(bus.env, [&running] { return running.isRunning("org.mozilla.firefox"); }));
+    EXPECT_EQ(bus.log.size(), 2);
+
+    // A program that calls its player "chromium" but is none of the
+    // browsers (an Electron program) is named by its executable.
+    bus.executables.insert("org.mpris.MediaPlayer2.chromium.instance90", "code");
+    TestMprisPlayer electron(bus.address, "chromium.instance90");
+    ASSERT_TRUE(pumpUntil(bus.env, [&bus] { return bus.log.size() == 3; }));
+    EXPECT_EQ(bus.log.constLast(), "media: ignoring code — only Spotify and browsers are followed");
+    EXPECT_FALSE(running.isRunning("org.chromium.Chromium"));
+    EXPECT_EQ(bus.players->bundleID(electron.busName()), "");
+    EXPECT_EQ(bus.players->bundleID(firefox.busName()), "org.mozilla.firefox");
+    EXPECT_TRUE(bus.players->isBrowser(firefox.busName()));
+    EXPECT_FALSE(bus.players->isBrowser(spotify.busName()));
 }
