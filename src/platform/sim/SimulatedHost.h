@@ -67,44 +67,46 @@ public:
     template <class Sim>
     Sim* simulated() const {
         Sim* found = nullptr;
-        const auto match = [&found](auto& service) {
-            if constexpr (std::is_base_of_v<std::remove_cvref_t<decltype(service)>, Sim>)
-                if (!found) found = dynamic_cast<Sim*>(&service);
+        // Through the pointers, not the accessors: while the host is being
+        // built some services are not made yet.
+        const auto match = [&found](auto* service) {
+            if constexpr (std::is_base_of_v<std::remove_cvref_t<decltype(*service)>, Sim>)
+                if (!found && service) found = dynamic_cast<Sim*>(service);
         };
-        match(Host::screenLock());
-        match(Host::screens());
-        match(Host::audioHardware());
-        match(Host::displayBrightness());
-        match(Host::application());
-        match(Host::runningApplications());
-        match(Host::urlEvents());
-        match(Host::accessibility());
-        match(Host::loginItems());
-        match(Host::appleEvents());
-        match(Host::alerts());
-        match(Host::statusBar());
-        match(Host::keychain());
-        match(Host::localDirectory());
-        match(Host::pointer());
-        match(Host::windowSpaces());
-        match(Host::systemLog());
-        match(Host::threads());
-        match(Host::networkPath());
-        match(Host::powerAssertions());
-        match(Host::workspace());
-        match(Host::sounds());
-        match(Host::calendarStore());
-        match(Host::playerScripting());
-        match(Host::appleScript());
-        match(Host::notificationDatabase());
-        match(Host::bluetoothReport());
-        match(Host::powerSources());
-        match(Host::mouseMonitors());
-        match(Host::windowServer());
-        match(Host::thumbnailGenerator());
-        match(Host::fileWorkspace());
-        match(Host::eventTaps());
-        match(Host::pasteboard());
+        match(m_screenLock.get());
+        match(m_screens.get());
+        match(m_audioHardware.get());
+        match(m_displayBrightness.get());
+        match(m_application.get());
+        match(m_runningApplications.get());
+        match(m_urlEvents.get());
+        match(m_accessibility.get());
+        match(m_loginItems.get());
+        match(m_appleEvents.get());
+        match(m_alerts.get());
+        match(m_statusBar.get());
+        match(m_keychain.get());
+        match(m_localDirectory.get());
+        match(m_pointer.get());
+        match(m_windowSpaces.get());
+        match(m_systemLog.get());
+        match(m_threads.get());
+        match(m_networkPath.get());
+        match(m_powerAssertions.get());
+        match(m_workspace.get());
+        match(m_sounds.get());
+        match(m_calendarStore.get());
+        match(m_playerScripting.get());
+        match(m_appleScript.get());
+        match(m_notificationDatabase.get());
+        match(m_bluetoothReport.get());
+        match(m_powerSources.get());
+        match(m_mouseMonitors.get());
+        match(m_windowServer.get());
+        match(m_thumbnailGenerator.get());
+        match(m_fileWorkspace.get());
+        match(m_eventTaps.get());
+        match(m_pasteboard.get());
         return found;
     }
 
