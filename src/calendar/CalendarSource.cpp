@@ -151,11 +151,13 @@ std::optional<QUrl> CalendarSource::cachedLink(const QString& id, const Calendar
 }
 
 // The cache keeps the links of the events read lately. Past four times the
-// last read (and at least a few thousand), what was not read again since the
-// last trim goes, and all of it when that is not enough: a calendar whose
-// events keep changing ids cannot make it grow without end.
+// largest read (and at least a few thousand), what was not read again since
+// the last trim goes, and all of it when that is not enough: a calendar
+// whose events keep changing ids cannot make it grow without end. (A small
+// read, a day's, after a large one, the month's, trims nothing.)
 void CalendarSource::trimLinks(qsizetype lastRead) const {
-    const qsizetype limit = std::max<qsizetype>(4096, 4 * lastRead);
+    m_largestRead = std::max(m_largestRead, lastRead);
+    const qsizetype limit = std::max<qsizetype>(4096, 4 * m_largestRead);
     if (m_links.size() <= limit) return;
     m_links.removeIf([](const auto& entry) { return !entry.value().seen; });
     if (m_links.size() > limit) m_links.clear();

@@ -94,4 +94,5 @@ private:
     CalendarStore& m_store;
     const Clock& m_clock;
     mutable QHash<QString, FoundLink> m_links;  // by event id
+    mutable qsizetype m_largestRead = 0;
 };
