@@ -464,8 +464,7 @@ void writtenAgo(const QString& path, qint64 seconds) {
 }  // namespace
 
 // A poll copies the store only when one of its files changed in size or
-// time; otherwise the last read's notes come back as they were. Each copy
-// shows as one look into the temporary folder by the peeking workspace.
+// time; otherwise the last read's notes come back as they were.
 TEST(NotificationStore, APollOfAStoreThatDidNotChangeCopiesNothing) {
     Store s;
     s.add(note(1, 100));
