@@ -49,13 +49,38 @@ struct Calendar {
     FixedTextMeasurer measurer;
 };
 
+// Refreshes of a started controller on `scope` over a store of `events`,
+// one per round: a change of the store is what makes a started controller
+// read it again. Answers how many events the grid's days hold at the end.
+qsizetype refreshRounds(benchmark::State& state, Calendar& c, const QList<CalendarStoreEvent>& events,
+                        CalendarScope scope) {
+    auto& store = c.env.host().calendarStore();
+    store.setStatus(CalendarAuthorization::fullAccess);
+    store.setEvents(events);
+    c.env.clock().runPending();
+    TestModel model{c.env};
+    CalendarController controller{model,
+                                  c.env.host().application(),
+                                  c.env.clock(),
+                                  c.env.defaults(),
+                                  c.env.host().calendarStore(),
+                                  c.env.host().sounds()};
+    controller.start();
+    controller.setScope(scope);
+    const int before = store.reads();
+    for (auto _ : state) emit store.changed();
+    // Proof that each round read the store rather than nothing.
+    state.counters["reads"] = benchmark::Counter(double(store.reads() - before), benchmark::Counter::kAvgIterations);
+    qsizetype shown = 0;
+    for (const auto& day : model.calendarDays()) shown += day.events.size();
+    return shown;
+}
+
 // One refresh of a started controller over a store of 500 events spread over
 // the year, a third of them with a meeting link in their notes; the grid
 // shows the whole year, the widest read a refresh makes.
 void calendarRefresh(benchmark::State& state) {
     Calendar c;
-    auto& store = c.env.host().calendarStore();
-    store.setStatus(CalendarAuthorization::fullAccess);
     QList<CalendarStoreEvent> events;
     const QDateTime first(QDate(2026, 1, 1), QTime(9, 0), kBerlin);
     for (int i = 0; i < 500; ++i) {
@@ -69,24 +94,34 @@ void calendarRefresh(benchmark::State& state) {
         if (i % 3 == 0) e.notes = QStringLiteral("Agenda first, then: https://zoom.us/j/8123456%1?pwd=x").arg(i);
         events.append(e);
     }
-    store.setEvents(events);
-    c.env.clock().runPending();
-    TestModel model{c.env};
-    CalendarController controller{model,
-                                  c.env.host().application(),
-                                  c.env.clock(),
-                                  c.env.defaults(),
-                                  c.env.host().calendarStore(),
-                                  c.env.host().sounds()};
-    controller.start();
-    controller.setScope(CalendarScope::year);
-    // A change of the store is what makes a started controller read it again.
-    const int before = store.reads();
-    for (auto _ : state) emit store.changed();
-    // Proof that each round read the store rather than nothing.
-    state.counters["reads"] = benchmark::Counter(double(store.reads() - before), benchmark::Counter::kAvgIterations);
+    refreshRounds(state, c, events, CalendarScope::year);
 }
 BENCHMARK(calendarRefresh)->Unit(benchmark::kMillisecond);
+
+// One refresh of a started controller on the month over a store of 10,000
+// events in that month (a third with a meeting link at the end of 1 KiB of
+// notes): the store read, the links, the days sorted and filled.
+void monthRefreshOfTenThousand(benchmark::State& state) {
+    Calendar c;
+    QList<CalendarStoreEvent> events;
+    const QDateTime first(QDate(2026, 3, 1), QTime(0, 0), kBerlin);
+    const QString prose = QStringLiteral("Agenda, numbers 12.5 and 2026-03-02, notes. ").repeated(22);
+    for (int i = 0; i < 10'000; ++i) {
+        CalendarStoreEvent e;
+        e.id = QStringLiteral("event-%1").arg(i);
+        e.title = QStringLiteral("Meeting %1").arg(i);
+        e.start = first.addSecs(qint64(i * 7919 % 10'000) * 267);  // spread over the month, out of order
+        e.end = e.start.addSecs(1800);
+        e.calendarId = QStringLiteral("Work");
+        e.location = QStringLiteral("Room %1").arg(i % 12);
+        e.notes = prose;
+        if (i % 3 == 0) e.notes += QStringLiteral("Join: https://zoom.us/j/8123456%1?pwd=x").arg(i);
+        events.append(e);
+    }
+    if (refreshRounds(state, c, events, CalendarScope::month) != 10'000)
+        state.SkipWithError("the month does not hold the 10,000 events");
+}
+BENCHMARK(monthRefreshOfTenThousand)->Unit(benchmark::kMillisecond);
 
 // The meeting pop-up with its join button, ten minutes before the start.
 void eventCardFrame(benchmark::State& state) {

@@ -2,6 +2,9 @@
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,11 +29,48 @@ void recentTwelveOfFiveThousand(benchmark::State& state) {
         notes.append(note);
     }
     NotificationStoreBuilder::addAll(path, notes);
+    // A store of its own each round: one that kept the last read would give
+    // it again once the files are a second old, and copy nothing.
+    for (auto _ : state) {
+        const NotificationStore store({env.host().notificationDatabase(), env.host().workspace(), temporary.path()});
+        benchmark::DoNotOptimize(store.recent(12));
+    }
     const NotificationStore store({env.host().notificationDatabase(), env.host().workspace(), temporary.path()});
-    for (auto _ : state) benchmark::DoNotOptimize(store.recent(12));
     if (store.recent(12).size() != 12) state.SkipWithError("the store gave fewer than 12");
 }
 BENCHMARK(recentTwelveOfFiveThousand)->Unit(benchmark::kMillisecond);
+
+// A poll of a store of 100,000 records that did not change since the last
+// read (written an hour ago): the files' sizes and times looked at, nothing
+// copied. `copied` is the first read, the one that copies, in ms.
+void unchangedPollOfHundredThousand(benchmark::State& state) {
+    TestHost env;
+    QTemporaryDir temporary;
+    const QString path = env.host().notificationDatabase().path();
+    QList<NotificationStoreBuilder::Note> notes;
+    for (int id = 1; id <= 100'000; ++id) {
+        NotificationStoreBuilder::Note note;
+        note.id = id;
+        note.bundleID = QStringLiteral("com.example.app%1").arg(id % 20);
+        note.title = QStringLiteral("Message %1").arg(id);
+        note.body = QStringLiteral("A body of a few words, as most are.");
+        note.delivered = double(id) * 60;
+        notes.append(note);
+    }
+    NotificationStoreBuilder::addAll(path, notes);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile file(path + suffix);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const NotificationStore store({env.host().notificationDatabase(), env.host().workspace(), temporary.path()});
+    QElapsedTimer first;
+    first.start();
+    if (store.recent(12).size() != 12) state.SkipWithError("the store gave fewer than 12");
+    state.counters["copied"] = double(first.nsecsElapsed()) / 1e6;
+    for (auto _ : state) benchmark::DoNotOptimize(store.recent(12));
+}
+BENCHMARK(unchangedPollOfHundredThousand)->Unit(benchmark::kMillisecond);
 
 // One record's property list to one note.
 void decodeOneBlob(benchmark::State& state) {

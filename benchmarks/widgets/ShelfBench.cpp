@@ -16,9 +16,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -61,6 +63,32 @@ void shelfFrame(benchmark::State& state) {
     paintSettledFrames(state, model, kNotched, cards, t0);
 }
 BENCHMARK(shelfFrame)->Unit(benchmark::kMicrosecond);
+
+// A drop of 1,000 files onto a full shelf (its 500 newest): half of them
+// already on it, half new files on disk, so the dedupe looks at every one
+// and the shelf keeps its newest 500. Each round starts from the same shelf.
+void dropThousandOntoFullShelf(benchmark::State& state) {
+    TestHost env;
+    TestModel model{env};
+    QList<ShelfItem> shelf;
+    QList<QUrl> drop;
+    for (int i = 0; i < 1000; ++i) {
+        QFile file(env.home() + QStringLiteral("/drop-%1.txt").arg(i));
+        file.open(QIODevice::WriteOnly);
+        const QUrl url = QUrl::fromLocalFile(file.fileName());
+        if (i < IslandModel::kShelfLimit) shelf.append(ShelfItem{QUuid::createUuid(), url});
+        drop.append(url);
+    }
+    std::reverse(drop.begin(), drop.end());  // the new files first, as a drop of the newest would
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setShelf(shelf);
+        state.ResumeTiming();
+        model.add(drop);
+    }
+    if (model.shelf().size() != IslandModel::kShelfLimit) state.SkipWithError("the shelf is not full");
+}
+BENCHMARK(dropThousandOntoFullShelf)->Unit(benchmark::kMillisecond);
 
 // A generator's answer reaching the cache on the main thread, with the cache
 // full, so every store also evicts.

@@ -18,6 +18,7 @@
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
+#include "media/MediaController.h"
 #include "media/MediaSubsystem.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
@@ -96,15 +97,18 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
           m_model,
           LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                         host.systemLog(), host.accessibility(), host.pointer(), m_media->covers()})),
-      m_makeWatchdog([&host]() -> std::unique_ptr<HangWatchdog> {
+      m_makeWatchdog([this, &host]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (host.clock().isVirtual()) return nullptr;
           auto environment = HangWatchdog::programEnvironment(host.clock(), host.screenLock(), host.defaults());
-          // The URL socket's upkeep rides on the ping the main thread answers
-          // anyway, so an idle program wakes once every two seconds, not twice.
-          environment.onAnswer = [&running = host.runningApplications(), &urls = host.urlEvents()] {
+          // The URL socket's upkeep and the media reconcile pass ride on the
+          // ping the main thread answers anyway, so an idle program wakes
+          // once every two seconds for all three, not three times.
+          environment.onAnswer = [self = QPointer(this), &running = host.runningApplications(),
+                                  &urls = host.urlEvents()] {
               running.renewOwnRegistration();
               urls.upkeep();
+              if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();
           };
           return std::make_unique<HangWatchdog>(std::move(environment));
       }) {

@@ -12,6 +12,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -56,26 +58,35 @@ QByteArray identity(const CalendarStoreEvent& e, int rank) {
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
 
-void sortByStart(QList<AgendaEvent>& events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const AgendaEvent& a, const AgendaEvent& b) { return a.start < b.start; });
+// An instant as a number: an invalid one before every valid one, as QDateTime orders them.
+qint64 instant(const QDateTime& time) {
+    return time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-}  // namespace
-
-CalendarSource::CalendarSource(CalendarStore& store, const Clock& clock) : m_store(store), m_clock(clock) {}
-
-void CalendarSource::requestAccess(std::function<void(bool granted)> done) {
-    m_store.requestFullAccess([done = std::move(done)](bool granted, const std::optional<QString>& error) {
-        if (error) {
-            ScanLog::write(QStringLiteral("calendar: access request failed — ") + *error);
-            granted = false;
-        }
-        if (done) done(granted);
-    });
+// Puts the events in start order, keeping the order of those that start
+// together, and answers their starts as instants in that order. Each start
+// is taken as a number once: comparing two QDateTime values looks at both
+// zones on every comparison, which a sort of many events repeats n log n times.
+QList<qint64> sortByStart(QList<AgendaEvent>& events) {
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(events.size());
+    for (qsizetype i = 0; i < events.size(); ++i) keyed.emplace_back(instant(events[i].start), i);
+    std::sort(keyed.begin(), keyed.end());  // the index breaks ties, so the sort is stable
+    QList<AgendaEvent> sorted;
+    sorted.reserve(events.size());
+    QList<qint64> starts;
+    starts.reserve(events.size());
+    for (const auto& [start, i] : keyed) {
+        sorted.append(std::move(events[i]));
+        starts.append(start);
+    }
+    events = std::move(sorted);
+    return starts;
 }
 
-QList<AgendaEvent> CalendarSource::agendaEvents(const QList<CalendarStoreEvent>& events) {
+// The events of one read as the island shows them, each meeting link from `linkOf(id, event)`.
+template <class LinkOf>
+QList<AgendaEvent> makeAgendaEvents(const QList<CalendarStoreEvent>& events, const LinkOf& linkOf) {
     QList<AgendaEvent> result;
     result.reserve(events.size());
     QHash<QByteArray, int> seen;  // identical events without an id, counted so far
@@ -95,10 +106,62 @@ QList<AgendaEvent> CalendarSource::agendaEvents(const QList<CalendarStoreEvent>&
         event.end = e.end;
         event.isAllDay = e.isAllDay;
         event.tint = e.calendarColor;
-        event.join = meetingLink(e);
+        event.join = linkOf(event.id, e);
         result.append(std::move(event));
     }
     return result;
+}
+
+}  // namespace
+
+CalendarSource::CalendarSource(CalendarStore& store, const Clock& clock) : m_store(store), m_clock(clock) {}
+
+void CalendarSource::requestAccess(std::function<void(bool granted)> done) {
+    m_store.requestFullAccess([done = std::move(done)](bool granted, const std::optional<QString>& error) {
+        if (error) {
+            ScanLog::write(QStringLiteral("calendar: access request failed — ") + *error);
+            granted = false;
+        }
+        if (done) done(granted);
+    });
+}
+
+QList<AgendaEvent> CalendarSource::agendaEvents(const QList<CalendarStoreEvent>& events) {
+    return makeAgendaEvents(events, [](const QString&, const CalendarStoreEvent& e) { return meetingLink(e); });
+}
+
+QList<AgendaEvent> CalendarSource::read(const QDateTime& from, const QDateTime& to) const {
+    QList<AgendaEvent> events = makeAgendaEvents(
+        m_store.events(from, to), [this](const QString& id, const CalendarStoreEvent& e) { return cachedLink(id, e); });
+    trimLinks(events.size());
+    return events;
+}
+
+std::optional<QUrl> CalendarSource::cachedLink(const QString& id, const CalendarStoreEvent& event) const {
+    const auto known = m_links.find(id);
+    if (known != m_links.end() && known->url == event.url && known->location == event.location &&
+        known->notes == event.notes) {
+        known->seen = true;
+        return known->link;
+    }
+    FoundLink found{event.url, event.location, event.notes, meetingLink(event), true};
+    auto link = found.link;
+    m_links.insert(id, std::move(found));
+    return link;
+}
+
+// The cache keeps the links of the events read lately. Past four times the
+// largest read (and at least a few thousand), what was not read again since
+// the last trim goes, and all of it when that is not enough: a calendar
+// whose events keep changing ids cannot make it grow without end. (A small
+// read, a day's, after a large one, the month's, trims nothing.)
+void CalendarSource::trimLinks(qsizetype lastRead) const {
+    m_largestRead = std::max(m_largestRead, lastRead);
+    const qsizetype limit = std::max<qsizetype>(4096, 4 * m_largestRead);
+    if (m_links.size() <= limit) return;
+    m_links.removeIf([](const auto& entry) { return !entry.value().seen; });
+    if (m_links.size() > limit) m_links.clear();
+    for (auto& found : m_links) found.seen = false;
 }
 
 QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to) const {
@@ -107,8 +170,8 @@ QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to
     const auto count = CalendarDays::daysBetween(from, to, zone);
     if (!count || *count < 1) return {};
 
-    QList<AgendaEvent> events = agendaEvents(m_store.events(from, to));
-    sortByStart(events);
+    QList<AgendaEvent> events = read(from, to);
+    const QList<qint64> starts = sortByStart(events);
 
     // The days' starts, and the start of the day after the last, as instants:
     // the sorted events then fall into their days in one walk, with no zone
@@ -116,16 +179,20 @@ QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to
     const QDate first = CalendarDays::dayOf(from, zone);
     QList<AgendaDay> days;
     days.reserve(*count);
+    QList<qint64> bounds;  // each day's start, then the end of the last
+    bounds.reserve(*count + 1);
     for (qint64 i = 0; i < *count; ++i) {
         const QDateTime start = first.addDays(i).startOfDay(zone);
-        if (start.isValid()) days.append(AgendaDay{start, {}});
+        if (!start.isValid()) continue;
+        days.append(AgendaDay{start, {}});
+        bounds.append(instant(start));
     }
-    const QDateTime after = first.addDays(*count).startOfDay(zone);
+    bounds.append(instant(first.addDays(*count).startOfDay(zone)));
     qsizetype day = 0;
-    for (auto& event : events) {
-        while (day < days.size() && !(event.start < (day + 1 < days.size() ? days[day + 1].date : after))) ++day;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        while (day < days.size() && !(starts[i] < bounds[day + 1])) ++day;
         if (day == days.size()) break;
-        if (event.start >= days[day].date) days[day].events.append(std::move(event));
+        if (starts[i] >= bounds[day]) days[day].events.append(std::move(events[i]));
     }
     return days;
 }
@@ -133,7 +200,7 @@ QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to
 QList<AgendaEvent> CalendarSource::events(const std::optional<QDateTime>& until) const {
     if (m_store.authorizationStatus() != CalendarAuthorization::fullAccess || !until) return {};
     const QDateTime now = m_clock.now();
-    QList<AgendaEvent> events = agendaEvents(m_store.events(now, *until));
+    QList<AgendaEvent> events = read(now, *until);
     events.removeIf([&now](const AgendaEvent& e) { return !(e.end > now); });
     sortByStart(events);
     return events;

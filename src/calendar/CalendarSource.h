@@ -4,6 +4,7 @@
 #include "platform/CalendarStoreEvent.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLatin1StringView>
 #include <QList>
 #include <QUrl>
@@ -76,6 +77,22 @@ public:
     static QList<AgendaEvent> agendaEvents(const QList<CalendarStoreEvent>& events);
 
 private:
+    // A meeting link found, with the texts it was found in.
+    struct FoundLink {
+        std::optional<QUrl> url;
+        QString location;
+        QString notes;
+        std::optional<QUrl> link;
+        bool seen = false;  // read again since the cache was last trimmed
+    };
+
+    // The events of one read, their links from the cache where the texts did not change.
+    QList<AgendaEvent> read(const QDateTime& from, const QDateTime& to) const;
+    std::optional<QUrl> cachedLink(const QString& id, const CalendarStoreEvent& event) const;
+    void trimLinks(qsizetype lastRead) const;
+
     CalendarStore& m_store;
     const Clock& m_clock;
+    mutable QHash<QString, FoundLink> m_links;  // by event id
+    mutable qsizetype m_largestRead = 0;
 };

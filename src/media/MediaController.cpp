@@ -281,44 +281,60 @@ void MediaController::refetchForCurrentTrack() {
 }
 
 // One pass 2 s after the previous one ended: a single timer, re-armed by the
-// pass, so a slow player never makes passes pile up.
+// pass, so a slow player never makes passes pile up. Paced from outside, the
+// next pass waits for the next pace() instead.
 void MediaController::schedulePass() {
+    m_passing = false;
+    if (m_paced) return;
+    const QPointer<MediaController> self(this);
+    m_reconcile = m_services.clock.after(kPeriod, [self] {
+        if (self) self->runPass();
+    });
+}
+
+void MediaController::pace() {
+    if (!m_paced) {
+        m_paced = true;
+        m_reconcile.cancel();
+    }
+    if (!m_passing) runPass();
+}
+
+void MediaController::runPass() {
+    m_passing = true;
     const QPointer<MediaController> self(this);
     const Services s = m_services;
-    m_reconcile = s.clock.after(kPeriod, [self, s] {
-        if (!self) return;
-        // With no player running, a pass only looks at the running
-        // applications: done right here, it wakes no other thread.
-        if (!s.player.isRunning()) return self->passEnded(std::nullopt, false);
-        // The rest of the pass runs off the main thread; the main thread is
-        // visited only to read the model and to correct it.
-        s.clock.inBackground([self, s] {
-            const auto rest = [self, s] {
-                if (!s.player.isRunning() || !granted(s)) {
-                    s.clock.onMain([self] {
-                        if (self) self->passEnded(std::nullopt, false);
-                    });
-                    return;
+    // With no player running, a pass only looks at the running
+    // applications: done right here, it wakes no other thread.
+    if (!s.player.isRunning()) return passEnded(std::nullopt, false);
+    // The rest of the pass runs off the main thread; the main thread is
+    // visited only to read the model and to correct it.
+    s.clock.inBackground([self, s] {
+        const auto rest = [self, s] {
+            if (!s.player.isRunning() || !granted(s)) {
+                s.clock.onMain([self] {
+                    if (self) self->passEnded(std::nullopt, false);
+                });
+                return;
+            }
+            const bool browser = s.player.current() == Player::browser;
+            auto snapshot = snapshotOf(s);
+            s.clock.onMain([self, snapshot, browser] {
+                if (self) self->passEnded(snapshot, browser);
+            });
+        };
+        if (s.player.current() == Player::browser || !s.browsers.isRunning()) return rest();
+        s.clock.onMain([self, s, rest] {
+            if (!self) return;
+            // A playing Spotify or Music track is never probed against.
+            const auto shown = self->m_model.nowPlaying();
+            const bool probe = !shown || !shown->isPlaying || shown->player == Player::browser;
+            s.clock.inBackground([s, rest, probe] {
+                if (probe) {
+                    const auto found = s.browsers.snapshot();
+                    if (found && found->isPlaying) s.player.sawPlaying(Player::browser);
                 }
-                const bool browser = s.player.current() == Player::browser;
-                auto snapshot = snapshotOf(s);
-                s.clock.onMain([self, snapshot, browser] {
-                    if (self) self->passEnded(snapshot, browser);
-                });
-            };
-            if (s.player.current() == Player::browser || !s.browsers.isRunning()) return rest();
-            s.clock.onMain([self, s, rest] {
-                if (!self) return;
-                // A playing Spotify or Music track is never probed against.
-                const auto shown = self->m_model.nowPlaying();
-                const bool probe = !shown || !shown->isPlaying || shown->player == Player::browser;
-                s.clock.inBackground([s, rest, probe] {
-                    if (probe) {
-                        const auto found = s.browsers.snapshot();
-                        if (found && found->isPlaying) s.player.sawPlaying(Player::browser);
-                    }
-                    rest();
-                });
+                rest();
             });
         });
     });

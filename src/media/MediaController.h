@@ -81,6 +81,14 @@ public:
     // The lyrics controller, made now if not yet; none without a maker.
     TrackLyrics* lyrics();
 
+    // Starts a reconcile pass now unless one is in flight. From the first
+    // call on, passes come only from these calls and the controller's own
+    // timer stays off: the program calls it with each answered ping of its
+    // hang watchdog, which wakes the main thread every 2 s anyway, so an
+    // idle program wakes once per period, not twice.
+    void pace();
+    bool isPaced() const { return m_paced; }
+
 private:
     static constexpr const char* kSpotifyNotice = "com.spotify.client.PlaybackStateChanged";
     static constexpr const char* kMusicNotice = "com.apple.Music.playerInfo";
@@ -96,6 +104,7 @@ private:
 
     void launchSnapshot();
     void schedulePass();
+    void runPass();
     void startCheck();
     void reportStart(const NowPlaying& snapshot);
     void correctDrift(const NowPlaying& snapshot);
@@ -106,6 +115,8 @@ private:
     Hooks m_hooks;
     MediaArtwork m_noArtwork;
     TimerHandle m_reconcile;  // the next pass of the loop
+    bool m_paced = false;     // passes come from pace(), not from m_reconcile
+    bool m_passing = false;   // a pass is in flight
     bool m_startCheck = false;
     std::unique_ptr<TrackLyrics> m_lyrics;
     QStringList m_history;

@@ -24,6 +24,10 @@
 
 namespace {
 
+// How much older than the copy the store's newest file must be for its
+// stamp to be trusted at the next poll.
+constexpr qint64 kSettledMilliseconds = 1000;
+
 // Removes a read's folder on every way out of the read.
 class CopyFolderRemoval {
 public:
@@ -165,6 +169,19 @@ std::optional<QString> NotificationStore::copyAside() const {
     return folder;
 }
 
+NotificationStore::Stamp NotificationStore::stamp() const {
+    Stamp stamp;
+    const QString source = m_database.path();
+    std::size_t i = 0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QFileInfo file(source + QLatin1StringView(suffix));
+        const bool there = file.exists();
+        stamp.sizeAndTime[i++] = there ? file.size() : -1;
+        stamp.sizeAndTime[i++] = there ? file.lastModified().toMSecsSinceEpoch() : 0;
+    }
+    return stamp;
+}
+
 quint64 NotificationStore::interrupts() const {
     std::lock_guard lock(m_liveLock);
     return m_interrupts;
@@ -195,9 +212,22 @@ QList<IslandNotification> NotificationStore::recent(int limit) const {
 std::optional<QList<IslandNotification>> NotificationStore::read(int limit) const {
     if (limit <= 0 || !m_database.isReadable()) return QList<IslandNotification>();
     const quint64 seen = interrupts();
+    // Taken before the copy: a store that changes while it is copied reads
+    // as changed at the next poll.
+    const Stamp before = stamp();
+    {
+        std::lock_guard lock(m_lastReadLock);
+        if (m_lastRead && m_lastRead->stamp == before && m_lastRead->limit == limit) return m_lastRead->notes;
+    }
     const auto folder = copyAside();
     if (!folder) return QList<IslandNotification>();
     const CopyFolderRemoval removal(*folder);
+    // A file's modification time moves in the file system's coarse ticks, so
+    // a store written just before its stamp may be written again within the
+    // same tick, keeping size and time. Only a stamp older than the copy by
+    // a clear margin, on the same clock as the copy's own time, is kept.
+    const qint64 copied = QFileInfo(*folder + "/db").lastModified().toMSecsSinceEpoch();
+    const bool settled = before.newest() + kSettledMilliseconds < copied;
 
     sqlite3* rawConnection = nullptr;
     const int opened =
@@ -245,6 +275,10 @@ std::optional<QList<IslandNotification>> NotificationStore::read(int limit) cons
         return std::nullopt;
     }
     m_slowWarned.store(false);
+    if (stepped == SQLITE_DONE && settled) {
+        std::lock_guard lock(m_lastReadLock);
+        m_lastRead = LastRead{before, limit, notes};
+    }
     return notes;
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,10 @@ class Workspace;
 // user may enter, opens the copy read-only, runs one query, decodes each
 // record's property list and removes the folder again. Reads may overlap and
 // may come from any thread; each works in its own folder and connection.
+// A poll of a store that did not change copies nothing: when "db", "-wal"
+// and "-shm" have the size and modification time they had before the last
+// read that finished (and had not just been written then), that read's
+// notes are given again.
 //
 // The files are put there by another program, so a read is bounded: only
 // regular files of at most kMostFileBytes are copied (a FIFO or a device is
@@ -84,6 +90,22 @@ private:
     // the folder could not be made or "db" not copied.
     std::optional<QString> copyAside() const;
 
+    // The size and modification time of "db", "-wal" and "-shm" (a missing
+    // file as size -1): what tells a store that changed from one that did not.
+    struct Stamp {
+        std::array<qint64, 6> sizeAndTime{};  // size, then time in ms since 1970, per file
+        bool operator==(const Stamp&) const = default;
+        qint64 newest() const { return std::max({sizeAndTime[1], sizeAndTime[3], sizeAndTime[5]}); }
+    };
+    Stamp stamp() const;
+    // The notes of the last read that finished, with the store's stamp
+    // taken before it copied, and the limit it was asked for.
+    struct LastRead {
+        Stamp stamp;
+        int limit = 0;
+        QList<IslandNotification> notes;
+    };
+
     // Lists a read's connection for interrupt(); false, listing nothing, when
     // an interrupt came since the read began (`seen` interrupts before it).
     bool enter(sqlite3* connection, quint64 seen) const;
@@ -106,4 +128,6 @@ private:
     mutable std::mutex m_liveLock;
     mutable QList<sqlite3*> m_live;
     mutable quint64 m_interrupts = 0;
+    mutable std::mutex m_lastReadLock;
+    mutable std::optional<LastRead> m_lastRead;
 };

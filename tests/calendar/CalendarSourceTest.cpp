@@ -244,6 +244,15 @@ TEST_F(CalendarSourceTest, MeetingLinkPrefersTheUrlThenLocationThenNotes) {
         e.location = c.location;
         e.notes = c.notes;
         EXPECT_EQ(CalendarSource::meetingLink(e), c.link) << c.what;
+        // Read through the store, the link is kept per event: every case
+        // reuses the id "m", so a link kept past a change of its texts shows.
+        store().setEvents({e});
+        for (int read = 0; read < 2; ++read) {
+            const auto days = source.days(berlin(3, 2), berlin(3, 3));
+            ASSERT_EQ(days.size(), 1);
+            ASSERT_EQ(days[0].events.size(), 1);
+            EXPECT_EQ(days[0].events[0].join, c.link) << c.what << ", read " << read;
+        }
     }
 }
 

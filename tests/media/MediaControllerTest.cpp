@@ -443,6 +443,39 @@ TEST(MediaController, AWholeSecondBrowserPositionIsNoDriftWithinASecondMore) {
     }
 }
 
+// The program paces the loop with its watchdog's answered pings: from the
+// first pace() on, a pass runs at each one, never two at once, and the
+// controller's own timer stays off.
+TEST(MediaController, APacedLoopRunsAPassAtEachPaceOnly) {
+    World w;
+    w.ready(w.spotify(), {song("spotify:track:a", "A"), song("spotify:track:b", "B")});
+    auto& controller = w.start();
+    EXPECT_FALSE(controller.isPaced());
+    const int timers = w.env.clock().scheduledCount();
+    quint64 before = w.env.clock().backgroundTasks();
+    controller.pace();
+    w.env.clock().runPending();
+    const quint64 onePass = w.env.clock().backgroundTasks() - before;
+    ASSERT_GT(onePass, 0u);
+    EXPECT_TRUE(controller.isPaced());
+    EXPECT_EQ(w.env.clock().scheduledCount(), timers - 1) << "its own timer is off";
+
+    before = w.env.clock().backgroundTasks();
+    controller.pace();
+    controller.pace();  // while the first pass is in flight: nothing more
+    w.env.clock().runPending();
+    EXPECT_EQ(w.env.clock().backgroundTasks() - before, onePass);
+
+    w.spotify().setQueue({song("spotify:track:a", "A"), song("spotify:track:b", "B")}, 1, 0, true, false);
+    before = w.env.clock().backgroundTasks();
+    for (int i = 0; i < 3; ++i) w.pass();
+    EXPECT_EQ(w.shown()->title, "A") << "no pass without a pace";
+    EXPECT_EQ(w.env.clock().backgroundTasks(), before);
+    controller.pace();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.shown()->title, "B");
+}
+
 TEST(MediaController, APlayingBrowserTakesOverOnlyFromAPausedPlayer) {
     for (const bool spotifyPlays : {false, true}) {
         SCOPED_TRACE(spotifyPlays ? "Spotify playing" : "Spotify paused");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
@@ -446,4 +447,60 @@ TEST(IslandNotification, AgeReadsInTheRowsCorner) {
     IslandNotification atReference;
     atReference.date = referenceDate(0);
     EXPECT_EQ(atReference.age(now), "1 Jan") << "a date stored as 0";
+}
+
+namespace {
+// Sets the modification time of the store's files that exist, as if they
+// were last written `ago` before now.
+void writtenAgo(const QString& path, qint64 seconds) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile file(path + suffix);
+        if (!file.exists()) continue;
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+    }
+}
+}  // namespace
+
+// A poll copies the store only when one of its files changed in size or
+// time; otherwise the last read's notes come back as they were.
+TEST(NotificationStore, APollOfAStoreThatDidNotChangeCopiesNothing) {
+    Store s;
+    s.add(note(1, 100));
+    PeekingWorkspace workspace(s.temporary.path());
+    const NotificationStore store({s.env.host().notificationDatabase(), workspace, s.temporary.path()});
+    // Every read that copies looks into its own folder while it decodes.
+    const auto copies = [&workspace] {
+        QSet<QString> folders;
+        for (const auto& seen : workspace.seen) folders.insert(seen.first);
+        return folders.size();
+    };
+    writtenAgo(s.path(), 3600);
+    const auto first = store.read(12);
+    ASSERT_EQ(first->size(), 1);
+    EXPECT_EQ(store.read(12), first);
+    EXPECT_EQ(copies(), 1) << "the second poll copied nothing";
+
+    store.read(5);
+    EXPECT_EQ(copies(), 2) << "another limit reads again";
+
+    // Each change read as one copy: a note added, then the time alone moved.
+    s.add(note(2, 200));
+    writtenAgo(s.path(), 3600);
+    EXPECT_EQ(store.read(12)->size(), 2);
+    EXPECT_EQ(copies(), 3);
+    writtenAgo(s.path(), 1800);
+    EXPECT_EQ(store.read(12)->size(), 2);
+    EXPECT_EQ(store.read(12)->size(), 2);
+    EXPECT_EQ(copies(), 4) << "a new time alone is a change";
+
+    // A store written a moment ago may be written again within the same tick
+    // of the file system's clock, keeping size and time: it is copied at
+    // every poll until it has settled.
+    s.add(note(3, 300));
+    const auto before = copies();
+    EXPECT_EQ(store.read(12)->size(), 3);
+    EXPECT_EQ(store.read(12)->size(), 3);
+    EXPECT_EQ(copies(), before + 2);
 }
