@@ -12,7 +12,6 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
-#include "platform/sim/SimWindowSpaces.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/FileNotificationDatabase.h"
@@ -69,9 +68,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     m_localDirectory = std::make_unique<LocalDirectory>();
     m_systemLog = std::make_unique<SystemLog>();
     // This desktop's window server has no spaces above the lock screen.
-    auto spaces = std::make_unique<SimWindowSpaces>();
-    spaces->setAvailable(false);
-    m_windowSpaces = std::move(spaces);
+    windowSpaces().setAvailable(false);
     if (!mode.simulatedPlayers) {
         const auto session = [] { return QDBusConnection::sessionBus(); };
         m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications);

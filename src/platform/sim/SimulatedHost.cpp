@@ -16,6 +16,7 @@
 #include "platform/Alerts.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
+#include "platform/LockScreenSpace.h"
 #include "platform/StatusBar.h"
 #include "platform/desktop/RealThreads.h"
 #include "platform/sim/SimThreads.h"
@@ -46,6 +47,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_notificationCenter = std::make_unique<NotificationCenter>();
     m_pointer = std::make_unique<SimPointer>();
     m_windowSpaces = std::make_unique<SimWindowSpaces>();
+    m_lockScreenSpace = std::make_unique<LockScreenSpace>(*m_windowSpaces);
     m_systemLog = std::make_unique<SimSystemLog>();
     if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
         m_threads = std::make_unique<SimThreads>(*sim);
