@@ -46,7 +46,7 @@ class Pasteboard;
 // host at start; each test installs a simulated one. Services are owned here.
 //
 // Adding a service: one member and accessor here, and its construction in
-// SimulatedHost (and in the program's host when it differs).
+// ScriptedHost (and in the program's host when it differs).
 class Host {
 public:
     Host();

@@ -39,8 +39,8 @@
 #include <unistd.h>
 
 namespace {
-SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
-    SimulatedHost::Options options;
+ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
+    ScriptedHost::Options options;
     if (mode.virtualClock)
         options.clock = std::make_unique<SimClock>(QDateTime::currentDateTime());
     else
@@ -53,7 +53,7 @@ SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const
 
 ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
 
-ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
+ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptions(report, mode)) {
     const QString bundle = Application::bundleIdentifier();
     m_application = std::make_unique<Application>();
     auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
