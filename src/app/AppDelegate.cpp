@@ -94,9 +94,9 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
                                   host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults()})),
       m_modelSettings(m_model, host.defaults(), host.screens()),
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
-          m_model,
-          LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                        host.systemLog(), host.accessibility(), host.pointer(), m_media->covers()})),
+          m_model, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                                 host.systemLog(), host.accessibility(), host.pointer(),
+                                                 host.lockScreenSpace(), m_media->covers()})),
       m_makeWatchdog([this, &host]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (host.clock().isVirtual()) return nullptr;

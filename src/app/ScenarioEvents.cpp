@@ -16,7 +16,7 @@
 #include "platform/SafeFile.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 #include "settings/SettingsActions.h"
 #include "ui/FrameTime.h"
 #include "widgets/WidgetsScenarioEvents.h"
@@ -204,7 +204,7 @@ void slideCancel(ScenarioPlayer& scenario, AppDelegate& delegate, const QJsonObj
 }
 
 // The hooks are the delegate's table, as the settings window is handed it.
-void hook(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host, const QJsonObject& data) {
+void hook(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHost& host, const QJsonObject& data) {
     const SettingsActions& hooks = delegate.settingsActions();
     using Switch = std::function<void(bool)>;
     const std::map<QString, Switch> switches{
@@ -297,7 +297,7 @@ QVariant settingValue(Settings::Type type, const QJsonValue& value) {
     return value.toVariant();
 }
 
-void defaults(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void defaults(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString name = data["key"].toString();
     const auto key = Settings::find(name);
     if (!key) return scenario.badField("defaults", "key", QStringLiteral("a settings key (\"%1\" is none)").arg(name));
@@ -310,7 +310,7 @@ void defaults(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& 
     host.defaults().set(name, value);
 }
 
-void clock(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void clock(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (!data.contains("now") && !data.contains("zone")) return scenario.badField("clock", "now", "an ISO 8601 time");
     std::optional<QDateTime> now;
     if (data.contains("now")) {
@@ -409,7 +409,7 @@ private:
 namespace {
 
 // {"schemes": ["msteams", …]}: each scheme has an application from now on.
-void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void urlHandlers(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (!data["schemes"].isArray()) return scenario.badField("urlHandlers", "schemes", "a list of scheme names");
     for (const auto& scheme : data["schemes"].toArray()) {
         if (!scheme.isString() || scheme.toString().isEmpty())
@@ -427,7 +427,7 @@ void urlHandlers(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObjec
 
 }  // namespace
 
-void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host) {
+void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHost& host) {
     scenario.on("tap", [&](const QJsonObject& data) { tap(scenario, delegate, host.clock(), data); });
     scenario.on("scroll", [&](const QJsonObject& data) { scroll(scenario, delegate, host.clock(), data); });
     scenario.on("slide", [&](const QJsonObject& data) { slide(scenario, delegate, host.clock(), data); });

@@ -2,7 +2,7 @@
 
 class AppDelegate;
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events that reach into the application rather than the
 // simulated desktop (test equipment, not a feature). Each reports a bad or
@@ -33,6 +33,6 @@ class SimulatedHost;
 //   "url"        {"url"} hands any URL to the URL scheme, as a page could.
 namespace ScenarioEvents {
 
-void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, SimulatedHost& host);
+void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHost& host);
 
 }  // namespace ScenarioEvents

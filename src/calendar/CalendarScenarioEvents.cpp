@@ -4,11 +4,11 @@
 #include "model/CalendarDays.h"
 #include "platform/scenario/CalendarScenario.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 namespace CalendarScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, ScriptedHost& host) {
     CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
     scenario.addStateSection([&calendar](QJsonObject& line) { calendar.describe(line); });
 }

@@ -2,7 +2,7 @@
 
 class CalendarSubsystem;
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The calendar's scenario events (test equipment, not a feature):
 // "calendarAccess" and "calendarEvents" script the calendar store
@@ -10,6 +10,6 @@ class SimulatedHost;
 // gain the calendar's part (CalendarSubsystem::describe).
 namespace CalendarScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, ScriptedHost& host);
 
 }  // namespace CalendarScenarioEvents

@@ -49,11 +49,11 @@ LockScreenController::~LockScreenController() = default;
 
 void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
     m_screen = screen;
-    if (!LockScreenSpace::isAvailable())
+    if (!m_services.lockScreenSpace.isAvailable())
         m_services.systemLog.write(
             QStringLiteral("Brimvale: lock-screen layer unavailable; island shows only while unlocked"));
     else if (m_services.screenLock.isLocked())
-        LockScreenSpace::moveAboveLockScreen(m_window);
+        m_services.lockScreenSpace.moveAboveLockScreen(m_window);
 }
 
 LockScreenBackdrop& LockScreenController::backdrop() {
@@ -84,7 +84,7 @@ void LockScreenController::enterLockedState() {
     m_model.setIsHovered(false);
     // Without the space the island stays in its own space and is seen only
     // while unlocked.
-    if (LockScreenSpace::isAvailable()) LockScreenSpace::moveAboveLockScreen(m_window);
+    if (m_services.lockScreenSpace.isAvailable()) m_services.lockScreenSpace.moveAboveLockScreen(m_window);
     m_model.setCoverRevealed(false);
     m_model.setRevealedDisplay(std::nullopt);
     m_model.setCoverEnlarged(false);
@@ -104,7 +104,7 @@ void LockScreenController::leaveLockedState() {
     m_model.setRevealedDisplay(std::nullopt);
     m_model.setCoverEnlarged(false);
     if (m_click) m_click->stop();
-    LockScreenSpace::returnToCurrentSpace(m_window);
+    m_services.lockScreenSpace.returnToCurrentSpace(m_window);
     if (m_backdrop) m_backdrop->update(false, m_screen);
     if (!Settings::artworkWallpaperDesktop.read(m_services.defaults, false))
         m_services.wallpaper.restore();

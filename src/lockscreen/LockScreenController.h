@@ -15,6 +15,7 @@ class CoverFlip;
 class IslandModel;
 class LockScreenBackdrop;
 class LockScreenClick;
+class LockScreenSpace;
 class Pointer;
 class QWidget;
 class ScreenLock;
@@ -49,6 +50,7 @@ public:
         SystemLog& systemLog;
         Accessibility& accessibility;
         Pointer& pointer;
+        LockScreenSpace& lockScreenSpace;
         ArtworkWallpaper& wallpaper;
         CoverFlip& covers;
     };

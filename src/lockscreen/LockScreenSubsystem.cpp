@@ -15,7 +15,7 @@ void LockScreenSubsystem::attach(QWidget& window, LockScreenController::Player p
     m_controller = std::make_unique<LockScreenController>(
         m_model, window, std::move(player),
         LockScreenController::Services{s.clock, s.screenLock, s.screens, s.defaults, s.systemLog, s.accessibility,
-                                       s.pointer, *m_wallpaper, s.covers});
+                                       s.pointer, s.lockScreenSpace, *m_wallpaper, s.covers});
 }
 
 void LockScreenSubsystem::placed(const std::optional<ScreenInfo>& screen) {

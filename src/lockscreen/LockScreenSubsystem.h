@@ -21,6 +21,7 @@ public:
         SystemLog& systemLog;
         Accessibility& accessibility;
         Pointer& pointer;
+        LockScreenSpace& lockScreenSpace;
         CoverFlip& covers;
     };
 

@@ -9,7 +9,7 @@
 #include "model/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimAudioHardware.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>
@@ -75,7 +75,7 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
-void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host, const QJsonObject& data,
+void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, const QJsonObject& data,
             int step) {
     const QString view = data["view"].toString();
     if (view != "lyrics" && view != "kinetic" && view != "constellation") {
@@ -158,7 +158,7 @@ void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost&
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host) {
     auto steps = std::make_shared<int>(0);
     scenario.on(kEvent, [&scenario, &subsystem, &host, steps](const QJsonObject& data) {
         render(scenario, subsystem, host, data, (*steps)++);

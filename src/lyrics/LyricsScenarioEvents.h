@@ -2,7 +2,7 @@
 
 class LyricsSubsystem;
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The lyric renderers' scenario event (test equipment, not a feature):
 //   "render" {"view": "lyrics" | "kinetic" | "constellation", "size": [w, h]
@@ -18,6 +18,6 @@ class SimulatedHost;
 // A bad field is reported in one line naming the event and the field.
 namespace LyricsScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host);
 
 }  // namespace LyricsScenarioEvents

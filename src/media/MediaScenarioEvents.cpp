@@ -6,7 +6,7 @@
 #include "media/SpotifyLikes.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -28,7 +28,7 @@ QString repeatText(PlayerModes::RepeatMode mode) {
 }
 
 // The browser's answer to the last authorize address the program opened.
-void authorize(ScenarioPlayer& scenario, SimulatedHost& host, const std::function<void(const QString&)>& openUrl,
+void authorize(ScenarioPlayer& scenario, ScriptedHost& host, const std::function<void(const QString&)>& openUrl,
                const QJsonObject& data) {
     const bool hasCode = data["code"].isString();
     const bool hasError = data["error"].isString();
@@ -66,7 +66,7 @@ QJsonValue describe(const std::optional<NowPlaying>& now) {
     return o;
 }
 
-void bindBrowserSnapshot(ScenarioPlayer& scenario, MediaSubsystem& media, SimulatedHost& host) {
+void bindBrowserSnapshot(ScenarioPlayer& scenario, MediaSubsystem& media, ScriptedHost& host) {
     // Written by the background task, read when a state line is written.
     struct Last {
         std::mutex mutex;
@@ -95,7 +95,7 @@ void bindBrowserSnapshot(ScenarioPlayer& scenario, MediaSubsystem& media, Simula
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, MediaSubsystem& media, SimulatedHost& host,
+void bind(ScenarioPlayer& scenario, MediaSubsystem& media, ScriptedHost& host,
           std::function<void(const QString& url)> openUrl) {
     bindBrowserSnapshot(scenario, media, host);
     scenario.on("spotifyLogin", [&scenario, &media, &host](const QJsonObject& data) {

@@ -6,7 +6,7 @@
 
 class MediaSubsystem;
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // Media playback's scenario events (test equipment, not a feature). For the
 // player modes and the Spotify login, standing in for the settings window's
@@ -27,7 +27,7 @@ class SimulatedHost;
 // browser known to refuse JavaScript, or null).
 namespace MediaScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, MediaSubsystem& media, SimulatedHost& host,
+void bind(ScenarioPlayer& scenario, MediaSubsystem& media, ScriptedHost& host,
           std::function<void(const QString& url)> openUrl);
 
 }  // namespace MediaScenarioEvents

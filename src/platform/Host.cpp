@@ -5,6 +5,7 @@
 #include "platform/AudioHardware.h"
 #include "platform/Clock.h"
 #include "platform/DisplayBrightness.h"
+#include "platform/LockScreenSpace.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunningApplications.h"

@@ -24,6 +24,7 @@ class NetworkPath;
 class PowerAssertions;
 class Pointer;
 class WindowSpaces;
+class LockScreenSpace;
 class SystemLog;
 class Workspace;
 class Sounds;
@@ -45,7 +46,7 @@ class Pasteboard;
 // host at start; each test installs a simulated one. Services are owned here.
 //
 // Adding a service: one member and accessor here, and its construction in
-// SimulatedHost (and in the program's host when it differs).
+// ScriptedHost (and in the program's host when it differs).
 class Host {
 public:
     Host();
@@ -78,6 +79,7 @@ public:
     LocalDirectory& localDirectory() const { return *m_localDirectory; }
     Pointer& pointer() const { return *m_pointer; }
     WindowSpaces& windowSpaces() const { return *m_windowSpaces; }
+    LockScreenSpace& lockScreenSpace() const { return *m_lockScreenSpace; }
     SystemLog& systemLog() const { return *m_systemLog; }
     Threads& threads() const { return *m_threads; }
     NetworkPath& networkPath() const { return *m_networkPath; }
@@ -120,6 +122,8 @@ protected:
     std::unique_ptr<LocalDirectory> m_localDirectory;
     std::unique_ptr<Pointer> m_pointer;
     std::unique_ptr<WindowSpaces> m_windowSpaces;
+    // Over m_windowSpaces, which it outlives by no moment.
+    std::unique_ptr<LockScreenSpace> m_lockScreenSpace;
     std::unique_ptr<SystemLog> m_systemLog;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<Sounds> m_sounds;

@@ -1,12 +1,6 @@
 #include "platform/LockScreenSpace.h"
 
-#include <QHash>
 #include <QWidget>
-
-#include "platform/Host.h"
-#include "platform/WindowSpaces.h"
-
-namespace LockScreenSpace {
 
 namespace {
 
@@ -14,55 +8,39 @@ const QString kFramework = QStringLiteral("/System/Library/PrivateFrameworks/Sky
 // Add the windows to the space and take them out of every other one.
 constexpr int kAllSpacesMask = 7;
 
-struct API {
-    quint32 connection = 0;
-    WindowSpaces::Functions functions;
-};
-
-struct State {
-    bool loaded = false;
-    std::optional<API> api;
-    QHash<qint32, quint32> spaces;  // absolute level -> space
-};
-
-State& state() {
-    static State s;
-    return s;
-}
-
-const std::optional<API>& api() {
-    State& s = state();
-    if (s.loaded) return s.api;
-    s.loaded = true;  // a failed load is not retried
-    auto functions = Host::current().windowSpaces().open(kFramework);
-    if (!functions || !functions->mainConnectionID || !functions->spaceCreate || !functions->spaceSetAbsoluteLevel ||
-        !functions->showSpaces || !functions->addWindowsAndRemoveFromSpaces)
-        return s.api;
-    s.api = API{functions->mainConnectionID(), std::move(*functions)};
-    return s.api;
-}
-
 quint32 windowNumber(QWidget& window) { return quint32(window.winId()); }
 
 }  // namespace
 
-bool isAvailable() { return api().has_value(); }
+LockScreenSpace::LockScreenSpace(WindowSpaces& spaces) : m_windowSpaces(spaces) {}
 
-std::optional<quint32> space(Level level) {
-    State& s = state();
+const std::optional<LockScreenSpace::API>& LockScreenSpace::api() {
+    if (m_loaded) return m_api;
+    m_loaded = true;  // a failed load is not retried
+    auto functions = m_windowSpaces.open(kFramework);
+    if (!functions || !functions->mainConnectionID || !functions->spaceCreate || !functions->spaceSetAbsoluteLevel ||
+        !functions->showSpaces || !functions->addWindowsAndRemoveFromSpaces)
+        return m_api;
+    m_api = API{functions->mainConnectionID(), std::move(*functions)};
+    return m_api;
+}
+
+bool LockScreenSpace::isAvailable() { return api().has_value(); }
+
+std::optional<quint32> LockScreenSpace::space(Level level) {
     const qint32 absolute = qint32(level);
-    if (const auto it = s.spaces.constFind(absolute); it != s.spaces.constEnd()) return *it;
+    if (const auto it = m_spaces.constFind(absolute); it != m_spaces.constEnd()) return *it;
     const auto& a = api();
     if (!a) return std::nullopt;
     const quint32 made = a->functions.spaceCreate(a->connection, 1, 0);
     if (made == 0) return std::nullopt;
     a->functions.spaceSetAbsoluteLevel(a->connection, made, absolute);
     a->functions.showSpaces(a->connection, {made});
-    s.spaces.insert(absolute, made);
+    m_spaces.insert(absolute, made);
     return made;
 }
 
-bool moveAboveLockScreen(QWidget& window) {
+bool LockScreenSpace::moveAboveLockScreen(QWidget& window) {
     const auto& a = api();
     if (!a) return false;
     const auto high = space(Level::high);
@@ -71,7 +49,7 @@ bool moveAboveLockScreen(QWidget& window) {
     return true;
 }
 
-bool returnToCurrentSpace(QWidget& window) {
+bool LockScreenSpace::returnToCurrentSpace(QWidget& window) {
     const auto& a = api();
     if (!a || !a->functions.getActiveSpace) return false;
     const quint32 active = a->functions.getActiveSpace(a->connection);
@@ -79,7 +57,3 @@ bool returnToCurrentSpace(QWidget& window) {
     a->functions.addWindowsAndRemoveFromSpaces(a->connection, active, {windowNumber(window)}, kAllSpacesMask);
     return true;
 }
-
-void reset() { state() = State{}; }
-
-}  // namespace LockScreenSpace

@@ -2,7 +2,7 @@
 
 #include "model/IslandModel.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 #include "widgets/DropView.h"
 #include "widgets/DropWindow.h"
 #include "widgets/WidgetsSubsystem.h"
@@ -90,7 +90,7 @@ QJsonValue describeWindow(const DropWindow* window) {
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, ScriptedHost& host) {
     auto* drag = new Drag(&scenario);
     scenario.on("drag", [&host](const QJsonObject&) { host.mouseMonitors().drag(); });
     scenario.on("release", [&host](const QJsonObject&) { host.mouseMonitors().release(); });

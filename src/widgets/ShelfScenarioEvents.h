@@ -2,7 +2,7 @@
 
 class WidgetsSubsystem;
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events of the file shelf (test equipment, not a feature):
 //   "drag"       a left-button drag in another application;
@@ -19,6 +19,6 @@ class SimulatedHost;
 // up, "armed"}, or null without one) and "shelfFiles" (names, newest first).
 namespace ShelfScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, ScriptedHost& host);
 
 }  // namespace ShelfScenarioEvents

@@ -4,7 +4,7 @@
 #include "platform/scenario/NotificationScenario.h"
 #include "platform/scenario/PowerScenarioEvents.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 #include "widgets/BatteryStateLine.h"
 #include "widgets/NotificationController.h"
 #include "widgets/ShelfScenarioEvents.h"
@@ -45,7 +45,7 @@ void alarm(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, const QJsonObjec
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, ScriptedHost& host) {
     scenario.on("timer", [&](const QJsonObject& data) { timer(scenario, widgets, data); });
     scenario.on("alarm", [&](const QJsonObject& data) { alarm(scenario, widgets, data); });
     PowerScenarioEvents::bind(scenario, host);
@@ -56,7 +56,7 @@ void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& ho
     scenario.addStateSection([&widgets, &host](QJsonObject& line) {
         widgets.describe(line);
         QList<PowerAssertions::Kind> held;
-        for (const auto& assertion : host.powerAssertions().held()) held.append(assertion.kind);
+        for (const auto& assertion : host.form<SimPowerAssertions>().held()) held.append(assertion.kind);
         BatteryStateLine::describeKeepAwake(widgets.caffeine(), held, line);
     });
 }

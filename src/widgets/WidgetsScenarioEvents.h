@@ -1,7 +1,7 @@
 #pragma once
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 class WidgetsSubsystem;
 
 // The widgets' scenario events (test equipment, not a feature): the file
@@ -15,6 +15,6 @@ class WidgetsSubsystem;
 // (WidgetsSubsystem::describe), "keepAwake" and "notifications".
 namespace WidgetsScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, ScriptedHost& host);
 
 }  // namespace WidgetsScenarioEvents

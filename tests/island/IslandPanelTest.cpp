@@ -112,7 +112,8 @@ protected:
         SimulatedHost& host = env.host();
         return std::make_unique<LockScreenSubsystem>(
             shown, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                                 host.systemLog(), host.accessibility(), host.pointer(), covers});
+                                                 host.systemLog(), host.accessibility(), host.pointer(),
+                                                 host.lockScreenSpace(), covers});
     }
 
     // The door follows the main panel's window and placements, as in the program.

@@ -34,7 +34,8 @@ struct LockedWorld {
         controller = std::make_unique<LockScreenController>(
             model, window, std::move(player),
             LockScreenController::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                           host.systemLog(), host.accessibility(), host.pointer(), wallpaper, covers});
+                                           host.systemLog(), host.accessibility(), host.pointer(),
+                                           host.lockScreenSpace(), wallpaper, covers});
         controller->placed(builtIn());
         model.setNowPlaying(TestTracks::song());
         host.screenLock().setLocked(true);

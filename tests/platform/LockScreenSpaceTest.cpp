@@ -20,9 +20,9 @@ TEST(LockScreenSpace, MakesOneSpacePerLevelAndPutsEveryWindowIntoIt) {
     QWidget first;
     QWidget second;
 
-    EXPECT_TRUE(LockScreenSpace::moveAboveLockScreen(first));
-    EXPECT_TRUE(LockScreenSpace::moveAboveLockScreen(first));
-    EXPECT_TRUE(LockScreenSpace::moveAboveLockScreen(second));
+    EXPECT_TRUE(env.host().lockScreenSpace().moveAboveLockScreen(first));
+    EXPECT_TRUE(env.host().lockScreenSpace().moveAboveLockScreen(first));
+    EXPECT_TRUE(env.host().lockScreenSpace().moveAboveLockScreen(second));
     ASSERT_EQ(server.spaces().size(), 1);
     const auto space = server.spaces()[0];
     EXPECT_EQ(space.level, 400);
@@ -30,10 +30,10 @@ TEST(LockScreenSpace, MakesOneSpacePerLevelAndPutsEveryWindowIntoIt) {
     EXPECT_EQ(
         server.moves(),
         (QList<Move>{{space.id, {number(first)}, 7}, {space.id, {number(first)}, 7}, {space.id, {number(second)}, 7}}));
-    EXPECT_EQ(LockScreenSpace::space(LockScreenSpace::Level::high), space.id);
+    EXPECT_EQ(env.host().lockScreenSpace().space(LockScreenSpace::Level::high), space.id);
 
     // The other level gets a space of its own.
-    const auto low = LockScreenSpace::space(LockScreenSpace::Level::low);
+    const auto low = env.host().lockScreenSpace().space(LockScreenSpace::Level::low);
     ASSERT_TRUE(low);
     EXPECT_NE(*low, space.id);
     EXPECT_EQ(server.spaces().back().level, 150);
@@ -49,13 +49,13 @@ TEST(LockScreenSpace, AFailedCreationIsTriedAgainNextTime) {
     server.failCreations(1);
     QWidget window;
 
-    EXPECT_FALSE(LockScreenSpace::moveAboveLockScreen(window));
+    EXPECT_FALSE(env.host().lockScreenSpace().moveAboveLockScreen(window));
     EXPECT_TRUE(server.moves().isEmpty());
-    EXPECT_TRUE(LockScreenSpace::moveAboveLockScreen(window));
+    EXPECT_TRUE(env.host().lockScreenSpace().moveAboveLockScreen(window));
     EXPECT_EQ(server.creationAttempts(), 2);
     ASSERT_EQ(server.spaces().size(), 1);
     EXPECT_EQ(server.moves().size(), 1);
-    EXPECT_TRUE(LockScreenSpace::moveAboveLockScreen(window));
+    EXPECT_TRUE(env.host().lockScreenSpace().moveAboveLockScreen(window));
     EXPECT_EQ(server.creationAttempts(), 2) << "a space once made is kept";
 }
 
@@ -64,12 +64,12 @@ TEST(LockScreenSpace, ReturnsAWindowToTheActiveSpace) {
     SimWindowSpaces& server = env.host().windowSpaces();
     server.setActiveSpace(5);
     QWidget window;
-    EXPECT_TRUE(LockScreenSpace::returnToCurrentSpace(window));
+    EXPECT_TRUE(env.host().lockScreenSpace().returnToCurrentSpace(window));
     EXPECT_EQ(server.moves(), (QList<Move>{{5, {number(window)}, 7}}));
     EXPECT_TRUE(server.spaces().isEmpty()) << "going back makes no space";
 
     server.setActiveSpace(0);
-    EXPECT_FALSE(LockScreenSpace::returnToCurrentSpace(window));
+    EXPECT_FALSE(env.host().lockScreenSpace().returnToCurrentSpace(window));
     EXPECT_EQ(server.moves().size(), 1);
 }
 
@@ -95,17 +95,17 @@ TEST(LockScreenSpace, WithoutTheFunctionsNothingMoves) {
         server.setAvailable(c.available);
         if (c.missing) server.setMissing(c.missing);
         QWidget window;
-        EXPECT_EQ(LockScreenSpace::isAvailable(), c.moves) << c.name;
-        EXPECT_EQ(LockScreenSpace::moveAboveLockScreen(window), c.moves) << c.name;
-        EXPECT_EQ(LockScreenSpace::returnToCurrentSpace(window), c.returns) << c.name;
-        EXPECT_EQ(LockScreenSpace::space(LockScreenSpace::Level::high).has_value(), c.moves) << c.name;
+        EXPECT_EQ(env.host().lockScreenSpace().isAvailable(), c.moves) << c.name;
+        EXPECT_EQ(env.host().lockScreenSpace().moveAboveLockScreen(window), c.moves) << c.name;
+        EXPECT_EQ(env.host().lockScreenSpace().returnToCurrentSpace(window), c.returns) << c.name;
+        EXPECT_EQ(env.host().lockScreenSpace().space(LockScreenSpace::Level::high).has_value(), c.moves) << c.name;
         EXPECT_EQ(server.moves().size(), c.moves ? 1 : 0) << c.name;
         if (!c.moves) {
             EXPECT_EQ(server.creationAttempts(), 0) << c.name;
         }
         // A failed load is not retried.
         server.setAvailable(true);
-        LockScreenSpace::moveAboveLockScreen(window);
+        env.host().lockScreenSpace().moveAboveLockScreen(window);
         EXPECT_EQ(server.opens(), 1) << c.name;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
-#include "platform/LockScreenSpace.h"
 #include "ui/Marquee.h"
 #include "ui/TextMeasurer.h"
 
@@ -10,8 +9,7 @@
 
 namespace {
 // Everything the process keeps beyond one host: the measurer in use, the
-// formatters' locale and zone, the log's folder and clock, the lock-screen
-// spaces and the marquee's table of text widths.
+// formatters' locale and zone, the log's folder and clock and the marquee's table of text widths.
 // A test starts from the program's defaults and leaves them behind it.
 void resetGlobals() {
     TextMeasurer::install(nullptr);
@@ -19,7 +17,6 @@ void resetGlobals() {
     Formatters::setTimeZone({});
     ScanLog::reset();
     ScanLog::useClock(nullptr);
-    LockScreenSpace::reset();
     Marquee::clearWidths();
 }
 }  // namespace

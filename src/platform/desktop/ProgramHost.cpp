@@ -12,7 +12,6 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
-#include "platform/sim/SimWindowSpaces.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/FileNotificationDatabase.h"
@@ -40,8 +39,8 @@
 #include <unistd.h>
 
 namespace {
-SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
-    SimulatedHost::Options options;
+ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
+    ScriptedHost::Options options;
     if (mode.virtualClock)
         options.clock = std::make_unique<SimClock>(QDateTime::currentDateTime());
     else
@@ -54,7 +53,7 @@ SimulatedHost::Options programOptions(const ProgramHost::Reporter& report, const
 
 ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
 
-ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOptions(report, mode)) {
+ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptions(report, mode)) {
     const QString bundle = Application::bundleIdentifier();
     m_application = std::make_unique<Application>();
     auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
@@ -69,9 +68,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : SimulatedHost(programOpti
     m_localDirectory = std::make_unique<LocalDirectory>();
     m_systemLog = std::make_unique<SystemLog>();
     // This desktop's window server has no spaces above the lock screen.
-    auto spaces = std::make_unique<SimWindowSpaces>();
-    spaces->setAvailable(false);
-    m_windowSpaces = std::move(spaces);
+    windowSpaces().setAvailable(false);
     if (!mode.simulatedPlayers) {
         const auto session = [] { return QDBusConnection::sessionBus(); };
         m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications, report);

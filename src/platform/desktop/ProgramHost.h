@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class PointerFollower;
 // plain ones, keeping no record for tests. Links open through the desktop and
 // sounds play from its sound theme, except in a recorded run (BRIMVALE_OUT
 // set), which only records them. Problems go to `report` (the program's log).
-class ProgramHost final : public SimulatedHost {
+class ProgramHost final : public ScriptedHost {
 public:
     using Reporter = std::function<void(const QString&)>;
 
@@ -62,28 +62,6 @@ public:
     // screensaver and logind where both are there (else they stay
     // simulated); once Qt's application object exists.
     void followDesktop();
-
-    // These are the real forms, with no simulated controls: seen as the services only.
-    using Host::alerts;
-    using Host::appleEvents;
-    using Host::appleScript;
-    using Host::application;
-    using Host::fileWorkspace;
-    using Host::keychain;
-    using Host::localDirectory;
-    using Host::networkPath;
-    using Host::notificationDatabase;
-    using Host::pasteboard;
-    using Host::playerScripting;
-    using Host::powerAssertions;
-    using Host::screenLock;
-    using Host::sounds;
-    using Host::statusBar;
-    using Host::systemLog;
-    using Host::thumbnailGenerator;
-    using Host::urlEvents;
-    using Host::windowServer;
-    using Host::workspace;
 
     static QString defaultsPath();
     // Where the keychain's encrypted items and their key live.

@@ -2,7 +2,7 @@
 
 #include "platform/RunningApplications.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QJsonArray>
 
@@ -10,10 +10,10 @@ namespace BrowserScenarioEvents {
 
 namespace {
 
-SimAppleScript* scriptsOf(SimulatedHost& host) { return host.simulated<SimAppleScript>(); }
+SimAppleScript* scriptsOf(ScriptedHost& host) { return host.simulated<SimAppleScript>(); }
 
 // The simulated browser `data` names; reports and answers none when it can't.
-SimBrowser* browserFor(ScenarioPlayer& scenario, SimulatedHost& host, const QString& event, const QJsonObject& data) {
+SimBrowser* browserFor(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, const QJsonObject& data) {
     SimAppleScript* scripts = scriptsOf(host);
     if (!scripts) {
         scenario.report(QStringLiteral("scenario: \"%1\" — this run has no simulated browsers; skipped").arg(event));
@@ -75,7 +75,7 @@ std::optional<SimBrowser::Media> mediaFrom(ScenarioPlayer& scenario, const QJson
     return media;
 }
 
-void tab(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void tab(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     SimBrowser* browser = browserFor(scenario, host, "tab", data);
     int window = 0, index = 0;
     if (!browser || !place(scenario, "tab", data, window, index)) return;
@@ -122,14 +122,14 @@ void tab(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data)
     browser->setTab(window, index, t);
 }
 
-void closeTab(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void closeTab(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     SimBrowser* browser = browserFor(scenario, host, "closeTab", data);
     int window = 0, index = 0;
     if (!browser || !place(scenario, "closeTab", data, window, index)) return;
     if (!browser->closeTab(window, index)) scenario.badField("closeTab", "index", "an open tab");
 }
 
-void browserSettings(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void browserSettings(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     SimBrowser* browser = browserFor(scenario, host, "browser", data);
     if (!browser) return;
     for (const char* field : {"javaScript", "unresponsive"})
@@ -138,7 +138,7 @@ void browserSettings(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonO
     if (data.contains("unresponsive")) browser->setUnresponsive(data["unresponsive"].toBool());
 }
 
-void audioProcesses(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void audioProcesses(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (data.contains("unreadable") && !data["unreadable"].isBool())
         return scenario.badField("audioProcesses", "unreadable", "true or false");
     if (data["unreadable"].toBool()) return host.audioHardware().setProcesses(std::nullopt);
@@ -181,7 +181,7 @@ QJsonObject describe(const SimBrowser& browser) {
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     RunningApplications& running = static_cast<Host&>(host).runningApplications();
     // A browser that quits takes its windows with it.
     QObject::connect(&running, &RunningApplications::applicationTerminated, &scenario,

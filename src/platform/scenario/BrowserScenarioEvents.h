@@ -1,7 +1,7 @@
 #pragma once
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events that drive the simulated browsers and the audio
 // processes (test equipment, not a feature). "app" is a browser's bundle id;
@@ -24,6 +24,6 @@ class SimulatedHost;
 // "currentTime", "volume"}]}} for each running simulated browser.
 namespace BrowserScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host);
 
 }  // namespace BrowserScenarioEvents

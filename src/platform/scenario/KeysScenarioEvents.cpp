@@ -1,7 +1,7 @@
 #include "platform/scenario/KeysScenarioEvents.h"
 
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QJsonArray>
 
@@ -26,7 +26,7 @@ std::optional<int> keyCode(const QString& name) {
 }
 
 // The display whose brightness the keys change: the built-in one, else the first.
-std::optional<quint32> brightnessDisplay(const SimulatedHost& host) {
+std::optional<quint32> brightnessDisplay(const ScriptedHost& host) {
     const QList<ScreenInfo> displays = host.screens().all();
     for (const auto& display : displays)
         if (display.isBuiltIn) return display.displayID;
@@ -34,7 +34,7 @@ std::optional<quint32> brightnessDisplay(const SimulatedHost& host) {
     return displays.front().displayID;
 }
 
-void key(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void key(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     SystemEvent event;
     if (data.contains("key")) {
         const auto code = keyCode(data["key"].toString());
@@ -57,14 +57,14 @@ void key(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data)
     host.eventTaps().deliver(event);
 }
 
-void tapDisabled(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void tapDisabled(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString reason = data["reason"].toString();
     if (reason == "timeout") return host.eventTaps().disableAll(EventTaps::kDisabledByTimeout);
     if (reason == "userInput") return host.eventTaps().disableAll(EventTaps::kDisabledByUserInput);
     scenario.badField("tapDisabled", "reason", "timeout or userInput");
 }
 
-void brightness(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void brightness(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (data.contains("functions") && !data["functions"].isBool())
         return scenario.badField("brightness", "functions", "true or false");
     const double level = data["level"].toDouble(-1);
@@ -77,7 +77,7 @@ void brightness(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject
     host.displayBrightness().setLevel(*display, float(level));
 }
 
-void copy(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void copy(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     auto* pasteboard = host.simulated<SimPasteboard>();
     if (!pasteboard) return scenario.report("scenario: \"copy\" — this run uses the real clipboard; skipped");
     if (data.contains("text") && !data["text"].isString() && !data["text"].isNull())
@@ -93,7 +93,7 @@ void copy(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data
     pasteboard->copy(data["text"].isString() ? std::optional(data["text"].toString()) : std::nullopt, types);
 }
 
-void describe(const SimulatedHost& host, QJsonObject& line) {
+void describe(const ScriptedHost& host, QJsonObject& line) {
     const SimAudioHardware& audio = host.audioHardware();
     const auto output = audio.device(audio.defaultOutputDevice());
     line["volume"] = output && output->volume ? QJsonValue(double(*output->volume)) : QJsonValue::Null;
@@ -106,7 +106,7 @@ void describe(const SimulatedHost& host, QJsonObject& line) {
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.on("key", [&scenario, &host](const QJsonObject& data) { key(scenario, host, data); });
     scenario.on("tapDisabled", [&scenario, &host](const QJsonObject& data) { tapDisabled(scenario, host, data); });
     scenario.on("trust", [&scenario, &host](const QJsonObject& data) {

@@ -1,7 +1,7 @@
 #pragma once
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events of the keyboard's level keys, Accessibility trust, the
 // display's brightness and the clipboard (test equipment, not a feature).
@@ -24,6 +24,6 @@ class SimulatedHost;
 // Copied texts reach state lines only through the clipboard history.
 namespace KeysScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host);
 
 }  // namespace KeysScenarioEvents

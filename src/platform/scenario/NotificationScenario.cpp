@@ -5,7 +5,7 @@
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimNotificationDatabase.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,13 +14,13 @@ namespace NotificationScenario {
 
 namespace {
 
-SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, SimulatedHost& host, const QString& event) {
+SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, ScriptedHost& host, const QString& event) {
     auto* database = host.simulated<SimNotificationDatabase>();
     if (!database) scenario.report("scenario: \"" + event + "\" needs the simulated notification store — skipped");
     return database;
 }
 
-void notification(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void notification(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString event = QStringLiteral("notification");
     if (!data["id"].isDouble() || data["id"].toDouble() != double(data["id"].toInteger()))
         return scenario.badField(event, "id", "a whole number");
@@ -46,7 +46,7 @@ void notification(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObje
         scenario.report("scenario: \"notification\" could not be stored — " + error);
 }
 
-void store(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void store(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString event = QStringLiteral("notificationStore");
     if (!data.contains("present") && !data.contains("access"))
         return scenario.badField(event, "present", "true or false");
@@ -62,7 +62,7 @@ void store(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& dat
         scenario.report("scenario: \"notificationStore\" could not make the store — " + error);
 }
 
-void apps(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void apps(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString event = QStringLiteral("apps");
     if (!data["apps"].isArray()) return scenario.badField(event, "apps", "a list of applications");
     QList<SimWorkspace::InstalledApplication> installed;
@@ -83,7 +83,7 @@ void apps(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host, std::function<QJsonValue()> shown) {
+void bind(ScenarioPlayer& scenario, ScriptedHost& host, std::function<QJsonValue()> shown) {
     scenario.on("notification", [&scenario, &host](const QJsonObject& data) { notification(scenario, host, data); });
     scenario.on("notificationStore", [&scenario, &host](const QJsonObject& data) { store(scenario, host, data); });
     scenario.on("apps", [&scenario, &host](const QJsonObject& data) { apps(scenario, host, data); });

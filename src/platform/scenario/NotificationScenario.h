@@ -5,7 +5,7 @@
 #include <functional>
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events that script Notification Centre's store and the
 // installed applications (test equipment, not a feature). A bad or missing
@@ -21,6 +21,6 @@ class SimulatedHost;
 // State lines gain "notifications": what `shown` answers.
 namespace NotificationScenario {
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host, std::function<QJsonValue()> shown);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host, std::function<QJsonValue()> shown);
 
 }  // namespace NotificationScenario

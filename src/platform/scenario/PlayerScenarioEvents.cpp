@@ -2,7 +2,7 @@
 
 #include "platform/PlayerScripting.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@ namespace PlayerScenarioEvents {
 namespace {
 
 // The simulated player `data` names; reports and answers none when it can't.
-SimPlayer* playerFor(ScenarioPlayer& scenario, SimulatedHost& host, const QString& event, const QJsonObject& data) {
+SimPlayer* playerFor(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, const QJsonObject& data) {
     auto* players = host.simulated<SimPlayerScripting>();
     if (!players) {
         scenario.report(QStringLiteral("scenario: \"%1\" — this run has no simulated players; skipped").arg(event));
@@ -122,7 +122,7 @@ std::optional<qint32> statusNamed(const QString& answer) {
     return std::nullopt;
 }
 
-void permission(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void permission(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const QString app = data["app"].toString();
     if (app.isEmpty()) return scenario.badField("permission", "app", "a bundle id");
     const auto status = statusNamed(data["answer"].toString());
@@ -135,7 +135,7 @@ void permission(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject
         if (!whenAsked || *whenAsked == AppleEvents::kConsentRequired)
             return scenario.badField("permission", "whenAsked", "\"granted\" or \"denied\"");
     }
-    host.appleEvents().setAnswer(app, *status, data["stall"].toDouble(), whenAsked);
+    host.form<SimAppleEvents>().setAnswer(app, *status, data["stall"].toDouble(), whenAsked);
 }
 
 void latency(ScenarioPlayer& scenario, SimPlayer& player, const QJsonObject& data) {
@@ -177,7 +177,7 @@ QJsonObject describe(SimPlayer& player, bool running) {
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.addStateSection([&host](QJsonObject& line) {
         auto* players = host.simulated<SimPlayerScripting>();
         if (!players) return;
@@ -187,7 +187,7 @@ void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
         described["music"] = describe(players->musicPlayer(), running.isRunning(PlayerScripting::kMusicBundleID));
         QJsonObject media;
         media["players"] = described;
-        media["prompts"] = QJsonArray::fromStringList(host.appleEvents().prompts());
+        media["prompts"] = QJsonArray::fromStringList(host.form<SimAppleEvents>().prompts());
         line["media"] = media;
     });
 

@@ -1,7 +1,7 @@
 #pragma once
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events that drive the simulated players and the applications
 // around them (test equipment, not a feature). "player" is "spotify" or
@@ -30,6 +30,6 @@ class SimulatedHost;
 // order]}, while the players are the simulated ones.
 namespace PlayerScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host);
 
 }  // namespace PlayerScenarioEvents

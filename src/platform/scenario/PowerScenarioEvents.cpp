@@ -2,7 +2,7 @@
 
 #include "platform/SafeFile.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,7 +20,7 @@ namespace {
 // The profiler's report is at most a few hundred kilobytes; a bigger file is a mistake.
 constexpr qint64 kMaxReportBytes = 8 * 1024 * 1024;
 
-void headphones(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void headphones(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     SimBluetoothReport::Script script;
     const int given = int(data.contains("report")) + int(data.contains("reportFile")) + int(data.contains("fails"));
     if (given != 1)
@@ -51,10 +51,10 @@ void headphones(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject
     if (data.contains("hang") && !data["hang"].isBool())
         return scenario.badField("headphones", "hang", "true or false");
     script.hang = data["hang"].toBool();
-    host.bluetoothReport().setScript(script);
+    host.form<SimBluetoothReport>().setScript(script);
 }
 
-void audioDevice(ScenarioPlayer& scenario, SimulatedHost& host, QMap<QString, AudioDeviceID>& ids,
+void audioDevice(ScenarioPlayer& scenario, ScriptedHost& host, QMap<QString, AudioDeviceID>& ids,
                  const QJsonObject& data) {
     const QString name = data["name"].toString();
     if (name.isEmpty()) return scenario.badField("audioDevice", "name", "the device's name");
@@ -78,28 +78,28 @@ void audioDevice(ScenarioPlayer& scenario, SimulatedHost& host, QMap<QString, Au
     audio.addDevice(device);
 }
 
-void power(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void power(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (!data["sources"].isArray()) return scenario.badField("power", "sources", "a list of source descriptions");
     QList<QVariantMap> sources;
     for (const auto& source : data["sources"].toArray()) {
         if (!source.isObject()) return scenario.badField("power", "sources", "a list of objects");
         sources.append(source.toObject().toVariantMap());
     }
-    host.powerSources().setSources(sources);
+    host.form<SimPowerSources>().setSources(sources);
 }
 
 // Makes the power manager refuse every new assertion with that status; 0 accepts them again.
-void assertions(ScenarioPlayer& scenario, SimulatedHost& host, const QJsonObject& data) {
+void assertions(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     const double status = data["refuse"].toDouble(0.5);
     if (!data["refuse"].isDouble() || status != std::floor(status) || status < std::numeric_limits<qint32>::min() ||
         status > std::numeric_limits<qint32>::max())
         return scenario.badField("assertions", "refuse", "a whole number, 0 to accept assertions again");
-    host.powerAssertions().setRefusal(PowerAssertions::Status(status));
+    host.form<SimPowerAssertions>().setRefusal(PowerAssertions::Status(status));
 }
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host) {
+void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.on("headphones", [&scenario, &host](const QJsonObject& data) { headphones(scenario, host, data); });
     auto ids = std::make_shared<QMap<QString, AudioDeviceID>>();
     scenario.on("audioDevice",

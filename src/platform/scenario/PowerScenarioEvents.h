@@ -1,7 +1,7 @@
 #pragma once
 
 class ScenarioPlayer;
-class SimulatedHost;
+class ScriptedHost;
 
 // The scenario events of the headphones' report, the audio devices around it
 // and the power sources (test equipment, not a feature). Each reports a bad
@@ -23,6 +23,6 @@ class SimulatedHost;
 //                 new assertion with that status (0 accepts them again).
 namespace PowerScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, SimulatedHost& host);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host);
 
 }  // namespace PowerScenarioEvents

@@ -5,7 +5,7 @@
 #include "platform/scenario/PlayerScenarioEvents.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
 #include "platform/ServiceRequests.h"
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,14 +136,14 @@ void ScenarioPlayer::badField(const QString& event, const QString& field, const 
     m_report(QStringLiteral("scenario: \"%1\" needs \"%2\": %3 — skipped").arg(event, field, expected));
 }
 
-void ScenarioPlayer::bindHost(SimulatedHost& host) {
+void ScenarioPlayer::bindHost(ScriptedHost& host) {
     addStateSection([&host](QJsonObject& line) { ServiceRequests::describe(host, line); });
     PlayerScenarioEvents::bind(*this, host);
     BrowserScenarioEvents::bind(*this, host);
     KeysScenarioEvents::bind(*this, host);
-    on("lock", [&host](const QJsonObject&) { host.screenLock().setLocked(true); });
-    on("unlock", [&host](const QJsonObject&) { host.screenLock().setLocked(false); });
-    on("wake", [&host](const QJsonObject&) { host.screenLock().wake(); });
+    on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
+    on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
+    on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });
     // Points in the desktop's coordinates: from the first screen's bottom-left, y up.
     on("pointer", [&host](const QJsonObject& data) {
         host.pointer().moveTo(QPointF(data["x"].toDouble(), data["y"].toDouble()));

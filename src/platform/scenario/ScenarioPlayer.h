@@ -10,7 +10,7 @@
 #include <optional>
 
 class Clock;
-class SimulatedHost;
+class ScriptedHost;
 enum class AudioTransport;
 
 // Plays a scripted scenario on the simulated host: a JSON file of timed events,
@@ -54,7 +54,7 @@ public:
     // without a name, the transport of the default output, made when missing);
     // state lines then also show what was asked of the workspace and the sounds.
     // The players' events come with it (PlayerScenarioEvents).
-    void bindHost(SimulatedHost& host);
+    void bindHost(ScriptedHost& host);
 
     // The most seconds from now a scenario time may lie: in milliseconds,
     // more would overflow the 64-bit sums that place it on a clock.

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedHost.h"
 
+#include "platform/LockScreenSpace.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/sim/SimThreads.h"
 #include "support/TestHost.h"
@@ -30,4 +31,6 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
     EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
     EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);
+    // This desktop has no spaces above the lock screen.
+    EXPECT_FALSE(program.lockScreenSpace().isAvailable());
 }

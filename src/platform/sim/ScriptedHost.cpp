@@ -1,4 +1,4 @@
-#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/ScriptedHost.h"
 
 #include "platform/AudioHardware.h"
 #include "platform/DistributedNotifications.h"
@@ -16,6 +16,7 @@
 #include "platform/Alerts.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
+#include "platform/LockScreenSpace.h"
 #include "platform/StatusBar.h"
 #include "platform/desktop/RealThreads.h"
 #include "platform/sim/SimThreads.h"
@@ -29,9 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-SimulatedHost::SimulatedHost() : SimulatedHost(Options{}) {}
+ScriptedHost::ScriptedHost() : ScriptedHost(Options{}) {}
 
-SimulatedHost::SimulatedHost(Options options) {
+ScriptedHost::ScriptedHost(Options options) {
     m_clock = options.clock ? std::move(options.clock) : std::make_unique<SimClock>();
     m_defaults = std::make_unique<UserDefaults>(options.defaultsFile, options.report);
     m_screenLock = std::make_unique<SimScreenLock>();
@@ -46,6 +47,7 @@ SimulatedHost::SimulatedHost(Options options) {
     m_notificationCenter = std::make_unique<NotificationCenter>();
     m_pointer = std::make_unique<SimPointer>();
     m_windowSpaces = std::make_unique<SimWindowSpaces>();
+    m_lockScreenSpace = std::make_unique<LockScreenSpace>(*m_windowSpaces);
     m_systemLog = std::make_unique<SimSystemLog>();
     if (auto* sim = dynamic_cast<SimClock*>(m_clock.get()))
         m_threads = std::make_unique<SimThreads>(*sim);
@@ -71,10 +73,10 @@ SimulatedHost::SimulatedHost(Options options) {
     m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);
     // Asks whichever running-applications service is in place when the question comes.
     m_playerScripting = std::make_unique<SimPlayerScripting>(
-        SimPlayer::Services{*m_clock, *m_threads, appleEvents(), *m_distributedNotifications},
+        SimPlayer::Services{*m_clock, *m_threads, form<SimAppleEvents>(), *m_distributedNotifications},
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); });
     m_appleScript = std::make_unique<SimAppleScript>(SimAppleScript::Services{
-        *m_clock, *m_threads, appleEvents(),
+        *m_clock, *m_threads, form<SimAppleEvents>(),
         [this](const QString& bundleID) { return m_runningApplications->isRunning(bundleID); }});
     m_bluetoothReport = std::make_unique<SimBluetoothReport>(*m_clock);
     m_powerSources = std::make_unique<SimPowerSources>();
@@ -84,9 +86,9 @@ SimulatedHost::SimulatedHost(Options options) {
     m_fileWorkspace = std::make_unique<SimFileWorkspace>();
 }
 
-SimulatedHost::~SimulatedHost() = default;
+ScriptedHost::~ScriptedHost() = default;
 
-SimClock& SimulatedHost::simClock() const {
+SimClock& ScriptedHost::simClock() const {
     auto* sim = dynamic_cast<SimClock*>(m_clock.get());
     if (!sim) {
         std::fprintf(stderr, "Brimvale: this host runs on real time\n");
@@ -95,7 +97,7 @@ SimClock& SimulatedHost::simClock() const {
     return *sim;
 }
 
-void SimulatedHost::noSimulatedForm() {
+void ScriptedHost::noSimulatedForm() {
     std::fprintf(stderr, "Brimvale: this host's service is not simulated\n");
     std::abort();
 }

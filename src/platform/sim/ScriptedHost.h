@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimAlerts.h"
+#include "platform/sim/SimApplication.h"
+#include "platform/sim/SimAppleEvents.h"
+#include "platform/sim/SimAppleScript.h"
+#include "platform/sim/SimAudioHardware.h"
+#include "platform/sim/SimCalendarStore.h"
+#include "platform/sim/SimClock.h"
+#include "platform/sim/SimDisplayBrightness.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimKeychain.h"
+#include "platform/sim/SimLocalDirectory.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimNotificationDatabase.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPlayerScripting.h"
+#include "platform/sim/SimPointer.h"
+#include "platform/sim/SimPowerAssertions.h"
+#include "platform/sim/SimRunningApplications.h"
+#include "platform/sim/SimScreenLock.h"
+#include "platform/sim/SimScreens.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimSystemLog.h"
+#include "platform/sim/SimUrlEvents.h"
+#include "platform/sim/SimWindowSpaces.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimSounds.h"
+#include "platform/sim/SimulatedNetworkPath.h"
+#include "platform/sim/SimBluetoothReport.h"
+#include "platform/sim/SimPowerSources.h"
+#include "platform/sim/SimFileWorkspace.h"
+#include "platform/sim/SimGlobalMouseMonitors.h"
+#include "platform/sim/SimThumbnailGenerator.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/UserDefaults.h"
+
+#include <QString>
+
+#include <type_traits>
+
+// Every desktop service in its simulated form, scriptable by tests and by
+// the scenario harness, for a host to keep or replace. `clock` is a virtual
+// SimClock unless a real clock is handed in (the program runs on real time).
+// Its accessors hand out the simulated forms, with their controls, of the
+// services no host replaces; the others are reached through simulated<T>(),
+// which finds them only while they are still simulated.
+class ScriptedHost : public Host {
+public:
+    struct Options {
+        std::unique_ptr<Clock> clock;   // default: a SimClock
+        QString defaultsFile;           // default: in memory
+        UserDefaults::Reporter report;  // where settings and keychain problems are reported
+        QString keychainFolder;         // default: secrets in memory only
+    };
+    ScriptedHost();
+    explicit ScriptedHost(Options options);
+    ~ScriptedHost() override;
+
+    // The virtual clock; only valid when no real clock was handed in.
+    SimClock& simClock() const;
+
+    // The simulated form Sim of the service it stands for, or nullptr when
+    // that service is a real one (a host for the program replaces several);
+    // for code that scripts whatever is simulated and skips the rest.
+    template <class Sim>
+    Sim* simulated() const {
+        Sim* found = nullptr;
+        // Through the pointers, not the accessors: while the host is being
+        // built some services are not made yet.
+        const auto match = [&found](auto* service) {
+            if constexpr (std::is_base_of_v<std::remove_cvref_t<decltype(*service)>, Sim>)
+                if (!found && service) found = dynamic_cast<Sim*>(service);
+        };
+        match(m_screenLock.get());
+        match(m_screens.get());
+        match(m_audioHardware.get());
+        match(m_displayBrightness.get());
+        match(m_application.get());
+        match(m_runningApplications.get());
+        match(m_urlEvents.get());
+        match(m_accessibility.get());
+        match(m_loginItems.get());
+        match(m_appleEvents.get());
+        match(m_alerts.get());
+        match(m_statusBar.get());
+        match(m_keychain.get());
+        match(m_localDirectory.get());
+        match(m_pointer.get());
+        match(m_windowSpaces.get());
+        match(m_systemLog.get());
+        match(m_threads.get());
+        match(m_networkPath.get());
+        match(m_powerAssertions.get());
+        match(m_workspace.get());
+        match(m_sounds.get());
+        match(m_calendarStore.get());
+        match(m_playerScripting.get());
+        match(m_appleScript.get());
+        match(m_notificationDatabase.get());
+        match(m_bluetoothReport.get());
+        match(m_powerSources.get());
+        match(m_mouseMonitors.get());
+        match(m_windowServer.get());
+        match(m_thumbnailGenerator.get());
+        match(m_fileWorkspace.get());
+        match(m_eventTaps.get());
+        match(m_pasteboard.get());
+        return found;
+    }
+
+    // The services no host replaces (the program's running list is a
+    // simulated one that also sees other running copies).
+    SimScreens& screens() const { return form<SimScreens>(); }
+    SimAudioHardware& audioHardware() const { return form<SimAudioHardware>(); }
+    SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
+    SimAccessibility& accessibility() const { return form<SimAccessibility>(); }
+    SimLoginItems& loginItems() const { return form<SimLoginItems>(); }
+    SimPointer& pointer() const { return form<SimPointer>(); }
+    SimWindowSpaces& windowSpaces() const { return form<SimWindowSpaces>(); }
+    SimRunningApplications& runningApplications() const { return form<SimRunningApplications>(); }
+    SimCalendarStore& calendarStore() const { return form<SimCalendarStore>(); }
+    SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
+    SimEventTaps& eventTaps() const { return form<SimEventTaps>(); }
+
+    // The simulated form of a service that must still be simulated here (as
+    // every service a scenario scripts is); asking for one that was replaced
+    // is a programming error.
+    template <class Sim>
+    Sim& form() const {
+        auto* found = simulated<Sim>();
+        if (!found) noSimulatedForm();
+        return *found;
+    }
+
+private:
+    [[noreturn]] static void noSimulatedForm();
+};
