@@ -1,6 +1,6 @@
+#include "base/Formatters.h"
 #include "calendar/CalendarSource.h"
 #include "calendar/LinkFinder.h"
-#include "base/Formatters.h"
 #include "support/TestHost.h"
 
 #include <QTimeZone>

@@ -13,9 +13,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QWindow>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 

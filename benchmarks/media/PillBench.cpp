@@ -1,10 +1,10 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
-#include "ui/Marquee.h"
 #include "media/MediaPill.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
+#include "ui/Marquee.h"
 #include "ui/TextMeasurer.h"
 
 #include <QImage>

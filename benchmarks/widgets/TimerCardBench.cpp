@@ -1,5 +1,5 @@
-#include "base/SettingsKeys.h"
 #include "SettledFrames.h"
+#include "base/SettingsKeys.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"

@@ -3,9 +3,9 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/desktop/ProcessRelauncher.h"
 #include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/ProcessRelauncher.h"
 
 #include <QThread>
 

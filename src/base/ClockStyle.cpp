@@ -1,15 +1,15 @@
 #include "base/ClockStyle.h"
 
-#include "base/IcuText.h"
 #include "base/Formatters.h"
+#include "base/IcuText.h"
 #include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
-#include <QHash>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <QHash>
 
 #include <memory>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "base/Formatters.h"
 
-#include "base/IcuText.h"
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include "base/IcuText.h"
 
 #include <memory>
 #include <mutex>

@@ -1,15 +1,15 @@
 #include "island/IslandSnapshots.h"
 
 #include "base/ScanLog.h"
-#include "model/IslandModel.h"
 #include "island/IslandPresentation.h"
 #include "island/IslandView.h"
+#include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
+#include "platform/Clock.h"
+#include "platform/Screens.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
-#include "platform/Clock.h"
-#include "platform/scenario/ScenarioPlayer.h"
-#include "platform/Screens.h"
 
 #include <QDir>
 #include <QFile>

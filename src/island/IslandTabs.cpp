@@ -1,8 +1,8 @@
 #include "island/IslandTabs.h"
 
 #include "model/IslandModel.h"
-#include "ui/Palette.h"
 #include "ui/HitRegions.h"
+#include "ui/Palette.h"
 #include "ui/SymbolButton.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimAudioHardware.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "media/ArtworkImages.h"
 
-#include "base/ScanLog.h"
-#include "media/CoverDecoder.h"
 #include "base/LogText.h"
-#include "platform/SafeFile.h"
-#include "platform/Clock.h"
+#include "base/ScanLog.h"
 #include "base/WebTransfer.h"
+#include "media/CoverDecoder.h"
+#include "platform/Clock.h"
+#include "platform/SafeFile.h"
 
 #include <QNetworkReply>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "media/ArtworkLookup.h"
 
-#include "base/ScanLog.h"
 #include "base/LogText.h"
+#include "base/ScanLog.h"
 #include "platform/Clock.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "media/BrowserSource.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
 #include "media/BrowserScripts.h"
-#include "base/LogText.h"
 #include "platform/AppleScript.h"
 #include "platform/AudioHardware.h"
 #include "platform/BrowserPageScripts.h"

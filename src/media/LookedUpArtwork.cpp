@@ -1,5 +1,6 @@
 #include "media/LookedUpArtwork.h"
 
+#include "base/ScanLog.h"
 #include "media/ArtworkImages.h"
 #include "media/ArtworkSource.h"
 #include "media/BackgroundWeb.h"
@@ -9,7 +10,6 @@
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
 #include "model/IslandModel.h"
-#include "base/ScanLog.h"
 
 LookedUpArtwork::LookedUpArtwork(const Services& s)
     : m_wallpaper(s.wallpaper),

@@ -1,9 +1,9 @@
 #include "media/MediaController.h"
 
+#include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "media/ActivePlayer.h"
 #include "media/BrowserSource.h"
-#include "base/LogText.h"
 #include "media/MusicSource.h"
 #include "media/PlayerModes.h"
 #include "media/Players.h"

@@ -3,8 +3,8 @@
 #include "media/CardLyrics.h"
 
 #include "media/Artwork.h"
-#include "ui/Marquee.h"
 #include "media/TrackDetails.h"
+#include "ui/Marquee.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"

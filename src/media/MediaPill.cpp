@@ -1,8 +1,8 @@
 #include "media/MediaPill.h"
 
 #include "media/Artwork.h"
-#include "ui/Marquee.h"
 #include "media/PlayingBars.h"
+#include "ui/Marquee.h"
 #include "ui/Palette.h"
 #include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"

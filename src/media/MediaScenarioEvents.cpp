@@ -5,8 +5,8 @@
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimWorkspace.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/sim/SimWorkspace.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>

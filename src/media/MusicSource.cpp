@@ -1,7 +1,7 @@
 #include "media/MusicSource.h"
 
-#include "base/ScanLog.h"
 #include "base/LogText.h"
+#include "base/ScanLog.h"
 #include "media/PositionQuery.h"
 #include "platform/Clock.h"
 #include "platform/PlayerScripting.h"

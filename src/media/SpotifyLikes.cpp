@@ -1,7 +1,7 @@
 #include "media/SpotifyLikes.h"
 
-#include "base/ScanLog.h"
 #include "base/LogText.h"
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "platform/Clock.h"

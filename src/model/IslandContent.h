@@ -1,18 +1,18 @@
 #pragma once
 
 #include "model/AgendaEvent.h"
-#include "model/CalendarScope.h"
-#include "model/IslandPhase.h"
-#include "model/NotchGeometry.h"
-#include "model/Lyrics.h"
-#include "model/NowPlaying.h"
 #include "model/BatteryReading.h"
+#include "model/CalendarScope.h"
 #include "model/ClipItem.h"
 #include "model/CopyMark.h"
 #include "model/IslandNotification.h"
+#include "model/IslandPhase.h"
 #include "model/IslandTimer.h"
 #include "model/LevelHUD.h"
 #include "model/LevelTrail.h"
+#include "model/Lyrics.h"
+#include "model/NotchGeometry.h"
+#include "model/NowPlaying.h"
 #include "model/PowerReading.h"
 #include "model/ShelfItem.h"
 

@@ -1,7 +1,7 @@
 #include "platform/PointerFollower.h"
 
-#include "platform/sim/SimPointer.h"
 #include "platform/desktop/X11PointerMotion.h"
+#include "platform/sim/SimPointer.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ui/TextMeasurer.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QFontMetricsF>
 
 namespace {
 const TextMeasurer* g_installed = nullptr;

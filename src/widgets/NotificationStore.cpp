@@ -8,11 +8,11 @@
 #include "platform/Workspace.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimeZone>
 #include <QUuid>
+#include <QtEndian>
 
 #include <plist/plist.h>
 #include <sqlite3.h>

@@ -2,10 +2,10 @@
 
 #include "widgets/BatteryHUD.h"
 #include "widgets/CaffeineCup.h"
-#include "widgets/NotificationsView.h"
-#include "widgets/PowerHUD.h"
 #include "widgets/ClipboardView.h"
 #include "widgets/LevelHUDView.h"
+#include "widgets/NotificationsView.h"
+#include "widgets/PowerHUD.h"
 #include "widgets/TimerView.h"
 
 namespace WidgetCards {

@@ -1,11 +1,12 @@
 #include "app/AppDelegate.h"
+#include "calendar/CalendarSubsystem.h"
 #include "face/FaceSubsystem.h"
 #include "widgets/WidgetsSubsystem.h"
-#include "calendar/CalendarSubsystem.h"
 
-#include "app/Reachability.h"
 #include "app/HangWatchdog.h"
+#include "app/Reachability.h"
 #include "base/SettingsKeys.h"
+#include "calendar/CalendarController.h"
 #include "face/ScanController.h"
 #include "island/IslandPanel.h"
 #include "model/NotchGeometry.h"
@@ -21,7 +22,6 @@
 #include "widgets/DropWindow.h"
 #include "widgets/MediaKeyTap.h"
 #include "widgets/TimerController.h"
-#include "calendar/CalendarController.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "media/MediaSubsystem.h"
 #include "face/FaceSubsystem.h"
+#include "media/MediaSubsystem.h"
 
 #include "base/SettingsKeys.h"
 #include "face/ScanController.h"

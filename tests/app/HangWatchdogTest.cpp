@@ -2,8 +2,8 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
-#include "platform/sim/SimScreenLock.h"
 #include "platform/UserDefaults.h"
+#include "platform/sim/SimScreenLock.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
-#include "ui/Palette.h"
 #include "support/ImageChecks.h"
 #include "support/ScenarioRun.h"
 #include "support/TestHost.h"
+#include "ui/Palette.h"
 
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>

@@ -5,20 +5,20 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "island/IslandPanel.h"
+#include "model/IslandModel.h"
 #include "platform/Application.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimPlayer.h"
-#include "model/IslandModel.h"
 #include "support/TestHost.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
-#include <QTimeZone>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
-#include "media/MediaSubsystem.h"
 #include "face/FaceSubsystem.h"
+#include "media/MediaSubsystem.h"
 
 #include "face/ScanController.h"
 #include "media/BrowserSource.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/StatusBar.h"
 #include "platform/sim/SimRunningApplications.h"
 #include "platform/sim/SimStatusItem.h"
-#include "platform/StatusBar.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

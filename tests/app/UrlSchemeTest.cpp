@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "media/MediaSubsystem.h"
 #include "face/FaceSubsystem.h"
+#include "media/MediaSubsystem.h"
 
 #include "app/UrlScheme.h"
 #include "base/SettingsKeys.h"
@@ -8,8 +8,8 @@
 #include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/sim/SimApplication.h"
 #include "platform/UrlEvents.h"
+#include "platform/sim/SimApplication.h"
 #include "platform/sim/SimWorkspace.h"
 #include "support/TestHost.h"
 

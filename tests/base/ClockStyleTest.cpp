@@ -1,6 +1,6 @@
 #include "base/ClockStyle.h"
-#include "base/SettingsKeys.h"
 #include "base/Formatters.h"
+#include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/FixedLocale.h"
 #include "support/TestHost.h"

@@ -1,7 +1,7 @@
+#include "base/Formatters.h"
 #include "calendar/CalendarGridView.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-#include "base/Formatters.h"
 
 #include <QTimeZone>
 

@@ -1,9 +1,9 @@
 #include "face/Checkmark.h"
 #include "face/FaceDisplay.h"
-#include "ui/Palette.h"
 #include "face/ScanRing.h"
 #include "support/ImageChecks.h"
 #include "ui/FrameTime.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

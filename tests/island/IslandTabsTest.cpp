@@ -1,9 +1,9 @@
-#include "model/IslandModel.h"
 #include "island/IslandTabs.h"
-#include "ui/HitRegions.h"
+#include "model/IslandModel.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "ui/HitRegions.h"
 
 #include <QPainter>
 

@@ -1,11 +1,8 @@
 #include "base/SettingsKeys.h"
-#include "model/IslandModel.h"
 #include "island/CardPainters.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
-#include "ui/Palette.h"
-#include "ui/FrameTime.h"
-#include "ui/TextLine.h"
+#include "model/IslandModel.h"
 #include "platform/UserDefaults.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
@@ -13,6 +10,9 @@
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestTracks.h"
+#include "ui/FrameTime.h"
+#include "ui/Palette.h"
+#include "ui/TextLine.h"
 #include "widgets/Caffeinate.h"
 
 #include <QPainter>

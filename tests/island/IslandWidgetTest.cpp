@@ -1,18 +1,18 @@
-#include "model/IslandModel.h"
-#include "island/IslandWidget.h"
 #include "base/SettingsKeys.h"
+#include "island/IslandWidget.h"
+#include "model/IslandModel.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/ImageChecks.h"
-#include "ui/FrameTime.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "ui/FrameTime.h"
 #include "widgets/Caffeinate.h"
 
 #include <QApplication>
-#include <QSignalSpy>
 #include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 

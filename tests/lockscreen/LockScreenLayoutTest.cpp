@@ -1,8 +1,8 @@
-#include "base/SettingsKeys.h"
 #include <gtest/gtest.h>
+#include "base/SettingsKeys.h"
 
-#include "model/IslandModel.h"
 #include "lockscreen/LockScreenLayout.h"
+#include "model/IslandModel.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"

@@ -1,7 +1,7 @@
 #include "media/AutomationPermission.h"
 
-#include "platform/sim/SimAppleEvents.h"
 #include "platform/RunningApplications.h"
+#include "platform/sim/SimAppleEvents.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "base/SettingsKeys.h"
 #include "media/SpotifyLikes.h"
-#include "platform/scenario/LoopbackHttpServer.h"
 #include "platform/PlayerScripting.h"
+#include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestMedia.h"
 
 #include <QUrlQuery>

@@ -1,5 +1,5 @@
-#include "base/SettingsKeys.h"
 #include <gtest/gtest.h>
+#include "base/SettingsKeys.h"
 
 #include "model/CoverFlip.h"
 #include "platform/UserDefaults.h"

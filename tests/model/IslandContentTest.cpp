@@ -1,9 +1,9 @@
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScopes.h"
 #include "model/IslandContent.h"
+#include "platform/NotificationDatabase.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-#include "platform/NotificationDatabase.h"
 #include "widgets/TimerSettings.h"
 
 #include <QDir>

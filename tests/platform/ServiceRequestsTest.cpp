@@ -1,6 +1,6 @@
-#include "platform/scenario/ScenarioPlayer.h"
 #include "platform/Sounds.h"
 #include "platform/Workspace.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "support/TestHost.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "platform/Screens.h"
 #include "platform/SystemBrightness.h"
 #include "platform/sim/SimDisplayBrightness.h"
-#include "platform/Screens.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

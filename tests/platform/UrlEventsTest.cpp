@@ -1,13 +1,13 @@
-#include "platform/sim/SimUrlEvents.h"
 #include "platform/UrlEvents.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/sim/SimUrlEvents.h"
 #include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "settings/ModelSettings.h"
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "platform/Screens.h"
+#include "settings/ModelSettings.h"
 #include "support/TestHost.h"
 
 #include <QSignalSpy>

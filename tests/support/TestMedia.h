@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/ActivePlayer.h"
 #include "base/WebEndpoints.h"
+#include "media/ActivePlayer.h"
 #include "media/MusicSource.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/ModelSettings.h"
 #include "model/IslandModel.h"
+#include "settings/ModelSettings.h"
 
 class TestHost;
 

@@ -1,6 +1,6 @@
-#include "ui/Marquee.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
+#include "ui/Marquee.h"
 #include "ui/TextMeasurer.h"
 
 #include <QImage>

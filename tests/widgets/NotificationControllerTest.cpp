@@ -1,6 +1,6 @@
 #include "base/SettingsKeys.h"
-#include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/Workspace.h"
+#include "platform/scenario/NotificationStoreBuilder.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "widgets/NotificationController.h"

@@ -1,7 +1,7 @@
 #include "base/Formatters.h"
 #include "base/SettingsKeys.h"
-#include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/Workspace.h"
+#include "platform/scenario/NotificationStoreBuilder.h"
 #include "support/TestHost.h"
 #include "widgets/NotificationStore.h"
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/MprisSpotifyScripting.h"
 
+#include "platform/PlayerScripting.h"
 #include "platform/desktop/MprisPlayers.h"
 #include "platform/desktop/MprisSpotifyTrack.h"
 #include "platform/desktop/MprisTrack.h"
-#include "platform/PlayerScripting.h"
 
 #include <QDBusObjectPath>
 

@@ -3,9 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimNotificationDatabase.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/sim/ScriptedHost.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

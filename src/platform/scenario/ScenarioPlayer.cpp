@@ -1,10 +1,10 @@
 #include "platform/scenario/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/ServiceRequests.h"
+#include "platform/scenario/BrowserScenarioEvents.h"
 #include "platform/scenario/KeysScenarioEvents.h"
 #include "platform/scenario/PlayerScenarioEvents.h"
-#include "platform/scenario/BrowserScenarioEvents.h"
-#include "platform/ServiceRequests.h"
 #include "platform/sim/ScriptedHost.h"
 
 #include <QDir>

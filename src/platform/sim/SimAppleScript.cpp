@@ -1,8 +1,8 @@
 #include "platform/sim/SimAppleScript.h"
 
 #include "platform/Clock.h"
-#include "platform/sim/SimAppleEvents.h"
 #include "platform/Threads.h"
+#include "platform/sim/SimAppleEvents.h"
 
 #include <QRegularExpression>
 

@@ -3,9 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/MusicApplicationScripting.h"
 #include "platform/PlayerScripting.h"
-#include "platform/sim/SimAppleEvents.h"
 #include "platform/SpotifyApplicationScripting.h"
 #include "platform/Threads.h"
+#include "platform/sim/SimAppleEvents.h"
 
 #include <algorithm>
 #include <cmath>

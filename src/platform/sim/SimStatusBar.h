@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/sim/SimStatusItem.h"
 #include "platform/StatusBar.h"
+#include "platform/sim/SimStatusItem.h"
 
 // A status area that shows nothing; its items are simulated ones.
 class SimStatusBar final : public StatusBar {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/sim/SimClock.h"
 #include "platform/Threads.h"
+#include "platform/sim/SimClock.h"
 
 #include <condition_variable>
 #include <mutex>

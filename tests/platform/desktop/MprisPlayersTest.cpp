@@ -1,18 +1,18 @@
 #include "platform/DistributedNotifications.h"
+#include "platform/SpotifyApplicationScripting.h"
 #include "platform/desktop/MprisPlayerScripting.h"
 #include "platform/desktop/MprisPlayers.h"
 #include "platform/desktop/MprisSpotifyTrack.h"
 #include "platform/desktop/MprisTrack.h"
-#include "platform/SpotifyApplicationScripting.h"
 #include "support/DbusSession.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestMprisPlayer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

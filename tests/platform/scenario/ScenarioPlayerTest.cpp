@@ -1,7 +1,7 @@
-#include "platform/scenario/ScenarioPlayer.h"
 #include "platform/NetworkPath.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
+#include "platform/scenario/ScenarioPlayer.h"
 #include "support/TestHost.h"
 
 #include <QFile>
