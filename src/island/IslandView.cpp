@@ -157,6 +157,12 @@ void IslandView::sync(double t) {
     }
 }
 
+void IslandView::wallClockMoved(double seconds) {
+    m_changedAt += seconds;
+    m_levelChangedAt += seconds;
+    m_shakeAt += seconds;
+}
+
 bool IslandView::isAnimating(double t) const {
     if (!m_synced) return false;
     if (!Easing::springSettled(t - m_changedAt, kSpringResponse, kSpringDamping) && t >= m_changedAt &&

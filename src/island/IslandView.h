@@ -87,6 +87,10 @@ public:
     // a new shake value starts the shake. Hosts call it when the model
     // changes; paint() calls it too.
     void sync(double t);
+    // The wall clock, which frame times follow, was moved by `seconds`: the
+    // spring, the band's swap and the shake under way keep their place on the
+    // monotonic clock, as if it had not been.
+    void wallClockMoved(double seconds);
 
     // Draws the frame at t (after sync(t)) and records the clickable regions.
     // With a `dirty` rectangle (host coordinates) only the pixels inside it

@@ -3,7 +3,6 @@
 #include "island/CardPainters.h"
 #include "model/IslandModel.h"
 #include "platform/UserDefaults.h"
-#include "ui/FrameTime.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -13,25 +12,32 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
+namespace {
+// The display's frame: the least time between two frames of the island.
+constexpr double kSoonest = IslandView::kFrameInterval;
+// How early a frame may be taken when the tick comes: a quarter of a frame.
+constexpr double kEarly = IslandView::kFrameInterval / 4;
+}  // namespace
+
 IslandWidget::IslandWidget(IslandModel& model, NotchGeometry notch, std::optional<quint32> display, Clock& clock,
                            const CardPainters& cards, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_view(model, notch, display, cards) {
+    : QWidget(parent), m_clock(clock), m_frames(clock), m_view(model, notch, display, cards) {
     setObjectName(QStringLiteral("island"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     m_view.sync(now());
     connect(&model, &IslandModel::changed, this, [this] { modelChanged(); });
-    connect(&cards, &CardPainters::changed, this, [this] { updateIsland(); });
+    connect(&cards, &CardPainters::changed, this, [this] { repaintSoon(); });
 }
 
 IslandWidget::~IslandWidget() {
     cancelDrag();
-    m_frames.cancel();
-    for (auto& [interval, timer] : m_parts) timer.cancel();
+    m_tick.cancel();
 }
 
 void IslandWidget::setNotch(const NotchGeometry& notch) {
@@ -53,19 +59,30 @@ void IslandWidget::followSettings(const UserDefaults& defaults) {
     });
 }
 
-double IslandWidget::now() const { return FrameTime::now(m_clock); }
+double IslandWidget::now() {
+    if (const double step = m_frames.wallClockMoved(); step != 0) m_view.wallClockMoved(step);
+    return m_frames.now();
+}
 
-QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), now()); }
+QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), m_frames.now()); }
 
 void IslandWidget::modelChanged() {
     // Note the change at the moment it happens, so the spring starts there
     // even when the next frame comes later.
     const double t = now();
     m_view.sync(t);
-    updateIsland();
-    keepFramesComing(t);
-    keepPartsMoving(t);
+    repaintSoon();
+    schedule(t);
     emit islandMoved();
+}
+
+void IslandWidget::repaintSoon() {
+    if (m_frames.monotonic() - m_lastFrame >= kSoonest) {
+        updateIsland();
+        return;
+    }
+    m_repaintAsked = true;
+    schedule(now());
 }
 
 // Only where the island is now and where it was last drawn: the rest of the
@@ -74,21 +91,13 @@ void IslandWidget::updateIsland() {
     const QRect area = islandArea(now());
     update(area.united(m_drawn));
     m_drawn = area;
+    m_lastFrame = m_frames.monotonic();
+    ++m_framesAsked;
 }
 
 QRect IslandWidget::islandArea(double t) const {
     // A pixel more on each side for the soft edge.
     return m_view.islandRect(QSizeF(size()), t).toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-
-// Frames also stop here, not only after a paint: a hidden window is never
-// painted.
-void IslandWidget::nextFrame() {
-    updateIsland();
-    const double t = now();
-    keepFramesComing(t);
-    keepPartsMoving(t);
-    emit islandMoved();
 }
 
 void IslandWidget::paintEvent(QPaintEvent* event) {
@@ -99,55 +108,84 @@ void IslandWidget::paintEvent(QPaintEvent* event) {
     // The island may have moved on since the repaint was asked for; the next
     // repaint covers where it is drawn now too.
     m_drawn = m_drawn.united(islandArea(t) & rect());
-    keepFramesComing(t);
-    keepPartsMoving(t);
+    schedule(t);
 }
 
-void IslandWidget::keepFramesComing(double t) {
-    const double interval = m_view.frameInterval(t);
-    if (interval > 0 && (m_frames.isCancelled() || interval != m_frameInterval)) {
-        m_frames.cancel();
-        m_frameInterval = interval;
-        QPointer<IslandWidget> self(this);
-        m_frames = m_clock.every(interval, [self] {
-            if (self) self->nextFrame();
-        });
-    } else if (interval <= 0 && !m_frames.isCancelled()) {
-        m_frames.cancel();
+void IslandWidget::schedule(double t) {
+    const double mono = m_frames.monotonic();
+    if (const double interval = m_view.frameInterval(t); interval > 0) {
+        if (!m_wholeDue) m_wholeDue = m_lastFrame + interval;
+    } else {
+        m_wholeDue.reset();
     }
-}
-
-void IslandWidget::keepPartsMoving(double t) {
-    std::set<double> wanted;
-    for (const auto& motion : m_view.motions(QSizeF(size()), t))
-        if (motion.interval > 0) wanted.insert(motion.interval);
-    for (auto it = m_parts.begin(); it != m_parts.end();) {
-        if (wanted.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second.cancel();
-        it = m_parts.erase(it);
-    }
-    for (const double interval : wanted) {
-        if (m_parts.contains(interval)) continue;
-        QPointer<IslandWidget> self(this);
-        m_parts[interval] = m_clock.every(interval, [self, interval] {
-            if (self) self->moveParts(interval);
-        });
-    }
-}
-
-void IslandWidget::moveParts(double interval) {
-    const double t = now();
-    bool moving = false;
+    // A part keeps its pace while it goes on moving; one that starts moving
+    // has its first frame an interval from now.
+    std::map<double, double> due;
     for (const auto& motion : m_view.motions(QSizeF(size()), t)) {
-        if (motion.interval != interval) continue;
-        // A point of margin for antialiased edges.
-        update(motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1));
-        moving = true;
+        if (motion.interval <= 0 || due.contains(motion.interval)) continue;
+        const auto kept = m_partsDue.find(motion.interval);
+        due[motion.interval] = kept != m_partsDue.end() ? kept->second : mono + motion.interval;
     }
-    if (!moving) keepPartsMoving(t);
+    m_partsDue = std::move(due);
+
+    std::optional<double> next = m_wholeDue;
+    if (m_repaintAsked) next = mono;
+    for (const auto& [interval, at] : m_partsDue) next = next ? std::min(*next, at) : at;
+    if (!next) {
+        m_tick.cancel();
+        return;
+    }
+    // Never more frames than the display shows.
+    const double at = std::max(*next, m_lastFrame + kSoonest);
+    if (!m_tick.isCancelled() && m_tickAt <= at) return;
+    m_tick.cancel();
+    m_tickAt = at;
+    QPointer<IslandWidget> self(this);
+    m_tick = m_clock.after(std::max(0.0, at - mono), [self] {
+        if (self) self->tick();
+    });
+}
+
+// Frames also stop here, not only after a paint: a hidden window is never
+// painted.
+void IslandWidget::tick() {
+    m_tick = {};
+    const double t = now();
+    // A spring that has settled lets its parts move again.
+    m_view.sync(t);
+    const double mono = m_frames.monotonic();
+    // A frame a little early is taken now: waiting for it would cost a
+    // whole display frame.
+    const double due = mono + kEarly;
+    const auto following = [mono](double at, double interval) {
+        at += interval;
+        return at <= mono ? mono + interval : at;
+    };
+    const bool whole = m_repaintAsked || (m_wholeDue && *m_wholeDue <= due);
+    if (m_wholeDue && *m_wholeDue <= due) m_wholeDue = following(*m_wholeDue, IslandView::kFrameInterval);
+    m_repaintAsked = false;
+    std::set<double> came;
+    for (auto& [interval, at] : m_partsDue) {
+        if (at > due) continue;
+        came.insert(interval);
+        at = following(at, interval);
+    }
+    if (whole) {
+        // The parts are inside the island: their frames come with it.
+        updateIsland();
+        emit islandMoved();
+    } else if (!came.empty()) {
+        QRect parts;
+        for (const auto& motion : m_view.motions(QSizeF(size()), t))
+            // A point of margin for antialiased edges.
+            if (came.contains(motion.interval)) parts |= motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (!parts.isEmpty()) {
+            update(parts);
+            m_lastFrame = mono;
+            ++m_framesAsked;
+        }
+    }
+    schedule(t);
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "island/IslandView.h"
 #include "platform/Clock.h"
+#include "ui/FrameClock.h"
 
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
     bool isDragging() const { return m_drag.has_value(); }
     // Ends the drag under way without its release.
     void cancelDrag();
+    // How many repaints the island has asked for (whole or of its moving
+    // parts): its frames, counted.
+    quint64 framesAsked() const { return m_framesAsked; }
 
 signals:
     // The island may have moved or changed shape: the model or the island's
@@ -54,23 +58,33 @@ protected:
 
 private:
     void modelChanged();
-    void keepFramesComing(double t);
-    void nextFrame();
+    // The whole island repainted now, or at the next tick when a frame was
+    // drawn less than a display frame ago.
+    void repaintSoon();
     void updateIsland();
     QRect islandArea(double t) const;
-    // The parts that move by themselves (the playing bars, a gliding title)
-    // are repainted alone, each on its own schedule: one timer per interval,
-    // none while nothing moves.
-    void keepPartsMoving(double t);
-    void moveParts(double interval);
+    // One frame clock for the island: whatever moves asks for frames at its
+    // own interval (the island while it springs, each moving part of a card),
+    // and one timer ticks when the earliest is due, never sooner than a
+    // display frame after the last tick; a tick repaints the union of what
+    // has come due. None is set while nothing moves.
+    void schedule(double t);
+    void tick();
 
-    double now() const;
+    // The frame time at present; a step of the wall clock found on the way
+    // is handed to the view first.
+    double now();
 
     Clock& m_clock;
+    FrameClock m_frames;
     IslandView m_view;
-    TimerHandle m_frames;
-    QRect m_drawn;  // where the island was last drawn or asked to be
-    double m_frameInterval = 0;
-    std::map<double, TimerHandle> m_parts;
+    TimerHandle m_tick;
+    QRect m_drawn;                        // where the island was last drawn or asked to be
+    double m_tickAt = 0;                  // monotonic: when the tick set runs
+    double m_lastFrame = -1e9;            // monotonic: when a repaint was last asked for
+    std::optional<double> m_wholeDue;     // monotonic: the island's next whole frame while it moves
+    bool m_repaintAsked = false;          // a whole repaint waits for the next tick
+    std::map<double, double> m_partsDue;  // a part's interval → its next frame (monotonic)
+    quint64 m_framesAsked = 0;
     std::optional<HitRegions::Drag> m_drag;
 };

@@ -2,8 +2,12 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
+#include "ui/FrameClock.h"
+#include "ui/FrameTime.h"
 
 namespace {
 constexpr double kAnnouncementLife = 4.0;
@@ -44,6 +48,13 @@ void CoverFlip::setStyle(CoverStyle style) {
     emit changed();
 }
 
+std::optional<QDateTime> CoverFlip::startedAt() const {
+    if (!m_startedAt) return std::nullopt;
+    const double step = FrameTime::now(m_clock) - m_clock.monotonic() - m_wallOffset;
+    if (std::abs(step) < FrameClock::kStep) return m_startedAt;
+    return m_startedAt->addMSecs(qint64(std::llround(step * 1000)));
+}
+
 void CoverFlip::begin(const std::optional<QUrl>& old) {
     const QDateTime now = m_clock.now();
     const bool announced = expected && expected->at.msecsTo(now) < qint64(kAnnouncementLife * 1000);
@@ -51,13 +62,15 @@ void CoverFlip::begin(const std::optional<QUrl>& old) {
     expected.reset();
     m_outgoing = old;
     m_startedAt = now;
+    m_startedMonotonic = m_clock.monotonic();
+    m_wallOffset = FrameTime::of(now) - m_startedMonotonic;
     emit changed();
 
     m_clock.after(kCleanUpAfter, [self = QPointer(this)] {
         if (!self || !self->m_startedAt) return;
-        const QDateTime now = self->m_clock.now();
-        // A newer change begun meanwhile is left to its own clean-up.
-        if (self->m_startedAt->msecsTo(now) < qint64(kTransition * 1000)) return;
+        // A newer change begun meanwhile is left to its own clean-up (timed
+        // on the monotonic clock: a wall clock moved back would keep it).
+        if (self->m_clock.monotonic() - self->m_startedMonotonic < kTransition - 1e-9) return;
         self->m_startedAt.reset();
         self->m_outgoing.reset();
         emit self->changed();

@@ -51,8 +51,9 @@ public:
     CoverStyle style() const { return m_style; }
     // Also stores the raw value under "coverStyle", on every assignment.
     void setStyle(CoverStyle style);
-    // When the running change began; none when none runs.
-    const std::optional<QDateTime>& startedAt() const { return m_startedAt; }
+    // When the running change began; none when none runs. A wall clock moved
+    // since moves it along, so the change keeps the monotonic clock's pace.
+    std::optional<QDateTime> startedAt() const;
     // +1 forwards, -1 backwards.
     int direction() const { return m_direction; }
     // The cover being replaced; none when none, or when the old track had none.
@@ -76,6 +77,8 @@ private:
     UserDefaults& m_defaults;
     CoverStyle m_style = CoverStyle::flip;
     std::optional<QDateTime> m_startedAt;
+    double m_startedMonotonic = 0;
+    double m_wallOffset = 0;  // wall − monotonic seconds when it began
     int m_direction = 1;
     std::optional<QUrl> m_outgoing;
 };

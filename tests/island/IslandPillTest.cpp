@@ -90,12 +90,42 @@ TEST(IslandPill, TheBarsAndAGlidingTitleAreRepaintedOnTheirOwnSchedules) {
     island.model.setNowPlaying(track(kLong, true));
     island.settle();
     EXPECT_EQ(island.intervals(), (std::vector<double>{1.0 / 30, 1.0 / 60}));
-    EXPECT_EQ(island.env.clock().scheduledCount(), idle + 2);
+    EXPECT_EQ(island.env.clock().scheduledCount(), idle + 1) << "one frame clock for both";
 
     // Paused with a title that fits again: every part timer is gone.
     island.model.setNowPlaying(track("Song", false));
     island.settle();
     EXPECT_EQ(island.env.clock().scheduledCount(), idle);
+}
+
+// The bars want 30 frames a second and the gliding title 60: on timers of
+// their own they asked for 90 repaints a second, beating against each other.
+TEST(IslandPill, EveryMovingPartTicksFromOneClockAtNoMoreThanTheDisplaysRate) {
+    PillIsland island(kPlain);
+    island.model.setNowPlaying(track(kLong, true));
+    island.settle();
+    ASSERT_EQ(island.intervals(), (std::vector<double>{1.0 / 30, 1.0 / 60}));
+    const auto framesIn = [&](double seconds) {
+        const quint64 before = island.widget.framesAsked();
+        for (int step = 0; step < int(seconds * 240); ++step) island.env.clock().advance(1.0 / 240);
+        return island.widget.framesAsked() - before;
+    };
+    const quint64 second = framesIn(1);
+    EXPECT_LE(second, 61u);
+    EXPECT_GE(second, 58u) << "the title still glides at the display's rate";
+
+    // The bars alone: their own pace.
+    island.model.setNowPlaying(track("Song", true));
+    island.settle();
+    ASSERT_EQ(island.intervals(), std::vector<double>{1.0 / 30});
+    const quint64 bars = framesIn(1);
+    EXPECT_GE(bars, 29u);
+    EXPECT_LE(bars, 31u);
+
+    // Paused with a title that fits: nothing moves and nothing is painted.
+    island.model.setNowPlaying(track("Song", false));
+    island.settle();
+    EXPECT_EQ(framesIn(2), 0u);
 }
 
 TEST(IslandPill, DrawnInThePillSlotAsTheRegionsOfTheIsland) {

@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,72 @@ TEST(IslandWidget, DrawsTheIslandAtTheClocksMomentAndFollowsTheModel) {
     env.defaults().set(Settings::islandStyle.text(), "floating");
     grab(widget);
     EXPECT_EQ(ImageChecks::at(grab(widget), 205, 0).alpha(), 0) << "rounded top corners";
+}
+
+// Frames are drawn at the wall clock's moment, but the island's spring keeps
+// the monotonic clock's pace: the user moving the clock, either way and any
+// distance, neither stalls it nor skips it, and the settled island is drawn.
+TEST(IslandWidget, MovingTheWallClockNeitherStallsNorSkipsNorBlanksTheSpring) {
+    TestHost env;
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
+    IslandWidget widget(model, kNotched, 1, env.clock(), cards);
+    widget.followSettings(env.defaults());
+    widget.resize(900, 420);
+    const QRect open(205, 0, 490, 94);
+    const auto width = [&] { return ImageChecks::opaqueBounds(grab(widget)).width(); };
+
+    // The same spring on a clock nobody touches, for comparison.
+    TestHost still;
+    TestModel stillModel(still, IslandModel::Role::preview);
+    IslandWidget stillWidget(stillModel, kNotched, 1, still.clock(), cards);
+    stillWidget.followSettings(still.defaults());
+    stillWidget.resize(900, 420);
+    const auto stillWidth = [&] { return ImageChecks::opaqueBounds(grab(stillWidget)).width(); };
+
+    struct Step {
+        QDateTime wallClock;
+        const char* what;
+    };
+    const QList<Step> steps{
+        {QDateTime(QDate(2030, 1, 1), QTime(0, 0), QTimeZone::utc()), "forward to 2030"},
+        {QDateTime(QDate(2029, 12, 31), QTime(23, 0), QTimeZone::utc()), "back an hour"},
+        {QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()), "back to 2001"},
+    };
+    for (const bool opening : {true, false}) {
+        for (IslandModel* m : {static_cast<IslandModel*>(&model), static_cast<IslandModel*>(&stillModel)}) {
+            m->setHoveredDisplay(1);
+            m->setIsHovered(opening);
+        }
+        for (const Step& step : steps) {
+            env.clock().advance(0.04);
+            still.clock().advance(0.04);
+            env.clock().setWallClock(step.wallClock);
+            env.clock().advance(0.02);
+            still.clock().advance(0.02);
+            EXPECT_EQ(width(), stillWidth()) << step.what << (opening ? ", opening" : ", closing");
+        }
+        const quint64 before = widget.framesAsked();
+        env.clock().advance(0.1);
+        still.clock().advance(0.1);
+        EXPECT_GE(widget.framesAsked() - before, 5u) << "frames keep coming after the steps";
+        EXPECT_EQ(width(), stillWidth());
+        env.clock().advance(1.5);
+        still.clock().advance(1.5);
+        if (opening) {
+            EXPECT_EQ(ImageChecks::opaqueBounds(grab(widget)), open) << "settled open";
+        } else {
+            EXPECT_TRUE(ImageChecks::fullyTransparent(grab(widget))) << "settled idle beside the notch";
+        }
+        // Settled, the clock moved again: the island stays as it is and asks for nothing.
+        const quint64 settled = widget.framesAsked();
+        env.clock().setWallClock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()));
+        env.clock().advance(1);
+        EXPECT_EQ(widget.framesAsked(), settled);
+        if (opening) {
+            EXPECT_EQ(ImageChecks::opaqueBounds(grab(widget)), open) << "after the spring";
+        }
+    }
 }
 
 TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {

@@ -72,3 +72,20 @@ TEST(CoverFlip, TheStyleComesFromTheSettingsAndIsStoredOnEveryAssignment) {
     flip.setStyle(CoverStyle::crossfade);
     EXPECT_EQ(env.defaults().stringValue(Settings::coverStyle.text()), "crossfade");
 }
+
+// The turn is drawn from when it began: the wall clock moved in the middle
+// of it moves that moment too, so the turn neither freezes (moved back) nor
+// jumps to its end (moved forward), and it is still cleared on time.
+TEST(CoverFlip, AMovedWallClockMovesTheChangesStartAlong) {
+    for (const qint64 step : {qint64(-3600), qint64(3600), qint64(-24) * 3600 * 365 * 20}) {
+        TestHost env;
+        CoverFlip flip(env.clock(), env.defaults());
+        flip.begin(QUrl("a"));
+        env.clock().advance(0.2);
+        env.clock().setWallClock(env.clock().now().addSecs(step));
+        ASSERT_TRUE(flip.startedAt()) << step;
+        EXPECT_NEAR(double(flip.startedAt()->msecsTo(env.clock().now())), 200, 1) << step;
+        env.clock().advance(0.35);
+        EXPECT_FALSE(flip.startedAt()) << step << ": cleared 0.55 s after it began";
+    }
+}
