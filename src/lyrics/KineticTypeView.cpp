@@ -28,7 +28,7 @@ double easeOut(double elapsed) { return Easing::cubicBezier(elapsed, KineticType
 // Lays `words` (their texts and colours set) out centred on at most two lines
 // in a box of `width` centred at `centre`; what does not fit on the second
 // line is cut, its last word ending in an ellipsis.
-void place(QList<KineticTypeView::Word>& words, const QFont& font, double width, const QPointF& centre) {
+void measureAndPlace(QList<KineticTypeView::Word>& words, const QFont& font, double width, const QPointF& centre) {
     const TextMeasurer& measurer = TextMeasurer::current();
     const double space = measurer.width(QStringLiteral(" "), font);
     QList<QList<int>> lines{{}};
@@ -61,6 +61,57 @@ void place(QList<KineticTypeView::Word>& words, const QFont& font, double width,
             x += w + space;
         }
         top += lineHeight;
+    }
+}
+
+// A line laid out once: the words' boxes around the line's centre and how
+// many were kept (the last one cut with an ellipsis when not all fit).
+struct PlacedLine {
+    QStringList texts;
+    QString font;
+    double width = 0;
+    QList<KineticTypeView::Word> placed;  // texts and boxes, about a centre at 0, 0
+};
+
+// Seventeen rows are on screen, each of a dozen words measured every frame;
+// a line's layout only changes with its text, font and width (its size
+// while it becomes the sung line or stops being it). Only widths measured
+// with the fonts themselves are kept: a measurer put in place of them (a
+// test's) may answer differently from one moment to the next.
+constexpr qsizetype kKeptLines = 64;
+
+QList<PlacedLine>& placedLines() {
+    static thread_local QList<PlacedLine> lines;
+    return lines;
+}
+
+void place(QList<KineticTypeView::Word>& words, const QFont& font, double width, const QPointF& centre) {
+    if (!dynamic_cast<const FontTextMeasurer*>(&TextMeasurer::current())) {
+        measureAndPlace(words, font, width, centre);
+        return;
+    }
+    QStringList texts;
+    texts.reserve(words.size());
+    for (const auto& word : words) texts.append(word.text);
+    const QString key = font.key();
+    QList<PlacedLine>& kept = placedLines();
+    const PlacedLine* found = nullptr;
+    for (const PlacedLine& line : kept)
+        if (line.width == width && line.font == key && line.texts == texts) {
+            found = &line;
+            break;
+        }
+    if (!found) {
+        PlacedLine line{.texts = texts, .font = key, .width = width, .placed = words};
+        measureAndPlace(line.placed, font, width, QPointF(0, 0));
+        if (kept.size() >= kKeptLines) kept.removeFirst();
+        kept.append(std::move(line));
+        found = &kept.back();
+    }
+    words.resize(found->placed.size());
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        words[k].text = found->placed[k].text;
+        words[k].rect = found->placed[k].rect.translated(centre);
     }
 }
 

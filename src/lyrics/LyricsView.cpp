@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,53 @@ void drawPieces(QPainter& painter, const QRectF& rect, const QList<LyricsView::P
         x += metrics.horizontalAdvance(part);
     }
     DrawnTexts::note(painter, rect, shown, full, font, Palette::text());
+}
+
+// The blurred rows as last drawn. A far row keeps its text and blur while the
+// window glides, so its picture is made once and moved, not blurred anew
+// every frame; one made for other text, font, width, blur or scale is not
+// taken.
+struct BlurredRow {
+    QList<LyricsView::Piece> pieces;
+    QString font;
+    QSizeF size;
+    double blur = 0;
+    double scale = 0;
+    int hints = 0;
+    GaussianBlur::Blurred picture;
+
+    bool sameAs(const BlurredRow& o) const {
+        return pieces == o.pieces && font == o.font && size == o.size && blur == o.blur && scale == o.scale &&
+               hints == o.hints;
+    }
+};
+
+// A window shows at most two blurred rows; a few more cover a frame drawn
+// at another scale (a preview) without evicting the island's.
+constexpr std::size_t kKeptBlurredRows = 8;
+
+std::vector<BlurredRow>& blurredRows() {
+    static thread_local std::vector<BlurredRow> rows;
+    return rows;
+}
+
+const GaussianBlur::Blurred& blurredRow(const QPainter& painter, const QRectF& rect, const LyricsView::Row& row,
+                                        const std::function<void(QPainter&)>& paint) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    BlurredRow wanted{.pieces = row.pieces,
+                      .font = TextMeasurer::systemFont(row.fontSize, row.weight).key(),
+                      .size = rect.size(),
+                      .blur = row.blur,
+                      .scale = std::sqrt(std::abs(painter.worldTransform().determinant())) * dpr,
+                      .hints = int(painter.renderHints()),
+                      .picture = {}};
+    auto& kept = blurredRows();
+    for (const BlurredRow& r : kept)
+        if (r.sameAs(wanted)) return r.picture;
+    wanted.picture = GaussianBlur::render(painter, rect, row.blur, paint);
+    if (kept.size() >= kKeptBlurredRows) kept.erase(kept.begin());
+    kept.push_back(std::move(wanted));
+    return kept.back().picture;
 }
 
 }  // namespace
@@ -183,13 +232,18 @@ void LyricsView::paintAt(QPainter& painter, const QRectF& frame, const Lyrics& l
             rows.translate(rect.center());
             rows.scale(row.scale, row.scale);
             rows.translate(-rect.center());
-            GaussianBlur::draw(rows, rect, row.blur, [&](QPainter& p) {
+            const auto paint = [&](QPainter& p) {
                 if (row.dots) {
                     InstrumentalDots(row.highlighted).paint(p, rect, frameTime);
                     return;
                 }
                 drawPieces(p, rect, row.pieces, TextLine::font(p, row.fontSize, row.weight));
-            });
+            };
+            // The dots pulse with time: only text is kept.
+            if (row.blur > 0 && !row.dots)
+                GaussianBlur::place(rows, blurredRow(rows, rect, row, paint), rect.topLeft());
+            else
+                GaussianBlur::draw(rows, rect, row.blur, paint);
             rows.restore();
         }
         // Fade in from the top edge and out towards the bottom one.

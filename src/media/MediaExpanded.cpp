@@ -98,14 +98,22 @@ void MediaExpanded::paint(QPainter& painter, const QRectF& slot, double t, HitRe
                           const Actions* actions) const {
     const Layout l = layout(slot);
     const bool interactive = hits && actions;
+    // A moving part (the scrubber, the lyrics) repaints its own rectangle:
+    // the parts it misses are not drawn at all. Those that record their
+    // regions while drawing (the transport row, the scrubber) always are.
+    const QRectF dirty = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    const auto shows = [&dirty](const QRectF& part) { return dirty.isNull() || dirty.intersects(part); };
+    // A face turned towards the eye grows past its square.
+    const QRectF coverReach =
+        l.cover.adjusted(-l.cover.width() / 2, -l.cover.height() / 2, l.cover.width() / 2, l.cover.height() / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     // Underneath everything: scrolling over any of it sets the player's volume.
     if (hits) hits->add({QStringLiteral("media.card"), slot, {}, {}});
 
     // The artwork column: the cover button with its badges, the transport row.
-    m_cover.paint(painter, l.cover.topLeft(), t);
-    if (m_canShowLyrics)
+    if (shows(coverReach)) m_cover.paint(painter, l.cover.topLeft(), t);
+    if (m_canShowLyrics && shows(l.lyricsBadge))
         badge(painter, l.lyricsBadge,
               m_showingLyrics ? QStringLiteral("quote.bubble.fill") : QStringLiteral("quote.bubble"),
               m_showingLyrics ? Palette::accent() : Palette::withOpacity(Palette::text(), kBadgeOpacity));
@@ -114,8 +122,9 @@ void MediaExpanded::paint(QPainter& painter, const QRectF& slot, double t, HitRe
                    m_canShowLyrics ? QStringLiteral("Show lyrics") : QStringLiteral("No lyrics for this track"),
                    actions->toggleLyrics});
     if (m_modes.canFavourite) {
-        badge(painter, l.favourite, m_modes.favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
-              m_modes.favourite ? Palette::accent() : Palette::withOpacity(Palette::text(), kBadgeOpacity));
+        if (shows(l.favourite))
+            badge(painter, l.favourite, m_modes.favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                  m_modes.favourite ? Palette::accent() : Palette::withOpacity(Palette::text(), kBadgeOpacity));
         if (interactive)
             hits->add(
                 {QStringLiteral("media.favourite"), l.favourite,
@@ -126,12 +135,12 @@ void MediaExpanded::paint(QPainter& painter, const QRectF& slot, double t, HitRe
         .paint(painter, l.transport, interactive ? hits : nullptr, interactive ? &actions->transport : nullptr);
 
     // The details, or the lyrics over them: what is fully transparent is not drawn.
-    if (!m_showingLyrics) TrackDetails(m_track).paint(painter, l.details, t);
+    if (!m_showingLyrics && shows(l.details)) TrackDetails(m_track).paint(painter, l.details, t);
     if (m_lyrics && m_showingLyrics) {
-        if (!l.lyricsHeader.isEmpty())
+        if (!l.lyricsHeader.isEmpty() && shows(l.lyricsHeader))
             TextLine::draw(painter, l.lyricsHeader, m_track.title + QStringLiteral(" — ") + m_track.artist,
                            headerFont(), Palette::withOpacity(Palette::text(), kHeaderOpacity), Qt::AlignLeft);
-        lyricsView(painter, l.lyrics, t);
+        if (shows(l.lyrics)) lyricsView(painter, l.lyrics, t);
     }
 
     Scrubber(m_track, m_scrubbing)

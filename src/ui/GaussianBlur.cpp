@@ -83,11 +83,8 @@ void blur(QImage& image, double sigma) {
     }
 }
 
-void draw(QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint) {
-    if (!(radius > 0)) {
-        paint(painter);
-        return;
-    }
+Blurred render(const QPainter& painter, const QRectF& area, double radius,
+               const std::function<void(QPainter&)>& paint) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double transformScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
     const double deviceScale = std::max(1e-3, transformScale * dpr);
@@ -97,20 +94,35 @@ void draw(QPainter& painter, const QRectF& area, double radius, const std::funct
     const QRectF padded = area.adjusted(-reach(radius), -reach(radius), reach(radius), reach(radius));
     const QSize pixels(std::max(1, int(std::ceil(padded.width() * scale))),
                        std::max(1, int(std::ceil(padded.height() * scale))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    Blurred blurred;
+    blurred.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    blurred.image.fill(Qt::transparent);
     {
-        QPainter offscreen(&image);
+        QPainter offscreen(&blurred.image);
         offscreen.setRenderHints(painter.renderHints());
         offscreen.scale(scale, scale);
         offscreen.translate(-padded.topLeft());
         paint(offscreen);
     }
-    blur(image, sigma(radius) * scale);
+    blur(blurred.image, sigma(radius) * scale);
+    blurred.offset = padded.topLeft() - area.topLeft();
+    blurred.size = QSizeF(pixels.width() / scale, pixels.height() / scale);
+    return blurred;
+}
+
+void place(QPainter& painter, const Blurred& blurred, const QPointF& topLeft) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(padded.topLeft(), QSizeF(pixels.width() / scale, pixels.height() / scale)), image);
+    painter.drawImage(QRectF(topLeft + blurred.offset, blurred.size), blurred.image);
     painter.restore();
+}
+
+void draw(QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint) {
+    if (!(radius > 0)) {
+        paint(painter);
+        return;
+    }
+    place(painter, render(painter, area, radius, paint), area.topLeft());
 }
 
 }  // namespace GaussianBlur

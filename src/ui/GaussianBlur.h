@@ -33,4 +33,16 @@ void blur(QImage& image, double sigma);
 // lower resolution, which loses nothing they would not smooth away.
 void draw(QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint);
 
+// The same in two steps, for a view that keeps the blurred picture while
+// what it shows stays the same: render() blurs what `paint` draws in `area`
+// at the scale `painter` draws with (radius > 0), and place() lays it on the
+// painter with `area` at `topLeft`, the very pixels draw() gives there.
+struct Blurred {
+    QImage image;
+    QPointF offset;  // of the picture's top-left from the area's, points
+    QSizeF size;     // the picture's size, points
+};
+Blurred render(const QPainter& painter, const QRectF& area, double radius, const std::function<void(QPainter&)>& paint);
+void place(QPainter& painter, const Blurred& blurred, const QPointF& topLeft);
+
 }  // namespace GaussianBlur

@@ -331,3 +331,51 @@ TEST(LyricsView, TheLyricClockChoosesTheLine) {
     Settings::lyricsOffset.write(env.defaults(), 1.0);
     EXPECT_EQ(viaClock(), drawn(lyrics, 18));
 }
+
+// The far row's blurred picture is kept from frame to frame; one kept for
+// other text, another size or another scale must never be laid down instead.
+// A dozen other rows drawn first push out whatever was kept, so the frame
+// after them shows the row made anew.
+TEST(LyricsView, AKeptBlurredRowIsTheOneItsTextSizeAndScaleWouldMake) {
+    const auto named = [](const QString& prefix) {
+        QList<LyricLine> lines;
+        for (int i = 0; i < 5; ++i) lines.append(LyricLine{10.0 + 4 * i, prefix + QString::number(i), 0, {}});
+        return Lyrics::make(lines, true, QStringLiteral("lrclib/get"));
+    };
+    struct Frame {
+        Lyrics lyrics;
+        double width;
+        double dpr;
+        double position;
+    };
+    // Taller than the card's, so the far row lies well inside the view.
+    LyricsStyle tall = kStyle;
+    tall.viewHeight = 200;
+    const auto draw = [&tall](const Frame& f) {
+        QImage image(QSize(int(f.width * f.dpr), int(tall.viewHeight * f.dpr)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(f.dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        LyricsView::paintAt(painter, QRectF(0, 0, f.width, tall.viewHeight), f.lyrics, tall, f.position, 0);
+        return image;
+    };
+    // Each after the one before: the far row (line 3 while line 1 is sung)
+    // changes only in what the case names.
+    const QList<std::pair<const char*, Frame>> frames{
+        {"first", {named("first line "), 430, 1, 14.5}},
+        {"gliding: the same row moved", {named("first line "), 430, 1, 14.2}},
+        {"other text", {named("other words "), 430, 1, 14.5}},
+        {"narrower", {named("other words "), 300, 1, 14.5}},
+        {"at 2x", {named("other words "), 300, 2, 14.5}},
+    };
+    for (const auto& [what, frame] : frames) {
+        const QImage kept = draw(frame);
+        for (int other = 0; other < 12; ++other)
+            draw({named(QStringLiteral("pushed out %1 ").arg(other)), frame.width, frame.dpr, frame.position});
+        const QImage fresh = draw(frame);
+        EXPECT_TRUE(kept == fresh) << what;
+        EXPECT_FALSE(
+            ImageChecks::fullyTransparent(kept.copy(0, int(150 * frame.dpr), kept.width(), int(40 * frame.dpr))))
+            << what << ": the far row is drawn";
+    }
+}
