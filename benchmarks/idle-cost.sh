@@ -5,7 +5,10 @@
 # return from a blocking wait: poll, futex waits, sleeps), and gives its
 # resident memory.
 #   benchmarks/idle-cost.sh [offscreen|xvfb] [binary]
-# Under xvfb the X server's own CPU share is given too.
+# Under xvfb the X server's own CPU share is given too. With SCENARIO=<file>
+# the program first plays that scenario in real time, and the measuring starts
+# once it is over (its last event, then the settling time plus 15 s, so that
+# what the run started has time to end).
 set -euo pipefail
 platform="${1:-offscreen}"
 binary="${2:-build/default/src/brimvale}"
@@ -20,10 +23,16 @@ cleanup() {
 trap cleanup EXIT
 # CPU time in nanoseconds, summed over the process's threads (finer than the
 # clock ticks of /proc/<pid>/stat, which are 10 ms: 0.05 % of 20 s).
-cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
+# Printed whole with %.0f: mawk's %d stops at 2^31 ns, which a program that
+# played a scenario first is past.
+cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
 
-export HOME="$home" BRIMVALE_SCENARIO=""
+export HOME="$home" BRIMVALE_SCENARIO="${SCENARIO:-}"
 unset BRIMVALE_CLOCK BRIMVALE_OUT
+if [ -n "${SCENARIO:-}" ]; then
+  last="$(python3 -c 'import json, sys; print(int(max(e["at"] for e in json.load(open(sys.argv[1]))["events"])) + 1)' "$SCENARIO")"
+  settle=$((settle + last + 15))
+fi
 if [ "$platform" = xvfb ]; then
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1512x982x24 3>"$home/display" >/dev/null 2>&1 &
   xpid=$!
@@ -56,9 +65,10 @@ count_wakeups() { awk '/unfinished/ { next }
 wakeups="$(count_wakeups <"$home/strace.txt")"
 main_wakeups="$(grep "^$pid " "$home/strace.txt" | count_wakeups)"
 rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
+threads="$(ls "/proc/$pid/task" | wc -l)"
 awk -v b="$before" -v a="$after" -v xb="$xbefore" -v xa="$xafter" -v s="$seconds" -v w="$wakeups" \
-  -v m="$main_wakeups" -v r="$rss" -v p="$platform" 'BEGIN {
-    printf "%s: %.3f %% of a core, %.2f wake-ups/s (main thread %.2f), %d kB resident", p, 100 * (a - b) / 1e9 / s,
-      w / s, m / s, r
+  -v m="$main_wakeups" -v r="$rss" -v p="$platform" -v t="$threads" 'BEGIN {
+    printf "%s: %.3f %% of a core, %.2f wake-ups/s (main thread %.2f), %d kB resident, %d threads", p,
+      100 * (a - b) / 1e9 / s, w / s, m / s, r, t
     if (p == "xvfb") printf "; X server %.3f %% of a core", 100 * (xa - xb) / 1e9 / s
     printf "\n" }'

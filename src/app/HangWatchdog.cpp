@@ -1,5 +1,7 @@
 #include "app/HangWatchdog.h"
 
+#include "app/MainLoopStamp.h"
+
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
@@ -9,16 +11,17 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 
-HangWatchdog::Environment HangWatchdog::programEnvironment(Clock& clock, ScreenLock& screenLock,
-                                                           UserDefaults& defaults) {
+HangWatchdog::Environment HangWatchdog::programEnvironment(Clock& clock, ScreenLock& screenLock, UserDefaults& defaults,
+                                                           std::shared_ptr<const MainLoopStamp> stamp) {
     HangWatchdog::Environment env;
     env.monotonic = [&clock] { return clock.monotonic(); };
     env.wallTime = [&clock] { return double(clock.now().toMSecsSinceEpoch()) / 1000.0; };
-    env.postToMain = [&clock](std::function<void()> block) { clock.onMain(std::move(block)); };
+    env.mainBusySince = [stamp = std::move(stamp)] { return stamp->busySince(); };
     env.isScreenLocked = [&screenLock] { return screenLock.isLocked(); };
     env.relauncher = std::make_shared<ProcessRelauncher>();
     // At once and without running destructors: the main thread is stuck,
@@ -73,27 +76,22 @@ bool HangWatchdog::sleepFor(double seconds) {
                                     [this] { return m_shared->stopping; });
 }
 
-double HangWatchdog::lastAnswer(double now) {
-    std::lock_guard lock(m_shared->lock);
-    if (!m_shared->lastAnswer) m_shared->lastAnswer = now;
-    return *m_shared->lastAnswer;
-}
-
 bool HangWatchdog::check() {
-    // The block holds the shared state, not the watchdog, so an answer that
-    // arrives after the watchdog is gone touches nothing freed.
-    m_env.postToMain([shared = m_shared, monotonic = m_env.monotonic, onAnswer = m_env.onAnswer] {
-        const double now = monotonic();
-        {
-            std::lock_guard lock(shared->lock);
-            shared->lastAnswer = now;
-        }
-        if (onAnswer) onAnswer();
-    });
-
     const double now = m_env.monotonic();
-    const double silence = now - lastAnswer(now);
-    if (!(silence > kSilenceLimit)) return true;
+    const std::optional<double> busySince = m_env.mainBusySince();
+    double firstLook = now;
+    {
+        std::lock_guard lock(m_shared->lock);
+        if (!m_shared->firstLook) m_shared->firstLook = now;
+        firstLook = *m_shared->firstLook;
+    }
+    // Waiting at its loop is answering. Work that began before the first
+    // look (the launch itself) counts from that look, as a first ping would.
+    const double silence = busySince ? now - std::max(*busySince, firstLook) : 0.0;
+    if (!(silence > kSilenceLimit)) {
+        if (m_env.onTick) m_env.onTick();
+        return true;
+    }
     if (m_env.isScreenLocked()) return true;
 
     // The stuck main thread may be the one holding the log (a slow disk):

@@ -9,16 +9,19 @@
 #include <optional>
 
 class Clock;
+class MainLoopStamp;
 class QThread;
 class Relauncher;
 class ScreenLock;
 class UserDefaults;
 
 // Restarts the program when its main thread stops answering while the user is
-// at an unlocked screen. A thread of its own ("halvane.watchdog") pings the
-// main thread every 2 s; when no ping has been answered for more than 10 s it
-// logs the silence, starts a fresh copy of the program and exits with status
-// 1. Relaunches are at most one per 120 s, across launches ("watchdogRelaunchedAt").
+// at an unlocked screen. A thread of its own ("halvane.watchdog") looks every
+// 2 s at how long the main thread has been working without coming back to its
+// event loop (a stamp the loop keeps, so an idle main thread is not woken to
+// answer); when that is more than 10 s it logs the silence, starts a fresh
+// copy of the program and exits with status 1. Relaunches are at most one per
+// 120 s, across launches ("watchdogRelaunchedAt").
 //
 // Everything the loop touches comes from an Environment, so a test can run
 // the loop on its own thread in virtual time and decide when the main thread
@@ -34,8 +37,10 @@ public:
         std::function<double()> monotonic;
         // Wall-clock seconds since 1970; the relaunch time outlives the process.
         std::function<double()> wallTime;
-        // Queues a block on the main thread; called on the watchdog thread.
-        std::function<void(std::function<void()>)> postToMain;
+        // None while the main thread waits for events at its loop; otherwise
+        // the monotonic seconds since which it has been working without
+        // coming back to it. Read on the watchdog thread.
+        std::function<std::optional<double>()> mainBusySince;
         // Whether the login session's screen is locked; read on the watchdog thread.
         std::function<bool()> isScreenLocked;
         std::shared_ptr<Relauncher> relauncher;
@@ -43,14 +48,17 @@ public:
         // does (tests), the loop ends.
         std::function<void(int status)> exit;
         UserDefaults* defaults = nullptr;
-        // Runs on the main thread with each answered ping: small upkeep that
-        // needs doing now and then (renewing the running-copy lock). May be empty.
-        std::function<void()> onAnswer;
+        // Runs on the watchdog thread after each look that found the main
+        // thread answering: small upkeep that needs doing now and then, which
+        // decides for itself whether it needs the main thread. May be empty.
+        std::function<void()> onTick;
     };
 
     // What watching this program takes: its clock, settings and lock state,
-    // relaunching this executable. The services must outlive the watchdog.
-    static Environment programEnvironment(Clock& clock, ScreenLock& screenLock, UserDefaults& defaults);
+    // the main thread's loop, relaunching this executable. The services must
+    // outlive the watchdog; the stamp is kept by the environment.
+    static Environment programEnvironment(Clock& clock, ScreenLock& screenLock, UserDefaults& defaults,
+                                          std::shared_ptr<const MainLoopStamp> stamp);
 
     explicit HangWatchdog(Environment environment);
     ~HangWatchdog();  // stops the thread
@@ -64,7 +72,7 @@ public:
     void stop();
     bool isRunning() const { return m_thread != nullptr; }
 
-    // The thread's loop on the calling thread: sleep, ping, measure, react;
+    // The thread's loop on the calling thread: sleep, look, react;
     // until the sleep says stop, stop() is called, or the process exits.
     void run();
 
@@ -78,17 +86,16 @@ public:
 private:
     struct Shared {
         std::mutex lock;
-        std::optional<double> lastAnswer;  // monotonic seconds; made on first use
+        std::optional<double> firstLook;  // monotonic seconds; silence is counted from here at most
         bool stopping = false;
         std::condition_variable wake;
     };
 
     bool sleepFor(double seconds);
-    // One ping and measurement; false when the process was told to exit.
+    // One look and measurement; false when the process was told to exit.
     bool check();
     // The relaunch with its guard; true when the process was told to exit.
     bool relaunch();
-    double lastAnswer(double now);
 
     Environment m_env;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();

@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimeZone>
 #include <QWheelEvent>
 
@@ -400,8 +401,22 @@ public:
         endpoints.redirect(*service, server->baseUrl());
     }
 
+    // Once the run is played out, its servers (a thread each) end after a
+    // grace for the answers still on their way: a program that goes on
+    // running keeps no thread for a scenario that is over. Later requests to
+    // them find nothing listening.
+    void closeAfter(Clock& clock, double seconds) {
+        m_closing = clock.after(seconds, [self = QPointer(this)] {
+            if (self) self->m_servers.clear();
+        });
+    }
+    ~WebServices() override { m_closing.cancel(); }
+
+    static constexpr double kGraceSeconds = 10;
+
 private:
     std::map<WebService, std::unique_ptr<LoopbackHttpServer>> m_servers;
+    TimerHandle m_closing;
 };
 
 }  // namespace
@@ -438,6 +453,8 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     scenario.on("defaults", [&](const QJsonObject& data) { defaults(scenario, host, data); });
     scenario.on("clock", [&](const QJsonObject& data) { clock(scenario, host, data); });
     auto* web = new WebServices(&scenario);
+    QObject::connect(&scenario, &ScenarioPlayer::finished, web,
+                     [web, &clock = host.clock()] { web->closeAfter(clock, WebServices::kGraceSeconds); });
     scenario.on("webService", [&scenario, &delegate, web](const QJsonObject& data) {
         web->serve(scenario, delegate.webEndpoints(), data);
     });

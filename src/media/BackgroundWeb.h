@@ -16,7 +16,9 @@ class QNetworkAccessManager;
 // Web requests for background tasks: each call blocks its caller until the
 // answer is in, while the transfer itself runs on a network thread of this
 // object's own (so a caller on the main thread would not deadlock, but it
-// would stall: call it from a background task). Every transfer follows the
+// would stall: call it from a background task). The thread starts with the
+// first transfer and ends once none has run for a quiet spell (kQuietSeconds
+// of real time unless given), so an idle program keeps no network thread. Every transfer follows the
 // program's one download rule (WebTransfer): the size cap, the quiet spell
 // (the request's own time-out), the overall deadline on the clock, and
 // redirects held to the endpoint rule.
@@ -44,7 +46,7 @@ public:
     // `clock` times each transfer's deadline of `deadlineSeconds`; `log`
     // hears of refused redirects.
     BackgroundWeb(Clock& clock, qint64 maxBytes, double deadlineSeconds = kDeadlineSeconds,
-                  std::function<void(const QString&)> log = {});
+                  std::function<void(const QString&)> log = {}, double quietSeconds = kQuietSeconds);
     ~BackgroundWeb();
     BackgroundWeb(const BackgroundWeb&) = delete;
     BackgroundWeb& operator=(const BackgroundWeb&) = delete;
@@ -56,12 +58,19 @@ public:
 
     static constexpr int kTransferTimeoutMs = 60'000;
     static constexpr double kDeadlineSeconds = 60;
+    // How long the network thread outlives its last transfer.
+    static constexpr double kQuietSeconds = 5;
+
+    // Whether the network thread runs now (for tests).
+    bool isThreadRunning() const;
 
 private:
+    struct Network;
+
     Clock& m_clock;
     qint64 m_maxBytes;
     double m_deadline;
+    double m_quietSeconds;
     std::function<void(const QString&)> m_log;
-    QThread* m_thread = nullptr;
-    QObject* m_context = nullptr;  // lives on m_thread; owns the network access manager
+    std::shared_ptr<Network> m_network;
 };

@@ -15,6 +15,10 @@ public:
     // answers whether the process is trusted now (the user answers later).
     virtual bool requestTrust() = 0;
 
+    // False where nothing can grant trust while the program runs (this
+    // desktop has no accessibility service): waiting for it is pointless.
+    virtual bool canBeGranted() const { return true; }
+
     // Whether the process may post keyboard events (typing on the lock screen).
     virtual bool canPostEvents() const = 0;
     // Asks the system for that permission; answers whether it is granted now.

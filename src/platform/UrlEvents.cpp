@@ -33,6 +33,11 @@ void LocalSocketUrlEvents::handlerRegistered() {
     if (!listen() && m_report)
         m_report(QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
     if (m_clock && !m_checkedByCaller) m_checks = m_clock->every(kCheckInterval, [this] { check(); });
+    noteWhetherUpkeepWanted();
+}
+
+void LocalSocketUrlEvents::noteWhetherUpkeepWanted() {
+    m_wantsUpkeep.store(!m_lastHeard.isEmpty() || (m_server && !m_server->isListening()));
 }
 
 void LocalSocketUrlEvents::upkeep() {
@@ -64,6 +69,7 @@ void LocalSocketUrlEvents::accept() {
         });
         read(socket);
     }
+    noteWhetherUpkeepWanted();
 }
 
 void LocalSocketUrlEvents::read(QLocalSocket* socket) {
@@ -96,6 +102,7 @@ void LocalSocketUrlEvents::check() {
         socket->abort();
         socket->deleteLater();
     }
+    noteWhetherUpkeepWanted();
     if (!m_server || m_server->isListening()) return;
     // Qt closes the server (and removes its socket file) when accepting a
     // connection fails, as it does when file descriptors run out.
@@ -110,4 +117,5 @@ void LocalSocketUrlEvents::check() {
                          .arg(m_path, m_server->errorString())
                          .arg(kCheckInterval));
     }
+    noteWhetherUpkeepWanted();
 }

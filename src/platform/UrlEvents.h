@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,11 @@ public:
     // upkeep stops and each call does it instead, so an idle program wakes
     // once for both. Nothing to do by default.
     virtual void upkeep() {}
+    // Whether the next upkeep() has something to look after even though
+    // nothing else happened on the main thread since the last one (an open
+    // connection that may fall silent, a server that is not listening). Any
+    // thread; false by default.
+    virtual bool wantsUpkeep() const { return false; }
 
 protected:
     explicit UrlEvents(QObject* parent = nullptr) : QObject(parent) {}
@@ -70,6 +76,7 @@ public:
     bool isListening() const;
     int openConnections() const { return int(m_lastHeard.size()); }
     void upkeep() override;
+    bool wantsUpkeep() const override { return m_wantsUpkeep.load(); }
 
 protected:
     void handlerRegistered() override;
@@ -89,4 +96,8 @@ private:
     bool m_listenFailed = false;               // reported once per outage
     TimerHandle m_checks;
     bool m_checkedByCaller = false;  // upkeep() was called: no timer of its own
+    // Written on the main thread after each change of the connections or the
+    // server, read by the caller's pacing on its own thread.
+    std::atomic<bool> m_wantsUpkeep{false};
+    void noteWhetherUpkeepWanted();
 };

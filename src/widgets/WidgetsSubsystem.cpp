@@ -135,6 +135,8 @@ void WidgetsSubsystem::startKeyRetry() {
     // Accessibility may be granted while the program runs: the tap starts
     // then without a restart. While the setting is off the ticks do nothing
     // but keep coming, so switching it on later still gets the tap started.
+    // Where nothing can ever grant trust, ticking would only wake the program.
+    if (!m_services.accessibility.canBeGranted()) return;
     m_keyRetry = m_services.clock.every(kKeyRetryEvery, [this, alive = std::weak_ptr(m_alive)] {
         if (alive.expired() || !m_keys || !MediaKeyTap::isEnabled(m_services.defaults)) return;
         if (m_keys->isRunning()) {

@@ -278,6 +278,20 @@ TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) 
     EXPECT_EQ(keyLines(env).size(), 3) << "the timer kept running while switched off";
 }
 
+// A program that nothing can ever trust (this desktop, with no scenario)
+// keeps no retry timer to wake it every three seconds.
+TEST(AppDelegate, NothingRetriesTheKeyTapWhereTrustCanNeverCome) {
+    TestHost env;
+    env.host().eventTaps().setRefusing(true);
+    env.host().accessibility().setGrantable(false);
+    AppDelegate delegate(env.host());
+    delegate.setWatchdogFactory(noWatchdog());
+    launch(env, delegate);
+    env.host().accessibility().setTrusted(true);  // only a test gets to do this here
+    env.clock().advance(9);
+    EXPECT_TRUE(keyLines(env).isEmpty()) << "no tick tried the tap";
+}
+
 TEST(AppDelegate, ATrustedLaunchStartsTheKeyTapAtOnce) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);

@@ -1,4 +1,5 @@
 #include "app/HangWatchdog.h"
+#include "app/MainLoopStamp.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Relauncher.h"
@@ -6,13 +7,15 @@
 #include "platform/sim/SimScreenLock.h"
 #include "support/TestHost.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -31,8 +34,8 @@ struct RecordingRelauncher : Relauncher {
 };
 
 // Runs one watchdog's loop on the test thread in virtual time. The main
-// thread is modelled by a queue of posted blocks: it answers them shortly
-// after each ping (0.01 s), except while it is blocked.
+// thread is modelled by its loop's stamp: waiting for events, except while
+// it is blocked, when it has been working since the block began.
 class Scene {
 public:
     explicit Scene(TestHost& env) : m_env(env) {
@@ -59,21 +62,23 @@ public:
         HangWatchdog::Environment e;
         e.sleep = [this](double seconds) {
             if (m_env.clock().monotonic() + seconds > m_stopAt + 1e-9) return false;
-            m_env.clock().advance(0.01);
-            answerPings();
-            m_env.clock().advance(seconds - 0.01);
+            m_env.clock().advance(seconds);
             return true;
         };
         SimClock& clock = m_env.clock();
         e.monotonic = [&clock] { return clock.monotonic(); };
         e.wallTime = [&clock] { return double(clock.now().toMSecsSinceEpoch()) / 1000.0; };
-        e.postToMain = [this](std::function<void()> block) { m_mainQueue.push_back(std::move(block)); };
+        e.mainBusySince = [this]() -> std::optional<double> {
+            const double now = m_env.clock().monotonic();
+            if (now >= m_blockedFrom && now < m_blockedUntil) return m_blockedFrom;
+            return std::nullopt;
+        };
         SimScreenLock& lock = m_env.host().screenLock();
         e.isScreenLocked = [&lock] { return lock.isLocked(); };
         e.relauncher = m_relauncher;
         e.exit = [this](int status) { exits.push_back(status); };
         e.defaults = &m_env.defaults();
-        e.onAnswer = onAnswer;
+        e.onTick = onTick;
         return e;
     }
 
@@ -81,24 +86,13 @@ public:
     // Virtual times at which a relaunch was asked for (recording relauncher).
     const std::vector<double>& relaunches() const { return m_recorder->requests; }
     std::vector<int> exits;
-    std::function<void()> onAnswer;  // before the first run
+    std::function<void()> onTick;  // before the first run
 
 private:
-    void answerPings() {
-        const double now = m_env.clock().monotonic();
-        if (now >= m_blockedFrom && now < m_blockedUntil) return;
-        while (!m_mainQueue.empty()) {
-            auto block = std::move(m_mainQueue.front());
-            m_mainQueue.pop_front();
-            block();
-        }
-    }
-
     TestHost& m_env;
     std::shared_ptr<RecordingRelauncher> m_recorder = std::make_shared<RecordingRelauncher>();
     std::shared_ptr<Relauncher> m_relauncher = m_recorder;
     std::unique_ptr<HangWatchdog> m_watchdog;
-    std::deque<std::function<void()>> m_mainQueue;
     double m_blockedFrom = kForever;
     double m_blockedUntil = kForever;
     double m_stopAt = 0;
@@ -128,7 +122,7 @@ TEST(HangWatchdog, TwelveSecondBlockWhileUnlockedRelaunchesOnceAndExits) {
     scene.blockMain(4.5, 12);
     scene.run(60);
 
-    // Last answer at 4.01; the checks at 6 … 14 are within 10 s, the one at 16 is not.
+    // Busy since 4.5; the looks at 6 … 14 are within 10 s, the one at 16 is not.
     EXPECT_EQ(env.logMessages(), QStringList{silentLine(11)});
     ASSERT_EQ(scene.relaunches().size(), 1u);
     EXPECT_DOUBLE_EQ(scene.relaunches()[0], 16.0);
@@ -168,7 +162,7 @@ TEST(HangWatchdog, LockedScreenSuppressesEverything) {
     EXPECT_TRUE(scene.relaunches().empty());
     EXPECT_TRUE(scene.exits.empty());
 
-    // Unlocked while still silent (last answer at 4.01 s): the next check reacts.
+    // Unlocked while still silent (busy since 4.5 s): the next check reacts.
     env.host().screenLock().setLocked(false);
     scene.run(2);
     EXPECT_EQ(env.logMessages(), QStringList{silentLine(297)});
@@ -188,7 +182,7 @@ TEST(HangWatchdog, UnreadableLockStateCountsAsUnlocked) {
 
 // While the stored relaunch time holds the guard, each check logs and nothing
 // else happens; the first check past the guard relaunches. The main thread
-// last answers at 4.01 s, so the first check past 10 s of silence is at 16 s.
+// is busy from 4.5 s, so the first check past 10 s of silence is at 16 s.
 TEST(HangWatchdog, RelaunchGuardFromStoredTime) {
     struct Case {
         const char* name;
@@ -233,7 +227,7 @@ TEST(HangWatchdog, WallClockJumpsNeitherMakeNorHideSilence) {
     clock.after(11, [&clock] { clock.setWallClock(clock.now().addSecs(3600)); });
     clock.after(31, [&clock] { clock.setWallClock(clock.now().addSecs(-7200)); });
     Scene scene(env);
-    scene.blockMain(40.5, 12);  // last answer at 40.01, caught at 52
+    scene.blockMain(40.5, 12);  // busy from 40.5, caught at 52
     scene.run(60);
     EXPECT_EQ(env.logMessages(), QStringList{silentLine(11)});
     ASSERT_EQ(scene.relaunches().size(), 1u);
@@ -282,8 +276,10 @@ TEST(HangWatchdog, RunsOnItsOwnNamedThreadUntilStopped) {
 TEST(HangWatchdog, StopCutsTheRealSleepShort) {
     TestHost env;
     // The program's own environment, on the test host.
+    SimClock& clock = env.clock();
+    auto stamp = std::make_shared<MainLoopStamp>([&clock] { return clock.monotonic(); });
     HangWatchdog watchdog(
-        HangWatchdog::programEnvironment(env.host().clock(), env.host().screenLock(), env.host().defaults()));
+        HangWatchdog::programEnvironment(clock, env.host().screenLock(), env.host().defaults(), stamp));
     watchdog.start();
     watchdog.stop();  // would otherwise wait out the first 2 s
     EXPECT_FALSE(watchdog.isRunning());
@@ -307,12 +303,59 @@ TEST(HangWatchdog, AHeldLogDoesNotStopTheRelaunch) {
     EXPECT_TRUE(env.logMessages().isEmpty()) << "the line was given up";
 }
 
-// Each answered ping runs the upkeep on the main thread (the lock file's renewal).
-TEST(HangWatchdog, EachAnsweredPingRunsTheUpkeep) {
+// Each look that finds the main thread answering runs the upkeep, on the
+// watchdog's thread; a silent main thread gets none.
+TEST(HangWatchdog, EachAnsweringLookRunsTheUpkeep) {
     TestHost env;
+    {
+        Scene scene(env);
+        int upkeep = 0;
+        scene.onTick = [&] { ++upkeep; };
+        scene.run(20);
+        EXPECT_EQ(upkeep, 10) << "a look every 2 s, none of them waking the main thread";
+    }
     Scene scene(env);
-    int upkeep = 0;
-    scene.onAnswer = [&] { ++upkeep; };
-    scene.run(20);
-    EXPECT_EQ(upkeep, 9) << "ten pings, the last one still waiting for its answer";
+    std::vector<double> ticks;
+    scene.onTick = [&] { ticks.push_back(env.clock().monotonic()); };
+    const double start = env.clock().monotonic();
+    scene.blockMain(start + 4.5, kForever);
+    scene.run(60);
+    ASSERT_EQ(ticks.size(), 7u) << "at 2, 4, then 6 … 14 while the block is within 10 s; none from 16 on";
+    EXPECT_DOUBLE_EQ(ticks.back(), start + 14);
+    EXPECT_EQ(scene.exits, std::vector<int>{1});
+}
+
+// The stamp the watchdog reads, kept by the main thread's real event loop.
+TEST(MainLoopStamp, WaitingIsAnsweringAndAHandlerCountsFromItsWake) {
+    TestHost env;
+    double now = 100;
+    MainLoopStamp stamp([&now] { return now; });
+    EXPECT_EQ(stamp.busySince(), std::optional(100.0)) << "made while the thread works";
+
+    std::optional<double> atWait = 1.0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &stamp,
+                     [&] { atWait = stamp.busySince(); });
+    QEventLoop loop;
+    std::optional<double> inHandler;
+    std::optional<double> afterEvents;
+    double wokeInHandler = 0;
+    // A real timer, so the loop waits for it first.
+    QTimer::singleShot(1, &stamp, [&] {
+        inHandler = stamp.busySince();
+        wokeInHandler = stamp.lastWoke();
+        // A handler that goes on (here: delivers more events, as a stuck one
+        // may) stays counted from its wake.
+        now = 130;
+        QObject target;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
+        afterEvents = stamp.busySince();
+        loop.quit();
+    });
+    now = 110;
+    loop.exec();
+    EXPECT_EQ(atWait, std::nullopt) << "waiting at the loop reads as answering";
+    EXPECT_EQ(inHandler, std::optional(110.0));
+    EXPECT_DOUBLE_EQ(wokeInHandler, 110.0);
+    EXPECT_EQ(afterEvents, std::optional(110.0));
 }

@@ -71,6 +71,27 @@ TEST(BackgroundWeb, AnAnswerThatNeverEndsMeetsTheDeadlineOnTheClock) {
     EXPECT_EQ(w.env.clock().scheduledCount(), 0);
 }
 
+// An idle program keeps no network thread: it starts with a transfer and ends
+// a quiet spell after the last one (here a short one, waited for on the
+// thread's own loop), and a later transfer starts it again.
+TEST(BackgroundWeb, TheNetworkThreadEndsAQuietSpellAfterTheLastTransfer) {
+    World w;
+    w.server.setRoute("/a", body("a"));
+    BackgroundWeb web{w.env.clock(), kLimit, 30, {}, 0.05};
+    const QUrl url(w.server.baseUrl().toString() + "/a");
+    const auto fetch = [&] { return std::async(std::launch::async, [&web, url] { return web.get(url); }); };
+    EXPECT_FALSE(web.isThreadRunning()) << "nothing fetched yet";
+    auto first = fetch();
+    EXPECT_TRUE(w.wait(first).reached);
+    EXPECT_TRUE(pumpUntil(w.env, [&] { return !web.isThreadRunning(); }));
+
+    auto second = fetch();
+    const auto answer = w.wait(second);
+    EXPECT_TRUE(answer.reached);
+    EXPECT_EQ(answer.body, "a");
+    EXPECT_TRUE(pumpUntil(w.env, [&] { return !web.isThreadRunning(); }));
+}
+
 TEST(BackgroundWeb, ARedirectOutOfBoundsIsRefusedAndLoggedOnce) {
     World w;
     auto out = body({});

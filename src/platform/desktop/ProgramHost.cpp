@@ -68,6 +68,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     m_systemLog = std::make_unique<SystemLog>();
     // This desktop's window server has no spaces above the lock screen.
     windowSpaces().setAvailable(false);
+    if (!mode.simulatedAccessibility) accessibility().setGrantable(false);
     if (!mode.simulatedPlayers) {
         const auto session = [] { return QDBusConnection::sessionBus(); };
         m_players = std::make_unique<MprisPlayers>(session, others, *m_distributedNotifications, report);

@@ -48,6 +48,9 @@ public:
         // The lock state a scenario sets rather than this desktop's (logind,
         // else the screensaver).
         bool simulatedLock = false;
+        // Accessibility trust a scenario grants; without one, nothing on this
+        // desktop grants it, so nothing waits for it.
+        bool simulatedAccessibility = false;
     };
 
     explicit ProgramHost(Reporter report);

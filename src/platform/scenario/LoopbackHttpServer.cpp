@@ -49,6 +49,8 @@ public:
         {
             std::unique_lock lock(m_shared->mutex);
             m_shared->requests.append(recorded);
+            if (m_shared->requests.size() > 2 * kRequestsKept)
+                m_shared->requests.remove(0, m_shared->requests.size() - kRequestsKept);
             const auto found = m_shared->routes.find(recorded.path);
             if (found != m_shared->routes.end()) route = found->second;
             if (route.holdSeconds > 0) {

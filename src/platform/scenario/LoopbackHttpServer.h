@@ -62,8 +62,11 @@ public:
     void setRoute(const QString& path, Route route);
     void clearRoutes();
 
-    // Every request received so far, oldest first (safe from any thread).
+    // The requests received, oldest first (safe from any thread): every one,
+    // or once there have been more than twice kRequestsKept, at least the last
+    // kRequestsKept, so a long scenario's server does not grow by each request.
     QList<Request> requests() const;
+    static constexpr qsizetype kRequestsKept = 1000;
     void clearRequests();
 
 signals:

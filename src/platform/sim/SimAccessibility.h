@@ -15,6 +15,7 @@ public:
         ++m_trustRequests;
         return m_trusted;
     }
+    bool canBeGranted() const override { return m_grantable; }
     bool canPostEvents() const override { return m_canPostEvents; }
     bool requestPostEvents() override {
         ++m_postEventRequests;
@@ -22,12 +23,15 @@ public:
     }
 
     void setTrusted(bool trusted) { m_trusted = trusted; }
+    // Off for a program that plays no scenario: nothing will ever trust it.
+    void setGrantable(bool grantable) { m_grantable = grantable; }
     void setCanPostEvents(bool allowed) { m_canPostEvents = allowed; }
     int trustRequests() const { return m_trustRequests; }
     int postEventRequests() const { return m_postEventRequests; }
 
 private:
     bool m_trusted = false;
+    bool m_grantable = true;
     bool m_canPostEvents = false;
     int m_trustRequests = 0;
     int m_postEventRequests = 0;

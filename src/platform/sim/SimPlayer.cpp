@@ -256,15 +256,22 @@ QList<SimPlayer::Call> SimPlayer::calls() const {
     return m_calls;
 }
 
-QStringList SimPlayer::writes() const {
-    static const std::set<Member> writing{
-        Member::setPlayerPosition, Member::play,          Member::pause,          Member::playpause,
-        Member::nextTrack,         Member::previousTrack, Member::setShuffling,   Member::setRepeating,
-        Member::setShuffleEnabled, Member::setSongRepeat, Member::setSoundVolume, Member::setFavorited,
+namespace {
+bool isWrite(SimPlayer::Member member) {
+    static const std::set<SimPlayer::Member> writing{
+        SimPlayer::Member::setPlayerPosition, SimPlayer::Member::play,           SimPlayer::Member::pause,
+        SimPlayer::Member::playpause,         SimPlayer::Member::nextTrack,      SimPlayer::Member::previousTrack,
+        SimPlayer::Member::setShuffling,      SimPlayer::Member::setRepeating,   SimPlayer::Member::setShuffleEnabled,
+        SimPlayer::Member::setSongRepeat,     SimPlayer::Member::setSoundVolume, SimPlayer::Member::setFavorited,
     };
+    return writing.contains(member);
+}
+}  // namespace
+
+QStringList SimPlayer::writes() const {
     QStringList result;
     for (const auto& call : calls())
-        if (writing.contains(call.member))
+        if (isWrite(call.member))
             result.append(call.argument.isEmpty() ? memberName(call.member)
                                                   : memberName(call.member) + u' ' + call.argument);
     return result;
@@ -284,6 +291,20 @@ std::optional<double> SimPlayer::admit(Member member, const QString& argument) {
     {
         std::lock_guard lock(m_mutex);
         m_calls.append({member, argument, background, answered});
+        if (!isWrite(member) && ++m_reads > 2 * kReadsKept) {
+            // Trimmed in one go once twice over, so each call costs the same on average.
+            QList<Call> kept;
+            qsizetype skip = m_reads - kReadsKept;
+            for (Call& call : m_calls) {
+                if (!isWrite(call.member) && skip > 0) {
+                    --skip;
+                    continue;
+                }
+                kept.append(std::move(call));
+            }
+            m_calls = std::move(kept);
+            m_reads = kReadsKept;
+        }
     }
     if (!answered) return std::nullopt;
     return latency;

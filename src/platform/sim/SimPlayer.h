@@ -125,9 +125,12 @@ public:
     bool shuffle() const;
     quint32 repeat() const;
     // Every scripting call, in order; the commands and setters among them as
-    // "name" or "name value" texts.
+    // "name" or "name value" texts. Reads come every few seconds for as long
+    // as a scenario plays, so once there have been twice kReadsKept, only the
+    // last kReadsKept (or more) of them stay; every write stays.
     QList<Call> calls() const;
     QStringList writes() const;
+    static constexpr qsizetype kReadsKept = 5000;
 
     // A member's name as the players' dictionaries spell it ("soundVolume").
     static QString memberName(Member member);
@@ -194,4 +197,5 @@ private:
     mutable std::mutex m_mutex;  // guards the two below; never held across a stall or a post
     State m_state;
     QList<Call> m_calls;
+    qsizetype m_reads = 0;  // how many of m_calls are reads
 };

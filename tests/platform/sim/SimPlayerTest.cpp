@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -312,4 +313,29 @@ TEST(DistributedNotifications, PostsFromAnyThreadReachObserversOnTheMainThread) 
     context.reset();  // gone before delivery: not called
     env.clock().runPending();
     EXPECT_EQ(seen.size(), 2);
+}
+
+// A scenario plays for as long as it likes: the reads of its passes are kept
+// only so far, while every command and setter stays for the state line.
+TEST(SimPlayer, ALongRunKeepsItsLastReadsAndEveryWrite) {
+    World w;
+    w.launch(w.music());
+    w.answer(w.music(), AppleEvents::kGranted);
+    w.music().setQueue({track("", "Song")}, 0, 0, true, false);
+    auto app = w.env.host().playerScripting().music();
+    ASSERT_NE(app, nullptr);
+    const int rounds = int(3 * SimPlayer::kReadsKept);
+    for (int i = 0; i < rounds; ++i) {
+        app->soundVolume();
+        if (i % 1000 == 0) app->setSoundVolume(i % 100);
+    }
+    const auto calls = w.music().calls();
+    const auto reads = std::count_if(calls.begin(), calls.end(),
+                                     [](const SimPlayer::Call& call) { return call.member == Member::soundVolume; });
+    EXPECT_GE(reads, SimPlayer::kReadsKept);
+    EXPECT_LE(reads, 2 * SimPlayer::kReadsKept);
+    EXPECT_EQ(calls.back().member, Member::soundVolume) << "the newest stay";
+    EXPECT_EQ(w.music().writes().size(), rounds / 1000) << "no write is let go";
+    EXPECT_TRUE(w.music().writes().front().startsWith(SimPlayer::memberName(Member::setSoundVolume)))
+        << "the oldest write stays";
 }
