@@ -64,7 +64,7 @@ struct Service {
         bluez.moveToThread(&thread);
         thread.start();
         bus.registerService(BluezBluetoothReport::kService);
-        bus.registerVirtualObject("/", &bluez, QDBus::SubPath);
+        bus.registerVirtualObject("/", &bluez, QDBusConnection::SubPath);
     }
     ~Service() {
         bus.unregisterObject("/", QDBusConnection::UnregisterTree);

@@ -99,6 +99,8 @@ TEST(PulseAudioHardware, ReadsTheOutputsWritesTheirLevelsAndHearsOthersChangeThe
                         "sink_name=dac sink_properties='device.description=\"USB DAC\" device.bus=usb'",
                         "sink_name=bluez_sink.00_11_22_33_44_55.a2dp_sink sink_properties=device.description=Headset"});
     START_PULSE(pulse);
+    // The daemon would choose the USB output, ranked higher.
+    ASSERT_TRUE(pulse.pactl({"set-default-sink", "speakers"}));
     QStringList reports;
     PulseAudioHardware audio([&reports](const QString& line) { reports << line; }, pulse.server());
     ASSERT_TRUE(audio.isAvailable());
