@@ -86,6 +86,10 @@ struct PulseAudioHardware::State {
         bool mute;
     };
     std::optional<Level> level;
+    // The program's own writes whose echo has not come back yet: a change to
+    // exactly that value is the program's, whatever order the echoes take.
+    std::optional<std::pair<uint32_t, pa_volume_t>> ownVolume;
+    std::optional<std::pair<uint32_t, bool>> ownMute;
     // The constructor's wait for the first answer.
     std::condition_variable firstAnswer;
     bool answered = false;
@@ -338,7 +342,20 @@ void PulseAudioHardware::State::takeSink(uint32_t index, const pa_sink_info& inf
         isReady = ready;
         if (isReady && defaultIndex() == index) {
             const pa_volume_t volume = pa_cvolume_max(&sink.volume);
-            levelChanged = level && level->sink == index && (level->volume != volume || level->mute != sink.mute);
+            bool elsewhere = false;
+            if (level && level->sink == index && level->volume != volume) {
+                if (ownVolume == std::pair(index, volume))
+                    ownVolume.reset();
+                else
+                    elsewhere = true;
+            }
+            if (level && level->sink == index && level->mute != sink.mute) {
+                if (ownMute == std::pair(index, sink.mute))
+                    ownMute.reset();
+                else
+                    elsewhere = true;
+            }
+            levelChanged = elsewhere;
             level = Level{index, volume, sink.mute};
         }
     }
@@ -514,7 +531,7 @@ bool PulseAudioHardware::setVolume(AudioDeviceID device, float level) {
         else
             pa_cvolume_scale(&volume, wanted);
         // Its echo from the server is the program's own change, not news.
-        if (s.level && s.level->sink == device - 1) s.level->volume = pa_cvolume_max(&volume);
+        s.ownVolume = std::pair(device - 1, pa_cvolume_max(&volume));
     }
     const uint32_t index = device - 1;
     return writeAndWait(s.loop, s.context, [index, volume](pa_context* context, void* handle) {
@@ -527,7 +544,7 @@ bool PulseAudioHardware::setMuted(AudioDeviceID device, bool muted) {
     {
         std::lock_guard lock(s.mutex);
         if (!s.find(device)) return false;
-        if (s.level && s.level->sink == device - 1) s.level->mute = muted;
+        s.ownMute = std::pair(device - 1, muted);
     }
     const uint32_t index = device - 1;
     return writeAndWait(s.loop, s.context, [index, muted](pa_context* context, void* handle) {
