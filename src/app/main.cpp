@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     mode.simulatedPasteboard = !scenarioPath.isEmpty();
     mode.simulatedLock = !scenarioPath.isEmpty();
     mode.simulatedAccessibility = !scenarioPath.isEmpty();
+    mode.simulatedAudio = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

@@ -79,4 +79,8 @@ signals:
     void devicesChanged();
     // Another device became the default output.
     void defaultOutputChanged();
+    // The default output's volume or mute was changed by something other
+    // than this program (another program, the desktop's own keys); the
+    // program's own writes never post it.
+    void outputLevelChanged();
 };

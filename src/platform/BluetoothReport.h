@@ -24,4 +24,9 @@ public:
     // exit status is not looked at), or none when the profiler could not be
     // launched or ran out of time.
     virtual void run(Answer done) = 0;
+
+signals:
+    // The levels or the devices connected may have changed since the last
+    // run, on a desktop that says so (the target's profiler never does).
+    void changed();
 };

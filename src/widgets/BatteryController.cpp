@@ -24,6 +24,8 @@ BatteryController::BatteryController(IslandModel& model, Services services, QObj
     // An output already chosen at launch never raises the card.
     m_lastOutput = m_audio.defaultOutputDevice();
     connect(&m_audio, &AudioHardware::defaultOutputChanged, this, &BatteryController::outputChanged);
+    // A report that tells of new levels is read again at once, as a poll would.
+    connect(&m_report, &BluetoothReport::changed, this, [this] { refresh([](bool) {}); });
 }
 
 void BatteryController::poll() {

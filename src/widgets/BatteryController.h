@@ -14,9 +14,9 @@ class BluetoothReport;
 class IslandModel;
 
 // The headphones' battery levels and the card shown when headphones connect.
-// The levels come from the Bluetooth report, read every 20 seconds and, when
-// a Bluetooth audio device arrives, up to ten times a second apart until a
-// reading shows up. A newly seen headphone, or an output switched to wired
+// The levels come from the Bluetooth report, read every 20 seconds, whenever
+// the report says they changed, and, when a Bluetooth audio device arrives,
+// up to ten times a second apart until a reading shows up. A newly seen headphone, or an output switched to wired
 // headphones (a USB device, or a built-in one named like headphones), raises
 // the battery card for 4 seconds. Main thread only.
 class BatteryController : public QObject {

@@ -3,6 +3,7 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Accessibility.h"
+#include "platform/AudioHardware.h"
 #include "platform/SystemBrightness.h"
 #include "platform/SystemVolume.h"
 
@@ -113,4 +114,13 @@ std::optional<LevelHUD> MediaKeyTap::act(Key key, float step) {
     case Key::brightnessDown: return changeBrightness(false, step);
     }
     return std::nullopt;
+}
+
+std::optional<LevelHUD> MediaKeyTap::outputLevel(const AudioHardware& audio) {
+    const AudioDeviceID device = audio.defaultOutputDevice();
+    if (device == 0) return std::nullopt;
+    const auto volume = audio.hasVolume(device) ? audio.volume(device) : std::nullopt;
+    const auto muted = audio.hasMute(device) ? audio.isMuted(device) : std::nullopt;
+    if (!volume && !muted) return std::nullopt;
+    return card(LevelHUD::Kind::volume, std::clamp(volume.value_or(0.0f), 0.0f, 1.0f), muted.value_or(false));
 }

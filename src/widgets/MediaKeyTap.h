@@ -7,6 +7,7 @@
 #include <optional>
 
 class Accessibility;
+class AudioHardware;
 class UserDefaults;
 
 // Watches the volume, brightness and mute keys through an active session
@@ -62,6 +63,11 @@ public:
     // Changes one level by `step`; the card describing the result, or
     // nothing when the level could not be read or written.
     static std::optional<LevelHUD> act(Key key, float step);
+
+    // The card for the default output's level as it is now (after a change
+    // made elsewhere): its volume (0 when it has none) and mute. Nothing
+    // without a default output, or when it has neither control.
+    static std::optional<LevelHUD> outputLevel(const AudioHardware& audio);
 
     static constexpr int kAuxControlButtons = 8;
     static constexpr float kStep = 1.0f / 16;

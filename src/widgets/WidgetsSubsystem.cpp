@@ -4,6 +4,7 @@
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
 #include "platform/Accessibility.h"
+#include "platform/AudioHardware.h"
 #include "platform/Screens.h"
 #include "widgets/BandBattery.h"
 #include "widgets/BatteryController.h"
@@ -52,6 +53,7 @@ WidgetsSubsystem::WidgetsSubsystem(IslandModel& model, const Services& services)
       m_macBattery(std::make_unique<MacBattery>(services.powerSources, services.clock)) {}
 
 WidgetsSubsystem::~WidgetsSubsystem() {
+    QObject::disconnect(m_outputLevel);
     m_levelHide.cancel();
     m_keyRetry.cancel();
 }
@@ -123,6 +125,16 @@ void WidgetsSubsystem::makeKeyTap() {
                                            [this, alive = std::weak_ptr(m_alive)](const LevelHUD& level) {
                                                if (!alive.expired()) showLevel(level);
                                            });
+    // A program cannot take the desktop's own volume keys from it, so their
+    // effect is heard here instead, as any other program's change is.
+    QObject::disconnect(m_outputLevel);
+    m_outputLevel =
+        QObject::connect(&m_services.audio, &AudioHardware::outputLevelChanged, [this] { outputLevelChanged(); });
+}
+
+void WidgetsSubsystem::outputLevelChanged() {
+    if (!MediaKeyTap::isEnabled(m_services.defaults)) return;
+    if (const auto level = MediaKeyTap::outputLevel(m_services.audio)) showLevel(*level);
 }
 
 bool WidgetsSubsystem::startKeyTap() {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <QJsonObject>
+#include <QMetaObject>
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,9 @@ public:
     // None without a screen.
     bool makeDropWindow();
     void makeBattery();
+    // Also follows the default output's level: a change made elsewhere (the
+    // desktop's own keys, another program) shows the level card as a key
+    // does, under the same "mediaKeyHUD" switch.
     void makeKeyTap();
     bool startKeyTap();
     void startKeyRetry();
@@ -122,6 +126,7 @@ public:
 
 private:
     void showLevel(const LevelHUD& level);
+    void outputLevelChanged();
 
     IslandModel& m_model;
     Services m_services;
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<BatteryController> m_battery;
     std::unique_ptr<MediaKeyTap> m_keys;
     TimerHandle m_levelHide;
+    QMetaObject::Connection m_outputLevel;
     TimerHandle m_keyRetry;
     // Lets the timers' tasks see that the subsystem is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -254,6 +254,38 @@ TEST(AppDelegate, TheLevelCardClears1Point3SecondsAfterTheLastKey) {
     EXPECT_EQ(writes, (QList<std::optional<LevelHUD>>{first, second, std::nullopt})) << "cleared exactly once";
 }
 
+TEST(AppDelegate, AVolumeOrMuteChangedElsewhereShowsTheLevelCardUnderTheKeysSwitch) {
+    TestHost env;
+    SimAudioHardware& audio = env.host().audioHardware();
+    audio.addDevice({.id = 3, .transport = AudioTransport::BuiltIn, .volume = 0.5f, .muted = false});
+    audio.setDefaultOutputDevice(3);
+    AppDelegate delegate(env.host());
+    delegate.setWatchdogFactory(noWatchdog());
+    launch(env, delegate);
+    // Untrusted: the tap never ran, and the desktop's own keys still show the card.
+    ASSERT_FALSE(delegate.widgets().keys()->isRunning());
+
+    ASSERT_TRUE(audio.changeOutputElsewhere(0.25f, std::nullopt));
+    EXPECT_EQ(delegate.model().level(), (LevelHUD{LevelHUD::Kind::volume, 0.25f, false, std::nullopt}));
+    env.clock().advance(1.0);
+    ASSERT_TRUE(audio.changeOutputElsewhere(std::nullopt, true));
+    EXPECT_EQ(delegate.model().level(), (LevelHUD{LevelHUD::Kind::volume, 0.25f, true, std::nullopt}));
+    env.clock().advance(1.29);
+    EXPECT_TRUE(delegate.model().level().has_value()) << "the same 1.3 s after the last change as after a key";
+    env.clock().advance(0.02);
+    EXPECT_EQ(delegate.model().level(), std::nullopt);
+
+    // The program's own writes, and a switch of output, are no such change.
+    ASSERT_TRUE(audio.setVolume(3, 0.8f));
+    audio.addDevice({.id = 4, .transport = AudioTransport::USB, .name = "DAC", .volume = 0.1f, .muted = false});
+    audio.setDefaultOutputDevice(4);
+    EXPECT_EQ(delegate.model().level(), std::nullopt);
+
+    env.defaults().set(Settings::mediaKeyHUD.text(), false);
+    ASSERT_TRUE(audio.changeOutputElsewhere(0.3f, std::nullopt));
+    EXPECT_EQ(delegate.model().level(), std::nullopt) << "switched off";
+}
+
 TEST(AppDelegate, TheKeyTapIsRetriedEveryThreeSecondsWhileTrustedAndSwitchedOn) {
     TestHost env;
     env.host().eventTaps().setRefusing(true);

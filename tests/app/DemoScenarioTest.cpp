@@ -307,6 +307,13 @@ TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
     EXPECT_EQ(keepAwake("keep awake unlocked"),
               (QJsonObject{{"isOn", true}, {"assertions", QJsonArray{"PreventUserIdleDisplaySleep"}}}));
     EXPECT_EQ(keepAwake("keep awake off"), (QJsonObject{{"isOn", false}, {"assertions", QJsonArray{}}}));
+
+    // The volume changed by the desktop's own keys (or another program): the same level card, gone 1.3 s later.
+    const QJsonObject elsewhere = states["volume changed elsewhere"];
+    EXPECT_EQ(elsewhere["level"].toObject()["kind"], "volume");
+    EXPECT_NEAR(elsewhere["level"].toObject()["value"].toDouble(), 0.3, 1e-6);
+    EXPECT_EQ(elsewhere["model"].toObject()["islands"].toArray().first().toObject()["content"], "level");
+    EXPECT_TRUE(states["level card gone"]["level"].isNull());
     for (const QString line : {"caffeinate: holding the Mac awake", "caffeinate: let the Mac sleep again"})
         EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
             << line.toStdString();

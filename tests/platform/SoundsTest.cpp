@@ -1,7 +1,14 @@
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/sim/SimSounds.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +55,30 @@ TEST(Sounds, TheDesktopFormPlaysNothingForUnknownNamesAndNeverFails) {
     // is told once however often sounds are asked for.
     for (const char* name : {"Glass", "Ping", "Glass"}) sounds.play(name);
     EXPECT_LE(reports.size(), 1) << reports.join('\n').toStdString();
+}
+
+TEST(Sounds, WithoutASoundServerTheDesktopFormSaysSoOnceAndWritesNothingToStandardError) {
+    QTemporaryDir nowhere;
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.path()) + "/no-server");
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int savedError = ::dup(2);
+    ::dup2(captured.handle(), 2);
+    QStringList reports;
+    {
+        CanberraSounds sounds([&](const QString& text) { reports.append(text); });
+        for (const char* name : {"Glass", "Ping", "Glass"}) EXPECT_FALSE(sounds.play(name)) << name;
+    }
+    std::fflush(stderr);
+    ::dup2(savedError, 2);
+    ::close(savedError);
+    if (previous.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", previous);
+    EXPECT_EQ(captured.readAll(), QByteArray()) << "the sound devices' own library stays out of it";
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("sounds: cannot reach the sound server")) << reports[0].toStdString();
 }

@@ -203,3 +203,17 @@ TEST(BatteryController, ADeviceNamedWithLineBreaksStaysOnItsOwnLogLine) {
               (QStringList{"battery: Buds 2026-03-01 08:30:00.000 keys: stopped connected — L=60 R=\u2013 case=\u2013",
                            "battery: wired output DAC  2026-03-01 08:30:00.000 keys: stopped"}));
 }
+
+TEST(BatteryController, AReportThatSaysItsLevelsChangedIsReadAgainAtOnce) {
+    Watcher w;
+    w.answer(reportOf("Buds", {{"device_batteryLevelMain", "80%"}}));
+    w.start();
+    w.env.clock().advance(5);
+    const int runs = w.report.runs();
+    w.answer(reportOf("Buds", {{"device_batteryLevelMain", "79%"}}));
+    emit w.report.changed();
+    w.env.clock().advance(0.01);
+    EXPECT_EQ(w.report.runs(), runs + 1) << "read at the notice, not 15 s later at the poll";
+    EXPECT_EQ(w.model.battery(), (BatteryReading{"Buds", 79, std::nullopt, std::nullopt}));
+    EXPECT_EQ(w.logged("battery: Buds connected — L=80 R=– case=–"), 1) << "the same headset is not announced again";
+}

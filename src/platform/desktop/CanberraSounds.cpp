@@ -2,14 +2,28 @@
 
 #include <canberra.h>
 
-CanberraSounds::CanberraSounds(Reporter report) : m_report(std::move(report)) {
-    const int error = ca_context_create(&m_context);
+CanberraSounds::CanberraSounds(Reporter report, ServerCheck serverAnswers)
+    : m_report(std::move(report)), m_serverAnswers(std::move(serverAnswers)) {}
+
+bool CanberraSounds::open() {
+    if (m_tried) return m_context != nullptr;
+    m_tried = true;
+    // Whoever checks has said why already.
+    if (m_serverAnswers && !m_serverAnswers()) return false;
+    int error = ca_context_create(&m_context);
     if (error != CA_SUCCESS) {
         m_context = nullptr;
-        reportOnce("cannot be set up", error);
-        return;
+        reportOnce(QStringLiteral("cannot be set up"), error);
+        return false;
     }
-    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Brimvale", nullptr);
+    error = ca_context_set_driver(m_context, "pulse");
+    if (error == CA_SUCCESS) error = ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Brimvale", nullptr);
+    if (error == CA_SUCCESS) error = ca_context_open(m_context);
+    if (error == CA_SUCCESS) return true;
+    ca_context_destroy(m_context);
+    m_context = nullptr;
+    reportOnce(QStringLiteral("cannot reach the sound server"), error);
+    return false;
 }
 
 CanberraSounds::~CanberraSounds() {
@@ -18,7 +32,7 @@ CanberraSounds::~CanberraSounds() {
 
 bool CanberraSounds::play(const QString& name) {
     const QString event = themeEvent(name);
-    if (event.isEmpty() || !m_context) return false;
+    if (event.isEmpty() || !open()) return false;
     const QByteArray id = event.toLatin1();
     const int error = ca_context_play(m_context, m_nextID++, CA_PROP_EVENT_ID, id.constData(),
                                       CA_PROP_EVENT_DESCRIPTION, name.toUtf8().constData(), nullptr);

@@ -10,6 +10,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
+#include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DBusPowerAssertions.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
@@ -22,6 +23,7 @@
 #include "platform/desktop/MprisPlayerScripting.h"
 #include "platform/desktop/MprisPlayers.h"
 #include "platform/desktop/ProcessBluetoothReport.h"
+#include "platform/desktop/PulseAudioHardware.h"
 #include "platform/desktop/QtNetworkPath.h"
 #include "platform/desktop/QtPasteboard.h"
 #include "platform/desktop/QtWindowServer.h"
@@ -88,21 +90,31 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         m_lock = lock.get();
         m_screenLock = std::move(lock);
     }
+    if (!mode.simulatedAudio) m_audioHardware = std::make_unique<PulseAudioHardware>(report);
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     m_simulatedPower = mode.simulatedPower;
     if (!mode.simulatedPower)
         m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
-    // Only the target desktop has the profiler; elsewhere its runs are scripted.
+    // The target desktop's profiler where it is installed; elsewhere BlueZ's batteries.
     if (!mode.simulatedPower && ProcessBluetoothReport::isInstalled())
         m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
+    else if (!mode.simulatedPower)
+        m_bluetoothReport = std::make_unique<BluezBluetoothReport>([] { return QDBusConnection::systemBus(); });
     // This desktop has no session event taps: the keys stay the scripted form's.
     if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {
         m_workspace = std::make_unique<DesktopWorkspace>(report);
-        m_sounds = std::make_unique<CanberraSounds>(report);
+        auto* audio = dynamic_cast<PulseAudioHardware*>(m_audioHardware.get());
+        // The sound output, when it is this desktop's, has said once already why nothing plays.
+        m_sounds = std::make_unique<CanberraSounds>(report, [audio, report] {
+            if (audio) return audio->isAvailable();
+            const bool answers = PulseAudioHardware::serverAnswers();
+            if (!answers) report(QStringLiteral("sounds: no sound server answers — no sounds play"));
+            return answers;
+        });
         m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
     }
     // Windows stand where Qt's flags put them, and previews are decoded here;

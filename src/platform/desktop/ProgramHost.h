@@ -14,8 +14,9 @@ class PointerFollower;
 // services simulated (scriptable by a scenario). Other running copies are seen
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Unless a scenario drives them, the players are the session bus's MPRIS
-// players (Spotify, and browsers' pages) and the lock state is logind's or
-// the screensaver's.
+// players (Spotify, and browsers' pages), the lock state is logind's or
+// the screensaver's, the sound output is the sound server's (libpulse) and
+// the headphones' batteries are BlueZ's.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. The
 // application object, the account directory and the system log are the
@@ -41,7 +42,8 @@ public:
         // scenario turns, rather than this desktop's file alone.
         bool simulatedNotifications = false;
         // The power sources and the headphones' report a scenario sets rather
-        // than this desktop's (UPower, a profiler where there is one).
+        // than this desktop's (UPower; the profiler where there is one, else
+        // BlueZ).
         bool simulatedPower = false;
         // The clipboard a scenario fills rather than this desktop's.
         bool simulatedPasteboard = false;
@@ -51,6 +53,9 @@ public:
         // Accessibility trust a scenario grants; without one, nothing on this
         // desktop grants it, so nothing waits for it.
         bool simulatedAccessibility = false;
+        // The audio hardware a scenario sets rather than this desktop's sound
+        // server (libpulse).
+        bool simulatedAudio = false;
     };
 
     explicit ProgramHost(Reporter report);

@@ -77,6 +77,21 @@ void brightness(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject&
     host.displayBrightness().setLevel(*display, float(level));
 }
 
+// Someone else (the desktop's own keys, another program) changes the default output's level.
+void outputLevel(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    if (data.contains("volume") &&
+        (!data["volume"].isDouble() || data["volume"].toDouble() < 0 || data["volume"].toDouble() > 1))
+        return scenario.badField("outputLevel", "volume", "a number from 0 to 1");
+    if (data.contains("muted") && !data["muted"].isBool())
+        return scenario.badField("outputLevel", "muted", "true or false");
+    if (!data.contains("volume") && !data.contains("muted"))
+        return scenario.badField("outputLevel", "volume", "a volume, or \"muted\"");
+    const auto volume = data.contains("volume") ? std::optional(float(data["volume"].toDouble())) : std::nullopt;
+    const auto muted = data.contains("muted") ? std::optional(data["muted"].toBool()) : std::nullopt;
+    if (!host.audioHardware().changeOutputElsewhere(volume, muted))
+        return scenario.badField("outputLevel", "volume", "a default output to change (an \"audioOutput\" first)");
+}
+
 void copy(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     auto* pasteboard = host.simulated<SimPasteboard>();
     if (!pasteboard) return scenario.report("scenario: \"copy\" — this run uses the real clipboard; skipped");
@@ -114,6 +129,7 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
         host.accessibility().setTrusted(data["trusted"].toBool());
     });
     scenario.on("brightness", [&scenario, &host](const QJsonObject& data) { brightness(scenario, host, data); });
+    scenario.on("outputLevel", [&scenario, &host](const QJsonObject& data) { outputLevel(scenario, host, data); });
     scenario.on("copy", [&scenario, &host](const QJsonObject& data) { copy(scenario, host, data); });
     scenario.addStateSection([&host](QJsonObject& line) { describe(host, line); });
 }

@@ -114,6 +114,8 @@ public:
     // The services no host replaces (the program's running list is a
     // simulated one that also sees other running copies).
     SimScreens& screens() const { return form<SimScreens>(); }
+    // Replaced by the sound server only in a run without a scenario, where
+    // nothing scripts it.
     SimAudioHardware& audioHardware() const { return form<SimAudioHardware>(); }
     SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
     SimAccessibility& accessibility() const { return form<SimAccessibility>(); }

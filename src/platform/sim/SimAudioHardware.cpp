@@ -111,6 +111,25 @@ void SimAudioHardware::setDefaultOutputDevice(AudioDeviceID device) {
     if (changed) emit defaultOutputChanged();
 }
 
+bool SimAudioHardware::changeOutputElsewhere(std::optional<float> volume, std::optional<bool> muted) {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        AudioDevice* d = find(m_defaultOutput);
+        if (!d) return false;
+        if (volume && d->volume && *d->volume != *volume) {
+            d->volume = volume;
+            changed = true;
+        }
+        if (muted && d->muted && *d->muted != *muted) {
+            d->muted = muted;
+            changed = true;
+        }
+    }
+    if (changed) emit outputLevelChanged();
+    return true;
+}
+
 std::optional<AudioDevice> SimAudioHardware::device(AudioDeviceID device) const {
     std::lock_guard lock(m_mutex);
     const AudioDevice* d = find(device);

@@ -49,6 +49,10 @@ public:
     void removeDevice(AudioDeviceID device);    // also clears the default output when it was this one
     void setDefaultOutputDevice(AudioDeviceID device);
     std::optional<AudioDevice> device(AudioDeviceID device) const;
+    // Another program changes the default output's volume and mute (each
+    // where given and where the device has that control) and, when either
+    // changed, posts outputLevelChanged. False without a default output.
+    bool changeOutputElsewhere(std::optional<float> volume, std::optional<bool> muted);
     // The processes using audio; nothing: the list cannot be read. Starts empty.
     void setProcesses(const std::optional<QList<Process>>& processes);
 

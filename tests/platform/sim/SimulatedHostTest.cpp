@@ -26,6 +26,7 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     mode.simulatedPower = true;
     mode.simulatedPasteboard = true;
     mode.simulatedLock = true;
+    mode.simulatedAudio = true;
     ProgramHost program([](const QString&) {}, mode);
     EXPECT_EQ(program.simulated<SimScreens>(), &static_cast<Host&>(program).screens());
     EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
