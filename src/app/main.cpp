@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     mode.simulatedPower = !scenarioPath.isEmpty();
     mode.simulatedPasteboard = !scenarioPath.isEmpty();
     mode.simulatedLock = !scenarioPath.isEmpty();
+    mode.simulatedBrightness = !scenarioPath.isEmpty();
+    mode.simulatedDrags = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());
