@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     mode.simulatedLock = !scenarioPath.isEmpty();
     mode.simulatedAccessibility = !scenarioPath.isEmpty();
     mode.simulatedAudio = !scenarioPath.isEmpty();
+    mode.simulatedBrightness = !scenarioPath.isEmpty();
+    mode.simulatedDrags = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

@@ -92,8 +92,20 @@ QJsonValue describeWindow(const DropWindow* window) {
 
 void bind(ScenarioPlayer& scenario, WidgetsSubsystem& widgets, ScriptedHost& host) {
     auto* drag = new Drag(&scenario);
-    scenario.on("drag", [&host](const QJsonObject&) { host.mouseMonitors().drag(); });
-    scenario.on("release", [&host](const QJsonObject&) { host.mouseMonitors().release(); });
+    // A run that follows this desktop's own drags has no scripted ones.
+    const auto monitors = [&scenario, &host](const char* event) {
+        auto* found = host.simulated<SimGlobalMouseMonitors>();
+        if (!found)
+            scenario.report(QStringLiteral("scenario: \"%1\" — this run follows the desktop's own drags; skipped")
+                                .arg(QLatin1String(event)));
+        return found;
+    };
+    scenario.on("drag", [monitors](const QJsonObject&) {
+        if (auto* found = monitors("drag")) found->drag();
+    });
+    scenario.on("release", [monitors](const QJsonObject&) {
+        if (auto* found = monitors("release")) found->release();
+    });
     scenario.on("dragEnter", [&scenario, &widgets, drag](const QJsonObject& data) {
         DropView* view = dropView(scenario, widgets, "dragEnter");
         auto mime = carried(scenario, "dragEnter", data);

@@ -73,6 +73,20 @@ void XvfbDisplay::movePointer(int x, int y) {
     xcb_flush(m_connection);
 }
 
+void XvfbDisplay::pressButton(int button) {
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void XvfbDisplay::releaseButton(int button) {
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void XvfbDisplay::sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
 void XvfbDisplay::warpPointer(int x, int y) {
     xcb_warp_pointer(m_connection, XCB_NONE, m_root, 0, 0, 0, 0, int16_t(x), int16_t(y));
     xcb_flush(m_connection);

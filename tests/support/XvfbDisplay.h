@@ -42,6 +42,12 @@ public:
 
     // Moves the pointer to (x, y) on the screen, as a mouse would.
     void movePointer(int x, int y);
+    // Presses or releases pointer button `button` (1 the left), as a mouse would.
+    void pressButton(int button);
+    void releaseButton(int button);
+    // Returns once the server has handled everything asked of it so far
+    // (the input made above included).
+    void sync();
     // Puts the pointer at (x, y) at once (XWarpPointer, as a remote desktop
     // does): no device moved, so no raw motion.
     void warpPointer(int x, int y);

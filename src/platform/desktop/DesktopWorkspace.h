@@ -2,40 +2,62 @@
 
 #include "platform/Workspace.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 // The workspace of this desktop: web and mail links go to the desktop's
 // default handlers; another scheme opens only when the desktop names an
 // application for it (links into the other system's settings never do).
-// Applications are not known by bundle identifier here, so none can be
-// started. What cannot be done is reported once per scheme, or once for
-// launching, through `report`.
+// Applications are known by their desktop entries: an identifier names the
+// entry `<identifier>.desktop` (the same name in any case where no exact one
+// is) in the applications folders, so a reverse-DNS identifier that the
+// desktop shares finds its application, its name and its icon, and starts it
+// as the desktop's menus would. What cannot be done is reported once per
+// scheme, or once for launching, through `report`.
 class DesktopWorkspace final : public Workspace {
 public:
     using Reporter = std::function<void(const QString&)>;
 
-    explicit DesktopWorkspace(Reporter report);
+    // `folders`: where desktop entries lie, first found first; by default the
+    // desktop's applications folders (the user's, then the system's).
+    explicit DesktopWorkspace(Reporter report, QStringList folders = defaultFolders());
 
     bool open(const QUrl& url) override;
-    // The desktop file registered for the scheme (by the desktop's MIME
-    // database); none when none is, or the database cannot be asked.
+    // The desktop entry of the default handler for the scheme; none when the
+    // desktop names none.
     std::optional<QString> applicationFor(const QUrl& url) const override;
     bool launch(const QString& bundleID) override;
-    // None: this desktop knows no application by bundle identifier.
+    // The desktop entry for `bundleID`; none for an identifier that is no
+    // plain name (a path, an empty or overlong text) or has no usable entry.
     std::optional<QString> applicationLocation(const QString& bundleID) const override;
+    // The entry's name for this locale; the file's own name for anything else.
     QString displayName(const QString& path) const override;
-    // None: no application is located here, so none has an icon.
+    // The entry's icon from the icon theme (or its own file), at 64 pixels;
+    // a null image without one, or off the main thread.
     QImage icon(const QString& path) const override;
-    // Reported once and refused, as launching is.
+    // Starts the entry's program as its launch line says.
     bool openApplication(const QString& path) override;
 
     // http, https and mailto: the links every desktop can open.
     static bool isWebLink(const QUrl& url);
+    static QStringList defaultFolders();
+    // Whether `bundleID` can name a desktop entry: letters, digits, '.', '-'
+    // and '_', not starting with '.', at most 255 characters.
+    static bool isPlainIdentifier(const QString& bundleID);
 
 private:
+    std::optional<QString> findEntry(const QString& bundleID) const;
+    void reportLaunch(const QString& text);
+
     Reporter m_report;
+    QStringList m_folders;
     QSet<QString> m_reportedSchemes;
     bool m_reportedLaunch = false;
+    // Identifiers already looked for: rows ask on every poll.
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, std::optional<QString>> m_found;
 };

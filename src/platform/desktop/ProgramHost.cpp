@@ -11,6 +11,7 @@
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
 #include "platform/desktop/BluezBluetoothReport.h"
+#include "platform/desktop/BacklightBrightness.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DBusPowerAssertions.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
@@ -29,6 +30,7 @@
 #include "platform/desktop/QtWindowServer.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/UPowerPowerSources.h"
+#include "platform/desktop/X11DragMonitors.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -94,6 +96,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     m_simulatedPower = mode.simulatedPower;
+    m_simulatedDrags = mode.simulatedDrags;
     if (!mode.simulatedPower)
         m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
     // The target desktop's profiler where it is installed; elsewhere BlueZ's batteries.
@@ -101,6 +104,10 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         m_bluetoothReport = std::make_unique<ProcessBluetoothReport>(clock());
     else if (!mode.simulatedPower)
         m_bluetoothReport = std::make_unique<BluezBluetoothReport>([] { return QDBusConnection::systemBus(); });
+    // The backlight is read from the kernel and set through logind.
+    if (!mode.simulatedBrightness)
+        m_displayBrightness = std::make_unique<BacklightBrightness>(
+            QString::fromLatin1(BacklightBrightness::kFolder), [] { return QDBusConnection::systemBus(); }, report);
     // This desktop has no session event taps: the keys stay the scripted form's.
     if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
@@ -117,8 +124,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         });
         m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
     }
-    // Windows stand where Qt's flags put them, and previews are decoded here;
-    // drags in other applications stay scripted (Qt sees only our windows).
+    // Windows stand where Qt's flags put them, and previews are decoded here.
     m_windowServer = std::make_unique<QtWindowServer>();
     m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
 }
@@ -139,6 +145,8 @@ void ProgramHost::followDesktop() {
     if (!m_simulatedPower)
         m_powerAssertions = DBusPowerAssertions::choose([] { return QDBusConnection::sessionBus(); },
                                                         [] { return QDBusConnection::systemBus(); });
+    if (!m_simulatedDrags)
+        if (auto drags = X11DragMonitors::start()) m_mouseMonitors = std::move(drags);
 }
 
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }

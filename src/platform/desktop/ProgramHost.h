@@ -56,6 +56,12 @@ public:
         // The audio hardware a scenario sets rather than this desktop's sound
         // server (libpulse).
         bool simulatedAudio = false;
+        // The display's brightness a scenario sets rather than this
+        // desktop's backlight.
+        bool simulatedBrightness = false;
+        // Drags in other applications a scenario makes rather than this
+        // desktop's (X11's raw button events).
+        bool simulatedDrags = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -68,7 +74,9 @@ public:
     // Starts following this desktop's players and lock state on the buses
     // (those not simulated), and holds keep-awake's assertions through the
     // screensaver and logind where both are there (else they stay
-    // simulated); once Qt's application object exists.
+    // simulated); on X11, drags in other applications come from the X
+    // server (elsewhere only a scenario makes them). Once Qt's application
+    // object exists, before anything watches the drags.
     void followDesktop();
 
     static QString defaultsPath();
@@ -92,4 +100,5 @@ private:
     std::unique_ptr<MprisPlayers> m_players;
     LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
     bool m_simulatedPower = false;
+    bool m_simulatedDrags = false;
 };

@@ -1,58 +1,17 @@
 #include "platform/desktop/X11PointerMotion.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include "platform/desktop/X11RawInput.h"
 
-#include <cstdlib>
+#include <QCoreApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-namespace {
-
-xcb_connection_t* qtConnection() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Selects raw motion of the master pointers on every root window; false when
-// the server refuses it.
-bool selectRawMotion(xcb_connection_t* connection) {
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
-        const auto cookie = xcb_input_xi_select_events_checked(connection, it.data->root, 1, &selection.head);
-        if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-            std::free(error);
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::unique_ptr<X11PointerMotion> X11PointerMotion::start() {
-    xcb_connection_t* connection = qtConnection();
-    if (!connection) return nullptr;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
-    if (!extension || !extension->present) return nullptr;
-    if (!selectRawMotion(connection)) {
-        // Qt agrees on an XInput2 version for its connection where it uses
-        // XInput2 itself; where it did not, agree on the first one and retry.
-        auto* version =
-            xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0), nullptr);
-        const bool usable = version && version->major_version >= 2;
-        std::free(version);
-        if (!usable || !selectRawMotion(connection)) return nullptr;
-    }
-    std::unique_ptr<X11PointerMotion> motion(new X11PointerMotion(extension->major_opcode));
+    xcb_connection_t* connection = X11RawInput::qtConnection();
+    const uint8_t opcode = X11RawInput::opcode(connection);
+    if (!opcode || !X11RawInput::select(connection, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION)) return nullptr;
+    std::unique_ptr<X11PointerMotion> motion(new X11PointerMotion(opcode));
     QCoreApplication::instance()->installNativeEventFilter(motion.get());
     return motion;
 }

@@ -70,11 +70,13 @@ void brightness(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject&
     const double level = data["level"].toDouble(-1);
     if (data.contains("level") && (!data["level"].isDouble() || level < 0 || level > 1))
         return scenario.badField("brightness", "level", "a number from 0 to 1");
-    if (data.contains("functions")) host.displayBrightness().setInstalled(data["functions"].toBool());
+    auto* brightness = host.simulated<SimDisplayBrightness>();
+    if (!brightness) return scenario.report("scenario: \"brightness\" — this run uses the real backlight; skipped");
+    if (data.contains("functions")) brightness->setInstalled(data["functions"].toBool());
     if (!data.contains("level")) return;
     const auto display = brightnessDisplay(host);
     if (!display) return scenario.badField("brightness", "level", "a display to set it on (a \"screens\" event first)");
-    host.displayBrightness().setLevel(*display, float(level));
+    brightness->setLevel(*display, float(level));
 }
 
 // Someone else (the desktop's own keys, another program) changes the default output's level.
@@ -114,7 +116,8 @@ void describe(const ScriptedHost& host, QJsonObject& line) {
     line["volume"] = output && output->volume ? QJsonValue(double(*output->volume)) : QJsonValue::Null;
     line["muted"] = output && output->muted ? QJsonValue(*output->muted) : QJsonValue::Null;
     const auto display = brightnessDisplay(host);
-    const auto level = display ? host.displayBrightness().level(*display) : std::nullopt;
+    const auto* brightness = host.simulated<SimDisplayBrightness>();
+    const auto level = display && brightness ? brightness->level(*display) : std::nullopt;
     line["brightness"] = level ? QJsonValue(double(*level)) : QJsonValue::Null;
     line["keys"] = QJsonObject{{"swallowed", host.eventTaps().swallowed()}, {"passed", host.eventTaps().passed()}};
 }

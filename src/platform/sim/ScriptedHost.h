@@ -117,14 +117,12 @@ public:
     // Replaced by the sound server only in a run without a scenario, where
     // nothing scripts it.
     SimAudioHardware& audioHardware() const { return form<SimAudioHardware>(); }
-    SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
     SimAccessibility& accessibility() const { return form<SimAccessibility>(); }
     SimLoginItems& loginItems() const { return form<SimLoginItems>(); }
     SimPointer& pointer() const { return form<SimPointer>(); }
     SimWindowSpaces& windowSpaces() const { return form<SimWindowSpaces>(); }
     SimRunningApplications& runningApplications() const { return form<SimRunningApplications>(); }
     SimCalendarStore& calendarStore() const { return form<SimCalendarStore>(); }
-    SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
     SimEventTaps& eventTaps() const { return form<SimEventTaps>(); }
 
     // The simulated form of a service that must still be simulated here (as
