@@ -14,6 +14,7 @@
 #include "platform/desktop/DBusPowerAssertions.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
 #include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/FileNotificationDatabase.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
@@ -89,6 +90,11 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     }
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
+    if (!mode.simulatedCalendar) {
+        auto calendars = std::make_unique<EdsCalendarStore>(clock(), report);
+        m_calendars = calendars.get();
+        m_calendarStore = std::move(calendars);
+    }
     m_simulatedPower = mode.simulatedPower;
     if (!mode.simulatedPower)
         m_powerSources = std::make_unique<UPowerPowerSources>([] { return QDBusConnection::systemBus(); });
@@ -122,6 +128,7 @@ void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<Pointer
 void ProgramHost::followDesktop() {
     if (m_players) m_players->start();
     if (m_lock) m_lock->start();
+    if (m_calendars) m_calendars->start();
     // A scenario's run keeps the simulated assertions, whatever this desktop has.
     if (!m_simulatedPower)
         m_powerAssertions = DBusPowerAssertions::choose([] { return QDBusConnection::sessionBus(); },
