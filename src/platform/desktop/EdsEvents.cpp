@@ -2,8 +2,11 @@
 
 #include "platform/desktop/Libecal.h"
 
+#include <QHash>
 #include <QTimeZone>
 #include <QUrl>
+
+#include <mutex>
 
 namespace {
 
@@ -15,19 +18,49 @@ QDate edsDate(const ICalTime* time) {
     return QDate(year, month, day);
 }
 
+// Qt's zone for a zone's name, from a cache: asking Qt for a zone reads its
+// rules from disk, which a calendar's thousands of events would repeat.
+// Mapping runs on libecal's worker as well as the main thread, hence the lock.
+std::optional<QTimeZone> edsNamedZone(const QByteArray& name) {
+    static std::mutex lock;
+    static QHash<QByteArray, std::optional<QTimeZone>> known;
+    const std::lock_guard guard(lock);
+    if (const auto found = known.constFind(name); found != known.constEnd()) return *found;
+    std::optional<QTimeZone> zone;
+    if (QTimeZone candidate(name); candidate.isValid()) zone = candidate;
+    // The cache holds the zones seen, a few dozen at most; a calendar inventing names cannot grow it without end.
+    if (known.size() > 512) known.clear();
+    known.insert(name, zone);
+    return zone;
+}
+
+// The user's zone, taken once for as long as TZ says the same: the start of
+// a day in the local time of a QDateTime asks the C library on every call,
+// which costs tens of microseconds where no TZ is set.
+QTimeZone edsLocalZone() {
+    static std::mutex lock;
+    static std::optional<std::pair<QByteArray, QTimeZone>> cached;
+    const QByteArray tz = qgetenv("TZ");
+    const std::lock_guard guard(lock);
+    if (!cached || cached->first != tz) cached.emplace(tz, QTimeZone::systemTimeZone());
+    return cached->second;
+}
+
+// The start of a day in the user's zone (the first valid moment of a day that begins in a gap).
+QDateTime edsStartOfDay(const QDate& day) { return day.startOfDay(edsLocalZone()); }
+
 // Qt's zone for libical's: its location ("Europe/Berlin"), else the last part
 // of a TZID that names an Olson zone ("/freeassociation.sourceforge.net/Europe/Berlin").
 std::optional<QTimeZone> edsZone(ICalTimezone* zone) {
     for (const char* name : {i_cal_timezone_get_location(zone), i_cal_timezone_get_tzid(zone)}) {
         if (!name || !*name) continue;
-        QByteArray id(name);
-        if (QTimeZone::isTimeZoneIdAvailable(id)) return QTimeZone(id);
+        const QByteArray id(name);
+        if (const auto known = edsNamedZone(id)) return known;
         // A prefixed TZID: try its last two and three parts.
         const QList<QByteArray> parts = id.split('/');
         for (qsizetype keep : {2, 3}) {
             if (parts.size() <= keep) continue;
-            const QByteArray tail = parts.mid(parts.size() - keep).join('/');
-            if (QTimeZone::isTimeZoneIdAvailable(tail)) return QTimeZone(tail);
+            if (const auto known = edsNamedZone(parts.mid(parts.size() - keep).join('/'))) return known;
         }
     }
     return std::nullopt;
@@ -50,8 +83,7 @@ std::optional<QTimeZone> edsRecurrenceZone(ICalComponent* component) {
     ICalProperty* property = i_cal_component_get_first_property(component, I_CAL_RECURRENCEID_PROPERTY);
     if (!property) return zone;
     if (ICalParameter* parameter = i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER)) {
-        if (const char* tzid = i_cal_parameter_get_tzid(parameter); tzid && QTimeZone::isTimeZoneIdAvailable(tzid))
-            zone = QTimeZone(QByteArray(tzid));
+        if (const char* tzid = i_cal_parameter_get_tzid(parameter); tzid && *tzid) zone = edsNamedZone(tzid);
         g_object_unref(parameter);
     }
     g_object_unref(property);
@@ -75,7 +107,7 @@ namespace EdsEvents {
 QDateTime instant(ICalTime* time) {
     if (!time || i_cal_time_is_null_time(time) || !i_cal_time_is_valid_time(time)) return {};
     const QDate date = edsDate(time);
-    if (i_cal_time_is_date(time)) return date.startOfDay();
+    if (i_cal_time_is_date(time)) return edsStartOfDay(date);
     gint hour = 0, minute = 0, second = 0;
     i_cal_time_get_time(time, &hour, &minute, &second);
     const QTime clock(hour, minute, second);
@@ -108,8 +140,8 @@ CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTim
         const QDate first = edsDate(start);
         QDate after = end && !i_cal_time_is_null_time(end) ? edsDate(end) : first.addDays(1);
         if (after <= first) after = first.addDays(1);
-        event.start = first.startOfDay();
-        event.end = after.startOfDay();
+        event.start = edsStartOfDay(first);
+        event.end = edsStartOfDay(after);
     } else {
         event.start = instant(start);
         event.end = instant(end);
