@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     mode.simulatedAudio = !scenarioPath.isEmpty();
     mode.simulatedBrightness = !scenarioPath.isEmpty();
     mode.simulatedDrags = !scenarioPath.isEmpty();
+    mode.simulatedCalendar = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

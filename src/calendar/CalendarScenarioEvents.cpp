@@ -9,7 +9,9 @@
 namespace CalendarScenarioEvents {
 
 void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, ScriptedHost& host) {
-    CalendarScenario::bind(scenario, host.calendarStore(), host.clock(), [] { return CalendarDays::zone(); });
+    // A scenario's run always has the simulated store; this desktop's calendars have no script.
+    if (auto* store = host.simulated<SimCalendarStore>())
+        CalendarScenario::bind(scenario, *store, host.clock(), [] { return CalendarDays::zone(); });
     scenario.addStateSection([&calendar](QJsonObject& line) { calendar.describe(line); });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/desktop/DBusPowerAssertions.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
 #include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/FileNotificationDatabase.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
@@ -95,6 +96,11 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     if (!mode.simulatedAudio) m_audioHardware = std::make_unique<PulseAudioHardware>(report);
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
+    if (!mode.simulatedCalendar) {
+        auto calendars = std::make_unique<EdsCalendarStore>(clock(), report);
+        m_calendars = calendars.get();
+        m_calendarStore = std::move(calendars);
+    }
     m_simulatedPower = mode.simulatedPower;
     m_simulatedDrags = mode.simulatedDrags;
     if (!mode.simulatedPower)
@@ -141,6 +147,7 @@ void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<Pointer
 void ProgramHost::followDesktop() {
     if (m_players) m_players->start();
     if (m_lock) m_lock->start();
+    if (m_calendars) m_calendars->start();
     // A scenario's run keeps the simulated assertions, whatever this desktop has.
     if (!m_simulatedPower)
         m_powerAssertions = DBusPowerAssertions::choose([] { return QDBusConnection::sessionBus(); },

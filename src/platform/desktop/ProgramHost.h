@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class EdsCalendarStore;
 class LogindScreenLock;
 class MprisPlayers;
 class PointerFollower;
@@ -17,6 +18,8 @@ class PointerFollower;
 // players (Spotify, and browsers' pages), the lock state is logind's or
 // the screensaver's, the sound output is the sound server's (libpulse) and
 // the headphones' batteries are BlueZ's.
+// players (Spotify, and browsers' pages) and the lock state is logind's or
+// the screensaver's, and the calendars are Evolution Data Server's.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. The
 // application object, the account directory and the system log are the
@@ -62,6 +65,9 @@ public:
         // Drags in other applications a scenario makes rather than this
         // desktop's (X11's raw button events).
         bool simulatedDrags = false;
+        // The calendar store a scenario fills rather than this desktop's
+        // calendars (Evolution Data Server).
+        bool simulatedCalendar = false;
     };
 
     explicit ProgramHost(Reporter report);
@@ -71,8 +77,8 @@ public:
     // Keeps the pointer where this desktop's cursor is (PointerFollower);
     // once Qt's application object exists.
     void followPointer();
-    // Starts following this desktop's players and lock state on the buses
-    // (those not simulated), and holds keep-awake's assertions through the
+    // Starts following this desktop's players, lock state and calendars on
+    // the buses (those not simulated), and holds keep-awake's assertions through the
     // screensaver and logind where both are there (else they stay
     // simulated); on X11, drags in other applications come from the X
     // server (elsewhere only a scenario makes them). Once Qt's application
@@ -98,7 +104,8 @@ private:
     std::unique_ptr<PointerFollower> m_pointerFollower;
     // Behind the player scripting, the browsers' scripts and the running list.
     std::unique_ptr<MprisPlayers> m_players;
-    LogindScreenLock* m_lock = nullptr;  // the host's lock when it is this desktop's
+    LogindScreenLock* m_lock = nullptr;       // the host's lock when it is this desktop's
+    EdsCalendarStore* m_calendars = nullptr;  // the host's calendar store when it is this desktop's
     bool m_simulatedPower = false;
     bool m_simulatedDrags = false;
 };

@@ -122,6 +122,7 @@ public:
     SimPointer& pointer() const { return form<SimPointer>(); }
     SimWindowSpaces& windowSpaces() const { return form<SimWindowSpaces>(); }
     SimRunningApplications& runningApplications() const { return form<SimRunningApplications>(); }
+    // Replaced by this desktop's calendars in the program's ordinary run.
     SimCalendarStore& calendarStore() const { return form<SimCalendarStore>(); }
     SimEventTaps& eventTaps() const { return form<SimEventTaps>(); }
 

@@ -6,9 +6,8 @@ class Clock;
 
 // The calendar store as tests and scenarios script it: events held in memory,
 // the authorization status and the answer to the next access request set by
-// hand, and every request, read and source refresh counted. This desktop has
-// no calendar service, so the program uses it too (empty, access refused
-// unless a scenario grants it).
+// hand, and every request, read and source refresh counted. A scenario's run
+// of the program uses it in place of this desktop's calendars.
 class SimCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:

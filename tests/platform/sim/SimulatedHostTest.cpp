@@ -27,8 +27,10 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     mode.simulatedPasteboard = true;
     mode.simulatedLock = true;
     mode.simulatedAudio = true;
+    mode.simulatedCalendar = true;
     ProgramHost program([](const QString&) {}, mode);
     EXPECT_EQ(program.simulated<SimScreens>(), &static_cast<Host&>(program).screens());
+    EXPECT_EQ(program.simulated<SimCalendarStore>(), &static_cast<Host&>(program).calendarStore());
     EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
     EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
     EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/CalendarStoreEvent.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// libical's GObject types, named here so that callers of the mapping need
+// not include GLib.
+typedef struct _ICalComponent ICalComponent;
+typedef struct _ICalTime ICalTime;
+
+// How one occurrence of an Evolution Data Server event becomes the store's
+// record. Pure functions, safe on any thread: the store maps occurrences
+// where libecal hands them out, before the main thread sees them.
+namespace EdsEvents {
+
+// The calendar an occurrence comes from.
+struct Calendar {
+    QString id;                   // the source's UID
+    std::optional<QColor> color;  // none when the source has none (or an unreadable one)
+};
+
+// The record of one occurrence of `component` (a VEVENT) from `start` to
+// `end`, as expanded by libecal:
+// - the identifier is the event's UID; for an occurrence of a recurring
+//   event (or a changed occurrence) "UID#RECURRENCE-ID", the recurrence id
+//   written in UTC ("20261214T090000Z") or as a date for an all-day event,
+//   so a changed occurrence keeps the identifier it had before the change;
+// - a date start makes an all-day event from the start of its first day to
+//   the start of the day after its last, in the local zone;
+// - a timed start or end keeps its own zone where Qt knows it (UTC, or the
+//   local zone for a floating time), and is the same instant in UTC where
+//   Qt does not;
+// - title, location, notes (the description) and URL as the event has them
+//   (an absent title stays absent; an URL that is not a valid one is left
+//   out).
+CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTime* end, const Calendar& calendar);
+
+// An iCalendar time as a point in time in its own zone (see occurrence());
+// invalid for a null or invalid time.
+QDateTime instant(ICalTime* time);
+
+}  // namespace EdsEvents

@@ -1,0 +1,146 @@
+#include "platform/desktop/EdsEvents.h"
+#include "platform/desktop/Libecal.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One recorded VEVENT, parsed as libecal hands it out, and its own start and
+// end (as libecal passes them for an event that does not recur).
+struct Recorded {
+    explicit Recorded(const char* text) : component(i_cal_component_new_from_string(text)) {}
+    ~Recorded() {
+        if (component) g_object_unref(component);
+    }
+    CalendarStoreEvent map(const EdsEvents::Calendar& calendar = {"cal", QColor("#ff0000")}) const {
+        ICalTime* start = i_cal_component_get_dtstart(component);
+        ICalTime* end = i_cal_component_get_dtend(component);
+        CalendarStoreEvent event = EdsEvents::occurrence(component, start, end, calendar);
+        g_object_unref(start);
+        g_object_unref(end);
+        return event;
+    }
+    ICalComponent* component;
+};
+
+QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+
+}  // namespace
+
+TEST(EdsEvents, TimesKeepTheirZonesAndAllDayEventsCoverWholeLocalDays) {
+    struct Case {
+        const char* name;
+        const char* event;
+        QDateTime start;
+        QDateTime end;
+        bool allDay;
+        QByteArray zone;  // empty: not checked
+    };
+    const QDate day(2027, 3, 2);
+    const Case cases[] = {
+        {"UTC", "DTSTART:20270301T100000Z\nDTEND:20270301T110000Z\n", utc("2027-03-01T10:00:00Z"),
+         utc("2027-03-01T11:00:00Z"), false, "UTC"},
+        {"a named zone", "DTSTART;TZID=Asia/Tokyo:20270301T100000\nDTEND;TZID=Asia/Tokyo:20270301T113000\n",
+         utc("2027-03-01T01:00:00Z"), utc("2027-03-01T02:30:00Z"), false, "Asia/Tokyo"},
+        {"a floating time is the user's",
+         "DTSTART:20270301T100000\nDTEND:20270301T110000\n",
+         QDateTime(QDate(2027, 3, 1), QTime(10, 0)),
+         QDateTime(QDate(2027, 3, 1), QTime(11, 0)),
+         false,
+         {}},
+        {"one day",
+         "DTSTART;VALUE=DATE:20270302\nDTEND;VALUE=DATE:20270303\n",
+         day.startOfDay(),
+         day.addDays(1).startOfDay(),
+         true,
+         {}},
+        {"three days",
+         "DTSTART;VALUE=DATE:20270302\nDTEND;VALUE=DATE:20270305\n",
+         day.startOfDay(),
+         day.addDays(3).startOfDay(),
+         true,
+         {}},
+        {"a day without an end",
+         "DTSTART;VALUE=DATE:20270302\n",
+         day.startOfDay(),
+         day.addDays(1).startOfDay(),
+         true,
+         {}},
+        {"an end before the start",
+         "DTSTART:20270301T100000Z\nDTEND:20270301T090000Z\n",
+         utc("2027-03-01T10:00:00Z"),
+         utc("2027-03-01T10:00:00Z"),
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text =
+            QByteArray("BEGIN:VEVENT\nUID:e\nDTSTAMP:20270101T000000Z\n") + c.event + "SUMMARY:S\nEND:VEVENT\n";
+        const Recorded recorded(text.constData());
+        ASSERT_TRUE(recorded.component) << c.name;
+        const CalendarStoreEvent event = recorded.map();
+        EXPECT_EQ(event.start, c.start) << c.name;
+        EXPECT_EQ(event.end, c.end) << c.name;
+        EXPECT_EQ(event.isAllDay, c.allDay) << c.name;
+        if (!c.zone.isEmpty()) {
+            EXPECT_EQ(event.start.timeZone().id(), c.zone) << c.name;
+        }
+    }
+}
+
+TEST(EdsEvents, AZoneQtDoesNotKnowGivesTheSameInstantInUtc) {
+    // A custom zone, as Exchange writes them: five hours behind UTC, no daylight saving.
+    ICalComponent* calendar = i_cal_component_new_from_string(
+        "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTIMEZONE\nTZID:Custom Standard Time\nBEGIN:STANDARD\n"
+        "DTSTART:16010101T000000\nTZOFFSETFROM:-0500\nTZOFFSETTO:-0500\nEND:STANDARD\nEND:VTIMEZONE\n"
+        "BEGIN:VEVENT\nUID:x\nDTSTAMP:20270101T000000Z\nDTSTART;TZID=Custom Standard Time:20270301T090000\n"
+        "DTEND;TZID=Custom Standard Time:20270301T100000\nSUMMARY:S\nEND:VEVENT\nEND:VCALENDAR\n");
+    ASSERT_TRUE(calendar);
+    ICalComponent* event = i_cal_component_get_first_component(calendar, I_CAL_VEVENT_COMPONENT);
+    ASSERT_TRUE(event);
+    ICalTime* start = i_cal_component_get_dtstart(event);
+    ICalTime* end = i_cal_component_get_dtend(event);
+    const CalendarStoreEvent mapped = EdsEvents::occurrence(event, start, end, {});
+    EXPECT_EQ(mapped.start, utc("2027-03-01T14:00:00Z"));
+    EXPECT_EQ(mapped.end, utc("2027-03-01T15:00:00Z"));
+    g_object_unref(start);
+    g_object_unref(end);
+    g_object_unref(event);
+    g_object_unref(calendar);
+}
+
+TEST(EdsEvents, IdentifiersTextsAndCalendar) {
+    const Recorded plain(
+        "BEGIN:VEVENT\nUID:abc@example.com\nDTSTAMP:20270101T000000Z\nDTSTART:20270301T100000Z\n"
+        "DTEND:20270301T110000Z\nSUMMARY:Review\nLOCATION:https://zoom.us/j/1\nDESCRIPTION:Line one\\nLine two\n"
+        "URL:https://example.com/x\nEND:VEVENT\n");
+    const CalendarStoreEvent event = plain.map({"work", QColor("#3465a4")});
+    EXPECT_EQ(event.id, "abc@example.com");
+    EXPECT_EQ(event.title, "Review");
+    EXPECT_EQ(event.location, "https://zoom.us/j/1");
+    EXPECT_EQ(event.notes, "Line one\nLine two");
+    EXPECT_EQ(event.url, QUrl("https://example.com/x"));
+    EXPECT_EQ(event.calendarId, "work");
+    EXPECT_EQ(event.calendarColor, QColor("#3465a4"));
+
+    // No title stays no title (the island writes "Untitled"); no colour, no URL.
+    const Recorded bare("BEGIN:VEVENT\nUID:b\nDTSTAMP:20270101T000000Z\nDTSTART:20270301T100000Z\nEND:VEVENT\n");
+    const CalendarStoreEvent untitled = bare.map({"work", std::nullopt});
+    EXPECT_FALSE(untitled.title);
+    EXPECT_FALSE(untitled.calendarColor);
+    EXPECT_FALSE(untitled.url);
+    EXPECT_TRUE(untitled.notes.isEmpty());
+
+    // A changed occurrence carries its recurrence id, in UTC, whatever zone it was written in.
+    const Recorded moved(
+        "BEGIN:VEVENT\nUID:standup\nDTSTAMP:20270101T000000Z\nRECURRENCE-ID;TZID=Europe/Berlin:20270303T100000\n"
+        "DTSTART;TZID=Europe/Berlin:20270303T150000\nDTEND;TZID=Europe/Berlin:20270303T151500\nEND:VEVENT\n");
+    EXPECT_EQ(moved.map().id, "standup#20270303T090000Z");
+    // An occurrence of a recurring all-day event carries its date.
+    const Recorded birthday(
+        "BEGIN:VEVENT\nUID:bday\nDTSTAMP:20270101T000000Z\nDTSTART;VALUE=DATE:20270302\nRRULE:FREQ=YEARLY\n"
+        "END:VEVENT\n");
+    EXPECT_EQ(birthday.map().id, "bday#20270302");
+}
