@@ -338,8 +338,10 @@ TEST(EdsCalendarStore, AFactoryThatStopsIsLoggedOnceAndTheStoreGoesOn) {
 
     services.stopFactory();
     const QString line = "calendar: \u201cWork\u201d stopped answering; skipped until it changes";
-    ASSERT_TRUE(pumpEds(env, [&] { return log.contains(line) && store.isSettled(); }));
-    // The registry's own calendars ("Personal", "Birthdays & Anniversaries") go with the factory too.
+    // The registry's own calendars ("Personal", "Birthdays & Anniversaries") go with the factory too, each
+    // noticed in its own time: wait for all three before taking the log.
+    ASSERT_TRUE(pumpEds(env, [&] { return log.contains(line) && log.size() >= 3 && store.isSettled(); }))
+        << log.join('\n').toStdString();
     const QStringList lines = log;
     for (const QString& other : lines) EXPECT_TRUE(other.endsWith("stopped answering; skipped until it changes"));
     // The calendar is skipped: its events are gone, and the readers were told.
