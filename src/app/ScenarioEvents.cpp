@@ -5,6 +5,8 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarScenarioEvents.h"
+#include "face/FaceSubsystem.h"
+#include "face/Unlocker.h"
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
@@ -450,6 +452,14 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     scenario.on("url", [&scenario, &delegate](const QJsonObject& data) {
         if (!data["url"].isString()) return scenario.badField("url", "url", "a text");
         delegate.handleURL(data["url"].toString());
+    });
+    // Typing as after a strong face match on the lock screen; the outcome is
+    // reported (its reasons name no character of the password).
+    scenario.on("typePassword", [&scenario, &delegate](const QJsonObject&) {
+        const Unlocker::Outcome outcome = delegate.face().unlocker().typePassword();
+        scenario.report(outcome.kind == Unlocker::Outcome::Kind::typed
+                            ? QStringLiteral("scenario: typePassword — typed")
+                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     mode.simulatedPower = !scenarioPath.isEmpty();
     mode.simulatedPasteboard = !scenarioPath.isEmpty();
     mode.simulatedLock = !scenarioPath.isEmpty();
+    mode.simulatedAccount = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

@@ -29,6 +29,7 @@ public:
     SimWindowServer& windowServer() const { return form<SimWindowServer>(); }
     SimThumbnailGenerator& thumbnailGenerator() const { return form<SimThumbnailGenerator>(); }
     SimFileWorkspace& fileWorkspace() const { return form<SimFileWorkspace>(); }
+    SimKeyEvents& keyEvents() const { return form<SimKeyEvents>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
     SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }
     // Only while the simulated path is in use (the program watches the real one).
