@@ -22,6 +22,7 @@ struct UnlockPassword::Shared {
 namespace {
 
 bool isValidUtf8(const Secret& secret) {
+    if (secret.isEmpty()) return true;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // Decoded into a buffer of our own, wiped at once: only validity is wanted.
     std::vector<QChar> buffer(size_t(decoder.requiredSpace(secret.size())));
