@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "base/Formatters.h"
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarScenarioEvents.h"
@@ -453,13 +454,13 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
         if (!data["url"].isString()) return scenario.badField("url", "url", "a text");
         delegate.handleURL(data["url"].toString());
     });
-    // Typing as after a strong face match on the lock screen; the outcome is
-    // reported (its reasons name no character of the password).
-    scenario.on("typePassword", [&scenario, &delegate](const QJsonObject&) {
+    // Typing as after a strong face match on the lock screen; the outcome
+    // goes to the log (its reasons name no character of the password).
+    scenario.on("typePassword", [&delegate](const QJsonObject&) {
         const Unlocker::Outcome outcome = delegate.face().unlocker().typePassword();
-        scenario.report(outcome.kind == Unlocker::Outcome::Kind::typed
-                            ? QStringLiteral("scenario: typePassword — typed")
-                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
+        ScanLog::write(outcome.kind == Unlocker::Outcome::Kind::typed
+                           ? QStringLiteral("scenario: typePassword — typed")
+                           : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);

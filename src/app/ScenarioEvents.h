@@ -32,7 +32,7 @@ class ScriptedHost;
 //                run and points the service there, leaving the settings alone;
 //   "url"        {"url"} hands any URL to the URL scheme, as a page could;
 //   "typePassword" {} types the saved password on the lock screen, as a strong
-//                face match does, and reports the outcome.
+//                face match does, and logs the outcome.
 namespace ScenarioEvents {
 
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHost& host);

@@ -37,7 +37,8 @@ TEST(UnlockPasswordScenario, SetsThePasswordTypesItOnTheLockScreenAndWritesItNow
                            {"returns", 1},
                            {"accepted", 1}}));
     EXPECT_FALSE(states["typed"]["model"].toObject()["isLocked"].toBool()) << "the login window let the user in";
-    EXPECT_TRUE(run.errors.contains("scenario: typePassword — typed")) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+    EXPECT_EQ(run.log.filter("scenario: typePassword — typed").size(), 1) << run.log.join('\n').toStdString();
 
     // Nothing the program wrote or said holds the password in any common form.
     const QList<QByteArray> forms{password.toUtf8(), password.toUtf8().toBase64(), password.toUtf8().toHex(),
