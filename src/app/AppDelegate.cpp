@@ -93,9 +93,9 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
                                      host.audioHardware(), host.bluetoothReport(), host.eventTaps(),
                                      host.accessibility(), host.thumbnailGenerator(), host.fileWorkspace()})),
       m_face(std::make_unique<FaceSubsystem>(
-          m_model,
-          FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
-                                  host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults()})),
+          m_model, FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
+                                           host.keychain(), host.localDirectory(), host.notificationCenter(),
+                                           host.defaults(), host.screenLock(), host.keyEvents(), host.threads()})),
       m_modelSettings(m_model, host.defaults(), host.screens()),
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
           m_model, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),

@@ -2,9 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "base/Formatters.h"
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarScenarioEvents.h"
+#include "face/FaceSubsystem.h"
+#include "face/Unlocker.h"
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
@@ -467,6 +470,14 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     scenario.on("url", [&scenario, &delegate](const QJsonObject& data) {
         if (!data["url"].isString()) return scenario.badField("url", "url", "a text");
         delegate.handleURL(data["url"].toString());
+    });
+    // Typing as after a strong face match on the lock screen; the outcome
+    // goes to the log (its reasons name no character of the password).
+    scenario.on("typePassword", [&delegate](const QJsonObject&) {
+        const Unlocker::Outcome outcome = delegate.face().unlocker().typePassword();
+        ScanLog::write(outcome.kind == Unlocker::Outcome::Kind::typed
+                           ? QStringLiteral("scenario: typePassword — typed")
+                           : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);

@@ -30,7 +30,9 @@ class ScriptedHost;
 //   "webService" {"name", "routes": {path: {"status", "body", "holdSeconds",
 //                "close"}}} serves those routes from a loopback server for the
 //                run and points the service there, leaving the settings alone;
-//   "url"        {"url"} hands any URL to the URL scheme, as a page could.
+//   "url"        {"url"} hands any URL to the URL scheme, as a page could;
+//   "typePassword" {} types the saved password on the lock screen, as a strong
+//                face match does, and logs the outcome.
 namespace ScenarioEvents {
 
 void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHost& host);

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     mode.simulatedBrightness = !scenarioPath.isEmpty();
     mode.simulatedDrags = !scenarioPath.isEmpty();
     mode.simulatedCalendar = !scenarioPath.isEmpty();
+    mode.simulatedAccount = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
     Host::install(&host);
     ScanLog::useClock(&host.clock());

@@ -5,18 +5,27 @@
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
 #include "face/UnlockPasswordDialogs.h"
+#include "face/Unlocker.h"
 #include "model/IslandModel.h"
 #include "platform/Clock.h"
+#include "platform/Threads.h"
 
-FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services) : m_model(model), m_services(services) {}
+FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services)
+    : m_model(model),
+      m_services(services),
+      m_password(std::make_shared<UnlockPassword>(
+          UnlockPassword::Services{services.clock, services.keychain, services.directory, services.defaults})),
+      m_unlocker(std::make_unique<Unlocker>(
+          Unlocker::Services{services.lock, services.accessibility, services.keys, *m_password,
+                             [&threads = services.threads](double seconds) { threads.stall(seconds); }})) {}
 
 FaceSubsystem::~FaceSubsystem() = default;
 
 void FaceSubsystem::registerCards(CardRegistry& cards) { FaceDisplay::addTo(cards); }
 
 void FaceSubsystem::queueKeychainWork() {
-    m_services.clock.inBackground([] {
-        UnlockPassword::resealIfNeeded();
+    m_services.clock.inBackground([password = m_password] {
+        password->resealIfNeeded();
         FaceStore::load();
     });
 }
@@ -26,7 +35,7 @@ void FaceSubsystem::launch() {
     m_model.setScans(m_controller.get());
 }
 
-void FaceSubsystem::askForPasswordAccess() { UnlockPassword::askForAccessIfNeeded(); }
+void FaceSubsystem::askForPasswordAccess() { m_password->askForAccessIfNeeded(); }
 
 void FaceSubsystem::scan() {
     m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {
@@ -49,8 +58,8 @@ void FaceSubsystem::deleteFace() {
 UnlockPasswordDialogs& FaceSubsystem::unlockDialogs() {
     if (!m_unlockDialogs) {
         const Services& s = m_services;
-        m_unlockDialogs = std::make_unique<UnlockPasswordDialogs>(s.alerts, s.application, s.accessibility, s.keychain,
-                                                                  s.directory, s.defaults);
+        m_unlockDialogs =
+            std::make_unique<UnlockPasswordDialogs>(s.alerts, s.application, s.accessibility, *m_password, s.defaults);
     }
     return *m_unlockDialogs;
 }

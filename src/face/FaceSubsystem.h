@@ -8,16 +8,22 @@ class Application;
 class CardRegistry;
 class Clock;
 class IslandModel;
+class KeyEvents;
 class Keychain;
 class LocalDirectory;
 class NotificationCenter;
 class ScanController;
+class ScreenLock;
+class Threads;
+class UnlockPassword;
 class UnlockPasswordDialogs;
+class Unlocker;
 class UserDefaults;
 
-// Face unlock's front door: the scan controller (made at launch, and handed
-// to the model as its scan control) and the unlock-password dialogs (made
-// on first use), with the actions the status menu and the settings reach.
+// Face unlock's front door: the saved unlock password and the unlocker that
+// types it (made with the door), the scan controller (made at launch, and
+// handed to the model as its scan control) and the unlock-password dialogs
+// (made on first use), with the actions the status menu and the settings reach.
 // Its display is the face-scan card it registers, drawn from the model.
 class FaceSubsystem {
 public:
@@ -31,6 +37,10 @@ public:
         const LocalDirectory& directory;
         NotificationCenter& notifications;
         UserDefaults& defaults;
+        ScreenLock& lock;
+        KeyEvents& keys;
+        // Where the typing waits between key presses.
+        Threads& threads;
     };
 
     FaceSubsystem(IslandModel& model, const Services& services);
@@ -57,12 +67,17 @@ public:
     void forgetUnlockPassword();
 
     ScanController* scanController() const { return m_controller.get(); }
+    UnlockPassword& unlockPassword() const { return *m_password; }
+    Unlocker& unlocker() const { return *m_unlocker; }
 
 private:
     UnlockPasswordDialogs& unlockDialogs();
 
     IslandModel& m_model;
     Services m_services;
+    // Shared with the launch's background work, which may outlive the door.
+    std::shared_ptr<UnlockPassword> m_password;
+    std::unique_ptr<Unlocker> m_unlocker;
     std::unique_ptr<ScanController> m_controller;
     std::unique_ptr<UnlockPasswordDialogs> m_unlockDialogs;
     // Lets a queued scan see that the subsystem is gone.

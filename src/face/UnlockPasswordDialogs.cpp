@@ -8,18 +8,15 @@
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/Keychain.h"
 #include "platform/Secret.h"
 #include "platform/UserDefaults.h"
 
 UnlockPasswordDialogs::UnlockPasswordDialogs(Alerts& alerts, Application& application, Accessibility& accessibility,
-                                             Keychain& keychain, const LocalDirectory& directory,
-                                             UserDefaults& defaults)
+                                             const UnlockPassword& password, UserDefaults& defaults)
     : m_alerts(alerts),
       m_application(application),
       m_accessibility(accessibility),
-      m_keychain(keychain),
-      m_directory(directory),
+      m_password(password),
       m_defaults(defaults) {}
 
 void UnlockPasswordDialogs::showAlert(const QString& message, const QString& informative) {
@@ -28,8 +25,7 @@ void UnlockPasswordDialogs::showAlert(const QString& message, const QString& inf
 }
 
 void UnlockPasswordDialogs::checkUnlockSetup() {
-    const bool readable =
-        UnlockPassword::load(m_keychain, m_directory, true).has_value();  // the password itself is dropped at once
+    const bool readable = m_password.load(true).has_value();  // the password itself is dropped at once
     const QStringList lines{
         readable ? QStringLiteral("✓ Password readable from Keychain")
                  : QStringLiteral("✗ No password, or Keychain access denied"),
@@ -71,12 +67,12 @@ void UnlockPasswordDialogs::setUnlockPassword() {
     Secret password = field.take();
     if (answer != 0) return;
 
-    if (!UnlockPassword::isCorrect(m_directory, password)) {
+    if (!m_password.isCorrect(password)) {
         password.wipe();
         showAlert(QStringLiteral("That isn't your Mac login password"), QStringLiteral("Nothing was saved."));
         return;
     }
-    const bool saved = UnlockPassword::save(m_keychain, m_directory, password, UnlockPassword::signatureAccess());
+    const bool saved = m_password.save(password);
     password.wipe();
     if (!saved) {
         showAlert(QStringLiteral("Couldn't save to the Keychain"), QStringLiteral("Nothing was saved."));
@@ -90,7 +86,7 @@ void UnlockPasswordDialogs::setUnlockPassword() {
 
 void UnlockPasswordDialogs::forgetUnlockPassword() {
     // Whatever the keychain answers, the password is gone afterwards.
-    m_keychain.remove(UnlockPassword::baseQuery(m_directory));
+    m_password.remove();
     Settings::faceUnlockEnabled.write(m_defaults, false);
     showAlert(QStringLiteral("Unlock password deleted"),
               QStringLiteral("It's removed from your Keychain. Face scans go back to asking for Touch ID."));

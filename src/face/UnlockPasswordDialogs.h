@@ -5,8 +5,7 @@
 class Accessibility;
 class Alerts;
 class Application;
-class Keychain;
-class LocalDirectory;
+class UnlockPassword;
 class UserDefaults;
 
 // The alerts that set, check and forget the unlock password (the status
@@ -14,8 +13,8 @@ class UserDefaults;
 // forward and runs its alerts modally. Main thread only.
 class UnlockPasswordDialogs {
 public:
-    UnlockPasswordDialogs(Alerts& alerts, Application& application, Accessibility& accessibility, Keychain& keychain,
-                          const LocalDirectory& directory, UserDefaults& defaults);
+    UnlockPasswordDialogs(Alerts& alerts, Application& application, Accessibility& accessibility,
+                          const UnlockPassword& password, UserDefaults& defaults);
 
     // One alert listing what face unlock needs and whether each is there: a
     // readable password, Accessibility trust, permission to type and the
@@ -35,7 +34,6 @@ private:
     Alerts& m_alerts;
     Application& m_application;
     Accessibility& m_accessibility;
-    Keychain& m_keychain;
-    const LocalDirectory& m_directory;
+    const UnlockPassword& m_password;
     UserDefaults& m_defaults;
 };

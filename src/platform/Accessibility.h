@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 // Whether the process is trusted to use the desktop's accessibility features
 // (event taps, typing), and whether it may post keyboard events.
@@ -23,4 +26,22 @@ public:
     virtual bool canPostEvents() const = 0;
     // Asks the system for that permission; answers whether it is granted now.
     virtual bool requestPostEvents() = 0;
+
+    // The element that has the keyboard focus, system-wide.
+    struct FocusedElement {
+        qint64 pid = 0;
+        std::optional<QString> bundleID;  // none: no running application, or it has no identifier
+        std::optional<QString> subrole;   // none: missing, or not a text
+    };
+    struct Focus {
+        std::optional<FocusedElement> element;
+        // With no element: the accessibility error code (0 when the answer was
+        // not an element at all).
+        int error = 0;
+    };
+    virtual Focus focusedElement() const = 0;
+
+    // The error codes a focus answer may carry.
+    static constexpr int kErrorCannotComplete = -25204;
+    static constexpr int kErrorNoValue = -25212;
 };

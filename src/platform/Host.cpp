@@ -14,6 +14,7 @@
 #include "platform/EventTaps.h"
 #include "platform/FileWorkspace.h"
 #include "platform/GlobalMouseMonitors.h"
+#include "platform/KeyEvents.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
 #include "platform/LockScreenSpace.h"

@@ -40,6 +40,7 @@ class WindowServer;
 class ThumbnailGenerator;
 class FileWorkspace;
 class EventTaps;
+class KeyEvents;
 class Pasteboard;
 
 // The one process-wide provider of the OS services. The program installs a
@@ -98,6 +99,7 @@ public:
     ThumbnailGenerator& thumbnailGenerator() const { return *m_thumbnailGenerator; }
     FileWorkspace& fileWorkspace() const { return *m_fileWorkspace; }
     EventTaps& eventTaps() const { return *m_eventTaps; }
+    KeyEvents& keyEvents() const { return *m_keyEvents; }
     Pasteboard& pasteboard() const { return *m_pasteboard; }
 
 protected:
@@ -139,6 +141,7 @@ protected:
     std::unique_ptr<ThumbnailGenerator> m_thumbnailGenerator;
     std::unique_ptr<FileWorkspace> m_fileWorkspace;
     std::unique_ptr<EventTaps> m_eventTaps;
+    std::unique_ptr<KeyEvents> m_keyEvents;
     std::unique_ptr<Pasteboard> m_pasteboard;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.

@@ -24,9 +24,9 @@ bool Keychain::save(const Query& query, const QString& label, const Secret& secr
     return store(query, Attributes{label, access}, secret);
 }
 
-std::optional<Secret> Keychain::read(const Query& query, bool) {
+std::optional<Secret> Keychain::read(const Query& query, bool prompt) {
     std::lock_guard lock(m_mutex);
-    return fetch(query);
+    return fetch(query, prompt);
 }
 
 bool Keychain::remove(const Query& query) {
@@ -47,7 +47,7 @@ bool MemoryKeychain::store(const Query& query, const Attributes& attributes, con
     return true;
 }
 
-std::optional<Secret> MemoryKeychain::fetch(const Query& query) {
+std::optional<Secret> MemoryKeychain::fetch(const Query& query, bool) {
     const auto it = m_items.find(key(query));
     if (it == m_items.end()) return std::nullopt;
     return it->second.secret.duplicate();
@@ -259,7 +259,7 @@ bool FileKeychain::writeItems(const QJsonArray& items) {
     return false;
 }
 
-std::optional<Secret> FileKeychain::fetch(const Query& query) {
+std::optional<Secret> FileKeychain::fetch(const Query& query, bool) {
     for (const auto& value : readItems(itemsPath()).value_or(QJsonArray())) {
         const QJsonObject item = value.toObject();
         if (!matches(item, query)) continue;

@@ -51,7 +51,8 @@ public:
 
 protected:
     virtual bool store(const Query& query, const Attributes& attributes, const Secret& secret) = 0;
-    virtual std::optional<Secret> fetch(const Query& query) = 0;
+    // With `prompt` false a form that would ask the user gives none instead.
+    virtual std::optional<Secret> fetch(const Query& query, bool prompt) = 0;
     virtual bool erase(const Query& query) = 0;
     virtual std::optional<Attributes> describe(const Query& query) = 0;
 
@@ -69,7 +70,7 @@ public:
 
 protected:
     bool store(const Query& query, const Attributes& attributes, const Secret& secret) override;
-    std::optional<Secret> fetch(const Query& query) override;
+    std::optional<Secret> fetch(const Query& query, bool prompt) override;
     bool erase(const Query& query) override;
     std::optional<Attributes> describe(const Query& query) override;
 
@@ -84,8 +85,8 @@ private:
 
 // Items in a file under the user's home, each secret sealed with AES-256-GCM
 // (bound to its service and account) under a random key kept in a file of
-// its own. The folder is open to this user only and both files are readable
-// by this user only; the items file holds no secret in the clear.
+// its own. Every item reads without asking: no dialog guards them here. The folder is open to this user only and both
+// files are readable by this user only; the items file holds no secret in the clear.
 class FileKeychain final : public Keychain {
     Q_OBJECT
 public:
@@ -103,7 +104,7 @@ public:
 
 protected:
     bool store(const Query& query, const Attributes& attributes, const Secret& secret) override;
-    std::optional<Secret> fetch(const Query& query) override;
+    std::optional<Secret> fetch(const Query& query, bool prompt) override;
     bool erase(const Query& query) override;
     std::optional<Attributes> describe(const Query& query) override;
 

@@ -9,4 +9,10 @@ QString LocalDirectory::currentUser() const {
     return qEnvironmentVariable("USER");
 }
 
+QString LocalDirectory::fullName() const {
+    const passwd* entry = ::getpwuid(::geteuid());
+    if (!entry || !entry->pw_gecos) return {};
+    return QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0);
+}
+
 bool LocalDirectory::isPassword(const Secret&) const { return false; }

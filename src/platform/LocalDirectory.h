@@ -15,6 +15,9 @@ public:
 
     // The current user's account name.
     virtual QString currentUser() const;
+    // The current user's full name (the account's comment field up to its
+    // first comma); empty when there is none.
+    virtual QString fullName() const;
 
     // Whether `password` is the current user's login password. False when it
     // isn't, or when no check can be made.

@@ -39,14 +39,17 @@ const QString kPasswordInformative = QStringLiteral(
     "lock screen only when your face matches. A good face match alone will then unlock this Mac — use Forget unlock "
     "password to turn that off.");
 
+Keychain::Query unlockQuery(TestHost& env) {
+    return {UnlockPassword::kService, env.host().localDirectory().currentUser()};
+}
+
 void savePassword(TestHost& env, const QString& password) {
-    ASSERT_TRUE(env.host().keychain().save(UnlockPassword::baseQuery(env.host().localDirectory()),
-                                           "Halvane unlock password", Secret::fromText(password),
+    ASSERT_TRUE(env.host().keychain().save(unlockQuery(env), "Halvane unlock password", Secret::fromText(password),
                                            UnlockPassword::signatureAccess()));
 }
 
 std::optional<QString> savedPassword(TestHost& env) {
-    const auto secret = env.host().keychain().read(UnlockPassword::baseQuery(env.host().localDirectory()), false);
+    const auto secret = env.host().keychain().read(unlockQuery(env), false);
     if (!secret) return std::nullopt;
     return QString::fromUtf8(secret->data(), secret->size());
 }
@@ -151,13 +154,12 @@ TEST(DelegateActions, SetUnlockPasswordSavesACheckedPasswordAndRunsTheCheck) {
     EXPECT_EQ(dialog.fieldSize, QSizeF(260, 24));
 
     EXPECT_EQ(savedPassword(env), "correct horse");
-    const auto attributes = env.host().keychain().attributes(UnlockPassword::baseQuery(env.host().localDirectory()));
+    const auto attributes = env.host().keychain().attributes(unlockQuery(env));
     ASSERT_TRUE(attributes.has_value());
     EXPECT_EQ(attributes->label, "Halvane unlock password");
     EXPECT_EQ(attributes->access, Keychain::Access{"Halvane unlock password"}) << "trusting only this application";
-    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).service, "com.halvane.app.unlock");
-    EXPECT_EQ(UnlockPassword::baseQuery(env.host().localDirectory()).account,
-              env.host().localDirectory().currentUser());
+    EXPECT_EQ(unlockQuery(env).service, "com.halvane.app.unlock");
+    EXPECT_EQ(unlockQuery(env).account, env.host().localDirectory().currentUser());
 
     EXPECT_EQ(env.defaults().boolValue(Settings::faceUnlockEnabled.text()), true);
     EXPECT_EQ(env.host().accessibility().trustRequests(), 1);

@@ -85,6 +85,14 @@ bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConn
         if (member != QLatin1StringView("GetActive")) return false;
         return connection.send(message.createReply(bool(m_locked)));
     }
+    if (member == QLatin1StringView("Unlock") && message.path() == QLatin1StringView(kSessionPath)) {
+        ++m_unlockRequests;
+        if (m_refusesUnlock)
+            return connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                            QStringLiteral("Permission denied")));
+        setLocked(false);
+        return connection.send(message.createReply());
+    }
     if (member == QLatin1StringView("GetSessionByPID") || member == QLatin1StringView("GetSession"))
         return connection.send(
             message.createReply(QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kSessionPath)))));

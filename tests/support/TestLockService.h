@@ -12,7 +12,9 @@
 // (GetActive) under the freedesktop, GNOME, MATE or Cinnamon name and path.
 // setLocked() changes the state and sends what the real service sends:
 // logind its Lock or Unlock and the PropertiesChanged of LockedHint, a
-// screensaver its ActiveChanged. The service's name goes when it is destroyed.
+// screensaver its ActiveChanged. logind's session also takes Unlock: it
+// unlocks (as setLocked(false)) or, when told to refuse, answers polkit's
+// access error. The service's name goes when it is destroyed.
 class TestLockService : public QDBusVirtualObject {
 public:
     enum class Kind { logind, screenSaver, gnomeScreenSaver, mateScreenSaver, cinnamonScreenSaver };
@@ -27,6 +29,8 @@ public:
     void setLocked(bool locked);
     // The machine goes to sleep and wakes (logind's PrepareForSleep, true then false).
     void sleepAndWake();
+    void setRefusesUnlock(bool refuses) { m_refusesUnlock = refuses; }
+    int unlockRequests() const { return m_unlockRequests; }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -39,4 +43,6 @@ private:
     QThread m_thread;
     bool m_registered = false;
     std::atomic<bool> m_locked;
+    std::atomic<bool> m_refusesUnlock{false};
+    std::atomic<int> m_unlockRequests{0};
 };

@@ -82,6 +82,7 @@ bool LogindScreenLock::followLogind() {
     const auto hint = askLockService(bus, kLogindService, session, kLogindProperties, QStringLiteral("Get"),
                                      {kLogindSession, QStringLiteral("LockedHint")});
     if (!hint) return false;
+    m_sessionPath = session;
     m_locked = hint->toBool();
     bus.connect(kLogindService, session, kLogindSession, QStringLiteral("Lock"), this, SLOT(lockSignal()));
     bus.connect(kLogindService, session, kLogindSession, QStringLiteral("Unlock"), this, SLOT(unlockSignal()));
@@ -171,6 +172,22 @@ void LogindScreenLock::probe(QList<Locker> lockers) {
         if (m_note) m_note(QStringLiteral("screen lock: following %1").arg(locker.name));
         setLocked(reply.value());
     });
+}
+
+std::optional<QString> LogindScreenLock::unlockSession() {
+    if (m_source != QLatin1StringView("logind") || m_sessionPath.isEmpty())
+        return QStringLiteral("logind does not run this session");
+    QDBusConnection bus = m_system();
+    if (!bus.isConnected()) return QStringLiteral("logind is out of reach (no system bus)");
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(kLogindService, m_sessionPath, kLogindSession, QStringLiteral("Unlock")),
+        QDBus::Block, kLockTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) return std::nullopt;
+    // The error comes from another process: its text is bounded before it goes on.
+    QString reason = QStringLiteral("logind refused (%1: %2)").arg(reply.errorName(), reply.errorMessage());
+    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (reason.size() > kMaxReason) reason = reason.left(kMaxReason - 1) + QChar(0x2026);
+    return reason;
 }
 
 void LogindScreenLock::setLocked(bool locked) {

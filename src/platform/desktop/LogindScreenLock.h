@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // The session's lock state on this desktop: logind's session of this process
 // on the system bus (its LockedHint, followed through the Lock and Unlock
@@ -47,6 +48,14 @@ public:
     // Which service gives the state: "logind", the locker's bus name or "" (none).
     QString source() const { return m_source; }
 
+    // Asks logind to unlock this session (its Unlock, on the session's own
+    // object; polkit lets the session's user do so, and the lockers obey it).
+    // None when logind agreed; else why not: logind's error, no answer within
+    // a second, or no logind followed. Main thread.
+    std::optional<QString> unlockSession();
+    // The longest reason given, in characters; logind's error text is cut there.
+    static constexpr int kMaxReason = 200;
+
 private slots:
     void lockSignal();
     void unlockSignal();
@@ -76,6 +85,7 @@ private:
     Warn m_note;
     QString m_source;
     QString m_sourcePath;
+    QString m_sessionPath;  // logind's session object, when logind is followed
     // Bumped whenever a locker is followed or dropped, so a probe under way
     // from before stops.
     int m_probes = 0;

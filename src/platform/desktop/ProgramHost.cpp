@@ -20,6 +20,7 @@
 #include "platform/desktop/FileNotificationDatabase.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
+#include "platform/desktop/LogindKeyEvents.h"
 #include "platform/desktop/LogindScreenLock.h"
 #include "platform/desktop/MprisAppleScript.h"
 #include "platform/desktop/MprisPlayerScripting.h"
@@ -66,10 +67,14 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
     // This desktop can tell whether the network is reachable; a scenario sets it instead.
     if (!mode.simulatedNetwork) m_networkPath = std::make_unique<QtNetworkPath>();
-    m_alerts = std::make_unique<DialogAlerts>();
     m_statusBar = std::make_unique<TrayStatusBar>();
-    m_keychain = std::make_unique<FileKeychain>(keychainFolder(), report);
-    m_localDirectory = std::make_unique<LocalDirectory>();
+    if (mode.simulatedAccount) {
+        m_keychain = std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(keychainFolder(), report));
+    } else {
+        m_alerts = std::make_unique<DialogAlerts>();
+        m_keychain = std::make_unique<FileKeychain>(keychainFolder(), report);
+        m_localDirectory = std::make_unique<LocalDirectory>();
+    }
     m_systemLog = std::make_unique<SystemLog>();
     // This desktop's window server has no spaces above the lock screen.
     windowSpaces().setAvailable(false);
@@ -92,6 +97,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
                                                        report);
         m_lock = lock.get();
         m_screenLock = std::move(lock);
+        // No key reaches another program's lock screen here: logind unlocks instead.
+        m_keyEvents = std::make_unique<LogindKeyEvents>(*m_lock);
     }
     if (!mode.simulatedAudio) m_audioHardware = std::make_unique<PulseAudioHardware>(report);
     if (!mode.simulatedNotifications)

@@ -23,7 +23,9 @@ class PointerFollower;
 // Alerts are real dialogs, the status item is a tray icon where the desktop
 // has a tray, and secrets are kept encrypted in a per-user folder. The
 // application object, the account directory and the system log are the
-// plain ones, keeping no record for tests. Links open through the desktop and
+// plain ones, keeping no record for tests (a scenario sets the account and
+// answers the alerts instead). Where logind follows the lock, a matched face
+// unlocks the session through it, as no key event reaches its lock screen. Links open through the desktop and
 // sounds play from its sound theme, except in a recorded run (BRIMVALE_OUT
 // set), which only records them. Problems go to `report` (the program's log).
 class ProgramHost final : public ScriptedHost {
@@ -51,7 +53,8 @@ public:
         // The clipboard a scenario fills rather than this desktop's.
         bool simulatedPasteboard = false;
         // The lock state a scenario sets rather than this desktop's (logind,
-        // else the screensaver).
+        // else the screensaver); with it the simulated login window takes
+        // the key events, rather than logind unlocking the session.
         bool simulatedLock = false;
         // Accessibility trust a scenario grants; without one, nothing on this
         // desktop grants it, so nothing waits for it.
@@ -68,6 +71,10 @@ public:
         // The calendar store a scenario fills rather than this desktop's
         // calendars (Evolution Data Server).
         bool simulatedCalendar = false;
+        // The account, the alerts' answers and the keychain's dialogs a
+        // scenario sets (the items are still kept in the encrypted folder),
+        // rather than this account, real dialogs and a keychain that never asks.
+        bool simulatedAccount = false;
     };
 
     explicit ProgramHost(Reporter report);

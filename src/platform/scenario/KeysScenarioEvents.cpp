@@ -128,8 +128,13 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.on("key", [&scenario, &host](const QJsonObject& data) { key(scenario, host, data); });
     scenario.on("tapDisabled", [&scenario, &host](const QJsonObject& data) { tapDisabled(scenario, host, data); });
     scenario.on("trust", [&scenario, &host](const QJsonObject& data) {
-        if (!data["trusted"].isBool()) return scenario.badField("trust", "trusted", "true or false");
-        host.accessibility().setTrusted(data["trusted"].toBool());
+        if (!data.contains("trusted") && !data.contains("postEvents"))
+            return scenario.badField("trust", "trusted", "true or false");
+        for (const char* field : {"trusted", "postEvents"})
+            if (data.contains(field) && !data[field].isBool())
+                return scenario.badField("trust", field, "true or false");
+        if (data.contains("trusted")) host.accessibility().setTrusted(data["trusted"].toBool());
+        if (data.contains("postEvents")) host.accessibility().setCanPostEvents(data["postEvents"].toBool());
     });
     scenario.on("brightness", [&scenario, &host](const QJsonObject& data) { brightness(scenario, host, data); });
     scenario.on("outputLevel", [&scenario, &host](const QJsonObject& data) { outputLevel(scenario, host, data); });

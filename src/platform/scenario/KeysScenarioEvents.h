@@ -13,7 +13,8 @@ class ScriptedHost;
 //                 system-defined event reaches the session's event taps;
 //   "tapDisabled" {"reason": "timeout" or "userInput"}: the system turns the
 //                 taps off and tells them so;
-//   "trust"       {"trusted"}: the process's Accessibility trust;
+//   "trust"       {"trusted", "postEvents"}: the process's Accessibility trust
+//                 and its permission to post key events (either or both);
 //   "brightness"  {"level" (0 to 1), "functions" (whether the display
 //                 framework loads; heeded until its first use)}: the built-in
 //                 display's brightness (the first display without one);

@@ -7,6 +7,7 @@
 #include "platform/AudioHardware.h"
 #include "platform/DisplayBrightness.h"
 #include "platform/DistributedNotifications.h"
+#include "platform/KeyEvents.h"
 #include "platform/Keychain.h"
 #include "platform/LocalDirectory.h"
 #include "platform/LockScreenSpace.h"
@@ -67,6 +68,26 @@ ScriptedHost::ScriptedHost(Options options) {
     m_workspace = std::make_unique<SimWorkspace>();
     m_sounds = std::make_unique<SimSounds>();
     m_eventTaps = std::make_unique<SimEventTaps>();
+    // The simulated login window checks against whichever directory and lock
+    // are in place when a password is submitted.
+    m_keyEvents =
+        std::make_unique<SimKeyEvents>(SimKeyEvents::Services{[this](const Secret& typed) {
+                                                                  const auto* directory =
+                                                                      simulated<SimLocalDirectory>();
+                                                                  return directory && directory->isPassword(typed);
+                                                              },
+                                                              [this] {
+                                                                  // The login window lets the session in a moment after
+                                                                  // the Return.
+                                                                  m_clock->onMain([this] {
+                                                                      if (auto* lock = simulated<SimScreenLock>())
+                                                                          lock->setLocked(false);
+                                                                  });
+                                                              }});
+    form<SimAccessibility>().setFocusSource([this] {
+        const auto* keys = simulated<SimKeyEvents>();
+        return keys ? keys->focusedElement() : Accessibility::Focus{std::nullopt, Accessibility::kErrorCannotComplete};
+    });
     m_pasteboard = std::make_unique<SimPasteboard>();
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
     m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());

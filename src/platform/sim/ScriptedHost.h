@@ -15,6 +15,7 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimFileWorkspace.h"
 #include "platform/sim/SimGlobalMouseMonitors.h"
+#include "platform/sim/SimKeyEvents.h"
 #include "platform/sim/SimKeychain.h"
 #include "platform/sim/SimLocalDirectory.h"
 #include "platform/sim/SimLoginItems.h"
@@ -107,6 +108,7 @@ public:
         match(m_thumbnailGenerator.get());
         match(m_fileWorkspace.get());
         match(m_eventTaps.get());
+        match(m_keyEvents.get());
         match(m_pasteboard.get());
         return found;
     }

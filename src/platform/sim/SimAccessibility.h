@@ -2,9 +2,12 @@
 
 #include "platform/Accessibility.h"
 
+#include <functional>
+
 // There is no accessibility service on this machine, so nothing is trusted
 // or allowed until the scenario harness or a test says so. Every request is
-// counted.
+// counted. The focus is the simulated login window's (SimKeyEvents), when the
+// host hands one in; else nothing has it.
 class SimAccessibility final : public Accessibility {
     Q_OBJECT
 public:
@@ -22,6 +25,9 @@ public:
         return m_canPostEvents;
     }
 
+    Focus focusedElement() const override { return m_focus ? m_focus() : Focus{std::nullopt, kErrorCannotComplete}; }
+    void setFocusSource(std::function<Focus()> source) { m_focus = std::move(source); }
+
     void setTrusted(bool trusted) { m_trusted = trusted; }
     // Off for a program that plays no scenario: nothing will ever trust it.
     void setGrantable(bool grantable) { m_grantable = grantable; }
@@ -30,6 +36,7 @@ public:
     int postEventRequests() const { return m_postEventRequests; }
 
 private:
+    std::function<Focus()> m_focus;
     bool m_trusted = false;
     bool m_grantable = true;
     bool m_canPostEvents = false;

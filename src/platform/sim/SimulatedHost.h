@@ -31,6 +31,7 @@ public:
     SimFileWorkspace& fileWorkspace() const { return form<SimFileWorkspace>(); }
     SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
     SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
+    SimKeyEvents& keyEvents() const { return form<SimKeyEvents>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
     SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }
     // Only while the simulated path is in use (the program watches the real one).

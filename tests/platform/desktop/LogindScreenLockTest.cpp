@@ -1,3 +1,4 @@
+#include "platform/desktop/LogindKeyEvents.h"
 #include "platform/desktop/LogindScreenLock.h"
 #include "support/DbusSession.h"
 #include "support/TestLockService.h"
@@ -161,4 +162,46 @@ TEST(LogindScreenLock, WhenTheFollowedLockerGoesTheNextOneStillThereTakesOver) {
     }
     QDBusConnection::disconnectFromBus("next-client");
     QDBusConnection::disconnectFromBus("next-none");
+}
+
+// A matched face lets the user in through logind's Unlock on the session's
+// own object; a refusal or a session logind does not run is said, not hidden.
+TEST(LogindScreenLock, UnlocksTheSessionThroughLogindOrSaysWhyNot) {
+    using Kind = TestLockService::Kind;
+    DbusSession session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    const QString address = session.address();
+    {
+        TestLockService logind(address, Kind::logind, true);
+        ASSERT_TRUE(logind.isRegistered());
+        LogindScreenLock lock([address] { return QDBusConnection::connectToBus(address, "unlock-client"); },
+                              [] { return nowhere("unlock-none"); }, [](const QString&) {});
+        lock.start();
+        LogindKeyEvents keys(lock);
+        EXPECT_TRUE(keys.unlocksSession());
+        EXPECT_FALSE(keys.postsKeys());
+        EXPECT_EQ(keys.makeSource(), 0) << "no key event is ever made here";
+
+        logind.setRefusesUnlock(true);
+        EXPECT_EQ(keys.unlockSession(),
+                  QStringLiteral("logind refused (org.freedesktop.DBus.Error.AccessDenied: Permission denied)"));
+        EXPECT_TRUE(lock.isLocked());
+
+        logind.setRefusesUnlock(false);
+        QSignalSpy unlocked(&lock, &ScreenLock::screenUnlocked);
+        EXPECT_EQ(keys.unlockSession(), std::nullopt);
+        ASSERT_TRUE(unlocked.wait(10000)) << "logind's own Unlock signal follows";
+        EXPECT_FALSE(lock.isLocked());
+        EXPECT_EQ(logind.unlockRequests(), 2);
+    }
+    {
+        TestLockService locker(address, Kind::gnomeScreenSaver, true);
+        LogindScreenLock lock([] { return nowhere("unlock-none2"); },
+                              [address] { return QDBusConnection::connectToBus(address, "unlock-client2"); },
+                              [](const QString&) {});
+        lock.start();
+        EXPECT_EQ(LogindKeyEvents(lock).unlockSession(), QStringLiteral("logind does not run this session"));
+    }
+    for (const char* name : {"unlock-client", "unlock-none", "unlock-none2", "unlock-client2"})
+        QDBusConnection::disconnectFromBus(name);
 }

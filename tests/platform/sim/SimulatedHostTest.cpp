@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedHost.h"
 
+#include "platform/KeyEvents.h"
 #include "platform/LockScreenSpace.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/sim/SimThreads.h"
@@ -18,7 +19,7 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     EXPECT_EQ(host.simulated<SimThreads>(), &static_cast<Host&>(host).threads());
 
     // The program's host in a scripted run: the screens stay simulated, the
-    // alerts are always real dialogs, the network is this desktop's here.
+    // alerts are real dialogs, the network is this desktop's here.
     ProgramHost::Mode mode;
     mode.virtualClock = true;
     mode.simulatedPlayers = true;
@@ -28,12 +29,26 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     mode.simulatedLock = true;
     mode.simulatedAudio = true;
     mode.simulatedCalendar = true;
-    ProgramHost program([](const QString&) {}, mode);
-    EXPECT_EQ(program.simulated<SimScreens>(), &static_cast<Host&>(program).screens());
-    EXPECT_EQ(program.simulated<SimCalendarStore>(), &static_cast<Host&>(program).calendarStore());
-    EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
-    EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
-    EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);
-    // This desktop has no spaces above the lock screen.
-    EXPECT_FALSE(program.lockScreenSpace().isAvailable());
+    {
+        ProgramHost program([](const QString&) {}, mode);
+        EXPECT_EQ(program.simulated<SimScreens>(), &static_cast<Host&>(program).screens());
+        EXPECT_EQ(program.simulated<SimCalendarStore>(), &static_cast<Host&>(program).calendarStore());
+        EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
+        EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
+        EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);
+        // This desktop has no spaces above the lock screen.
+        EXPECT_FALSE(program.lockScreenSpace().isAvailable());
+        EXPECT_NE(program.simulated<SimKeyEvents>(), nullptr) << "a scenario's lock comes with its login window";
+    }
+
+    // A scenario that scripts the account answers the alerts and the
+    // keychain's dialog; without its lock, logind unlocks in place of keys.
+    mode.simulatedAccount = true;
+    mode.simulatedLock = false;
+    ProgramHost scripted([](const QString&) {}, mode);
+    EXPECT_NE(scripted.simulated<SimAlerts>(), nullptr);
+    EXPECT_NE(scripted.simulated<SimKeychain>(), nullptr);
+    EXPECT_NE(scripted.simulated<SimLocalDirectory>(), nullptr);
+    EXPECT_EQ(scripted.simulated<SimKeyEvents>(), nullptr);
+    EXPECT_TRUE(static_cast<Host&>(scripted).keyEvents().unlocksSession());
 }

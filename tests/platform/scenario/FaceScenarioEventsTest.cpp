@@ -1,0 +1,136 @@
+#include "platform/Alerts.h"
+#include "support/HostScenario.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Keychain::Query kUnlock{"com.halvane.app.unlock", "sam"};
+
+// Types `text` one character per event pair, then Return, as the unlocker does.
+void type(SimKeyEvents& keys, const QString& text) {
+    const KeyEvents::Source source = keys.makeSource();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        keys.post(source, KeyEvents::kKeyA, true, &unit, 1);
+        keys.post(source, KeyEvents::kKeyA, false, &unit, 1);
+    }
+    keys.post(source, KeyEvents::kReturn, true, nullptr, 0);
+    keys.post(source, KeyEvents::kReturn, false, nullptr, 0);
+    keys.releaseSource(source);
+}
+
+}  // namespace
+
+TEST(FaceScenarioEvents, TheAccountAndLoginWindowLetTheRightPasswordInAndStateLinesCountOnly) {
+    HostScenario w;
+    w.play(R"(
+        {"at": 0, "event": "state", "label": "before"},
+        {"at": 1, "event": "account", "short": "sam", "full": "Sam Example", "password": "s3cret-pw"},
+        {"at": 1, "event": "trust", "trusted": true, "postEvents": true},
+        {"at": 1, "event": "lock"},
+        {"at": 1, "event": "loginWindow", "focus": "field"},
+        {"at": 2, "event": "state", "label": "shown"}
+    )");
+    EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join('\n').toStdString();
+    SimulatedHost& host = w.env.host();
+    EXPECT_EQ(host.localDirectory().currentUser(), "sam");
+    EXPECT_EQ(host.localDirectory().fullName(), "Sam Example");
+    EXPECT_TRUE(host.accessibility().isTrusted() && host.accessibility().canPostEvents());
+
+    type(host.keyEvents(), "wrong");
+    w.env.clock().runPending();
+    EXPECT_TRUE(host.screenLock().isLocked());
+    type(host.keyEvents(), "s3cret-pw");
+    w.env.clock().runPending();
+    EXPECT_FALSE(host.screenLock().isLocked()) << "the right password unlocks";
+    w.scenario.writeState();
+
+    const QList<QJsonObject> states = w.states();
+    ASSERT_EQ(states.size(), 3);
+    EXPECT_FALSE(states[0].contains("loginWindow")) << "lines stay as they were until a face event plays";
+    EXPECT_FALSE(states[0].contains("unlockPassword"));
+    EXPECT_EQ(states[1]["unlockPassword"].toObject(), (QJsonObject{{"saved", false}, {"sealed", false}}));
+    EXPECT_EQ(states[2]["loginWindow"].toObject(),
+              (QJsonObject{{"keyPairs", 14},
+                           {"unitsPerPair", QJsonArray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                           {"shifts", 0},
+                           {"returns", 2},
+                           {"accepted", 1}}));
+    QFile file(w.env.home() + "/out/state.jsonl");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cret")) << "counts, never characters";
+}
+
+TEST(FaceScenarioEvents, TheLoginWindowsFocusAndRefusalsAreScripted) {
+    HostScenario w;
+    w.play(R"(
+        {"at": 0, "event": "loginWindow", "focus": "app", "app": "com.apple.Safari", "subrole": "AXTextField"}
+    )");
+    SimKeyEvents& keys = w.env.host().keyEvents();
+    auto focus = w.env.host().accessibility().focusedElement();
+    ASSERT_TRUE(focus.element.has_value());
+    EXPECT_EQ(focus.element->bundleID, "com.apple.Safari");
+    EXPECT_EQ(focus.element->subrole, "AXTextField");
+
+    w.play(R"({"at": 0, "event": "loginWindow", "focus": "window", "focusOnNudge": true, "refuseEvent": 2})");
+    const KeyEvents::Source source = keys.makeSource();
+    EXPECT_TRUE(keys.post(source, KeyEvents::kShift, true, nullptr, 0));
+    EXPECT_FALSE(keys.post(source, KeyEvents::kShift, false, nullptr, 0)) << "the second event can't be made";
+    EXPECT_EQ(w.env.host().accessibility().focusedElement().element->subrole, "AXSecureTextField")
+        << "the nudge put the focus on the field";
+    EXPECT_EQ(keys.counts().shifts, 1);
+
+    w.play(R"({"at": 0, "event": "loginWindow", "focus": "app", "app": null})");
+    EXPECT_EQ(w.env.host().accessibility().focusedElement().element->bundleID, std::nullopt);
+    w.play(R"({"at": 0, "event": "loginWindow", "focus": "none"})");
+    EXPECT_EQ(w.env.host().accessibility().focusedElement().error, Accessibility::kErrorNoValue);
+}
+
+TEST(FaceScenarioEvents, TheKeychainsDialogAndTheAlertsAnswerFromTheScript) {
+    HostScenario w;
+    SimulatedHost& host = w.env.host();
+    host.localDirectory().setCurrentUser("sam");
+    ASSERT_TRUE(host.keychain().save(kUnlock, "L", Secret::fromText("pw"), std::nullopt));
+    w.play(R"(
+        {"at": 0, "event": "keychainDialog", "answer": "deny", "silent": false},
+        {"at": 0, "event": "alerts", "answers": [{"button": 1}, {"button": 0, "field": "typed text"}]}
+    )");
+    EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join('\n').toStdString();
+    EXPECT_EQ(host.keychain().read(kUnlock, false), std::nullopt);
+    EXPECT_EQ(host.keychain().read(kUnlock, true), std::nullopt);
+    EXPECT_EQ(host.keychain().dialogs(), 1);
+    w.play(R"({"at": 0, "event": "keychainDialog", "answer": "allow"})");
+    EXPECT_TRUE(host.keychain().read(kUnlock, true).has_value());
+    w.play(R"({"at": 0, "event": "keychainDialog", "silent": true})");
+    EXPECT_TRUE(host.keychain().read(kUnlock, false).has_value());
+
+    EXPECT_EQ(host.alerts().run(Alert{"first", "", {"A", "B"}, false, {}, {}}), 1);
+    SecureField field("placeholder", QSizeF(100, 20));
+    EXPECT_EQ(host.alerts().run(Alert{"second", "", {"A", "B"}, true, {}, {}}, &field), 0);
+    EXPECT_TRUE(field.take().sameAs(Secret::fromText("typed text")));
+}
+
+TEST(FaceScenarioEvents, BadFieldsAreReportedAndSkipped) {
+    HostScenario w;
+    w.play(R"(
+        {"at": 0, "event": "account", "password": 5},
+        {"at": 0, "event": "loginWindow", "focus": "desk"},
+        {"at": 0, "event": "loginWindow", "focus": "field", "refuseEvent": 0},
+        {"at": 0, "event": "loginWindow", "focus": "app", "app": 3},
+        {"at": 0, "event": "keychainDialog", "answer": "maybe"},
+        {"at": 0, "event": "alerts", "answers": [{"button": -1}]},
+        {"at": 0, "event": "alerts"},
+        {"at": 0, "event": "trust", "postEvents": "yes"}
+    )");
+    ASSERT_EQ(w.reports.size(), 8) << w.reports.join('\n').toStdString();
+    for (const char* expected :
+         {"\"account\" needs \"password\"", "\"loginWindow\" needs \"focus\"", "\"loginWindow\" needs \"refuseEvent\"",
+          "\"loginWindow\" needs \"app\"", "\"keychainDialog\" needs \"answer\"", "\"alerts\" needs \"answers\"",
+          "\"trust\" needs \"postEvents\""})
+        EXPECT_TRUE(w.reports.join('\n').contains(expected)) << expected;
+    EXPECT_EQ(w.env.host().keyEvents().window().focus, SimKeyEvents::Focus::none);
+    EXPECT_FALSE(w.env.host().accessibility().canPostEvents());
+}
