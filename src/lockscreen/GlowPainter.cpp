@@ -47,6 +47,33 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
         strokes.append(path);
     }
 
+    // The rows' spans of pixels any layer can reach (the haze's blur the
+    // farthest): only these are looked at, the middle of the screen never.
+    double pad = 0;
+    for (const Layer& spec : kLayers) pad = std::max(pad, spec.width / 2 + GaussianBlur::reach(spec.blur));
+    QList<QRect> reached;
+    for (const QPainterPath& path : strokes) {
+        const QRectF area = path.boundingRect().adjusted(-pad, -pad, pad, pad);
+        const QRect inPixels(QPoint(int(std::floor(area.left() * sx)) - 2, int(std::floor(area.top() * sy)) - 2),
+                             QPoint(int(std::ceil(area.right() * sx)) + 2, int(std::ceil(area.bottom() * sy)) + 2));
+        reached.append(inPixels.intersected(QRect(0, 0, w, h)));
+    }
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        auto& row = spans[size_t(y)];
+        for (const QRect& r : reached)
+            if (y >= r.top() && y <= r.bottom()) row.emplace_back(r.left(), r.right() + 1);
+        std::sort(row.begin(), row.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& span : row) {
+            if (!merged.empty() && span.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        row = std::move(merged);
+    }
+
     // What each pixel lets through of what lies under the three layers.
     std::vector<float> through(size_t(w) * size_t(h), 1.0f);
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -71,7 +98,8 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
         for (int y = 0; y < h; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
             float* out = &through[size_t(y) * size_t(w)];
-            for (int x = 0; x < w; ++x) out[x] *= 1.0f - float(qAlpha(line[x])) / 255.0f;
+            for (const auto& [from, to] : spans[size_t(y)])
+                for (int x = from; x < to; ++x) out[x] *= 1.0f - float(qAlpha(line[x])) / 255.0f;
         }
     }
 
@@ -79,15 +107,17 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
     // stretched picture keeps the screen's angles.
     const double cx = layout.centre().x() * points.width(), cy = layout.centre().y() * points.height();
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int coverage = int(std::lround((1.0f - through[size_t(y) * size_t(w) + size_t(x)]) * 255.0f));
-            if (coverage <= 0) continue;
-            const double degrees = std::atan2((y + 0.5) / sy - cy, (x + 0.5) / sx - cx) * 180 / std::numbers::pi;
-            const int step = int(std::lround((degrees < 0 ? degrees + 360 : degrees) / 360 * kSteps)) % kSteps;
-            masks.offsets.push_back(std::uint32_t(y * w + x));
-            masks.angles.push_back(std::uint16_t(step));
-            masks.coverage.push_back(std::uint8_t(std::min(coverage, 255)));
-            masks.margin = std::max(masks.margin, std::min({x, y, w - 1 - x, h - 1 - y}) + 1);
+        for (const auto& [from, to] : spans[size_t(y)]) {
+            for (int x = from; x < to; ++x) {
+                const int coverage = int((1.0f - through[size_t(y) * size_t(w) + size_t(x)]) * 255.0f + 0.5f);
+                if (coverage <= 0) continue;
+                const double degrees = std::atan2((y + 0.5) / sy - cy, (x + 0.5) / sx - cx) * 180 / std::numbers::pi;
+                const int step = int(std::lround((degrees < 0 ? degrees + 360 : degrees) / 360 * kSteps)) % kSteps;
+                masks.offsets.push_back(std::uint32_t(y * w + x));
+                masks.angles.push_back(std::uint16_t(step));
+                masks.coverage.push_back(std::uint8_t(std::min(coverage, 255)));
+                masks.margin = std::max(masks.margin, std::min({x, y, w - 1 - x, h - 1 - y}) + 1);
+            }
         }
     }
     m_masks = std::move(masks);
