@@ -1,6 +1,7 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
+#include "app/LockScreenScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -480,7 +481,11 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
-    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);
+    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host,
+                               [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+                                   LockScreenScenarioEvents::render(scenario, host, delegate.model(), data, step);
+                               });
+    LockScreenScenarioEvents::bind(scenario, host);
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     MediaScenarioEvents::bind(scenario, delegate.media(), host,
                               [&delegate](const QString& url) { delegate.handleURL(url); });

@@ -21,7 +21,69 @@ bool wordsAlwaysOut(LockScreenStyle style) {
     return style == LockScreenStyle::karaoke || style == LockScreenStyle::warp;
 }
 
+bool isScene(LockScreenStyle style) {
+    switch (style) {
+    case LockScreenStyle::aurora:
+    case LockScreenStyle::waves:
+    case LockScreenStyle::contours:
+    case LockScreenStyle::orbit:
+    case LockScreenStyle::synthwave: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+const LockScreenStyleText* textsOf(LockScreenStyle style) {
+    for (const auto& row : kLockScreenStyleTexts)
+        if (row.style == style) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+QString title(LockScreenStyle style) {
+    const auto* row = textsOf(style);
+    return row ? QString::fromUtf8(row->title) : QString();
+}
+
+QString detail(LockScreenStyle style) {
+    const auto* row = textsOf(style);
+    return row ? QString::fromUtf8(row->detail) : QString();
+}
+
+QString id(LockScreenStyle style) { return enumText(style); }
+
 }  // namespace LockScreenStyles
+
+namespace LockScreenFonts {
+
+const QList<LockScreenFont>& all() {
+    static const QList<LockScreenFont> fonts = [] {
+        QList<LockScreenFont> list;
+        for (const auto& [font, name] : EnumTexts<LockScreenFont>::names) list.append(font);
+        return list;
+    }();
+    return fonts;
+}
+
+LockScreenFont current(const UserDefaults& defaults) {
+    return Settings::lockScreenFont.choice(defaults, LockScreenFont::standard);
+}
+
+void setCurrent(UserDefaults& defaults, LockScreenFont font) { Settings::lockScreenFont.writeChoice(defaults, font); }
+
+FontDesign design(LockScreenFont font) {
+    switch (font) {
+    case LockScreenFont::standard: return FontDesign::standard;
+    case LockScreenFont::rounded: return FontDesign::rounded;
+    case LockScreenFont::serif: return FontDesign::serif;
+    case LockScreenFont::mono: return FontDesign::monospaced;
+    }
+    return FontDesign::standard;
+}
+
+}  // namespace LockScreenFonts
 
 namespace LockScreenSpreads {
 

@@ -75,10 +75,11 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
-void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, const QJsonObject& data,
-            int step) {
+void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, const QJsonObject& data, int step,
+            const OtherViews& others) {
     const QString view = data["view"].toString();
     if (view != "lyrics" && view != "kinetic" && view != "constellation") {
+        if (others) return others(data, step);
         scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\" or \"constellation\"");
         return;
     }
@@ -158,10 +159,10 @@ void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& 
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host) {
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, OtherViews others) {
     auto steps = std::make_shared<int>(0);
-    scenario.on(kEvent, [&scenario, &subsystem, &host, steps](const QJsonObject& data) {
-        render(scenario, subsystem, host, data, (*steps)++);
+    scenario.on(kEvent, [&scenario, &subsystem, &host, steps, others = std::move(others)](const QJsonObject& data) {
+        render(scenario, subsystem, host, data, (*steps)++, others);
     });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QJsonObject>
+
+#include <functional>
+
 class LyricsSubsystem;
 class ScenarioPlayer;
 class ScriptedHost;
@@ -18,6 +22,11 @@ class ScriptedHost;
 // A bad field is reported in one line naming the event and the field.
 namespace LyricsScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host);
+// Draws a view these events do not know, {"view": …}, as render step
+// `step`; reports the view as bad when it knows it neither.
+using OtherViews = std::function<void(const QJsonObject& data, int step)>;
+
+// `others` (may be empty) gets the render events of other views.
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, OtherViews others = {});
 
 }  // namespace LyricsScenarioEvents

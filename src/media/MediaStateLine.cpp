@@ -45,7 +45,9 @@ void describe(const IslandModel& model, const ActivePlayer& player, const CoverF
 
     QJsonObject media = line["media"].toObject();
     media["following"] = player.name(player.current());
-    media["coverFlip"] = QJsonObject{{"direction", covers.direction()}, {"running", covers.startedAt().has_value()}};
+    media["coverFlip"] = QJsonObject{{"direction", covers.direction()},
+                                     {"running", covers.startedAt().has_value()},
+                                     {"style", enumText(covers.style())}};
     line["media"] = media;
 }
 

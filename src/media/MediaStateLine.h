@@ -11,7 +11,7 @@ class IslandModel;
 // (null, or {trackID, title, artist, album, duration, isPlaying, position
 // (live, now), player, artworkURL}), "model.scrubbing" (the position being
 // dragged on the scrubber, or null), "media.following" (the followed player's
-// name) and "media.coverFlip" {direction, running}. Keeps what other sections
+// name) and "media.coverFlip" {direction, running, style}. Keeps what other sections
 // wrote into "model" and "media".
 namespace MediaStateLine {
 

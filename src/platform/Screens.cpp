@@ -5,3 +5,9 @@ std::optional<ScreenInfo> Screens::byID(quint32 displayID) const {
         if (s.displayID == displayID) return s;
     return std::nullopt;
 }
+
+std::optional<ScreenInfo> Screens::main() const {
+    const auto screens = all();
+    if (screens.isEmpty()) return std::nullopt;
+    return screens.front();
+}

@@ -31,6 +31,9 @@ public:
     virtual QList<ScreenInfo> all() const = 0;
     // Nothing when no connected display has this identifier.
     std::optional<ScreenInfo> byID(quint32 displayID) const;
+    // The main display (the one the desktop puts first: its primary screen);
+    // nothing when no display is connected.
+    virtual std::optional<ScreenInfo> main() const;
 
 signals:
     void changed();

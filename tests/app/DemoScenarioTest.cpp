@@ -239,7 +239,8 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
     EXPECT_EQ(shown("Spotify playing")["isPlaying"], true);
     EXPECT_EQ(media("Spotify playing")["following"], "Spotify");
     EXPECT_EQ(shown("Spotify next track")["title"], "Harbour Lights");
-    EXPECT_EQ(media("Spotify next track")["coverFlip"].toObject(), (QJsonObject{{"direction", 1}, {"running", true}}))
+    EXPECT_EQ(media("Spotify next track")["coverFlip"].toObject(),
+              (QJsonObject{{"direction", 1}, {"running", true}, {"style", "flip"}}))
         << "the skip turns the cover forwards";
     EXPECT_EQ(content("Spotify paused"), "pill") << "a pause keeps the pill";
     EXPECT_EQ(shown("Spotify paused")["isPlaying"], false);
@@ -342,7 +343,7 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
     // A tap on the card's next button: the next song, its cover turning forwards.
     EXPECT_EQ(model("card next track")["nowPlaying"].toObject()["title"], "Slow River");
     EXPECT_EQ(states["card next track"]["media"].toObject()["coverFlip"].toObject(),
-              (QJsonObject{{"direction", 1}, {"running", true}}));
+              (QJsonObject{{"direction", 1}, {"running", true}, {"style", "flip"}}));
 
     // A scroll over the card: Spotify's level, then the level card once the pointer leaves.
     const QJsonObject level = states["card volume"]["level"].toObject();
@@ -408,4 +409,20 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
     // The lyric views the lock screen is to show, drawn for the same song.
     for (const char* picture : {"kinetic-0.png", "constellation-1.png"})
         EXPECT_FALSE(QImage(run.out + "/" + picture).isNull()) << picture;
+
+    // The edge glow, joined across the two screens: each screen's picture,
+    // and the edge they share left out.
+    const QImage builtIn(run.out + "/glow-2.png"), studio(run.out + "/glow-3.png");
+    EXPECT_EQ(builtIn.size(), QSize(1512, 982));
+    EXPECT_EQ(studio.size(), QSize(1920, 1080));
+    EXPECT_FALSE(ImageChecks::fullyTransparent(builtIn));
+    EXPECT_FALSE(ImageChecks::fullyTransparent(studio));
+    const auto glow = [&](int display) {
+        for (const auto& value : states["edge glow joined"]["lockScreen"].toObject()["displays"].toArray())
+            if (value.toObject()["display"] == display) return value.toObject()["glow"].toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(glow(1)["mode"], "joined");
+    EXPECT_EQ(glow(1)["sharedEdges"], QJsonArray{"right"});
+    EXPECT_EQ(glow(2)["sharedEdges"], QJsonArray{"left"});
 }

@@ -155,6 +155,7 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     });
     on("screens", [&host, this](const QJsonObject& data) {
         QList<ScreenInfo> screens;
+        std::optional<quint32> mainID;
         quint32 nextID = 1;
         const auto refuse = [this](const QString& why) {
             m_report(QStringLiteral("scenario: \"screens\" %1 — screens left as they were").arg(why));
@@ -177,9 +178,15 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
             s.auxiliaryTopRight = rectFrom(o["auxiliaryTopRight"]);
             s.isBuiltIn = o["builtIn"].toBool();
             if (const QString why = screenProblem(s, screens); !why.isEmpty()) return refuse(why);
+            if (o.contains("main") && !o["main"].isBool())
+                return refuse(QStringLiteral("screen %1: \"main\" must be true or false").arg(s.displayID));
+            if (o["main"].toBool()) {
+                if (mainID) return refuse(QStringLiteral("marks more than one screen \"main\""));
+                mainID = s.displayID;
+            }
             screens.append(s);
         }
-        host.screens().setScreens(screens);
+        host.screens().setScreens(screens, mainID);
     });
     on("network", [&host, this](const QJsonObject& data) {
         if (!data["up"].isBool()) return badField("network", "up", "true or false");

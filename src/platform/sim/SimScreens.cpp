@@ -5,12 +5,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-void SimScreens::setScreens(QList<ScreenInfo> screens) {
+void SimScreens::setScreens(QList<ScreenInfo> screens, std::optional<quint32> mainID) {
     m_screens = std::move(screens);
+    m_mainID = mainID;
     emit changed();
 }
 
-QList<ScreenInfo> SimScreens::fromQt() {
+std::optional<ScreenInfo> SimScreens::main() const {
+    if (m_mainID)
+        if (auto screen = byID(*m_mainID)) return screen;
+    return Screens::main();
+}
+
+QList<ScreenInfo> SimScreens::fromQt(std::optional<quint32>* primary) {
     QList<ScreenInfo> result;
     const auto screens = QGuiApplication::screens();
     if (screens.isEmpty()) return result;
@@ -22,16 +29,21 @@ QList<ScreenInfo> SimScreens::fromQt() {
         info.name = screen->name();
         info.frame = ScreenCoordinates::fromQt(QRectF(screen->geometry()), firstHeight);
         info.isBuiltIn = (screen == screens.front());
+        if (primary && screen == QGuiApplication::primaryScreen()) *primary = info.displayID;
         result.append(info);
     }
     return result;
 }
 
 void SimScreens::followQt() {
-    setScreens(fromQt());
+    auto refresh = [this] {
+        std::optional<quint32> primary;
+        auto screens = fromQt(&primary);
+        setScreens(std::move(screens), primary);
+    };
+    refresh();
     auto* app = qGuiApp;
     if (!app) return;
-    auto refresh = [this] { setScreens(fromQt()); };
     auto watch = [this, refresh](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, refresh);
         connect(screen, &QScreen::availableGeometryChanged, this, refresh);
