@@ -41,6 +41,7 @@ class ThumbnailGenerator;
 class FileWorkspace;
 class EventTaps;
 class Pasteboard;
+class CameraHost;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -99,6 +100,7 @@ public:
     FileWorkspace& fileWorkspace() const { return *m_fileWorkspace; }
     EventTaps& eventTaps() const { return *m_eventTaps; }
     Pasteboard& pasteboard() const { return *m_pasteboard; }
+    CameraHost& cameraHost() const { return *m_cameraHost; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -140,6 +142,7 @@ protected:
     std::unique_ptr<FileWorkspace> m_fileWorkspace;
     std::unique_ptr<EventTaps> m_eventTaps;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<CameraHost> m_cameraHost;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

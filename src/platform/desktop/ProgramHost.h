@@ -48,6 +48,8 @@ public:
         // The lock state a scenario sets rather than this desktop's (logind,
         // else the screensaver).
         bool simulatedLock = false;
+        // The cameras a scenario scripts rather than this desktop's V4L2 ones.
+        bool simulatedCamera = false;
     };
 
     explicit ProgramHost(Reporter report);

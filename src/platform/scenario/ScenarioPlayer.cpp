@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/ServiceRequests.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
+#include "platform/scenario/CameraScenarioEvents.h"
 #include "platform/scenario/KeysScenarioEvents.h"
 #include "platform/scenario/PlayerScenarioEvents.h"
 #include "platform/sim/ScriptedHost.h"
@@ -141,6 +142,7 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     PlayerScenarioEvents::bind(*this, host);
     BrowserScenarioEvents::bind(*this, host);
     KeysScenarioEvents::bind(*this, host);
+    CameraScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });
