@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core dbus
   clang-format ccache
+  libopencv-dev python3-onnx
 )
 missing=()
 for p in "${packages[@]}"; do

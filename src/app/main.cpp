@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
+#include "face/FaceEmbedder.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
 #include "lyrics/LyricsSubsystem.h"
@@ -44,7 +45,18 @@ int main(int argc, char** argv) {
     mode.simulatedDrags = !scenarioPath.isEmpty();
     mode.simulatedCalendar = !scenarioPath.isEmpty();
     mode.simulatedAccount = !scenarioPath.isEmpty();
+    mode.simulatedCamera = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
+    if (mode.simulatedCamera) {
+        // A scenario's faces meet a scripted model, as its players are simulated ones.
+        FaceEmbedder::Options options;
+        options.modelPath = QStringLiteral("scripted");
+        options.checkFile = false;
+        options.loader = [](const QString&, EmbeddingModel::Units, QString*) {
+            return std::make_unique<ScriptedEmbeddingModel>();
+        };
+        FaceEmbedder::configureShared(options);
+    }
     Host::install(&host);
     ScanLog::useClock(&host.clock());
 

@@ -8,6 +8,7 @@
 #include "platform/AudioHardware.h"
 #include "platform/BluetoothReport.h"
 #include "platform/CalendarStore.h"
+#include "platform/CameraHost.h"
 #include "platform/Clock.h"
 #include "platform/DisplayBrightness.h"
 #include "platform/DistributedNotifications.h"

@@ -42,6 +42,7 @@ class FileWorkspace;
 class EventTaps;
 class KeyEvents;
 class Pasteboard;
+class CameraHost;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -101,6 +102,7 @@ public:
     EventTaps& eventTaps() const { return *m_eventTaps; }
     KeyEvents& keyEvents() const { return *m_keyEvents; }
     Pasteboard& pasteboard() const { return *m_pasteboard; }
+    CameraHost& cameraHost() const { return *m_cameraHost; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -143,6 +145,7 @@ protected:
     std::unique_ptr<EventTaps> m_eventTaps;
     std::unique_ptr<KeyEvents> m_keyEvents;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<CameraHost> m_cameraHost;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -33,6 +33,7 @@
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/UPowerPowerSources.h"
 #include "platform/desktop/X11DragMonitors.h"
+#include "platform/desktop/V4l2CameraHost.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -123,6 +124,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
             QString::fromLatin1(BacklightBrightness::kFolder), [] { return QDBusConnection::systemBus(); }, report);
     // This desktop has no session event taps: the keys stay the scripted form's.
     if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
+    if (!mode.simulatedCamera) m_cameraHost = std::make_unique<V4l2CameraHost>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

@@ -75,6 +75,8 @@ public:
         // scenario sets (the items are still kept in the encrypted folder),
         // rather than this account, real dialogs and a keychain that never asks.
         bool simulatedAccount = false;
+        // The cameras a scenario scripts rather than this desktop's V4L2 ones.
+        bool simulatedCamera = false;
     };
 
     explicit ProgramHost(Reporter report);

@@ -4,6 +4,7 @@
 #include "platform/ServiceRequests.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
 #include "platform/scenario/FaceScenarioEvents.h"
+#include "platform/scenario/CameraScenarioEvents.h"
 #include "platform/scenario/KeysScenarioEvents.h"
 #include "platform/scenario/PlayerScenarioEvents.h"
 #include "platform/sim/ScriptedHost.h"
@@ -143,6 +144,7 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     BrowserScenarioEvents::bind(*this, host);
     KeysScenarioEvents::bind(*this, host);
     FaceScenarioEvents::bind(*this, host);
+    CameraScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });

@@ -89,6 +89,7 @@ ScriptedHost::ScriptedHost(Options options) {
         return keys ? keys->focusedElement() : Accessibility::Focus{std::nullopt, Accessibility::kErrorCannotComplete};
     });
     m_pasteboard = std::make_unique<SimPasteboard>();
+    m_cameraHost = std::make_unique<SimCameraHost>(*m_clock);
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
     m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());
     m_distributedNotifications = std::make_unique<DistributedNotifications>(*m_clock);

@@ -10,6 +10,7 @@
 #include "platform/sim/SimAudioHardware.h"
 #include "platform/sim/SimBluetoothReport.h"
 #include "platform/sim/SimCalendarStore.h"
+#include "platform/sim/SimCameraHost.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimDisplayBrightness.h"
 #include "platform/sim/SimEventTaps.h"
@@ -110,6 +111,7 @@ public:
         match(m_eventTaps.get());
         match(m_keyEvents.get());
         match(m_pasteboard.get());
+        match(m_cameraHost.get());
         return found;
     }
 
