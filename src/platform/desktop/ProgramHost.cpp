@@ -10,8 +10,8 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
-#include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/BacklightBrightness.h"
+#include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DBusPowerAssertions.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
@@ -32,8 +32,8 @@
 #include "platform/desktop/QtWindowServer.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/UPowerPowerSources.h"
-#include "platform/desktop/X11DragMonitors.h"
 #include "platform/desktop/V4l2CameraHost.h"
+#include "platform/desktop/X11DragMonitors.h"
 
 #include <QCryptographicHash>
 #include <QDir>
