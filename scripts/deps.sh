@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core dbus
   clang-format ccache
   libopencv-dev python3-onnx
+  libdlib-dev libdlib-data
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarScenarioEvents.h"
 #include "face/FaceSubsystem.h"
+#include "face/FaceUnlockScenarioEvents.h"
 #include "face/Unlocker.h"
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
@@ -487,6 +488,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                                });
     LockScreenScenarioEvents::bind(scenario, host);
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
+    FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,
                               [&delegate](const QString& url) { delegate.handleURL(url); });
 }

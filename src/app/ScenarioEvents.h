@@ -9,7 +9,7 @@ class ScriptedHost;
 // missing field in one line naming the event and the field, and is skipped.
 // Each subsystem's own events come through its front door's binding
 // (WidgetsScenarioEvents, LyricsScenarioEvents, CalendarScenarioEvents,
-// MediaScenarioEvents), bound here in one call each; the lock screen's
+// MediaScenarioEvents, FaceUnlockScenarioEvents), bound here in one call each; the lock screen's
 // (LockScreenScenarioEvents) live here, as its glow's render event is the
 // lyric renderers' "render" for another view.
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}

@@ -1,21 +1,67 @@
 #pragma once
 
+#include "face/Enrollment.h"
+
 #include <QByteArray>
+#include <QString>
+
 #include <optional>
 
+class Clock;
 class Keychain;
 class LocalDirectory;
 class NotificationCenter;
 
-// The enrolled face, kept in the Keychain.
-namespace FaceStore {
+// The enrolled face, kept as one Keychain item of the current user that only
+// this application reads without asking. The embeddings live nowhere else:
+// never in settings, files or logs. The store keeps nothing in memory, so any
+// thread may call it; the Keychain serialises the calls.
+class FaceStore {
+public:
+    struct Services {
+        Keychain& keychain;
+        const LocalDirectory& directory;
+        NotificationCenter& notifications;
+        // "faceChanged" is posted through its main-thread hop.
+        Clock& clock;
+    };
 
-// The enrolled face's record, or none. Moves a face file left by an older
-// version into the Keychain first.
-std::optional<QByteArray> load();
+    static constexpr const char* kService = "com.halvane.app.face";
+    static constexpr const char* kLabel = "Halvane face";
+    static constexpr const char* kMovedLine = "face: moved the saved face from a file into the Keychain";
+    // A bigger former face file is not read.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
-// Deletes the enrolled face of the directory's current user (its Keychain
-// item and any older face file), then posts "faceChanged" to `notifications`.
-void remove(Keychain& keychain, const LocalDirectory& directory, NotificationCenter& notifications);
+    explicit FaceStore(const Services& services) : m_services(services) {}
 
-}  // namespace FaceStore
+    // The stored face, or none when there is none or it can't be used (not the
+    // record, another version, no embeddings). A face left in the former face
+    // file is moved into the Keychain first; the file goes only once the
+    // Keychain holds it.
+    std::optional<Enrollment> load() const;
+    // Stores `embeddings` (an existing item keeps its label and access rule,
+    // only its data changes; a refused write keeps the old item) and then
+    // posts "faceChanged" on the main thread. Gives the error's text, for the
+    // set-up caption, when nothing was stored; then nothing is posted.
+    std::optional<QString> save(const std::vector<std::vector<float>>& embeddings) const;
+    // Deletes the item and the former face file, if any, and posts
+    // "faceChanged" on the main thread. Never fails.
+    void remove() const;
+
+    // The former face file: ~/Library/Application Support/Brimvale/face.dat.
+    static QString formerFilePath();
+    // The record kept in the item: {"version":2,"embeddings":[[…]]}, each
+    // float in its shortest form that reads back to the same float. None when
+    // a value is not a finite number (JSON has no form for it).
+    static std::optional<QByteArray> encode(const std::vector<std::vector<float>>& embeddings);
+    // The face in a record; none unless it is version 2 with at least one
+    // embedding of numbers. Other keys are ignored.
+    static std::optional<Enrollment> decode(const QByteArray& bytes);
+
+private:
+    // Updates the item's data, else adds it with its label and access rule.
+    bool write(const QByteArray& bytes) const;
+    void changed() const;
+
+    Services m_services;
+};

@@ -15,6 +15,8 @@ FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services)
       m_services(services),
       m_password(std::make_shared<UnlockPassword>(
           UnlockPassword::Services{services.clock, services.keychain, services.directory, services.defaults})),
+      m_store(std::make_shared<FaceStore>(
+          FaceStore::Services{services.keychain, services.directory, services.notifications, services.clock})),
       m_unlocker(std::make_unique<Unlocker>(
           Unlocker::Services{services.lock, services.accessibility, services.keys, *m_password,
                              [&threads = services.threads](double seconds) { threads.stall(seconds); }})) {}
@@ -24,10 +26,17 @@ FaceSubsystem::~FaceSubsystem() = default;
 void FaceSubsystem::registerCards(CardRegistry& cards) { FaceDisplay::addTo(cards); }
 
 void FaceSubsystem::queueKeychainWork() {
-    m_services.clock.inBackground([password = m_password] {
+    // Loading moves a face left in the former file into the keychain.
+    m_services.clock.inBackground([password = m_password, store = m_store] {
         password->resealIfNeeded();
-        FaceStore::load();
+        store->load();
     });
+}
+
+void FaceSubsystem::useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed) {
+    m_analyzer.reset();
+    m_landmarker = std::move(landmarker);
+    if (m_landmarker) m_analyzer = std::make_unique<FaceAnalyzer>(*m_landmarker, std::move(embed));
 }
 
 void FaceSubsystem::launch() {
@@ -51,7 +60,7 @@ void FaceSubsystem::setUp() {
 
 void FaceSubsystem::deleteFace() {
     if (!m_controller) return;
-    FaceStore::remove(m_services.keychain, m_services.directory, m_services.notifications);
+    m_store->remove();
     m_controller->setFailures(0);
 }
 

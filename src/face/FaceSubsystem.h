@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/FaceAnalyzer.h"
+
 #include <memory>
 
 class Accessibility;
@@ -7,6 +9,7 @@ class Alerts;
 class Application;
 class CardRegistry;
 class Clock;
+class FaceStore;
 class IslandModel;
 class KeyEvents;
 class Keychain;
@@ -68,6 +71,11 @@ public:
 
     ScanController* scanController() const { return m_controller.get(); }
     UnlockPassword& unlockPassword() const { return *m_password; }
+    FaceStore& faceStore() const { return *m_store; }
+    // What the camera's frames go through; none until a landmarker is handed
+    // in (a scenario hands in its scripted one).
+    FaceAnalyzer* analyzer() const { return m_analyzer.get(); }
+    void useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed);
     Unlocker& unlocker() const { return *m_unlocker; }
 
 private:
@@ -77,6 +85,9 @@ private:
     Services m_services;
     // Shared with the launch's background work, which may outlive the door.
     std::shared_ptr<UnlockPassword> m_password;
+    std::shared_ptr<FaceStore> m_store;
+    std::unique_ptr<FaceLandmarker> m_landmarker;
+    std::unique_ptr<FaceAnalyzer> m_analyzer;
     std::unique_ptr<Unlocker> m_unlocker;
     std::unique_ptr<ScanController> m_controller;
     std::unique_ptr<UnlockPasswordDialogs> m_unlockDialogs;

@@ -354,6 +354,8 @@ TEST(DelegateActions, DeleteFaceNeedsTheScanControllerAndResetsItsFailures) {
     EXPECT_FALSE(QFile::exists(faceFile));
     EXPECT_FALSE(env.host().keychain().read(faceItem, false).has_value());
     EXPECT_EQ(delegate.face().scanController()->failures(), 0);
+    EXPECT_EQ(changes, 0) << "posted on the main thread once the action has finished";
+    env.clock().runPending();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
 }
