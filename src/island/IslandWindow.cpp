@@ -39,17 +39,13 @@ void IslandWindow::place(const QRectF& frame, double firstHeight) {
     move(qt.topLeft().toPoint());
 }
 
-void IslandWindow::setIgnoresMouseEvents(bool ignores) {
-    if (ignores == m_ignoresMouseEvents) return;
-    m_ignoresMouseEvents = ignores;
-    applyInputFlag();
-}
+void IslandWindow::setIgnoresMouseEvents(bool ignores) { m_ignoresMouseEvents = ignores; }
 
 // On the window itself rather than the widget: changing a widget's flags
 // makes its window anew, while the window's input flag only changes its
 // input region.
 void IslandWindow::applyInputFlag() {
-    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowTransparentForInput, m_ignoresMouseEvents);
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowTransparentForInput, !m_drawn);
 }
 
 void IslandWindow::setIsland(const QPainterPath& outline) {
@@ -57,10 +53,15 @@ void IslandWindow::setIsland(const QPainterPath& outline) {
     m_outline = outline;
     m_shaped = true;
     // The shape also keeps the clear rest of the window off the screen where
-    // no compositor blends it. An empty shape would show the whole window,
-    // so a missing island (or one slid out above the window) keeps one point.
+    // no compositor blends it, and is where the window takes the pointer. An
+    // empty shape would show the whole window, so a missing island (or one
+    // slid out above the window) keeps one point, which lets the pointer
+    // through like the rest.
     const QRegion shape = QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill) & rect();
     if (onScreen()) setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    if (m_drawn == !shape.isEmpty()) return;
+    m_drawn = !shape.isEmpty();
+    applyInputFlag();
 }
 
 void IslandWindow::setContent(QWidget* content) {

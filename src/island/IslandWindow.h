@@ -16,6 +16,13 @@
 // gives it the view that draws the island, tells it the island's outline and
 // whether to take mouse events, and gets its mouse events back in the
 // desktop's window coordinates (y up).
+//
+// The island as drawn takes the pointer even while the panel ignores mouse
+// events (the closed island, until the pointer reaches it): a pointer put
+// onto it at once (warped, or moved to a point by a remote desktop or a
+// tablet) makes no raw motion, and the window's own enter and motion events
+// are then the only news of it. That keeps only the island's own pixels from
+// the applications below, where a pointer opens the island anyway.
 class IslandWindow : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +43,8 @@ public:
     // Moves the window to `frame` (y up); `firstHeight` is the first screen's height.
     void place(const QRectF& frame, double firstHeight);
 
+    // The panel's word on whether it takes mouse events; the window's input
+    // region is the island as drawn either way (above).
     bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
     void setIgnoresMouseEvents(bool ignores);
 
@@ -80,5 +89,8 @@ private:
     QPointer<QWidget> m_content;
     QPainterPath m_outline;
     bool m_shaped = false;
+    // Whether any of the island is drawn in the window: with none, the
+    // window lets the pointer through everywhere.
+    bool m_drawn = false;
     bool m_ignoresMouseEvents = true;
 };

@@ -244,6 +244,31 @@ TEST_F(IslandPanelTest, TheWindowDrawsTheIslandThroughItsRootView) {
     EXPECT_EQ(panel->window().findChildren<IslandWidget*>().size(), 1);
 }
 
+// The drawn island takes the pointer whether or not the panel ignores mouse
+// events, so a pointer put onto the closed island is seen; with no island
+// drawn, the point the window keeps shown must not catch clicks.
+TEST(IslandWindow, TakesThePointerWhereTheIslandIsDrawnOnly) {
+    IslandWindow window;
+    const auto transparent = [&] { return window.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput); };
+    EXPECT_TRUE(transparent()) << "nothing drawn yet";
+
+    QPainterPath notch;
+    notch.addRoundedRect(QRectF(354, 0, 192, 32), 10, 10);
+    window.setIsland(notch);
+    ASSERT_TRUE(window.ignoresMouseEvents());
+    EXPECT_FALSE(transparent()) << "the closed island takes the pointer";
+    window.setIgnoresMouseEvents(false);
+    window.setIgnoresMouseEvents(true);
+    EXPECT_FALSE(transparent());
+
+    QPainterPath above;  // slid out above the window
+    above.addRect(QRectF(354, -40, 192, 32));
+    window.setIsland(above);
+    EXPECT_TRUE(transparent());
+    window.setIsland(notch);
+    EXPECT_FALSE(transparent());
+}
+
 TEST_F(IslandPanelTest, TheInputShapeFollowsTheIslandAsDrawnWhileHoverFollowsTheContent) {
     auto panel = mainPanel();
     const QRectF idle(354, 0, 192, 32);

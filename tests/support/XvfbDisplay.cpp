@@ -1,6 +1,7 @@
 #include "support/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QRegion>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -140,19 +141,25 @@ std::optional<uint32_t> XvfbDisplay::waitForWindow(qint64 pid, QSize size, doubl
     }
 }
 
+uint32_t XvfbDisplay::windowUnderPointer() {
+    const auto pointer = reply(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    return pointer ? pointer->child : 0;
+}
+
 XvfbDisplay::Shape XvfbDisplay::shapeOf(uint32_t window) {
-    Shape shape;
-    const auto bounding = reply(xcb_shape_get_rectangles_reply(
-        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING), nullptr));
-    if (bounding) {
-        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(bounding.get());
-        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(bounding.get()); ++i)
-            shape.drawn |= QRect(r[i].x, r[i].y, r[i].width, r[i].height);
-    }
-    const auto input = reply(xcb_shape_get_rectangles_reply(
-        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_INPUT), nullptr));
-    shape.takesInput = input && xcb_shape_get_rectangles_rectangles_length(input.get()) > 0;
-    return shape;
+    const auto region = [&](xcb_shape_kind_t kind) {
+        QRegion covered;
+        const auto rectangles = reply(xcb_shape_get_rectangles_reply(
+            m_connection, xcb_shape_get_rectangles(m_connection, window, kind), nullptr));
+        if (!rectangles) return covered;
+        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(rectangles.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++i)
+            covered |= QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+        return covered;
+    };
+    const QRegion drawn = region(XCB_SHAPE_SK_BOUNDING);
+    // The server takes the pointer only where both shapes hold.
+    return Shape{drawn.boundingRect(), (drawn & region(XCB_SHAPE_SK_INPUT)).boundingRect()};
 }
 
 bool XvfbDisplay::waitForShape(uint32_t window, const std::function<bool(const Shape&)>& done, double seconds) {

@@ -20,10 +20,12 @@ struct xcb_connection_t;
 class XvfbDisplay {
 public:
     // What a shaped window covers: the bounding box of its drawn part, and
-    // whether it takes the pointer anywhere.
+    // that of the part where it takes the pointer (drawn and in its input
+    // shape), in the window's coordinates.
     struct Shape {
         QRect drawn;
-        bool takesInput = false;
+        QRect input;
+        bool takesInput() const { return !input.isEmpty(); }
     };
 
     static bool isInstalled();
@@ -54,6 +56,9 @@ public:
     // The top-level window of process `pid` of that size, once it is mapped;
     // none after `seconds`.
     std::optional<uint32_t> waitForWindow(qint64 pid, QSize size, double seconds);
+    // The top-level window that has the pointer, as the server picks it for
+    // clicks (input shapes counted); 0 for none (the screen's root).
+    uint32_t windowUnderPointer();
     Shape shapeOf(uint32_t window);
     // Waits until `done` holds, checking at every change of the window's
     // shape; false when it still does not after `seconds`.
