@@ -19,6 +19,14 @@ double deviceScale(const QPainter& painter) {
 
 int mixChannel(int from, int to, double f) { return int(std::lround(from + (to - from) * f)); }
 
+// The opacity of `above` drawn over `below`, rounded as Qt's raster engine
+// rounds it, so strokes drawn apart combine to the very value they would
+// have on one picture.
+std::uint8_t over(unsigned above, unsigned below) {
+    const unsigned t = below * (255 - above);
+    return std::uint8_t(above + ((t + (t >> 8) + 0x80) >> 8));
+}
+
 }  // namespace
 
 bool GlowPainter::keeps(const GlowLayout& layout, QSize pixels) const {
@@ -47,8 +55,9 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
         strokes.append(path);
     }
 
-    // The rows' spans of pixels any layer can reach (the haze's blur the
-    // farthest): only these are looked at, the middle of the screen never.
+    // The pixels any layer of a stroke can reach (the haze's blur the
+    // farthest): only these are drawn and looked at, the middle of the
+    // screen never.
     double pad = 0;
     for (const Layer& spec : kLayers) pad = std::max(pad, spec.width / 2 + GaussianBlur::reach(spec.blur));
     QList<QRect> reached;
@@ -58,33 +67,60 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
                              QPoint(int(std::ceil(area.right() * sx)) + 2, int(std::ceil(area.bottom() * sy)) + 2));
         reached.append(inPixels.intersected(QRect(0, 0, w, h)));
     }
-    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<size_t>(h));
+    // Each row's spans of reached pixels, merged, and where each span's
+    // pixels start in `through`, which holds only the reached pixels: a
+    // full-screen buffer would be mostly untouched memory, paid for in page
+    // faults at every rebuild.
+    struct Span {
+        int from, to;
+        size_t base;
+    };
+    std::vector<std::vector<Span>> spans(static_cast<size_t>(h));
+    size_t total = 0;
     for (int y = 0; y < h; ++y) {
         auto& row = spans[size_t(y)];
         for (const QRect& r : reached)
-            if (y >= r.top() && y <= r.bottom()) row.emplace_back(r.left(), r.right() + 1);
-        std::sort(row.begin(), row.end());
-        std::vector<std::pair<int, int>> merged;
+            if (y >= r.top() && y <= r.bottom()) row.push_back({r.left(), r.right() + 1, 0});
+        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        std::vector<Span> merged;
         for (const auto& span : row) {
-            if (!merged.empty() && span.first <= merged.back().second)
-                merged.back().second = std::max(merged.back().second, span.second);
+            if (!merged.empty() && span.from <= merged.back().to)
+                merged.back().to = std::max(merged.back().to, span.to);
             else
                 merged.push_back(span);
+        }
+        for (Span& span : merged) {
+            span.base = total;
+            total += size_t(span.to - span.from);
         }
         row = std::move(merged);
     }
 
-    // What each pixel lets through of what lies under the three layers.
-    std::vector<float> through(size_t(w) * size_t(h), 1.0f);
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    // What each reached pixel lets through of what lies under the three
+    // layers. Each stroke's layer is drawn only over its own reached
+    // rectangle, in a scratch buffer kept between rebuilds; the painter is
+    // moved by whole pixels, so the strokes land on the same pixels as they
+    // would on the whole screen.
+    std::vector<float> through(total, 1.0f);
+    size_t scratchSize = 0;
+    for (const QRect& r : reached) scratchSize = std::max(scratchSize, size_t(r.width()) * size_t(r.height()));
+    if (m_scratch.size() < scratchSize) m_scratch.resize(scratchSize);
+    std::vector<std::uint8_t> drawn(total);
     for (const Layer& spec : kLayers) {
-        layer.fill(Qt::transparent);
-        {
-            QPainter painter(&layer);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(sx, sy);
-            const QPen pen(Qt::white, spec.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            for (const QPainterPath& path : strokes) {
+        std::fill(drawn.begin(), drawn.end(), std::uint8_t(0));
+        const QPen pen(Qt::white, spec.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        for (qsizetype i = 0; i < strokes.size(); ++i) {
+            const QRect& r = reached[i];
+            if (r.isEmpty()) continue;
+            std::fill_n(m_scratch.begin(), size_t(r.width()) * size_t(r.height()), 0u);
+            QImage layer(reinterpret_cast<uchar*>(m_scratch.data()), r.width(), r.height(), qsizetype(r.width()) * 4,
+                         QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter painter(&layer);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-r.x(), -r.y());
+                painter.scale(sx, sy);
+                const QPainterPath& path = strokes[i];
                 const double half = spec.width / 2;
                 const QRectF area = path.boundingRect().adjusted(-half, -half, half, half);
                 GaussianBlur::draw(painter, area, spec.blur, [&](QPainter& p) {
@@ -94,22 +130,28 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
                     p.drawPath(path);
                 });
             }
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y - r.y()));
+                for (const Span& span : spans[size_t(y)]) {
+                    const int from = std::max(span.from, r.left()), to = std::min(span.to, r.right() + 1);
+                    std::uint8_t* out = &drawn[span.base + size_t(from - span.from)];
+                    for (int x = from; x < to; ++x, ++out) *out = over(qAlpha(line[x - r.x()]), *out);
+                }
+            }
         }
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-            float* out = &through[size_t(y) * size_t(w)];
-            for (const auto& [from, to] : spans[size_t(y)])
-                for (int x = from; x < to; ++x) out[x] *= 1.0f - float(qAlpha(line[x])) / 255.0f;
-        }
+        for (size_t k = 0; k < total; ++k) through[k] *= 1.0f - float(drawn[k]) / 255.0f;
     }
 
     // The gradient's angle at each pixel reached, measured in points so a
     // stretched picture keeps the screen's angles.
+    masks.offsets.reserve(total);
+    masks.angles.reserve(total);
+    masks.coverage.reserve(total);
     const double cx = layout.centre().x() * points.width(), cy = layout.centre().y() * points.height();
     for (int y = 0; y < h; ++y) {
-        for (const auto& [from, to] : spans[size_t(y)]) {
-            for (int x = from; x < to; ++x) {
-                const int coverage = int((1.0f - through[size_t(y) * size_t(w) + size_t(x)]) * 255.0f + 0.5f);
+        for (const Span& span : spans[size_t(y)]) {
+            for (int x = span.from; x < span.to; ++x) {
+                const int coverage = int((1.0f - through[span.base + size_t(x - span.from)]) * 255.0f + 0.5f);
                 if (coverage <= 0) continue;
                 const double degrees = std::atan2((y + 0.5) / sy - cy, (x + 0.5) / sx - cx) * 180 / std::numbers::pi;
                 const int step = int(std::lround((degrees < 0 ? degrees + 360 : degrees) / 360 * kSteps)) % kSteps;
@@ -121,7 +163,9 @@ void GlowPainter::build(const GlowLayout& layout, QSize pixels) {
         }
     }
     m_masks = std::move(masks);
-    m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // A picture of the same size is cleared rather than made again.
+    if (m_image.size() != pixels || m_image.format() != QImage::Format_ARGB32_Premultiplied)
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
 }
 

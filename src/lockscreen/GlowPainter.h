@@ -70,6 +70,9 @@ private:
 
     std::optional<Masks> m_masks;
     QImage m_image;
+    // Where each stroke's layers are drawn while the strokes are made: kept,
+    // so a rebuild reuses memory already mapped.
+    std::vector<std::uint32_t> m_scratch;
     QList<QColor> m_tableColours;
     std::vector<QRgb> m_table;
 };

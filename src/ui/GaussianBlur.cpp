@@ -40,14 +40,31 @@ void blur(QImage& image, double sigma) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const std::vector<float> weights = kernel(sigma);
     const int taps = int(weights.size()) - 1;
-    const int w = image.width(), h = image.height(), rowFloats = 4 * w;
-    // The picture as premultiplied floats, four to a pixel, row after row.
+    const int w = image.width(), h = image.height();
+    // A picture in shades of white (every pixel's colour equal to its
+    // opacity, as a white stroke's is) has its four channels blurred alike:
+    // one of them is worked and copied to the others, the same sums on a
+    // quarter of the numbers.
+    bool white = true;
+    for (int y = 0; y < h && white; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) != qAlpha(p) || qGreen(p) != qAlpha(p) || qBlue(p) != qAlpha(p)) {
+                white = false;
+                break;
+            }
+        }
+    }
+    const int channels = white ? 1 : 4, rowFloats = channels * w;
+    // The picture as premultiplied floats, `channels` to a pixel, row after row.
     std::vector<float> pixels(size_t(rowFloats) * size_t(h)), across(pixels.size(), 0.0f);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         float* out = &pixels[size_t(y) * size_t(rowFloats)];
         for (int x = 0; x < w; ++x) {
-            out[4 * x] = float(qAlpha(line[x]));
+            out[channels * x] = float(qAlpha(line[x]));
+            if (white) continue;
             out[4 * x + 1] = float(qRed(line[x]));
             out[4 * x + 2] = float(qGreen(line[x]));
             out[4 * x + 3] = float(qBlue(line[x]));
@@ -60,7 +77,8 @@ void blur(QImage& image, double sigma) {
         for (int k = -taps; k <= taps; ++k) {
             const int from = std::max(0, -k), to = std::min(w, w - k);  // output pixels reached
             if (from < to)
-                addWeighted(out + 4 * from, in + 4 * (from + k), 4 * (to - from), weights[size_t(std::abs(k))]);
+                addWeighted(out + channels * from, in + channels * (from + k), channels * (to - from),
+                            weights[size_t(std::abs(k))]);
         }
     }
     // Down the columns, a whole row at a time.
@@ -74,8 +92,12 @@ void blur(QImage& image, double sigma) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float* in = &pixels[size_t(y) * size_t(rowFloats)];
         for (int x = 0; x < w; ++x) {
-            const auto channel = [&](int c) { return std::clamp(int(in[4 * x + c] + 0.5f), 0, 255); };
+            const auto channel = [&](int c) { return std::clamp(int(in[channels * x + c] + 0.5f), 0, 255); };
             const int alpha = channel(0);
+            if (white) {
+                line[x] = qRgba(alpha, alpha, alpha, alpha);
+                continue;
+            }
             // Premultiplied colour never exceeds its opacity.
             line[x] =
                 qRgba(std::min(channel(1), alpha), std::min(channel(2), alpha), std::min(channel(3), alpha), alpha);

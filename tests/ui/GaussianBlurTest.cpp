@@ -64,6 +64,24 @@ TEST(GaussianBlur, AFlatColourStaysFlatInsideAndFadesAtTheEdges) {
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255);
 }
 
+TEST(GaussianBlur, AWhitePictureBlursAsOneWithAColouredPixelFarAway) {
+    // Shades of white are worked on one channel; a single coloured pixel out
+    // of the blur's reach sends the same picture through all four: the
+    // white part must come out the same either way.
+    QImage white = clear(120, 30);
+    for (int y = 8; y < 22; ++y)
+        for (int x = 5; x < 40; ++x)
+            white.setPixel(x, y, qRgba(255 * (x % 7) / 6, 255 * (x % 7) / 6, 255 * (x % 7) / 6, 255 * (x % 7) / 6));
+    QImage mixed = white.copy();
+    mixed.setPixel(118, 15, qRgba(200, 30, 0, 255));
+    GaussianBlur::blur(white, 3);
+    GaussianBlur::blur(mixed, 3);
+    EXPECT_EQ(white.copy(0, 0, 90, 30), mixed.copy(0, 0, 90, 30));
+    EXPECT_GT(qAlpha(white.pixel(2, 15)), 0) << "spread beyond the drawing";
+    const QRgb p = white.pixel(20, 15);
+    EXPECT_TRUE(qRed(p) == qAlpha(p) && qGreen(p) == qAlpha(p) && qBlue(p) == qAlpha(p));
+}
+
 TEST(GaussianBlur, DrawBlursAroundTheAreaOrPaintsPlainWithoutARadius) {
     const auto square = [](QPainter& p) { p.fillRect(QRectF(40, 40, 20, 20), Qt::white); };
     QImage sharp = clear(100, 100), direct = clear(100, 100), soft = clear(100, 100);
