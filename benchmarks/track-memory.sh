@@ -4,7 +4,10 @@
 # turn, a lyrics service on the loopback address that finds nothing) and
 # gives the program's peak resident memory. Run for 500 and for 5,000 changes:
 # what each change keeps shows as the difference, the level after the first
-# 500 being the smaller run's peak.
+# 500 being the smaller run's peak. The queue is the same whatever N (the
+# player starts it again past its last track), and longer than any of the
+# program's own per-track keeps, so that the difference is the program's and
+# not the scenario's input.
 #   benchmarks/track-memory.sh [binary] [changes…]
 set -euo pipefail
 binary="${1:-build/default/src/brimvale}"
@@ -20,6 +23,7 @@ scenario() {  # $1 changes
   python3 - "$1" <<'PY'
 import json, sys
 n = int(sys.argv[1])
+queued = 400
 covers = ["night-drive", "harbour-lights", "paper-boats", "evening-drive", "first-song", "slow-river"]
 events = [
     {"at": 0, "event": "screens", "screens": [{"id": 1, "name": "Built-in Retina Display", "builtIn": True,
@@ -31,7 +35,7 @@ events = [
     {"at": 0, "event": "queue", "player": "spotify", "tracks": [
         {"id": "spotify:track:t%05d" % i, "title": "Track %d" % i, "artist": "Artist %d" % (i % 97),
          "album": "Album %d" % (i % 31), "duration": 200, "artworkURL": "covers/%s.png" % covers[i % len(covers)]}
-        for i in range(n + 1)]},
+        for i in range(queued)]},
     {"at": 0.5, "event": "play", "player": "spotify"},
 ]
 events += [{"at": 1 + i, "event": "next", "player": "spotify"} for i in range(n)]

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
@@ -101,10 +102,19 @@ QRect IslandWidget::islandArea(double t) const {
 }
 
 void IslandWidget::paintEvent(QPaintEvent* event) {
+    const auto started = std::chrono::steady_clock::now();
     const double t = now();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    m_view.paint(painter, QSizeF(size()), t, event->rect());
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        m_view.paint(painter, QSizeF(size()), t, event->rect());
+    }
+    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (m_paintMs.size() < kPaintsTimed)
+        m_paintMs.push_back(took);
+    else
+        m_paintMs[m_paints % kPaintsTimed] = took;
+    ++m_paints;
     // The island may have moved on since the repaint was asked for; the next
     // repaint covers where it is drawn now too.
     m_drawn = m_drawn.united(islandArea(t) & rect());
@@ -144,6 +154,18 @@ void IslandWidget::schedule(double t) {
     m_tick = m_clock.after(std::max(0.0, at - mono), [self] {
         if (self) self->tick();
     });
+}
+
+IslandWidget::Paints IslandWidget::takePaints() {
+    Paints taken{m_paints, 0};
+    if (!m_paintMs.empty()) {
+        const auto middle = m_paintMs.begin() + std::ptrdiff_t(m_paintMs.size() / 2);
+        std::nth_element(m_paintMs.begin(), middle, m_paintMs.end());
+        taken.medianMs = *middle;
+    }
+    m_paints = 0;
+    m_paintMs.clear();
+    return taken;
 }
 
 // Frames also stop here, not only after a paint: a hidden window is never

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 // The widget an island panel (or the settings preview) hosts: it draws an
 // IslandView at the clock's present moment, redraws when the model, the
@@ -41,6 +42,13 @@ public:
     // How many repaints the island has asked for (whole or of its moving
     // parts): its frames, counted.
     quint64 framesAsked() const { return m_framesAsked; }
+    // The paints done since the last call, and the median time one took (in
+    // milliseconds, of the last kPaintsTimed): what the running island costs.
+    struct Paints {
+        quint64 count = 0;
+        double medianMs = 0;
+    };
+    Paints takePaints();
 
 signals:
     // The island may have moved or changed shape: the model or the island's
@@ -86,5 +94,8 @@ private:
     bool m_repaintAsked = false;          // a whole repaint waits for the next tick
     std::map<double, double> m_partsDue;  // a part's interval → its next frame (monotonic)
     quint64 m_framesAsked = 0;
+    static constexpr std::size_t kPaintsTimed = 4096;
+    quint64 m_paints = 0;
+    std::vector<double> m_paintMs;  // the latest paints' times, oldest overwritten
     std::optional<HitRegions::Drag> m_drag;
 };

@@ -122,6 +122,22 @@ TEST(IslandWidget, MovingTheWallClockNeitherStallsNorSkipsNorBlanksTheSpring) {
     }
 }
 
+TEST(IslandWidget, CountsItsPaintsUntilTheyAreTaken) {
+    TestHost env;
+    TestCards cards;
+    TestModel model(env, IslandModel::Role::preview);
+    IslandWidget widget(model, kNotched, 1, env.clock(), cards);
+    widget.resize(900, 420);
+    widget.takePaints();
+    for (int i = 0; i < 3; ++i) grab(widget);
+    const auto paints = widget.takePaints();
+    EXPECT_EQ(paints.count, 3u);
+    EXPECT_GE(paints.medianMs, 0.0);
+    const auto none = widget.takePaints();
+    EXPECT_EQ(none.count, 0u) << "taken paints start the count again";
+    EXPECT_EQ(none.medianMs, 0.0);
+}
+
 TEST(IslandWidget, TooltipsAndTheKeepAwakeCup) {
     TestHost env;
     TestCards cards;

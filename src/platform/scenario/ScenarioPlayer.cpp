@@ -247,6 +247,9 @@ void ScenarioPlayer::start() {
         m_clock.after(event.at, [handler, data] { handler(data); });
     }
     m_clock.after(last, [this] { emit finished(); });
+    // Each timer holds its own event until it fires: a long scenario's
+    // played events are let go rather than kept for the program's life.
+    m_events.clear();
 }
 
 void ScenarioPlayer::writeState(const QJsonObject& stepData) {

@@ -37,6 +37,7 @@ public:
 
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);
+    // The loaded events, until `start` hands them to the clock.
     const QList<Event>& events() const { return m_events; }
     // The folder of the scenario file, against which its relative paths are
     // read (the working folder for a scenario given as JSON).
