@@ -100,7 +100,7 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
           m_model, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                                  host.systemLog(), host.accessibility(), host.pointer(),
-                                                 host.lockScreenSpace(), m_media->covers()})),
+                                                 host.lockScreenSpace(), m_media->covers(), host.audioTap()})),
       m_makeWatchdog([this, &host]() -> std::unique_ptr<HangWatchdog> {
           // On a virtual clock a quiet main thread is no hang: no watchdog there.
           if (host.clock().isVirtual()) return nullptr;

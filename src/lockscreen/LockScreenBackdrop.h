@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 
 class IslandModel;
+class MusicBeat;
 class UserDefaults;
 
 // The lock-screen windows, one per display, that show the track that was
@@ -12,12 +13,14 @@ class UserDefaults;
 // windows themselves and their views come with the lock-screen work.
 class LockScreenBackdrop {
 public:
-    LockScreenBackdrop(IslandModel& model, const UserDefaults& defaults) : m_model(model), m_defaults(defaults) {}
+    // `beat`, when given, listens while the windows show.
+    LockScreenBackdrop(IslandModel& model, const UserDefaults& defaults, MusicBeat* beat = nullptr)
+        : m_model(model), m_defaults(defaults), m_beat(beat) {}
 
     // Shows the windows when "lockScreenBackdrop" is on (the default), the
     // Mac is `locked`, music was playing at the lock, a track is known and a
     // screen is given; in every other case hides them (they are kept for
-    // reuse).
+    // reuse). Showing starts the beat; hiding after having shown stops it.
     void update(bool locked, const std::optional<ScreenInfo>& screen);
 
     bool isShowing() const { return m_showing; }
@@ -25,5 +28,6 @@ public:
 private:
     IslandModel& m_model;
     const UserDefaults& m_defaults;
+    MusicBeat* m_beat;
     bool m_showing = false;
 };

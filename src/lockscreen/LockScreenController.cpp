@@ -57,7 +57,7 @@ void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
 }
 
 LockScreenBackdrop& LockScreenController::backdrop() {
-    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, m_services.defaults);
+    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, m_services.defaults, m_beat);
     return *m_backdrop;
 }
 

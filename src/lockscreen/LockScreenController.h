@@ -14,6 +14,7 @@ class Clock;
 class CoverFlip;
 class IslandModel;
 class LockScreenBackdrop;
+class MusicBeat;
 class LockScreenClick;
 class LockScreenSpace;
 class Pointer;
@@ -66,6 +67,10 @@ public:
     // placement that the island shows only while unlocked.
     void placed(const std::optional<ScreenInfo>& screen);
 
+    // The beat the backdrop starts while it shows and stops when it hides;
+    // none by default. It must outlive the controller.
+    void setBeat(MusicBeat* beat) { m_beat = beat; }
+
     // Made on first use (at the first lock); null before.
     LockScreenBackdrop* backdropIfMade() const { return m_backdrop.get(); }
     LockScreenClick* clickIfMade() const { return m_click.get(); }
@@ -83,6 +88,7 @@ private:
     Player m_player;
     Services m_services;
     std::optional<ScreenInfo> m_screen;
+    MusicBeat* m_beat = nullptr;
     std::unique_ptr<LockScreenBackdrop> m_backdrop;
     std::unique_ptr<LockScreenClick> m_click;
 };

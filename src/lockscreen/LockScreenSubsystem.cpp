@@ -5,7 +5,8 @@
 LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
       m_services(services),
-      m_wallpaper(std::make_shared<ArtworkWallpaper>(services.defaults, services.screenLock)) {}
+      m_wallpaper(std::make_shared<ArtworkWallpaper>(services.defaults, services.screenLock)),
+      m_beat(std::make_unique<MusicBeat>(services.clock, services.defaults, services.audioTap)) {}
 
 LockScreenSubsystem::~LockScreenSubsystem() = default;
 
@@ -16,6 +17,7 @@ void LockScreenSubsystem::attach(QWidget& window, LockScreenController::Player p
         m_model, window, std::move(player),
         LockScreenController::Services{s.clock, s.screenLock, s.screens, s.defaults, s.systemLog, s.accessibility,
                                        s.pointer, s.lockScreenSpace, *m_wallpaper, s.covers});
+    m_controller->setBeat(m_beat.get());
 }
 
 void LockScreenSubsystem::placed(const std::optional<ScreenInfo>& screen) {

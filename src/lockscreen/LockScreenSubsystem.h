@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenController.h"
+#include "lockscreen/MusicBeat.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ public:
         Pointer& pointer;
         LockScreenSpace& lockScreenSpace;
         CoverFlip& covers;
+        AudioTap& audioTap;
     };
 
     LockScreenSubsystem(IslandModel& model, const Services& services);
@@ -41,6 +43,9 @@ public:
     const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
     // Made by attach; null before.
     LockScreenController* controller() const { return m_controller.get(); }
+    // The beat the lock screen's moving styles pulse with; it listens to the
+    // sound output while the backdrop shows and the user allowed it.
+    MusicBeat& beat() const { return *m_beat; }
     // Made on first use (at the first lock); null before.
     LockScreenBackdrop* backdropIfMade() const;
     LockScreenClick* clickIfMade() const;
@@ -49,5 +54,6 @@ private:
     IslandModel& m_model;
     Services m_services;
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;
+    std::unique_ptr<MusicBeat> m_beat;
     std::unique_ptr<LockScreenController> m_controller;
 };

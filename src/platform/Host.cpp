@@ -6,6 +6,7 @@
 #include "platform/AppleScript.h"
 #include "platform/Application.h"
 #include "platform/AudioHardware.h"
+#include "platform/AudioTap.h"
 #include "platform/BluetoothReport.h"
 #include "platform/CalendarStore.h"
 #include "platform/CameraHost.h"

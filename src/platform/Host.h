@@ -7,6 +7,7 @@ class UserDefaults;
 class ScreenLock;
 class Screens;
 class AudioHardware;
+class AudioTap;
 class DisplayBrightness;
 class Application;
 class RunningApplications;
@@ -67,6 +68,7 @@ public:
     ScreenLock& screenLock() const { return *m_screenLock; }
     Screens& screens() const { return *m_screens; }
     AudioHardware& audioHardware() const { return *m_audioHardware; }
+    AudioTap& audioTap() const { return *m_audioTap; }
     DisplayBrightness& displayBrightness() const { return *m_displayBrightness; }
     Application& application() const { return *m_application; }
     RunningApplications& runningApplications() const { return *m_runningApplications; }
@@ -110,6 +112,7 @@ protected:
     std::unique_ptr<ScreenLock> m_screenLock;
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<AudioHardware> m_audioHardware;
+    std::unique_ptr<AudioTap> m_audioTap;
     std::unique_ptr<DisplayBrightness> m_displayBrightness;
     std::unique_ptr<Application> m_application;
     std::unique_ptr<RunningApplications> m_runningApplications;

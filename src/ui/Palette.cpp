@@ -7,6 +7,16 @@ const QColor& accent() {
     return colour;
 }
 
+const QColor& purple() {
+    static const QColor colour(191, 90, 242);
+    return colour;
+}
+
+const QColor& pink() {
+    static const QColor colour(255, 55, 95);
+    return colour;
+}
+
 const QColor& failure() {
     static const QColor colour(255, 69, 58);
     return colour;

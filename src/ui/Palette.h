@@ -8,6 +8,10 @@ namespace Palette {
 
 // Active controls, progress, the check mark, the Touch ID symbol, keep-awake on.
 const QColor& accent();
+// The standard purple and pink, after the accent the colours of a scene
+// without a cover palette.
+const QColor& purple();
+const QColor& pink();
 // The failed face scan.
 const QColor& failure();
 // Text and symbols.

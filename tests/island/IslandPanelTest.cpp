@@ -113,7 +113,7 @@ protected:
         return std::make_unique<LockScreenSubsystem>(
             shown, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                                  host.systemLog(), host.accessibility(), host.pointer(),
-                                                 host.lockScreenSpace(), covers});
+                                                 host.lockScreenSpace(), covers, host.audioTap()});
     }
 
     // The door follows the main panel's window and placements, as in the program.

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ServiceRequests.h"
+#include "platform/scenario/AudioTapScenarioEvents.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
 #include "platform/scenario/CameraScenarioEvents.h"
 #include "platform/scenario/FaceScenarioEvents.h"
@@ -145,6 +146,7 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     KeysScenarioEvents::bind(*this, host);
     FaceScenarioEvents::bind(*this, host);
     CameraScenarioEvents::bind(*this, host);
+    AudioTapScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });

@@ -39,6 +39,7 @@ ScriptedHost::ScriptedHost(Options options) {
     m_screenLock = std::make_unique<SimScreenLock>();
     m_screens = std::make_unique<SimScreens>();
     m_audioHardware = std::make_unique<SimAudioHardware>();
+    m_audioTap = std::make_unique<SimAudioTap>();
     m_displayBrightness = std::make_unique<SimDisplayBrightness>();
     m_application = std::make_unique<SimApplication>();
     m_runningApplications = std::make_unique<SimRunningApplications>();

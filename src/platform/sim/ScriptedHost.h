@@ -8,6 +8,7 @@
 #include "platform/sim/SimAppleScript.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimAudioHardware.h"
+#include "platform/sim/SimAudioTap.h"
 #include "platform/sim/SimBluetoothReport.h"
 #include "platform/sim/SimCalendarStore.h"
 #include "platform/sim/SimCameraHost.h"
@@ -79,6 +80,7 @@ public:
         match(m_screenLock.get());
         match(m_screens.get());
         match(m_audioHardware.get());
+        match(m_audioTap.get());
         match(m_displayBrightness.get());
         match(m_application.get());
         match(m_runningApplications.get());

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "lockscreen/LockScreenStyle.h"
+#include "model/ArtworkPalette.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QSizeF>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// The five painted lock-screen scenes (aurora, waves, contours, orbit and
+// synthwave), drawn full-screen behind the cover in the cover's colours,
+// moving with time and pulsing with the beat level. Each scene is a pure
+// builder of the shapes of one frame, so a frame is a function of its
+// inputs and any frame renders offscreen; nothing is kept between frames.
+namespace MusicScene {
+
+// What a scene is laid out from: the cover's centre and side, in the view's
+// coordinates (y down).
+struct Layout {
+    QSizeF size;
+    QPointF centre;
+    double side = 0;
+};
+
+// One shape of a frame: a path filled (non-zero rule) or stroked with a
+// plain pen of `width`, in `brush` at `opacity`.
+struct Shape {
+    QPainterPath path;
+    QBrush brush;
+    double opacity = 1;
+    double width = 0;  // 0: filled
+};
+
+// A frame's shapes in painting order, with what the builder made.
+struct Frame {
+    QList<Shape> shapes;
+    int points = 0;  // path points over every band, line or ring
+    int rings = 0;   // contours' rings
+    int dots = 0;    // orbit's dots
+};
+
+// The colour list: the palette's colours when it has any, else the accent,
+// purple and pink. C[k] is list[k mod n].
+QList<QColor> colours(const std::optional<ArtworkPalette>& palette);
+
+// The scene time for a frame at `d` (seconds since 2001): reduced modulo
+// 10000 so the sines keep their precision, at a quarter speed while paused.
+double sceneTime(double d, bool playing);
+
+// a, a + s, a + 2s, … up to b, b itself only when it falls on the step.
+std::vector<double> steps(double a, double b, double s);
+
+Frame aurora(const Layout& layout, double t, double level, const QList<QColor>& c);
+Frame waves(const Layout& layout, double t, double level, const QList<QColor>& c);
+Frame contours(const Layout& layout, double t, double level, const QList<QColor>& c);
+Frame orbit(const Layout& layout, double t, double level, const QList<QColor>& c);
+Frame synthwave(const Layout& layout, double t, double level, const QList<QColor>& c);
+
+// The frame for `style`: any style that is not one of the first four paints synthwave.
+Frame build(LockScreenStyle style, const Layout& layout, double t, double level, const QList<QColor>& c);
+
+// The aurora's canvas blur radius.
+inline double auroraBlur(double side) { return 0.12 * side; }
+
+// Paints a whole frame into `painter` over the rectangle (0, 0, size): black,
+// then the scene's canvas on top (blurred for aurora).
+void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
+           const QList<QColor>& c);
+
+}  // namespace MusicScene
