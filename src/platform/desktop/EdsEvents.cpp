@@ -74,11 +74,16 @@ QDateTime edsStartOfDay(const QDate& day) { return day.startOfDay(edsLocalZone()
 // Qt's zone for libical's: its location ("Europe/Berlin"), else the last part
 // of a TZID that names an Olson zone ("/freeassociation.sourceforge.net/Europe/Berlin").
 std::optional<QTimeZone> edsZone(ICalTimezone* zone) {
-    for (const char* name : {i_cal_timezone_get_location(zone), i_cal_timezone_get_tzid(zone)}) {
-        if (!name || !*name) continue;
-        if (const auto known = edsNamedZone(name)) return known;
+    // Each name is copied before the next is asked for: libical may free the
+    // first string while answering the second.
+    const char* location = i_cal_timezone_get_location(zone);
+    const QByteArray locationName(location ? location : "");
+    const char* tzid = i_cal_timezone_get_tzid(zone);
+    const QByteArray tzidName(tzid ? tzid : "");
+    for (const QByteArray& id : {locationName, tzidName}) {
+        if (id.isEmpty()) continue;
+        if (const auto known = edsNamedZone(id.constData())) return known;
         // A prefixed TZID: try its last two and three parts.
-        const QByteArray id(name);
         const QList<QByteArray> parts = id.split('/');
         for (qsizetype keep : {2, 3}) {
             if (parts.size() <= keep) continue;

@@ -343,7 +343,8 @@ TEST(EdsCalendarStore, AFactoryThatStopsIsLoggedOnceAndTheStoreGoesOn) {
     ASSERT_TRUE(pumpEds(env, [&] { return log.contains(line) && log.size() >= 3 && store.isSettled(); }))
         << log.join('\n').toStdString();
     const QStringList lines = log;
-    for (const QString& other : lines) EXPECT_TRUE(other.endsWith("stopped answering; skipped until it changes"));
+    // A calendar whose change notices were still being set up when the factory went says so instead.
+    for (const QString& other : lines) EXPECT_TRUE(other.endsWith("; skipped until it changes")) << other.toStdString();
     // The calendar is skipped: its events are gone, and the readers were told.
     EXPECT_GE(changes.size(), 1);
     EXPECT_TRUE(store.events(weekStart, weekEnd).isEmpty());
