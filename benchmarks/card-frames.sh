@@ -2,7 +2,7 @@
 # Paints of the running program with the music card open at rest: Spotify
 # playing a track with a cover (its palette's glow) and synced lyrics in the
 # card, the island hovered on the music section, nothing else happening. The
-# program counts its island's paints and times each one; a "frames" event
+# program counts its island's paints and times each one; a "paints" event
 # logs the count and the median paint since the previous one. The first
 # SETTLE seconds (the card opening, the cover and the lyrics arriving) are
 # left out; then SECONDS_MEASURED seconds are counted, in real time.
@@ -44,8 +44,8 @@ events = [
      "position": 40, "playing": True},
     {"at": 1, "event": "hover", "display": 1},
     {"at": 1, "event": "section", "section": "music"},
-    {"at": settle, "event": "frames", "display": 1},
-    {"at": settle + seconds, "event": "frames", "display": 1},
+    {"at": settle, "event": "paints", "display": 1},
+    {"at": settle + seconds, "event": "paints", "display": 1},
     {"at": settle + seconds + 0.5, "event": "state", "label": "end"},
 ]
 print(json.dumps({"events": events}))
@@ -70,4 +70,4 @@ sleep "$(python3 -c "print($settle + $seconds + 2)")"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 # The second line is the measured one.
-grep -h "frames: " "$home"/Library/Logs/Brimvale/scan.log* | tail -n1 | sed 's/^.*frames: /music card at rest: /'
+grep -h "paints: " "$home"/Library/Logs/Brimvale/scan.log* | tail -n1 | sed 's/^.*paints: /music card at rest: /'

@@ -446,17 +446,17 @@ void urlHandlers(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject
         workspace->setApplication(scheme.toString(), scheme.toString() + QStringLiteral(" application"));
 }
 
-// Logs the island's paints since the previous "frames" (or since it was
+// Logs the island's paints since the previous "paints" (or since it was
 // shown) and the median time one took: a frame count of the running program.
-void frames(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, double& since, const QJsonObject& data) {
+void paints(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, double& since, const QJsonObject& data) {
     IslandPanel* panel = panelFor(delegate, data);
     IslandWidget* widget = panel ? panel->contentView() : nullptr;
-    if (!widget) return scenario.badField("frames", "display", "a display with an island");
+    if (!widget) return scenario.badField("paints", "display", "a display with an island");
     const double now = clock.monotonic();
     const auto paints = widget->takePaints();
     const double span = now - since;
     since = now;
-    ScanLog::write(QStringLiteral("frames: %1 paints in %2 s, %3 a second, median paint %4 ms")
+    ScanLog::write(QStringLiteral("paints: %1 in %2 s, %3 a second, median paint %4 ms")
                        .arg(paints.count)
                        .arg(span, 0, 'f', 2)
                        .arg(span > 0 ? double(paints.count) / span : 0.0, 0, 'f', 1)
@@ -486,9 +486,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
         data["name"] = enumText(WebService::lrclib);
         web->serve(scenario, delegate.webEndpoints(), data);
     });
-    auto framesSince = std::make_shared<double>(host.clock().monotonic());
-    scenario.on("frames", [&scenario, &delegate, &host, framesSince](const QJsonObject& data) {
-        frames(scenario, delegate, host.clock(), *framesSince, data);
+    auto paintsSince = std::make_shared<double>(host.clock().monotonic());
+    scenario.on("paints", [&scenario, &delegate, &host, paintsSince](const QJsonObject& data) {
+        paints(scenario, delegate, host.clock(), *paintsSince, data);
     });
     scenario.on("urlHandlers", [&](const QJsonObject& data) { urlHandlers(scenario, host, data); });
     scenario.on("url", [&scenario, &delegate](const QJsonObject& data) {
