@@ -141,6 +141,15 @@ public:
                !(bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Sources5") &&
                  bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Calendar8")))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The registry takes its name before it exports its sources: wait for
+        // those too, or a slow start reads as no calendar service.
+        while (!failsafe.hasExpired()) {
+            const auto call = QDBusMessage::createMethodCall("org.gnome.evolution.dataserver.Sources5",
+                                                             "/org/gnome/evolution/dataserver/SourceManager",
+                                                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
+            if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
         QDBusConnection::disconnectFromBus("eds-test");
         if (failsafe.hasExpired()) m_error = "the services did not take their names on the bus";
     }
