@@ -2,8 +2,8 @@
 
 #include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
-#include "app/MainLoopStamp.h"
 #include "app/MediaLyrics.h"
+#include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
 #include "app/SettingsHooks.h"
 #include "app/StatusMenu.h"
@@ -19,7 +19,6 @@
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
-#include "media/ActivePlayer.h"
 #include "media/MediaController.h"
 #include "media/MediaSubsystem.h"
 #include "platform/Alerts.h"
@@ -42,8 +41,6 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QUrl>
-
-#include <atomic>
 
 namespace {
 // Posted to bring up the settings window.
@@ -101,38 +98,10 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
           m_model, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                                  host.systemLog(), host.accessibility(), host.pointer(),
                                                  host.lockScreenSpace(), m_media->covers(), host.audioTap()})),
-      m_makeWatchdog([this, &host]() -> std::unique_ptr<HangWatchdog> {
-          // On a virtual clock a quiet main thread is no hang: no watchdog there.
-          if (host.clock().isVirtual()) return nullptr;
-          Clock& clock = host.clock();
-          auto stamp = std::make_shared<MainLoopStamp>([&clock] { return clock.monotonic(); });
-          auto environment = HangWatchdog::programEnvironment(clock, host.screenLock(), host.defaults(), stamp);
-          // The running-copy lock, the URL socket's upkeep and the media
-          // reconcile pass ride on the watchdog's look every 2 s. The lock
-          // file is looked at right there, on the watchdog's thread; the main
-          // thread is woken only when it has something to look after: it
-          // worked since the last upkeep, a URL connection is open, or a
-          // player runs. An idle program wakes nothing but the watchdog.
-          struct Upkeep {
-              std::atomic<double> endedAt{-1.0};  // monotonic; before any upkeep, none
-              std::atomic<bool> queued{false};
-          };
-          auto upkeep = std::make_shared<Upkeep>();
-          environment.onTick = [self = QPointer(this), stamp, upkeep, &clock, &running = host.runningApplications(),
-                                &urls = host.urlEvents(), &player = m_media->player()] {
-              running.renewOwnRegistration();
-              const bool first = upkeep->endedAt.load() < 0;
-              if (!(first || stamp->lastWoke() > upkeep->endedAt.load() || urls.wantsUpkeep() || player.isRunning()))
-                  return;
-              if (upkeep->queued.exchange(true)) return;
-              clock.onMain([self, upkeep, &clock, &urls] {
-                  urls.upkeep();
-                  if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();
-                  upkeep->endedAt.store(clock.monotonic());
-                  upkeep->queued.store(false);
-              });
-          };
-          return std::make_unique<HangWatchdog>(std::move(environment));
+      m_makeWatchdog([this, &host] {
+          return ProgramWatchdog::make(host, m_media->player(), [self = QPointer(this)] {
+              if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();
+          });
       }) {
     m_widgets->registerCards(m_cards);
     m_face->registerCards(m_cards);
