@@ -23,6 +23,11 @@ public:
     // reuse). Showing starts the beat; hiding after having shown stops it.
     void update(bool locked, const std::optional<ScreenInfo>& screen);
 
+    // "lockScreenBackdrop": whether the lock-screen styles and controls are
+    // drawn at all; true unless false is stored (any other value reads as
+    // unset). Read afresh at each call, by everything that asks.
+    static bool isEnabled(const UserDefaults& defaults);
+
     bool isShowing() const { return m_showing; }
 
 private:
