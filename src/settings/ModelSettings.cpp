@@ -6,6 +6,7 @@
 #include "model/IslandModel.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "widgets/NotificationStore.h"
 #include "widgets/TimerSettings.h"
 
 ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent)
@@ -27,7 +28,7 @@ void ModelSettings::settingChanged(const QString& key) {
     else if (Settings::clipboardHistory.is(key))
         m_model.setClipboardHistory(Settings::clipboardHistory.read(m_defaults, false));
     else if (Settings::notificationsWidget.is(key))
-        m_model.setNotificationsWidget(Settings::notificationsWidget.read(m_defaults, true));
+        m_model.setNotificationsWidget(NotificationStore::isEnabled(m_defaults));
     else if (Settings::islandAutoHide.is(key))
         m_model.setAutoHide(Settings::islandAutoHide.read(m_defaults, false));
     else if (Settings::timerPresets.is(key))

@@ -154,7 +154,7 @@ void TimerController::watchTick() {
 
 void TimerController::ring() {
     ScanLog::write("timer: finished");
-    const QString name = Settings::timerSound.read(m_defaults, QStringLiteral("Glass"));
+    const QString name = TimerSettings::sound(m_defaults);
     m_bell.cancel();
     // Only a sound of the list plays: the setting is a name, never a path.
     if (!name.isEmpty() && TimerSettings::sounds(m_sounds).contains(name)) {

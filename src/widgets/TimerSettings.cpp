@@ -60,6 +60,8 @@ QStringList sounds(const Sounds& sounds) {
     return names;
 }
 
+QString sound(const UserDefaults& defaults) { return Settings::timerSound.read(defaults, QStringLiteral("Glass")); }
+
 bool repeats(const UserDefaults& defaults) { return Settings::timerRepeats.read(defaults, true); }
 
 }  // namespace TimerSettings

@@ -35,6 +35,10 @@ std::pair<QString, QString> label(double minutes);
 // not among them never plays.
 QStringList sounds(const Sounds& sounds);
 
+// The name of the sound a finished timer rings with: "timerSound", "Glass"
+// when missing or not text; "" means no sound.
+QString sound(const UserDefaults& defaults);
+
 // Whether the finished timer's sound repeats: "timerRepeats", true when
 // missing or not a Boolean.
 bool repeats(const UserDefaults& defaults);
