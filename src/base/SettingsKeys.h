@@ -159,6 +159,11 @@ inline constexpr Key<QString> coverStyle{"coverStyle"};
 inline constexpr Key<bool> wallpaperChanged{"wallpaperChanged"};
 inline constexpr Key<QString> wallpaperOriginal{"wallpaperOriginal"};
 inline constexpr Key<QVariantMap> wallpaperOriginals{"wallpaperOriginals"};
+// "idleTime", the screen saver's start delay, is not in this domain: it lives
+// in the screen saver's own preferences for this user and host, and only the
+// wallpaper's check whether the screen saver will hide the cover
+// (`ArtworkWallpaper::screenSaverWillHideCover`, for the Lock Screen pane)
+// reads it. So it has no key here, and the reset of all settings leaves it be.
 
 // Calendar.
 inline constexpr Key<bool> showCalendar{"showCalendar"};
