@@ -4,15 +4,21 @@
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/GlowPainter.h"
+#include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStateLine.h"
+#include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/MusicBeat.h"
+#include "lockscreen/MusicScene.h"
 #include "model/IslandModel.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 
 #include <cmath>
@@ -43,16 +49,98 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
-}  // namespace
-
-void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
-    scenario.addStateSection(
-        [&host](QJsonObject& line) { LockScreenStateLine::describe(host.screens().all(), host.defaults(), line); });
+// A pair of numbers within `low`…`high`, or none.
+std::optional<QPointF> numberPair(const QJsonValue& value, double low, double high) {
+    const QJsonArray list = value.toArray();
+    if (!value.isArray() || list.size() != 2 || !list[0].isDouble() || !list[1].isDouble()) return std::nullopt;
+    const QPointF p(list[0].toDouble(), list[1].toDouble());
+    if (!(p.x() >= low && p.x() <= high && p.y() >= low && p.y() <= high)) return std::nullopt;
+    return p;
 }
 
-void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data, int step) {
+// "view": "scene": one frame of a painted scene, with what its builder made.
+void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
+                 const QJsonObject& data, int step) {
+    LockScreenStyle style = LockScreenStyles::current(host.defaults());
+    if (data.contains("style")) {
+        const auto chosen = enumValue<LockScreenStyle>(data["style"].toString());
+        if (!data["style"].isString() || !chosen) return scenario.badField(kEvent, "style", "a lock-screen style");
+        style = *chosen;
+    }
+    QSizeF size(1512, 982);
+    if (const auto main = EdgeGlowView::screenFor(host.screens(), std::nullopt)) size = main->frame.size();
+    if (data.contains("size")) {
+        const auto chosen = numberPair(data["size"], 1, kMaxSide);
+        if (!chosen) return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+        size = QSizeF(chosen->x(), chosen->y());
+    }
+    // Laid out around the cover where the backdrop puts it, unless told.
+    const QRectF cover = LockScreenLayout::cover(size, false, false);
+    QPointF centre = cover.center();
+    if (data.contains("centre")) {
+        const auto chosen = numberPair(data["centre"], -kMaxSide, 2 * kMaxSide);
+        if (!chosen) return scenario.badField(kEvent, "centre", "[x, y] from -4096 to 8192");
+        centre = *chosen;
+    }
+    double side = cover.width();
+    if (data.contains("side")) {
+        side = data["side"].toDouble(-1);
+        if (!data["side"].isDouble() || !(side >= 0 && side <= kMaxSide))
+            return scenario.badField(kEvent, "side", "a length from 0 to 4096");
+    }
+    bool playing = model.nowPlaying() && model.nowPlaying()->isPlaying;
+    if (data.contains("playing")) {
+        if (!data["playing"].isBool()) return scenario.badField(kEvent, "playing", "true or false");
+        playing = data["playing"].toBool();
+    }
+    const bool frozen = data.contains("frozenAt");
+    double d = FrameTime::now(host.clock());
+    if (frozen) {
+        if (!data["frozenAt"].isDouble() || !std::isfinite(data["frozenAt"].toDouble()))
+            return scenario.badField(kEvent, "frozenAt", "a number of seconds since 1 January 2001");
+        d = data["frozenAt"].toDouble();
+    }
+    const auto chosenPalette = palette(scenario, data, model);
+    if (!chosenPalette) return;
+
+    const MusicScene::Moment moment = MusicScene::moment(beat, d, playing, frozen);
+    const MusicScene::Layout layout{size, centre, side};
+    const QList<QColor> colours = MusicScene::colours(*chosenPalette);
+    const MusicScene::Frame frame = MusicScene::build(style, layout, moment.t, moment.level, colours);
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        MusicScene::paint(painter, style, layout, moment.t, moment.level, colours);
+    }
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/scene-%2").arg(dir).arg(step);
+    if (!image.save(path + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + path + ".png");
+    const QJsonObject record{
+        {"t", moment.t}, {"L", moment.level}, {"points", frame.points}, {"rings", frame.rings}, {"dots", frame.dots}};
+    QFile file(path + ".json");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + "\n") < 0)
+        ScanLog::write("scenario: couldn't write " + path + ".json");
+}
+
+}  // namespace
+
+void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat) {
+    scenario.addStateSection(
+        [&host](QJsonObject& line) { LockScreenStateLine::describe(host.screens().all(), host.defaults(), line); });
+    scenario.addStateSection([&host, &model, &beat](QJsonObject& line) {
+        const bool playing = model.nowPlaying() && model.nowPlaying()->isPlaying;
+        LockScreenStateLine::describeBeat(beat, FrameTime::now(host.clock()), playing, line);
+    });
+}
+
+void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
+            const QJsonObject& data, int step) {
+    if (data["view"].toString() == "scene") return renderScene(scenario, host, model, beat, data, step);
     if (data["view"].toString() != "glow") {
-        scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\", \"constellation\" or \"glow\"");
+        scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\", \"constellation\", \"glow\" or \"scene\"");
         return;
     }
     std::optional<quint32> display;

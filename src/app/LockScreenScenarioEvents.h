@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 class IslandModel;
+class MusicBeat;
 class ScenarioPlayer;
 class ScriptedHost;
 
@@ -17,11 +18,23 @@ class ScriptedHost;
 //            <output>/glow-<step>.png, steps counting every render event
 //            from 0 (the lyric views' too, which hand this one the views
 //            they do not know).
-// State lines gain the lock screen's part (LockScreenStateLine).
+//   "render" {"view": "scene", "style" (a lock-screen style; one that is
+//            not a scene paints synthwave; absent: the setting), "size":
+//            [w, h] (default the main screen's, at most 4096 × 4096),
+//            "centre": [x, y] and "side" (the cover's; default where the
+//            backdrop puts it), "playing" (absent: the model's track),
+//            "frozenAt" (absent: a live frame now, with the beat's level),
+//            "palette" (as for the glow)}
+//            paints that scene into <output>/scene-<step>.png and writes
+//            <output>/scene-<step>.json: {"t" (the scene time), "L" (the
+//            level), "points", "rings", "dots" (what the builder made)}.
+// State lines gain the lock screen's part (LockScreenStateLine), with the
+// beat's at the line's moment for the model's track.
 namespace LockScreenScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, ScriptedHost& host);
+void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat);
 // One render event of a view the lyric renderers do not draw.
-void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data, int step);
+void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
+            const QJsonObject& data, int step);
 
 }  // namespace LockScreenScenarioEvents

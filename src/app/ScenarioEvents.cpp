@@ -13,6 +13,7 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
 #include "media/MediaScenarioEvents.h"
 #include "model/IslandSection.h"
@@ -506,9 +507,10 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host,
                                [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-                                   LockScreenScenarioEvents::render(scenario, host, delegate.model(), data, step);
+                                   LockScreenScenarioEvents::render(scenario, host, delegate.model(),
+                                                                    delegate.lockScreen().beat(), data, step);
                                });
-    LockScreenScenarioEvents::bind(scenario, host);
+    LockScreenScenarioEvents::bind(scenario, host, delegate.model(), delegate.lockScreen().beat());
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

@@ -2,6 +2,7 @@
 
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/GlowLayout.h"
+#include "lockscreen/MusicBeat.h"
 
 #include <QJsonArray>
 
@@ -21,6 +22,12 @@ void describe(const QList<ScreenInfo>& screens, const UserDefaults& defaults, QJ
     }
     QJsonObject part = line["lockScreen"].toObject();
     part["displays"] = displays;
+    line["lockScreen"] = part;
+}
+
+void describeBeat(const MusicBeat& beat, double t, bool playing, QJsonObject& line) {
+    QJsonObject part = line["lockScreen"].toObject();
+    part["beat"] = QJsonObject{{"running", beat.isRunning()}, {"level", beat.level(t, playing)}};
     line["lockScreen"] = part;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Screens.h"
 
+class MusicBeat;
 class UserDefaults;
 
 // The lock screen's part of a scenario's state lines: "lockScreen"
@@ -15,5 +16,9 @@ class UserDefaults;
 namespace LockScreenStateLine {
 
 void describe(const QList<ScreenInfo>& screens, const UserDefaults& defaults, QJsonObject& line);
+// The beat's part of it: "lockScreen" {"beat": {"running" (the tap
+// listens), "level" (a frame's at `t`, seconds since 2001, while the track
+// is `playing` or not)}}.
+void describeBeat(const MusicBeat& beat, double t, bool playing, QJsonObject& line);
 
 }  // namespace LockScreenStateLine

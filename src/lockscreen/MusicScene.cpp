@@ -1,5 +1,6 @@
 #include "lockscreen/MusicScene.h"
 
+#include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
 
@@ -8,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace MusicScene {
@@ -35,6 +37,15 @@ QList<QColor> colours(const std::optional<ArtworkPalette>& palette) {
 }
 
 double sceneTime(double d, bool playing) { return std::fmod(d, 10000.0) * (playing ? 1.0 : 0.25); }
+
+Moment moment(const MusicBeat& beat, double d, bool playing, bool frozen) {
+    Moment m;
+    m.t = sceneTime(d, playing);
+    if (!playing) return m;
+    m.level = frozen ? MusicBeat::level(0, -std::numeric_limits<double>::infinity(), std::nullopt, d, true)
+                     : beat.level(d, true);
+    return m;
+}
 
 std::vector<double> steps(double a, double b, double s) {
     std::vector<double> out;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class MusicBeat;
 class QPainter;
 
 // The five painted lock-screen scenes (aurora, waves, contours, orbit and
@@ -54,6 +55,16 @@ QList<QColor> colours(const std::optional<ArtworkPalette>& palette);
 // The scene time for a frame at `d` (seconds since 2001): reduced modulo
 // 10000 so the sines keep their precision, at a quarter speed while paused.
 double sceneTime(double d, bool playing);
+
+// What a frame at `d` (seconds since 2001) is drawn from: the scene time
+// and the beat level (0 while paused). A live frame asks `beat`; a still
+// frame (`frozen`, a preview at some date) has heard no recent sound and
+// takes the made-up beat.
+struct Moment {
+    double t = 0;
+    double level = 0;
+};
+Moment moment(const MusicBeat& beat, double d, bool playing, bool frozen);
 
 // a, a + s, a + 2s, … up to b, b itself only when it falls on the step.
 std::vector<double> steps(double a, double b, double s);

@@ -27,6 +27,7 @@
 #include "platform/desktop/MprisPlayers.h"
 #include "platform/desktop/ProcessBluetoothReport.h"
 #include "platform/desktop/PulseAudioHardware.h"
+#include "platform/desktop/PulseAudioTap.h"
 #include "platform/desktop/QtNetworkPath.h"
 #include "platform/desktop/QtPasteboard.h"
 #include "platform/desktop/QtWindowServer.h"
@@ -101,7 +102,11 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         // No key reaches another program's lock screen here: logind unlocks instead.
         m_keyEvents = std::make_unique<LogindKeyEvents>(*m_lock);
     }
-    if (!mode.simulatedAudio) m_audioHardware = std::make_unique<PulseAudioHardware>(report);
+    if (!mode.simulatedAudio) {
+        m_audioHardware = std::make_unique<PulseAudioHardware>(report);
+        // Reaches the sound server only once the lock screen's beat starts listening.
+        m_audioTap = std::make_unique<PulseAudioTap>();
+    }
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     if (!mode.simulatedCalendar) {

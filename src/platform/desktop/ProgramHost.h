@@ -16,8 +16,8 @@ class PointerFollower;
 // through a per-user lock file, and URLs arrive on a per-user local socket.
 // Unless a scenario drives them, the players are the session bus's MPRIS
 // players (Spotify, and browsers' pages), the lock state is logind's or
-// the screensaver's, the sound output is the sound server's (libpulse) and
-// the headphones' batteries are BlueZ's.
+// the screensaver's, the sound output and the tap on it are the sound
+// server's (libpulse) and the headphones' batteries are BlueZ's.
 // players (Spotify, and browsers' pages) and the lock state is logind's or
 // the screensaver's, and the calendars are Evolution Data Server's.
 // Alerts are real dialogs, the status item is a tray icon where the desktop
@@ -59,8 +59,8 @@ public:
         // Accessibility trust a scenario grants; without one, nothing on this
         // desktop grants it, so nothing waits for it.
         bool simulatedAccessibility = false;
-        // The audio hardware a scenario sets rather than this desktop's sound
-        // server (libpulse).
+        // The audio hardware a scenario sets, and the output's tap a scenario
+        // feeds, rather than this desktop's sound server (libpulse).
         bool simulatedAudio = false;
         // The display's brightness a scenario sets rather than this
         // desktop's backlight.

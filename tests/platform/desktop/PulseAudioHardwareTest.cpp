@@ -1,6 +1,6 @@
 #include "platform/desktop/PulseAudioHardware.h"
+#include "support/PulseSession.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,83 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A private PulseAudio daemon with null sinks: its own runtime and home
-// folder, no configuration of the system's (-n), a socket of its own that
-// asks no cookie, and no exit while idle. Outputs load as null sinks.
-class PrivatePulse {
-public:
-    explicit PrivatePulse(const QStringList& sinks) {
-        const QString daemon = QStandardPaths::findExecutable("pulseaudio");
-        if (daemon.isEmpty()) {
-            m_missing = "pulseaudio is not installed (Debian package \"pulseaudio\"; scripts/deps.sh installs it)";
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_folder.path());
-        environment.insert("XDG_RUNTIME_DIR", m_folder.path());
-        environment.insert("XDG_CONFIG_HOME", m_folder.path() + "/config");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
-        m_daemon.setProcessEnvironment(environment);
-        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList arguments{"-n",
-                              "--daemonize=no",
-                              "--exit-idle-time=-1",
-                              "--use-pid-file=no",
-                              "--disable-shm=yes",
-                              "--log-target=stderr",
-                              "-L",
-                              "module-native-protocol-unix auth-anonymous=1 socket=" + socket()};
-        for (const QString& sink : sinks)
-            arguments << "-L"
-                      << "module-null-sink " + sink;
-        m_daemon.start(daemon, arguments);
-        if (!m_daemon.waitForStarted(10000)) m_missing = "pulseaudio did not start: " + m_daemon.errorString();
-    }
-    ~PrivatePulse() { stop(); }
-
-    QString missing() const { return m_missing; }
-    QString socket() const { return m_folder.path() + "/native"; }
-    QString server() const { return "unix:" + socket(); }
-
-    // Waits until the daemon takes connections (it listens a moment after it starts).
-    bool waitUntilListening() {
-        for (int i = 0; i < 200 && m_daemon.state() == QProcess::Running; ++i) {
-            if (pactl({"info"})) return true;
-            m_daemon.waitForReadyRead(50);
-        }
-        return false;
-    }
-
-    // Another program's hand on the server.
-    bool pactl(const QStringList& arguments) const {
-        const QString tool = QStandardPaths::findExecutable("pactl");
-        if (tool.isEmpty()) return false;
-        QProcess run;
-        run.start(tool, QStringList{"-s", server()} + arguments);
-        return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
-    }
-
-    void stop() {
-        if (m_daemon.state() == QProcess::NotRunning) return;
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(10000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(-1);
-        }
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QString m_missing;
-};
-
-#define START_PULSE(pulse)                                                                               \
-    if (!(pulse).missing().isEmpty()) GTEST_SKIP() << (pulse).missing().toStdString();                   \
-    if (QStandardPaths::findExecutable("pactl").isEmpty())                                               \
-        GTEST_SKIP() << "pactl is not installed (Debian package \"pulseaudio-utils\"; scripts/deps.sh)"; \
-    ASSERT_TRUE((pulse).waitUntilListening()) << "the private pulseaudio never listened"
 
 AudioDeviceID named(const PulseAudioHardware& audio, const QString& name) {
     for (const AudioDeviceID device : audio.devices())
@@ -95,7 +18,7 @@ AudioDeviceID named(const PulseAudioHardware& audio, const QString& name) {
 }  // namespace
 
 TEST(PulseAudioHardware, ReadsTheOutputsWritesTheirLevelsAndHearsOthersChangeThem) {
-    PrivatePulse pulse({"sink_name=speakers sink_properties=device.description=Speakers",
+    PulseSession pulse({"sink_name=speakers sink_properties=device.description=Speakers",
                         "sink_name=dac sink_properties='device.description=\"USB DAC\" device.bus=usb'",
                         "sink_name=bluez_sink.00_11_22_33_44_55.a2dp_sink sink_properties=device.description=Headset"});
     START_PULSE(pulse);
