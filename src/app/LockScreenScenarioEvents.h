@@ -17,6 +17,11 @@ class ScriptedHost;
 //            <output>/glow-<step>.png, steps counting every render event
 //            from 0 (the lyric views' too, which hand this one the views
 //            they do not know).
+//   "render" {"view": "lava", "playing", "blur", "frozenAt" (a date),
+//            "palette", "size"} and {"view": "warp", "span", "design",
+//            "frozenAt" (a lyric time), "palette", "size"}: the lava and warp
+//            lock-screen styles at the main screen's size, the warp with the
+//            model's lyrics and track, into <output>/<view>-<step>.png.
 // State lines gain the lock screen's part (LockScreenStateLine).
 namespace LockScreenScenarioEvents {
 
