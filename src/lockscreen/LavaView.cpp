@@ -3,6 +3,7 @@
 #include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
+#include "ui/RowBands.h"
 
 #include <QPainter>
 
@@ -54,7 +55,7 @@ void LavaView::paintAt(QPainter& painter, const QRectF& frame, double date, doub
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.translate(frame.topLeft());
     const QRectF area(QPointF(0, 0), frame.size());
-    GaussianBlur::draw(painter, area, blur, [&](QPainter& p) {
+    const auto draw = [&](QPainter& p) {
         // The picture is the view: what of a blob lies outside is not blurred in.
         p.setClipRect(area, Qt::IntersectClip);
         p.fillRect(area, Qt::black);
@@ -65,6 +66,14 @@ void LavaView::paintAt(QPainter& painter, const QRectF& frame, double date, doub
             p.setBrush(blob.colour);
             p.drawEllipse(blob.rect);
         }
-    });
+    };
+    if (blur > 0) {
+        // Laid on in bands of rows: Qt would hand one fill of the whole view
+        // to its thread pool and wait for it (RowBands).
+        const GaussianBlur::Blurred blurred = GaussianBlur::render(painter, area, blur, draw);
+        RowBands::paint(painter, area, [&](int) { GaussianBlur::place(painter, blurred, area.topLeft()); });
+    } else {
+        draw(painter);
+    }
     painter.restore();
 }

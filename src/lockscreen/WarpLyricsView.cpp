@@ -3,6 +3,7 @@
 #include "model/LyricClock.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
+#include "ui/RowBands.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFontMetricsF>
@@ -34,12 +35,22 @@ QRectF wordBox(const QString& text, const QFont& font) {
 // made for the painter's device. As outlines: a word grows a little every
 // frame, and Qt would draw a size it meets for the first time otherwise than
 // the same size again from its glyph cache, so a picture would not repeat.
-void drawWord(QPainter& painter, const QString& text, FontDesign design, const QRectF& box, const QColor& colour) {
+QPainterPath outline(const QPainter& painter, const QString& text, FontDesign design, const QRectF& box) {
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     const QFont font = FontDesigns::font(design, WarpLyricsView::kPointSize, kWeight, dpi);
     QPainterPath path;
     path.addText(QPointF(box.left(), box.top() + QFontMetricsF(font, painter.device()).ascent()), font, text);
-    painter.fillPath(path, colour);
+    return path;
+}
+
+void drawWord(QPainter& painter, const QString& text, FontDesign design, const QRectF& box, const QColor& colour) {
+    painter.fillPath(outline(painter, text, design, box), colour);
+}
+
+// Lays a picture on the painter, in bands of rows as a word is filled.
+void place(QPainter& painter, const WarpLyricsView::WordCache::Picture& picture) {
+    if (picture.image.isNull()) return;
+    RowBands::paint(painter, picture.rect, [&](int) { painter.drawImage(picture.rect, picture.image); });
 }
 
 // An image covering `rect` (points) at `scale` pixels a point, transparent,
@@ -49,6 +60,31 @@ QImage canvas(const QRectF& rect, double scale) {
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The picture cut to the pixels that show: a blur spreads a word by three
+// standard deviations, of which the outer part rounds to nothing, and every
+// pixel kept is scaled and blended on every frame that draws it.
+WarpLyricsView::WordCache::Picture trimmed(QImage image, const QRectF& rect) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0) return {};
+    const double scale = image.width() / rect.width();
+    const QRect kept(left, top, right - left + 1, bottom - top + 1);
+    WarpLyricsView::WordCache::Picture picture;
+    picture.image = image.copy(kept);
+    picture.rect = QRectF(rect.left() + kept.left() / scale, rect.top() + kept.top() / scale, kept.width() / scale,
+                          kept.height() / scale);
+    return picture;
 }
 
 // The glow of a lit word: its text in `colour` blurred by the glow radius,
@@ -68,7 +104,7 @@ WarpLyricsView::WordCache::Picture glowPicture(const QString& text, FontDesign d
         drawWord(p, text, design, box, Palette::withOpacity(colour, WarpLyricsView::kGlowOpacity));
     }
     GaussianBlur::blur(image, sigma * scale);
-    return {image, rect};
+    return trimmed(std::move(image), rect);
 }
 
 // A blurred word: its glow when lit and its white text, blurred together by
@@ -84,11 +120,11 @@ WarpLyricsView::WordCache::Picture blurredPicture(const QString& text, FontDesig
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         p.scale(deviceScale, deviceScale);
         p.translate(-rect.topLeft());
-        if (glow) p.drawImage(glow->rect, glow->image);
+        if (glow) place(p, *glow);
         drawWord(p, text, design, box, Qt::white);
     }
     GaussianBlur::blur(image, GaussianBlur::sigma(radius) * deviceScale);
-    return {image, rect};
+    return trimmed(std::move(image), rect);
 }
 
 QString key(const QString& text, FontDesign design, const std::optional<QColor>& glow, double blur,
@@ -211,13 +247,23 @@ void WarpLyricsView::paintAt(QPainter& painter, const QRectF& frame, double now,
                 // The blur is measured on screen, after the word is scaled.
                 return blurredPicture(flight.text, design, box, glowPicture, blur / flight.scale, deviceScale);
             });
-            painter.drawImage(picture.rect, picture.image);
+            place(painter, picture);
         } else {
             if (glow) {
-                const WordCache::Picture& picture = glowOf();
-                painter.drawImage(picture.rect, picture.image);
+                place(painter, glowOf());
             }
-            drawWord(painter, flight.text, design, box, Qt::white);
+            // The outline is kept too: made from the font, it is the same every frame.
+            const QString outlineKey =
+                QStringLiteral("outline|") + key(flight.text, design, std::nullopt, 0, deviceScale);
+            painter.fillPath(cache
+                                 .find(outlineKey,
+                                       [&] {
+                                           WordCache::Picture made;
+                                           made.outline = outline(painter, flight.text, design, box);
+                                           return made;
+                                       })
+                                 .outline,
+                             Qt::white);
         }
         painter.restore();
     }

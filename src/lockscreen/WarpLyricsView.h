@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -78,7 +79,8 @@ public:
     public:
         struct Picture {
             QImage image;
-            QRectF rect;  // where it lies, in points about the word's centre at scale 1
+            QRectF rect;           // where it lies, in points about the word's centre at scale 1
+            QPainterPath outline;  // or, for a sharp word, its outline there
         };
         // How many pictures are kept.
         qsizetype size() const { return m_pictures.size(); }
