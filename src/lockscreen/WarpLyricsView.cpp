@@ -241,11 +241,13 @@ void WarpLyricsView::paintAt(QPainter& painter, const QRectF& frame, double now,
         // Blurs a quarter of a point apart look alike: one picture serves them.
         const double blur = std::round(flight.blur * 2) / 2;
         if (blur > 0) {
-            std::optional<WordCache::Picture> glowPicture;
-            if (glow) glowPicture = glowOf();
+            std::optional<WordCache::Picture> glowLayer;
+            if (glow) glowLayer = glowOf();
             const WordCache::Picture& picture = cache.find(key(flight.text, design, glow, blur, deviceScale), [&] {
-                // The blur is measured on screen, after the word is scaled.
-                return blurredPicture(flight.text, design, box, glowPicture, blur / flight.scale, deviceScale);
+                // The blur is measured on screen, after the word is scaled. A
+                // word's blur and scale grow together, so while its blur stays
+                // within this half point its scale changes by a few hundredths.
+                return blurredPicture(flight.text, design, box, glowLayer, blur / flight.scale, deviceScale);
             });
             place(painter, picture);
         } else {
