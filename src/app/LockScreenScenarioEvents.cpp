@@ -4,14 +4,18 @@
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/GlowPainter.h"
+#include "lockscreen/LavaView.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStateLine.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/MusicScene.h"
+#include "lockscreen/WarpLyricsView.h"
 #include "model/IslandModel.h"
+#include "model/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/sim/SimAudioHardware.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>
@@ -125,6 +129,122 @@ void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel
         ScanLog::write("scenario: couldn't write " + path + ".json");
 }
 
+// The lava and warp views' events. Both draw the main screen's size unless
+// "size" says otherwise, and write <view>-<step>.png.
+
+// data["size"] as [w, h] from 1 to 4096, else the main screen's size; none (reported) when malformed.
+std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    const auto screen = EdgeGlowView::screenFor(host.screens(), std::nullopt);
+    QSizeF size = screen ? screen->frame.size() : QSizeF(1512, 982);
+    const QJsonArray list = data["size"].toArray();
+    if (data.contains("size"))
+        size = data["size"].isArray() && list.size() == 2 && list[0].isDouble() && list[1].isDouble()
+                   ? QSizeF(list[0].toDouble(), list[1].toDouble())
+                   : QSizeF();
+    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide)) {
+        scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+        return std::nullopt;
+    }
+    return size;
+}
+
+// data[field] as a finite number from `low` to `high`, `fallback` when absent; none (reported) otherwise.
+std::optional<double> boundedNumber(ScenarioPlayer& scenario, const QJsonObject& data, const QString& field,
+                                    double fallback, double low, double high, const QString& expected) {
+    if (!data.contains(field)) return fallback;
+    const double value = data[field].toDouble();
+    if (!data[field].isDouble() || !(value >= low && value <= high)) {
+        scenario.badField(kEvent, field, expected);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void writePicture(ScenarioPlayer& scenario, const QImage& image, const QString& view, int step) {
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, view).arg(step);
+    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+}
+
+// "lava": {"playing" (absent: whether the track plays), "blur" (points, 0 to
+// 500; absent: 90), "frozenAt" (a date; absent: now), "palette", "size"}.
+// Drawn with the made-up beat: the scenario's tap plays no sound.
+void renderLava(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
+                int step) {
+    const auto size = viewFrame(scenario, host, data);
+    if (!size) return;
+    if (data.contains("playing") && !data["playing"].isBool())
+        return scenario.badField(kEvent, "playing", "true or false");
+    const auto blur = boundedNumber(scenario, data, "blur", 90, 0, 500, "a radius from 0 to 500");
+    const double now = FrameTime::now(host.clock());
+    const auto frozen =
+        boundedNumber(scenario, data, "frozenAt", now, -1e12, 1e12, "a number of seconds since 1 January 2001");
+    if (!blur || !frozen) return;
+    const auto chosenPalette = palette(scenario, data, model);
+    if (!chosenPalette) return;
+    LavaView lava;
+    lava.palette = *chosenPalette;
+    lava.playing = data["playing"].toBool(model.nowPlaying() && model.nowPlaying()->isPlaying);
+    lava.blur = *blur;
+    if (data.contains("frozenAt")) lava.frozenAt = *frozen;
+    QImage image(size->toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        lava.paint(painter, QRectF(QPointF(0, 0), *size), nullptr, now);
+    }
+    writePicture(scenario, image, QStringLiteral("lava"), step);
+}
+
+// "warp": {"span": [lower, upper] (fractions of the width; absent: [0.5,
+// 0.97]), "design" ("standard", "rounded", "serif", "mono"), "frozenAt" (a
+// lyric time; absent: the lyric clock now), "palette", "size"}: the model's
+// lyrics flying for its track.
+void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
+                int step) {
+    const auto size = viewFrame(scenario, host, data);
+    if (!size) return;
+    const QJsonArray span = data.contains("span") ? data["span"].toArray() : QJsonArray{0.5, 0.97};
+    const double lower = span.size() == 2 ? span[0].toDouble(-1) : -1;
+    const double upper = span.size() == 2 ? span[1].toDouble(-1) : -1;
+    if (!(lower >= 0 && lower <= upper && upper <= 1))
+        return scenario.badField(kEvent, "span", "[lower, upper] from 0 to 1");
+    static const QHash<QString, FontDesign> designs{{QStringLiteral("standard"), FontDesign::standard},
+                                                    {QStringLiteral("rounded"), FontDesign::rounded},
+                                                    {QStringLiteral("serif"), FontDesign::serif},
+                                                    {QStringLiteral("mono"), FontDesign::monospaced}};
+    const QString design = data["design"].toString(QStringLiteral("standard"));
+    if (!designs.contains(design))
+        return scenario.badField(kEvent, "design", "\"standard\", \"rounded\", \"serif\" or \"mono\"");
+    const auto frozen = boundedNumber(scenario, data, "frozenAt", 0, -1e9, 1e9, "a lyric time in seconds");
+    if (!frozen) return;
+    const auto chosenPalette = palette(scenario, data, model);
+    if (!chosenPalette) return;
+    if (!model.lyrics()) {
+        scenario.report(QStringLiteral("scenario: \"render\" finds no lyrics — nothing drawn"));
+        return;
+    }
+    WarpLyricsView warp;
+    warp.lyrics = *model.lyrics();
+    warp.track = model.nowPlaying().value_or(NowPlaying{});
+    warp.palette = *chosenPalette;
+    warp.spanLower = lower;
+    warp.spanUpper = upper;
+    warp.design = designs.value(design);
+    if (data.contains("frozenAt")) warp.frozenAt = *frozen;
+    const LyricClock clock(host.defaults(), host.audioHardware());
+    WarpLyricsView::WordCache cache;
+    QImage image(size->toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        warp.paint(painter, QRectF(QPointF(0, 0), *size), clock, FrameTime::now(host.clock()), cache);
+    }
+    writePicture(scenario, image, QStringLiteral("warp"), step);
+}
+
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat) {
@@ -138,9 +258,13 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model
 
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
             const QJsonObject& data, int step) {
-    if (data["view"].toString() == "scene") return renderScene(scenario, host, model, beat, data, step);
-    if (data["view"].toString() != "glow") {
-        scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\", \"constellation\", \"glow\" or \"scene\"");
+    const QString view = data["view"].toString();
+    if (view == "scene") return renderScene(scenario, host, model, beat, data, step);
+    if (view == "lava") return renderLava(scenario, host, model, data, step);
+    if (view == "warp") return renderWarp(scenario, host, model, data, step);
+    if (view != "glow") {
+        scenario.badField(kEvent, "view",
+                          "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\" or \"warp\"");
         return;
     }
     std::optional<quint32> display;

@@ -28,6 +28,11 @@ class ScriptedHost;
 //            paints that scene into <output>/scene-<step>.png and writes
 //            <output>/scene-<step>.json: {"t" (the scene time), "L" (the
 //            level), "points", "rings", "dots" (what the builder made)}.
+//   "render" {"view": "lava", "playing", "blur", "frozenAt" (a date),
+//            "palette", "size"} and {"view": "warp", "span", "design",
+//            "frozenAt" (a lyric time), "palette", "size"}: the lava and warp
+//            lock-screen styles at the main screen's size, the warp with the
+//            model's lyrics and track, into <output>/<view>-<step>.png.
 // State lines gain the lock screen's part (LockScreenStateLine), with the
 // beat's at the line's moment for the model's track.
 namespace LockScreenScenarioEvents {

@@ -27,7 +27,7 @@ const QByteArray kScenario = R"({"events": [
     {"at": 4, "event": "render", "view": "constellation", "size": [800, 500], "frozenAt": 9,
         "span": [0.1, 0.9], "arrival": 0.5},
     {"at": 4, "event": "render", "view": "kinetic", "frozenAt": 1},
-    {"at": 4, "event": "render", "view": "warp"},
+    {"at": 4, "event": "render", "view": "tunnel"},
     {"at": 4, "event": "render", "view": "kinetic", "size": [0, 5]},
     {"at": 4.5, "event": "state", "label": "drawn"}]})";
 
@@ -63,6 +63,6 @@ TEST(LyricsRenderScenario, RenderEventsDrawEachViewOfTheModelsLyrics) {
     // Bad fields are named and the event skipped.
     EXPECT_TRUE(run.errors.contains(R"(scenario: "render" needs "view")")) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(R"(scenario: "render" needs "size")")) << run.errors.toStdString();
-    EXPECT_FALSE(QFile::exists(run.out + "/warp-4.png"));
+    EXPECT_FALSE(QFile::exists(run.out + "/tunnel-4.png"));
     EXPECT_FALSE(QFile::exists(run.out + "/kinetic-5.png"));
 }
