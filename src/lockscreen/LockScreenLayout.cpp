@@ -24,7 +24,8 @@ bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QLis
         if (spread == LockScreenSpread::everywhere) return true;
         // With no screens the first display is absent, as an absent `display` is.
         if (screens.isEmpty()) return !display.has_value();
-        return display == screens.front().displayID;
+        const ScreenInfo& first = screens.front();
+        return display == (first.isNumbered ? std::optional(first.displayID) : std::nullopt);
     }
     if (!model.coverRevealed()) return false;
     return spread == LockScreenSpread::everywhere || display == model.revealedDisplay();
@@ -48,5 +49,27 @@ QRectF cover(const QSizeF& size, bool revealed, bool enlarged) {
 QRectF favourite(const QRectF& cover) { return QRectF(cover.x() + 12, cover.y() + 12, 38, 38); }
 
 QRectF button(const QPointF& centre) { return square(centre, 46); }
+
+namespace {
+
+// Min edges inside, max edges outside, as the desktop's rectangles count.
+bool inside(const QRectF& r, const QPointF& p) {
+    return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() && p.y() < r.top() + r.height();
+}
+
+}  // namespace
+
+Hit hitTest(const Scene& scene, const QPointF& local, bool rightButton) {
+    const bool enlarged = scene.coverEnlarged && !scene.wordsOut;
+    const QRectF coverSquare = cover(scene.size, scene.wordsOut, enlarged);
+    if (!rightButton) {
+        if (scene.canFavourite && inside(favourite(coverSquare), local)) return Hit::favourite;
+        const ButtonCentres centres = buttonCentres(scene.size, scene.wordsOut, enlarged, scene.style);
+        if (inside(button(centres.previous), local)) return Hit::previous;
+        if (inside(button(centres.play), local)) return Hit::play;
+        if (inside(button(centres.next), local)) return Hit::next;
+    }
+    return inside(coverSquare, local) ? Hit::cover : Hit::none;
+}
 
 }  // namespace LockScreenLayout
