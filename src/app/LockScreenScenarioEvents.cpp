@@ -5,6 +5,7 @@
 #include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/GlowPainter.h"
 #include "lockscreen/LockScreenStateLine.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "model/IslandModel.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
@@ -45,9 +46,11 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
-    scenario.addStateSection(
-        [&host](QJsonObject& line) { LockScreenStateLine::describe(host.screens().all(), host.defaults(), line); });
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host) {
+    scenario.addStateSection([&host, &lockScreen](QJsonObject& line) {
+        LockScreenStateLine::describe(host.screens().all(), host.defaults(), line);
+        lockScreen.describe(line);
+    });
 }
 
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data, int step) {

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 class IslandModel;
+class LockScreenSubsystem;
 class ScenarioPlayer;
 class ScriptedHost;
 
@@ -17,10 +18,11 @@ class ScriptedHost;
 //            <output>/glow-<step>.png, steps counting every render event
 //            from 0 (the lyric views' too, which hand this one the views
 //            they do not know).
-// State lines gain the lock screen's part (LockScreenStateLine).
+// State lines gain the lock screen's part (LockScreenStateLine) and the
+// backdrop's windows (LockScreenSubsystem::describe).
 namespace LockScreenScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, ScriptedHost& host);
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host);
 // One render event of a view the lyric renderers do not draw.
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data, int step);
 

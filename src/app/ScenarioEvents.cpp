@@ -508,7 +508,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                                [&scenario, &delegate, &host](const QJsonObject& data, int step) {
                                    LockScreenScenarioEvents::render(scenario, host, delegate.model(), data, step);
                                });
-    LockScreenScenarioEvents::bind(scenario, host);
+    LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host);
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

@@ -57,7 +57,10 @@ void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
 }
 
 LockScreenBackdrop& LockScreenController::backdrop() {
-    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, m_services.defaults, m_beat);
+    if (!m_backdrop)
+        m_backdrop = std::make_unique<LockScreenBackdrop>(
+            m_model, LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
+                                                  m_services.lockScreenSpace, m_beat});
     return *m_backdrop;
 }
 
