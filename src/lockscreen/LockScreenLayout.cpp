@@ -18,17 +18,20 @@ QRectF square(const QPointF& centre, double side) {
 
 bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
               std::optional<quint32> display) {
-    const LockScreenSpread spread = LockScreenSpreads::current(defaults);
-    const LockScreenStyle style = LockScreenStyles::current(defaults);
-    if (LockScreenStyles::wordsAlwaysOut(style) && model.lyrics() && model.lyrics()->isSynced) {
-        if (spread == LockScreenSpread::everywhere) return true;
-        // With no screens the first display is absent, as an absent `display` is.
-        if (screens.isEmpty()) return !display.has_value();
-        const ScreenInfo& first = screens.front();
-        return display == (first.isNumbered ? std::optional(first.displayID) : std::nullopt);
-    }
-    if (!model.coverRevealed()) return false;
-    return spread == LockScreenSpread::everywhere || display == model.revealedDisplay();
+    std::optional<quint32> first;
+    if (!screens.isEmpty() && screens.front().isNumbered) first = screens.front().displayID;
+    return wordsOut(LockScreenStyles::current(defaults), LockScreenSpreads::current(defaults),
+                    model.lyrics() && model.lyrics()->isSynced, model.coverRevealed(), model.revealedDisplay(), first,
+                    display);
+}
+
+bool wordsOut(LockScreenStyle style, LockScreenSpread spread, bool syncedLyrics, bool coverRevealed,
+              std::optional<quint32> revealedDisplay, std::optional<quint32> firstScreen,
+              std::optional<quint32> display) {
+    if (LockScreenStyles::wordsAlwaysOut(style) && syncedLyrics)
+        return spread == LockScreenSpread::everywhere || display == firstScreen;
+    if (!coverRevealed) return false;
+    return spread == LockScreenSpread::everywhere || display == revealedDisplay;
 }
 
 ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, LockScreenStyle style) {

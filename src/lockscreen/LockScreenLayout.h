@@ -22,6 +22,12 @@ namespace LockScreenLayout {
 // show on the first.
 bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
               std::optional<quint32> display);
+// The same rule on its inputs alone: `syncedLyrics` when lyrics are known
+// and synced, `firstScreen` the number of the desktop's first screen (none
+// without screens or number). Two absent numbers count as the same display.
+bool wordsOut(LockScreenStyle style, LockScreenSpread spread, bool syncedLyrics, bool coverRevealed,
+              std::optional<quint32> revealedDisplay, std::optional<quint32> firstScreen,
+              std::optional<quint32> display);
 
 struct ButtonCentres {
     QPointF previous;
