@@ -95,9 +95,10 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
                                            host.defaults(), host.screenLock(), host.keyEvents(), host.threads()})),
       m_modelSettings(m_model, host.defaults(), host.screens()),
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
-          m_model, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                                 host.systemLog(), host.accessibility(), host.pointer(),
-                                                 host.lockScreenSpace(), m_media->covers(), host.audioTap()})),
+          m_model,
+          LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
+                                        host.systemLog(), host.accessibility(), host.pointer(), host.lockScreenSpace(),
+                                        host.windowServer(), m_media->covers(), host.audioTap()})),
       m_makeWatchdog([this, &host] {
           return ProgramWatchdog::make(host, m_media->player(), [self = QPointer(this)] {
               if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();

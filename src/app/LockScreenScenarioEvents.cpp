@@ -8,6 +8,7 @@
 #include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStateLine.h"
 #include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/MusicScene.h"
 #include "lockscreen/WarpLyricsView.h"
@@ -247,9 +248,12 @@ void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat) {
-    scenario.addStateSection(
-        [&host](QJsonObject& line) { LockScreenStateLine::describe(host.screens().all(), host.defaults(), line); });
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
+          const MusicBeat& beat) {
+    scenario.addStateSection([&host, &lockScreen](QJsonObject& line) {
+        LockScreenStateLine::describe(host.screens().all(), host.defaults(), line);
+        lockScreen.describe(line);
+    });
     scenario.addStateSection([&host, &model, &beat](QJsonObject& line) {
         const bool playing = model.nowPlaying() && model.nowPlaying()->isPlaying;
         LockScreenStateLine::describeBeat(beat, FrameTime::now(host.clock()), playing, line);

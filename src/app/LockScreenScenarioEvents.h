@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 class IslandModel;
+class LockScreenSubsystem;
 class MusicBeat;
 class ScenarioPlayer;
 class ScriptedHost;
@@ -34,10 +35,12 @@ class ScriptedHost;
 //            lock-screen styles at the main screen's size, the warp with the
 //            model's lyrics and track, into <output>/<view>-<step>.png.
 // State lines gain the lock screen's part (LockScreenStateLine), with the
-// beat's at the line's moment for the model's track.
+// beat's at the line's moment for the model's track, and the backdrop's
+// windows (LockScreenSubsystem::describe).
 namespace LockScreenScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat);
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
+          const MusicBeat& beat);
 // One render event of a view the lyric renderers do not draw.
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
             const QJsonObject& data, int step);

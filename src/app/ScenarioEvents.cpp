@@ -510,7 +510,8 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                                    LockScreenScenarioEvents::render(scenario, host, delegate.model(),
                                                                     delegate.lockScreen().beat(), data, step);
                                });
-    LockScreenScenarioEvents::bind(scenario, host, delegate.model(), delegate.lockScreen().beat());
+    LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host, delegate.model(),
+                                   delegate.lockScreen().beat());
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

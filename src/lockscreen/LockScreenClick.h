@@ -28,7 +28,9 @@ public:
 
     // Starts watching when the process is trusted for Accessibility and the
     // tap can be made; says in the log why not otherwise. Does nothing while
-    // already watching.
+    // already watching and still trusted; a watch kept past a withdrawn trust
+    // is dropped. While watching, a watch the system switches off is switched
+    // on again.
     void start();
     // Stops watching; harmless when not watching.
     void stop();
@@ -39,4 +41,5 @@ private:
     Pointer& m_pointer;
     const Screens& m_screens;
     QMetaObject::Connection m_tap;
+    QMetaObject::Connection m_disabled;
 };

@@ -57,7 +57,10 @@ void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
 }
 
 LockScreenBackdrop& LockScreenController::backdrop() {
-    if (!m_backdrop) m_backdrop = std::make_unique<LockScreenBackdrop>(m_model, m_services.defaults, m_beat);
+    if (!m_backdrop)
+        m_backdrop = std::make_unique<LockScreenBackdrop>(
+            m_model, LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
+                                                  m_services.lockScreenSpace, m_beat});
     return *m_backdrop;
 }
 
@@ -130,38 +133,28 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
     const QPointF local(location.x() - frame.x(), frame.y() + frame.height() - location.y());
 
     // The layout the backdrop draws on that display.
-    const QSizeF size = frame.size();
-    const bool words = LockScreenLayout::wordsOut(m_model, m_services.defaults, screens, display->displayID);
-    const bool enlarged = m_model.coverEnlarged() && !words;
-    const QRectF cover = LockScreenLayout::cover(size, words, enlarged);
-
-    if (!rightButton) {
-        if (m_player.canFavourite && m_player.canFavourite() && contains(LockScreenLayout::favourite(cover), local)) {
-            if (m_player.toggleFavourite) m_player.toggleFavourite();
-            ScanLog::write(QStringLiteral("click: lock screen like"));
-            return;
-        }
-        const auto centres =
-            LockScreenLayout::buttonCentres(size, words, enlarged, LockScreenStyles::current(m_services.defaults));
-        if (contains(LockScreenLayout::button(centres.previous), local)) {
-            skip(-1);
-            return;
-        }
-        if (contains(LockScreenLayout::button(centres.play), local)) {
-            if (m_player.playPause) m_player.playPause();
-            ScanLog::write(QStringLiteral("click: lock screen play/pause"));
-            return;
-        }
-        if (contains(LockScreenLayout::button(centres.next), local)) {
-            skip(1);
-            return;
-        }
-    }
-
-    if (!contains(cover, local)) {
+    const std::optional<quint32> number = display->isNumbered ? std::optional(display->displayID) : std::nullopt;
+    const bool words = LockScreenLayout::wordsOut(m_model, m_services.defaults, screens, number);
+    const LockScreenLayout::Scene scene{frame.size(), words, m_model.coverEnlarged(),
+                                        LockScreenStyles::current(m_services.defaults),
+                                        m_player.canFavourite && m_player.canFavourite()};
+    using Hit = LockScreenLayout::Hit;
+    switch (LockScreenLayout::hitTest(scene, local, rightButton)) {
+    case Hit::favourite:
+        if (m_player.toggleFavourite) m_player.toggleFavourite();
+        ScanLog::write(QStringLiteral("click: lock screen like"));
+        return;
+    case Hit::previous: return skip(-1);
+    case Hit::next: return skip(1);
+    case Hit::play:
+        if (m_player.playPause) m_player.playPause();
+        ScanLog::write(QStringLiteral("click: lock screen play/pause"));
+        return;
+    case Hit::none:
         ScanLog::write(QString::asprintf("click: %s at %.0f,%.0f missed the cover",
                                          rightButton ? "right-click" : "click", local.x(), local.y()));
         return;
+    case Hit::cover: break;
     }
     if (rightButton) {
         if (words) {
@@ -169,7 +162,7 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
             m_model.setRevealedDisplay(std::nullopt);
         } else {
             m_model.setCoverRevealed(true);
-            m_model.setRevealedDisplay(display->displayID);
+            m_model.setRevealedDisplay(number);
             m_model.setCoverEnlarged(false);
         }
         backdrop().update(true, m_screen);

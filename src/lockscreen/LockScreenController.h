@@ -22,6 +22,7 @@ class QWidget;
 class ScreenLock;
 class SystemLog;
 class UserDefaults;
+class WindowServer;
 
 // Everything the island does while the Mac is locked: it follows the lock
 // (and sets itself up again when the screens wake or the displays change
@@ -52,6 +53,7 @@ public:
         Accessibility& accessibility;
         Pointer& pointer;
         LockScreenSpace& lockScreenSpace;
+        WindowServer& windowServer;
         ArtworkWallpaper& wallpaper;
         CoverFlip& covers;
     };

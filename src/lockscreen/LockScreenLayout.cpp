@@ -18,16 +18,20 @@ QRectF square(const QPointF& centre, double side) {
 
 bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
               std::optional<quint32> display) {
-    const LockScreenSpread spread = LockScreenSpreads::current(defaults);
-    const LockScreenStyle style = LockScreenStyles::current(defaults);
-    if (LockScreenStyles::wordsAlwaysOut(style) && model.lyrics() && model.lyrics()->isSynced) {
-        if (spread == LockScreenSpread::everywhere) return true;
-        // With no screens the first display is absent, as an absent `display` is.
-        if (screens.isEmpty()) return !display.has_value();
-        return display == screens.front().displayID;
-    }
-    if (!model.coverRevealed()) return false;
-    return spread == LockScreenSpread::everywhere || display == model.revealedDisplay();
+    std::optional<quint32> first;
+    if (!screens.isEmpty() && screens.front().isNumbered) first = screens.front().displayID;
+    return wordsOut(LockScreenStyles::current(defaults), LockScreenSpreads::current(defaults),
+                    model.lyrics() && model.lyrics()->isSynced, model.coverRevealed(), model.revealedDisplay(), first,
+                    display);
+}
+
+bool wordsOut(LockScreenStyle style, LockScreenSpread spread, bool syncedLyrics, bool coverRevealed,
+              std::optional<quint32> revealedDisplay, std::optional<quint32> firstScreen,
+              std::optional<quint32> display) {
+    if (LockScreenStyles::wordsAlwaysOut(style) && syncedLyrics)
+        return spread == LockScreenSpread::everywhere || display == firstScreen;
+    if (!coverRevealed) return false;
+    return spread == LockScreenSpread::everywhere || display == revealedDisplay;
 }
 
 ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, LockScreenStyle style) {
@@ -48,5 +52,27 @@ QRectF cover(const QSizeF& size, bool revealed, bool enlarged) {
 QRectF favourite(const QRectF& cover) { return QRectF(cover.x() + 12, cover.y() + 12, 38, 38); }
 
 QRectF button(const QPointF& centre) { return square(centre, 46); }
+
+namespace {
+
+// Min edges inside, max edges outside, as the desktop's rectangles count.
+bool inside(const QRectF& r, const QPointF& p) {
+    return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() && p.y() < r.top() + r.height();
+}
+
+}  // namespace
+
+Hit hitTest(const Scene& scene, const QPointF& local, bool rightButton) {
+    const bool enlarged = scene.coverEnlarged && !scene.wordsOut;
+    const QRectF coverSquare = cover(scene.size, scene.wordsOut, enlarged);
+    if (!rightButton) {
+        if (scene.canFavourite && inside(favourite(coverSquare), local)) return Hit::favourite;
+        const ButtonCentres centres = buttonCentres(scene.size, scene.wordsOut, enlarged, scene.style);
+        if (inside(button(centres.previous), local)) return Hit::previous;
+        if (inside(button(centres.play), local)) return Hit::play;
+        if (inside(button(centres.next), local)) return Hit::next;
+    }
+    return inside(coverSquare, local) ? Hit::cover : Hit::none;
+}
 
 }  // namespace LockScreenLayout

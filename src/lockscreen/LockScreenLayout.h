@@ -22,6 +22,12 @@ namespace LockScreenLayout {
 // show on the first.
 bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QList<ScreenInfo>& screens,
               std::optional<quint32> display);
+// The same rule on its inputs alone: `syncedLyrics` when lyrics are known
+// and synced, `firstScreen` the number of the desktop's first screen (none
+// without screens or number). Two absent numbers count as the same display.
+bool wordsOut(LockScreenStyle style, LockScreenSpread spread, bool syncedLyrics, bool coverRevealed,
+              std::optional<quint32> revealedDisplay, std::optional<quint32> firstScreen,
+              std::optional<quint32> display);
 
 struct ButtonCentres {
     QPointF previous;
@@ -40,5 +46,23 @@ QRectF cover(const QSizeF& size, bool revealed, bool enlarged);
 QRectF favourite(const QRectF& cover);
 // The square a transport button answers clicks in, around its centre.
 QRectF button(const QPointF& centre);
+
+// What a click on one display's backdrop lands on, first hit first.
+enum class Hit { favourite, previous, play, next, cover, none };
+
+// Everything of a display's backdrop that places its cover and buttons.
+struct Scene {
+    QSizeF size;                 // the display's size
+    bool wordsOut = false;       // wordsOut() for that display
+    bool coverEnlarged = false;  // the model's; no enlargement while the words are out
+    LockScreenStyle style = LockScreenStyle::constellation;
+    bool canFavourite = false;  // the star is drawn
+};
+
+// The one hit test of the backdrop, for the click handler and the view:
+// `local` is from the display's top-left, y down. The star and the three
+// buttons take the left button only; the cover takes either; anything else
+// is Hit::none.
+Hit hitTest(const Scene& scene, const QPointF& local, bool rightButton);
 
 }  // namespace LockScreenLayout

@@ -1,6 +1,9 @@
 #include "lockscreen/LockScreenSubsystem.h"
 
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenBackdrop.h"
+
+#include <QJsonArray>
 
 LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
@@ -16,7 +19,7 @@ void LockScreenSubsystem::attach(QWidget& window, LockScreenController::Player p
     m_controller = std::make_unique<LockScreenController>(
         m_model, window, std::move(player),
         LockScreenController::Services{s.clock, s.screenLock, s.screens, s.defaults, s.systemLog, s.accessibility,
-                                       s.pointer, s.lockScreenSpace, *m_wallpaper, s.covers});
+                                       s.pointer, s.lockScreenSpace, s.windowServer, *m_wallpaper, s.covers});
     m_controller->setBeat(m_beat.get());
 }
 
@@ -30,4 +33,20 @@ LockScreenBackdrop* LockScreenSubsystem::backdropIfMade() const {
 
 LockScreenClick* LockScreenSubsystem::clickIfMade() const {
     return m_controller ? m_controller->clickIfMade() : nullptr;
+}
+
+void LockScreenSubsystem::describe(QJsonObject& line) const {
+    const LockScreenBackdrop* backdrop = backdropIfMade();
+    QJsonArray windows;
+    if (backdrop)
+        for (const auto& window : backdrop->windows()) {
+            const QRectF& f = window.frame;
+            windows.append(QJsonObject{
+                {"display", qint64(window.display)},
+                {"frame", QJsonArray{f.x(), f.y(), f.width(), f.height()}},
+                {"inLockSpace", window.inLockSpace},
+                {"hostedViewId", window.hostedViewId ? QJsonValue(*window.hostedViewId) : QJsonValue()},
+            });
+        }
+    line["backdrop"] = QJsonObject{{"showing", backdrop && backdrop->isShowing()}, {"windows", windows}};
 }

@@ -3,13 +3,14 @@
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/MusicBeat.h"
 
+#include <QJsonObject>
 #include <memory>
 #include <optional>
 
 // The lock screen's front door: the cover wallpaper, made at once, and the
 // lock-screen controller, made for the main island's window once that
-// exists. The lock screen draws no island card and adds nothing to the
-// state line of its own; the island's model carries what it shows.
+// exists. The lock screen draws no island card; the island's model carries
+// what it shows, and its state line tells only of the backdrop's windows.
 class LockScreenSubsystem {
 public:
     // The desktop services the lock screen follows and writes to; each must
@@ -23,6 +24,7 @@ public:
         Accessibility& accessibility;
         Pointer& pointer;
         LockScreenSpace& lockScreenSpace;
+        WindowServer& windowServer;
         CoverFlip& covers;
         AudioTap& audioTap;
     };
@@ -38,6 +40,11 @@ public:
     void attach(QWidget& window, LockScreenController::Player player);
     // The main island's window now sits on `screen`.
     void placed(const std::optional<ScreenInfo>& screen);
+
+    // Its part of a scenario's state line: "backdrop" {"showing", "windows":
+    // [{"display", "frame" [x, y, w, h] y up, "inLockSpace", "hostedViewId"
+    // (null while hidden)}]}.
+    void describe(QJsonObject& line) const;
 
     // Shared so a test can hold it past the front door.
     const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }

@@ -22,6 +22,9 @@ public:
     // Whether a listen-only tap for clicks anywhere on the desktop can be
     // made; without one, pressed() never comes.
     virtual bool canWatchClicks() const = 0;
+    // Switches the click watch on: at the start of a watch, and again after
+    // clickWatchDisabled(), until which no press comes.
+    virtual void enableClickWatch() = 0;
 
     // Where the pointer matters to `owner` (y up): a desktop that can only
     // be asked where the pointer is follows it closely only near these
@@ -37,6 +40,10 @@ signals:
     // A left or right mouse-down anywhere on the desktop (only where clicks
     // can be watched).
     void pressed(QPointF location, bool rightButton);
+    // The system switched the click watch off, because a listener was slow
+    // (EventTaps::kDisabledByTimeout) or because of user input
+    // (EventTaps::kDisabledByUserInput).
+    void clickWatchDisabled(quint32 reason);
     // watchedAreas() changed.
     void watchedAreasChanged();
 

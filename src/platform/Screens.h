@@ -11,6 +11,10 @@
 // coordinates: origin at the bottom-left of the first screen, y pointing up.
 struct ScreenInfo {
     quint32 displayID = 0;
+    // False for a display the desktop gives no number: the lock screen's
+    // windows, glow and click mapping skip it (its displayID is then only
+    // this program's own handle).
+    bool isNumbered = true;
     QString name;                             // the display's localized name
     QRectF frame;                             // whole display, y up
     double safeAreaTop = 0;                   // top safe-area inset (the menu bar beside a notch)

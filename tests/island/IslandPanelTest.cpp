@@ -113,7 +113,7 @@ protected:
         return std::make_unique<LockScreenSubsystem>(
             shown, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                                  host.systemLog(), host.accessibility(), host.pointer(),
-                                                 host.lockScreenSpace(), covers, host.audioTap()});
+                                                 host.lockScreenSpace(), host.windowServer(), covers, host.audioTap()});
     }
 
     // The door follows the main panel's window and placements, as in the program.
@@ -669,6 +669,13 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     spaces.setActiveSpace(3);
     auto panel = mainPanel();
     const quint32 window = panel->window().windowNumber();
+    // The panel's own moves; the backdrop's windows go into the same space.
+    const auto panelMoves = [&spaces, window] {
+        QList<SimWindowSpaces::Move> mine;
+        for (const auto& move : spaces.moves())
+            if (move.windows == QList<quint32>{window}) mine.append(move);
+        return mine;
+    };
     EXPECT_TRUE(spaces.moves().isEmpty()) << "unlocked, the panel stays in its space";
     EXPECT_TRUE(env.host().systemLog().lines().isEmpty());
 
@@ -677,7 +684,8 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     env.host().screenLock().setLocked(true);
     ASSERT_EQ(spaces.spaces().size(), 1);
     EXPECT_EQ(spaces.spaces()[0].level, 400);
-    EXPECT_EQ(spaces.moves(), (QList<SimWindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
+    EXPECT_EQ(panelMoves(), (QList<SimWindowSpaces::Move>{{spaces.spaces()[0].id, {window}, 7}}));
+    EXPECT_EQ(spaces.moves().size(), 3) << "and one for each display's backdrop";
     EXPECT_TRUE(lockScreen->backdropIfMade()->isShowing());
     EXPECT_TRUE(lockScreen->clickIfMade()->isWatching());
     EXPECT_TRUE(model.musicOnLock());
@@ -688,16 +696,16 @@ TEST_F(IslandPanelTest, LockAndUnlockMoveThePanelAboveTheLockScreenAndBack) {
     Writes writes(model);
     env.host().screenLock().setLocked(false);
     EXPECT_EQ(writes.take(), (Fields{"isLocked", "coverRevealed", "revealedDisplay", "coverEnlarged"}));
-    EXPECT_EQ(spaces.moves().size(), 2);
-    EXPECT_EQ(spaces.moves().back(), (SimWindowSpaces::Move{3, {window}, 7}));
+    EXPECT_EQ(panelMoves().size(), 2);
+    EXPECT_EQ(panelMoves().back(), (SimWindowSpaces::Move{3, {window}, 7}));
     EXPECT_FALSE(lockScreen->backdropIfMade()->isShowing());
     EXPECT_FALSE(lockScreen->clickIfMade()->isWatching());
 
     // Placed while locked, the panel goes above the lock screen at once, in the same space.
     env.host().screenLock().setLocked(true);
     panel->followBuiltInDisplay(builtIn());
-    EXPECT_EQ(spaces.moves().size(), 4);
-    EXPECT_EQ(spaces.moves().back().space, spaces.spaces()[0].id);
+    EXPECT_EQ(panelMoves().size(), 4);
+    EXPECT_EQ(panelMoves().back().space, spaces.spaces()[0].id);
     EXPECT_EQ(spaces.spaces().size(), 1);
 }
 
@@ -804,6 +812,8 @@ protected:
 };
 
 constexpr const char* kIgnored = "media: control ignored — Spotify isn't running";
+// A right-click on the cover shows the backdrop again on every display.
+const QStringList kShownAgain{"backdrop: on Built-in Retina Display", "backdrop: on Studio Display"};
 
 }  // namespace
 
@@ -838,7 +848,8 @@ TEST_F(LockScreenClickTest, TheFavouriteSquareActsOnlyWhileFavouritingIsPossible
     // A right click there is a cover click.
     click({570, 305}, true);
     EXPECT_TRUE(modes.modes().favourite);
-    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
+    EXPECT_EQ(newLines(),
+              kShownAgain + QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
 }
 
 TEST_F(LockScreenClickTest, LeftClicksOnTheCoverEnlargeItAndBringItBack) {
@@ -860,7 +871,8 @@ TEST_F(LockScreenClickTest, RightClicksOnTheCoverBringTheWordsOutAndIn) {
     EXPECT_EQ(model.revealedDisplay(), 1u);
     EXPECT_FALSE(model.coverEnlarged());
     EXPECT_TRUE(lockScreen->backdropIfMade()->isShowing());
-    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
+    EXPECT_EQ(newLines(),
+              kShownAgain + QStringList{"click: cover right-clicked on Built-in Retina Display — showing the words"});
 
     // With the words out the cover moves left, to x 0.28 × 1512.
     click({756, 491}, true);
@@ -869,14 +881,16 @@ TEST_F(LockScreenClickTest, RightClicksOnTheCoverBringTheWordsOutAndIn) {
     EXPECT_EQ(writes.take(), (Fields{"coverRevealed", "revealedDisplay"}));
     EXPECT_FALSE(model.coverRevealed());
     EXPECT_EQ(model.revealedDisplay(), std::nullopt);
-    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Built-in Retina Display — hiding the words"});
+    EXPECT_EQ(newLines(),
+              kShownAgain + QStringList{"click: cover right-clicked on Built-in Retina Display — hiding the words"});
 }
 
 TEST_F(LockScreenClickTest, ClicksOnTheSecondDisplayUseItsOwnLayout) {
     // 1920 × 1080: the cover is 453.6 square around (960, 540).
     click(studio(), {960, 540}, true);
     EXPECT_EQ(model.revealedDisplay(), 2u);
-    EXPECT_EQ(newLines(), QStringList{"click: cover right-clicked on Studio Display — showing the words"});
+    EXPECT_EQ(newLines(),
+              kShownAgain + QStringList{"click: cover right-clicked on Studio Display — showing the words"});
     // One screen only: the built-in display still has its words in.
     Settings::lockScreenSpread.write(env.defaults(), QStringLiteral("oneScreen"));
     click({756, 491});

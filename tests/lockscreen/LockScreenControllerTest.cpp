@@ -35,7 +35,7 @@ struct LockedWorld {
             model, window, std::move(player),
             LockScreenController::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                            host.systemLog(), host.accessibility(), host.pointer(),
-                                           host.lockScreenSpace(), wallpaper, covers});
+                                           host.lockScreenSpace(), host.windowServer(), wallpaper, covers});
         controller->placed(builtIn());
         model.setNowPlaying(TestTracks::song());
         host.screenLock().setLocked(true);

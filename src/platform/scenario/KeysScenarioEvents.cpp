@@ -57,11 +57,21 @@ void key(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) 
     host.eventTaps().deliver(event);
 }
 
+// The keys' taps by default; {"target": "clicks"} the lock screen's click watch.
 void tapDisabled(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    const QString target = data["target"].toString(QStringLiteral("keys"));
+    if ((data.contains("target") && !data["target"].isString()) || (target != "keys" && target != "clicks"))
+        return scenario.badField("tapDisabled", "target", "keys or clicks");
     const QString reason = data["reason"].toString();
-    if (reason == "timeout") return host.eventTaps().disableAll(EventTaps::kDisabledByTimeout);
-    if (reason == "userInput") return host.eventTaps().disableAll(EventTaps::kDisabledByUserInput);
-    scenario.badField("tapDisabled", "reason", "timeout or userInput");
+    quint32 code = 0;
+    if (reason == "timeout")
+        code = EventTaps::kDisabledByTimeout;
+    else if (reason == "userInput")
+        code = EventTaps::kDisabledByUserInput;
+    else
+        return scenario.badField("tapDisabled", "reason", "timeout or userInput");
+    if (target == "clicks") return host.pointer().disableClickWatch(code);
+    host.eventTaps().disableAll(code);
 }
 
 void brightness(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {

@@ -184,6 +184,9 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
             if (const QString why = screenProblem(s, screens); !why.isEmpty()) return refuse(why);
             if (o.contains("main") && !o["main"].isBool())
                 return refuse(QStringLiteral("screen %1: \"main\" must be true or false").arg(s.displayID));
+            if (o.contains("numbered") && !o["numbered"].isBool())
+                return refuse(QStringLiteral("screen %1: \"numbered\" must be true or false").arg(s.displayID));
+            s.isNumbered = o["numbered"].toBool(true);
             if (o["main"].toBool()) {
                 if (mainID) return refuse(QStringLiteral("marks more than one screen \"main\""));
                 mainID = s.displayID;

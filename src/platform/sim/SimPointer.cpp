@@ -15,7 +15,17 @@ void SimPointer::moveTo(const QPointF& location) {
 
 void SimPointer::press(const QPointF& location, bool rightButton) {
     moveTo(location);
-    emit pressed(location, rightButton);
+    if (m_clickWatchEnabled) emit pressed(location, rightButton);
+}
+
+void SimPointer::disableClickWatch(quint32 reason) {
+    m_clickWatchEnabled = false;
+    emit clickWatchDisabled(reason);
+}
+
+void SimPointer::enableClickWatch() {
+    ++m_clickWatchEnables;
+    m_clickWatchEnabled = true;
 }
 
 void SimPointer::followQt(Clock& clock, double seconds) {

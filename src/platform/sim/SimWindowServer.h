@@ -6,21 +6,28 @@
 #include <QString>
 
 // The window server as tests read it: each window's level, collection
-// behaviour and how often it was ordered front, by the window's object name.
-// Ordering front also shows the window, as the desktop would.
+// behaviour, shadow, mouse and how often it was ordered front and out, by
+// the window's object name. Ordering front also shows the window and
+// ordering out hides it, as the desktop would.
 class SimWindowServer final : public WindowServer {
 public:
     struct Window {
         int level = 0;
         int behavior = 0;
+        bool hasShadow = true;
+        bool ignoresMouse = false;
         int orderedFront = 0;
+        int orderedOut = 0;
     };
 
     void setLevel(QWidget& window, int level) override;
     void setCollectionBehavior(QWidget& window, int behavior) override;
+    void setHasShadow(QWidget& window, bool shadow) override;
+    void setIgnoresMouseEvents(QWidget& window, bool ignores) override;
     void orderFront(QWidget& window) override;
+    void orderOut(QWidget& window) override;
 
-    // What was recorded for the window of that object name (all zero when nothing).
+    // What was recorded for the window of that object name (the defaults when nothing).
     Window window(const QString& objectName) const { return m_windows.value(objectName); }
 
 private:

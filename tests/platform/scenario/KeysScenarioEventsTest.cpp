@@ -1,3 +1,4 @@
+#include "platform/Pointer.h"
 #include "support/HostScenario.h"
 #include "support/TestScreens.h"
 
@@ -76,4 +77,22 @@ TEST(KeysScenarioEvents, ADisabledNoticeReachesEveryTap) {
     ASSERT_EQ(w.seen.size(), 1);
     EXPECT_EQ(w.seen[0].type, EventTaps::kDisabledByTimeout);
     EXPECT_FALSE(w.env.host().eventTaps().isEnabled(1));
+}
+
+TEST(KeysScenarioEvents, ADisabledNoticeForClicksReachesOnlyTheClickWatch) {
+    World w;
+    QList<quint32> reasons;
+    QObject::connect(&w.env.host().pointer(), &Pointer::clickWatchDisabled,
+                     [&reasons](quint32 reason) { reasons.append(reason); });
+    w.play(R"(
+        {"at": 0, "event": "tapDisabled", "reason": "userInput", "target": "clicks"},
+        {"at": 0, "event": "tapDisabled", "reason": "timeout", "target": "mouse"},
+        {"at": 0, "event": "tapDisabled", "reason": "timeout", "target": 1}
+    )");
+    EXPECT_EQ(reasons, QList<quint32>{EventTaps::kDisabledByUserInput});
+    EXPECT_FALSE(w.env.host().pointer().isClickWatchEnabled());
+    EXPECT_TRUE(w.seen.isEmpty()) << "the keys' taps heard nothing";
+    EXPECT_TRUE(w.env.host().eventTaps().isEnabled(1));
+    ASSERT_EQ(w.reports.size(), 2) << w.reports.join('\n').toStdString();
+    EXPECT_TRUE(w.reports[0].contains("\"tapDisabled\" needs \"target\": keys or clicks"));
 }

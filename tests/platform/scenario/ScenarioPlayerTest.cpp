@@ -48,6 +48,7 @@ TEST(ScenarioPlayer, PlaysHostEventsOnTimeAndSkipsUnknownOnes) {
     EXPECT_TRUE(env.host().screenLock().isLocked());
     ASSERT_EQ(env.host().screens().all().size(), 1);
     EXPECT_EQ(env.host().screens().all()[0].safeAreaTop, 32);
+    EXPECT_TRUE(env.host().screens().all()[0].isNumbered) << "numbered unless said otherwise";
     env.clock().advance(5);
 
     QFile file(env.home() + "/out/state.jsonl");
@@ -110,6 +111,7 @@ TEST(ScenarioPlayer, RefusesScreensOutOfReach) {
         {R"({"id": 2, "frame": [0, 0, 0, 982]})", "\"frame\""},
         {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopLeft": [0, 944, -1e308, 38]})", "\"auxiliaryTopLeft\""},
         {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopRight": [852, 944, 900, 38]})", "\"auxiliaryTopRight\""},
+        {R"({"id": 2, "frame": [1512, 0, 1920, 1080], "numbered": "no"})", "\"numbered\""},
     };
     for (const auto& c : cases) {
         TestHost env;
@@ -127,4 +129,20 @@ TEST(ScenarioPlayer, RefusesScreensOutOfReach) {
         EXPECT_TRUE(reports[0].contains(c.field)) << reports[0].toStdString();
         EXPECT_EQ(env.host().screens().all().size(), 1) << "the screens are left as they were: " << c.screen;
     }
+}
+
+TEST(ScenarioPlayer, AScreenCanComeWithoutANumber) {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    player.bindHost(env.host());
+    ASSERT_TRUE(player.loadJson(R"({"events": [{"at": 0, "event": "screens", "screens": [
+        {"frame": [0, 0, 1512, 982]}, {"frame": [1512, 0, 1920, 1080], "numbered": false}]}]})"));
+    player.start();
+    env.clock().advance(1);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    const auto screens = env.host().screens().all();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_TRUE(screens[0].isNumbered);
+    EXPECT_FALSE(screens[1].isNumbered);
 }
