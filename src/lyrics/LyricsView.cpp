@@ -118,6 +118,25 @@ const GaussianBlur::Blurred& blurredRow(const QPainter& painter, const QRectF& r
     return kept.back().picture;
 }
 
+// The last frame's picture with what it was drawn from. Between a line's
+// lit words the window rests: the same rows in the same places, so the
+// frame is the same picture, and drawing it again beats shaping four rows
+// of text and fading them 60 times a second. Pulsing dots change with time
+// and are never kept.
+struct KeptFrame {
+    QList<LyricsView::Row> rows;
+    QSizeF frame;
+    double scale = 0;
+    QString font;
+    QRgb ink = 0;
+    QImage picture;
+};
+
+KeptFrame& keptFrame() {
+    static thread_local KeptFrame kept;
+    return kept;
+}
+
 }  // namespace
 
 double LyricsView::scrollOffset(const Lyrics& lyrics, const LyricsStyle& style, double position,
@@ -215,6 +234,17 @@ void LyricsView::paintAt(QPainter& painter, const QRectF& frame, const Lyrics& l
     const Layout layout = LyricsView::layout(lyrics, style, frame.width(), position);
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double scale = std::sqrt(std::abs(painter.worldTransform().determinant())) * dpr;
+    // A recording reads each frame's texts as they are drawn: then nothing is kept.
+    const bool keep = !DrawnTexts::recordsOnto(painter) &&
+                      std::none_of(layout.rows.cbegin(), layout.rows.cend(), [](const Row& row) { return row.dots; });
+    KeptFrame& kept = keptFrame();
+    const QString font = keep ? TextLine::font(painter, 10, QFont::Bold).key() : QString();
+    const QRgb ink = Palette::text().rgba();
+    if (keep && kept.scale == scale && kept.frame == frame.size() && kept.ink == ink && kept.rows == layout.rows &&
+        kept.font == font && !kept.picture.isNull()) {
+        painter.drawImage(frame.topLeft(), kept.picture);
+        return;
+    }
     QImage image((frame.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -256,6 +286,15 @@ void LyricsView::paintAt(QPainter& painter, const QRectF& frame, const Lyrics& l
         rows.fillRect(QRectF(QPointF(0, 0), frame.size()), mask);
     }
     painter.drawImage(frame.topLeft(), image);
+    if (keep)
+        kept = KeptFrame{.rows = layout.rows,
+                         .frame = frame.size(),
+                         .scale = scale,
+                         .font = font,
+                         .ink = ink,
+                         .picture = std::move(image)};
+    else
+        kept.picture = QImage();
 }
 
 bool LyricsView::animates(const Lyrics& lyrics, const NowPlaying& track, double position) {

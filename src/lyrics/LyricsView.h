@@ -17,8 +17,10 @@ struct NowPlaying;
 // The scrolling lyrics of the expanded music card: a window of up to four
 // lines gliding upwards as the song goes on, the sung line large and bold with
 // its words lit as they are sung, the others smaller, dimmer and blurred with
-// distance, an empty line shown as InstrumentalDots. Everything is worked out
-// anew for each frame from the lyric time: the view keeps nothing.
+// distance, an empty line shown as InstrumentalDots. The layout is worked out
+// anew for each frame from the lyric time; a frame whose layout is the last
+// one's (the window at rest between a line's lit words) draws the picture
+// kept from it, and a far row's blur is kept while the window glides.
 class LyricsView {
 public:
     // One run of a line's text in one colour: Palette::text at `opacity`.
@@ -41,6 +43,7 @@ public:
         QFont::Weight weight = QFont::DemiBold;
         bool truncated = false;  // cut at its end even at the smallest size
         QList<Piece> pieces;     // joined into one line; empty for dots
+        bool operator==(const Row&) const = default;
     };
 
     struct Layout {

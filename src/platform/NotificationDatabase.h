@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Notification Centre's database: where it lies and whether this program may
 // read it. Readable only with Full Disk Access; any thread may ask.
 class NotificationDatabase {
@@ -18,6 +20,15 @@ public:
     // Notification Centre: no process there writes one, so nothing need keep
     // looking for it.
     virtual bool mayAppear() const { return true; }
+    // Asks to be told, on the main thread, whenever the database may have
+    // been made or written, so that a reader need not look for a missing
+    // file on a timer; an empty function ends the watch, and a later call
+    // replaces the earlier one. Answers false where nothing can tell: the
+    // reader then keeps looking on its own.
+    virtual bool watch(std::function<void()> changed) const {
+        (void)changed;
+        return false;
+    }
 
     // The database's place under `home`.
     static QString pathUnder(const QString& home) {

@@ -46,6 +46,8 @@ DrawnTexts::Layer::~Layer() {
     t_opacity = m_previousOpacity;
 }
 
+bool DrawnTexts::recordsOnto(const QPainter& painter) { return t_recording && painter.device() == t_device; }
+
 void DrawnTexts::note(const QPainter& painter, const QRectF& rect, const QString& shown, const QString& full,
                       const QFont& font, const QColor& colour) {
     if (!t_recording || painter.device() != t_device) return;

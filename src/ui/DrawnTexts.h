@@ -60,6 +60,10 @@ public:
     static void note(const QPainter& painter, const QRectF& rect, const QString& shown, const QString& full,
                      const QFont& font, const QColor& colour);
 
+    // Whether texts drawn with `painter` are being recorded: a picture kept
+    // from an earlier frame and drawn again would leave its texts out.
+    static bool recordsOnto(const QPainter& painter);
+
     const QList<Text>& texts() const { return m_texts; }
 
 private:

@@ -7,9 +7,13 @@
 #include "platform/NotificationDatabase.h"
 #include "platform/Workspace.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 NotificationController::NotificationController(IslandModel& model, Services services, QObject* parent)
     : QObject(parent),
@@ -23,21 +27,48 @@ NotificationController::NotificationController(IslandModel& model, Services serv
 
 NotificationController::~NotificationController() {
     m_timer.cancel();
+    endWatch();
     m_store->interrupt();
 }
 
 void NotificationController::start() {
     m_timer.cancel();
+    m_waiting = false;
     m_started = true;
     noteReadable(m_database.isReadable());
     refresh();
     // Where no database can ever appear, that one read (it tells the card
     // what to say) is all: polling would only wake an idle program.
     if (!m_database.mayAppear()) return;
+    m_watched = m_database.watch([self = QPointer(this)] {
+        if (self) self->noticed();
+    });
+    m_beatStart = m_clock.monotonic();
     // A cancelled timer never fires again, so a stopped poll makes no read.
     m_timer = m_clock.every(kPollSeconds, [self = QPointer(this)] {
         if (self) self->refresh();
     });
+}
+
+void NotificationController::noticed() {
+    ++m_notices;
+    if (!m_waiting || !m_started) return;
+    m_waiting = false;
+    // The next read falls where the beat would have put it, so a store that
+    // comes and goes is read at the moments it always was.
+    const double into = std::fmod(std::max(0.0, m_clock.monotonic() - m_beatStart), kPollSeconds);
+    m_timer = m_clock.after(kPollSeconds - into, [self = QPointer(this)] {
+        if (!self) return;
+        self->m_timer = self->m_clock.every(kPollSeconds, [self] {
+            if (self) self->refresh();
+        });
+        self->refresh();
+    });
+}
+
+void NotificationController::endWatch() {
+    if (m_watched) m_database.watch({});
+    m_watched = false;
 }
 
 bool NotificationController::enable() {
@@ -54,6 +85,8 @@ bool NotificationController::enable() {
 void NotificationController::stop() {
     m_timer.cancel();
     m_timer = {};
+    m_waiting = false;
+    endWatch();
     m_started = false;
     ++m_generation;
     if (m_reading) m_store->interrupt();
@@ -64,16 +97,18 @@ void NotificationController::refresh() {
     if (m_reading) return;
     m_reading = true;
     Clock* clock = &m_clock;
-    m_clock.inBackground([clock, store = m_store, self = QPointer(this), generation = m_generation] {
-        const bool readable = store->isReadable();
-        auto notes = store->read(kLimit);
-        clock->onMain([self, generation, readable, notes = std::move(notes)] {
-            if (self) self->finished(generation, readable, notes);
+    m_clock.inBackground(
+        [clock, store = m_store, self = QPointer(this), generation = m_generation, notices = m_notices] {
+            const bool present = QFileInfo::exists(store->path());
+            const bool readable = store->isReadable();
+            auto notes = store->read(kLimit);
+            clock->onMain([self, generation, notices, present, readable, notes = std::move(notes)] {
+                if (self) self->finished(generation, notices, present, readable, notes);
+            });
         });
-    });
 }
 
-void NotificationController::finished(quint64 generation, bool readable,
+void NotificationController::finished(quint64 generation, quint64 notices, bool present, bool readable,
                                       const std::optional<QList<IslandNotification>>& notes) {
     m_reading = false;
     if (generation != m_generation) {
@@ -82,6 +117,16 @@ void NotificationController::finished(quint64 generation, bool readable,
         return;
     }
     if (notes) publish(readable, *notes);
+    // No file, and the database will say when there is one: reading again
+    // every 5 seconds would find the same nothing and only wake an idle
+    // program. Not when it spoke since this read began (the file may be
+    // there now), nor while the file is there but unreadable (access may
+    // come at any moment, with no notice).
+    if (!present && m_watched && notices == m_notices && isPolling()) {
+        m_timer.cancel();
+        m_timer = {};
+        m_waiting = true;
+    }
 }
 
 void NotificationController::publish(bool readable, const QList<IslandNotification>& notes) {

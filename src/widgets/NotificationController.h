@@ -20,7 +20,9 @@ class Workspace;
 
 // Mirrors Notification Centre while the notifications widget is on: reads
 // the twelve newest notifications at start and then every 5 seconds, off
-// the main thread, hides those from before the last "Clear all"
+// the main thread (while there is no database file and the database can say
+// when one is written, the reads rest until it does, then go on at the
+// same 5-second beat), hides those from before the last "Clear all"
 // ("notificationsClearedAt") and hands the model the rest, only when they
 // changed. One read runs at a time: a poll falling due while the last read
 // runs is skipped, and a read given up at the store's deadline publishes
@@ -56,6 +58,8 @@ public:
     void stop();
 
     bool isPolling() const { return m_timer.isValid() && !m_timer.isCancelled(); }
+    // Whether the reads rest until the database says it was written.
+    bool isWaitingForStore() const { return m_waiting; }
     // Whether a read is in flight.
     bool isReading() const { return m_reading; }
 
@@ -74,7 +78,11 @@ public:
 private:
     // One read in a background task, unless one runs; its result comes back to finished().
     void refresh();
-    void finished(quint64 generation, bool readable, const std::optional<QList<IslandNotification>>& notes);
+    void finished(quint64 generation, quint64 notices, bool present, bool readable,
+                  const std::optional<QList<IslandNotification>>& notes);
+    // The database says it was written: reads resume on their beat.
+    void noticed();
+    void endWatch();
     void publish(bool readable, const QList<IslandNotification>& notes);
     void noteReadable(bool readable);
 
@@ -93,6 +101,13 @@ private:
     bool m_reading = false;
     // Between start() and stop(): a read thrown away by a stop is then made again.
     bool m_started = false;
+    // Whether the database tells of writes; its notices so far, so that a
+    // read that began before the last one does not send the reads to rest.
+    bool m_watched = false;
+    quint64 m_notices = 0;
+    bool m_waiting = false;
+    // When the 5-second beat started (monotonic seconds): resumed reads keep it.
+    double m_beatStart = 0;
     // Icons by application location: drawing one asks the icon theme, too slow for every paint.
     // Only found icons are kept, so an application installed later shows up on the next paint.
     mutable QHash<QString, QImage> m_icons;

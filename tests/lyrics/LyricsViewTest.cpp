@@ -379,3 +379,50 @@ TEST(LyricsView, AKeptBlurredRowIsTheOneItsTextSizeAndScaleWouldMake) {
             << what << ": the far row is drawn";
     }
 }
+
+TEST(LyricsView, AFrameAtRestDrawsTheKeptPictureOfTheSameRows) {
+    // The sung line at 14.5 s is line 1; a gap's is a line of spaces.
+    const auto named = [](const QString& prefix, bool gap = false) {
+        QList<LyricLine> lines;
+        for (int i = 0; i < 5; ++i)
+            lines.append(
+                LyricLine{10.0 + 4 * i, gap && i == 1 ? QStringLiteral("   ") : prefix + QString::number(i), 0, {}});
+        return Lyrics::make(lines, true, QStringLiteral("lrclib/get"));
+    };
+    struct Frame {
+        Lyrics lyrics;
+        double width;
+        double dpr;
+        double position;
+    };
+    // A recording is never served a kept picture: it is the frame drawn anew.
+    const auto draw = [](const Frame& f, bool recorded) {
+        QImage image(QSize(int(f.width * f.dpr), int(kStyle.viewHeight * f.dpr)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(f.dpr);
+        image.fill(Qt::transparent);
+        DrawnTexts texts;
+        std::optional<DrawnTexts::Recording> recording;
+        if (recorded) recording.emplace(texts, &image);
+        QPainter painter(&image);
+        LyricsView::paintAt(painter, QRectF(0, 0, f.width, kStyle.viewHeight), f.lyrics, kStyle, f.position, 0);
+        return image;
+    };
+    // Each after the one before, differing only in what the case names.
+    const QList<std::pair<const char*, Frame>> frames{
+        {"at rest", {named("first line "), 430, 1, 14.5}},
+        {"the same rows a frame later", {named("first line "), 430, 1, 14.6}},
+        {"a word lit since", {named("first line "), 430, 1, 16.5}},
+        {"gliding", {named("first line "), 430, 1, 14.05}},
+        {"other text", {named("other words "), 430, 1, 14.5}},
+        {"narrower", {named("other words "), 300, 1, 14.5}},
+        {"at 2x", {named("other words "), 300, 2, 14.5}},
+        {"an instrumental gap", {named("other words ", true), 300, 2, 14.5}},
+    };
+    for (const auto& [what, frame] : frames) {
+        const QImage first = draw(frame, false);
+        const QImage again = draw(frame, false);
+        const QImage fresh = draw(frame, true);
+        EXPECT_TRUE(first == fresh) << what;
+        EXPECT_TRUE(again == fresh) << what;
+    }
+}

@@ -34,6 +34,8 @@ struct Poll {
         note.title = title;
         note.delivered = NotificationStoreBuilder::referenceSeconds(env.clock().now()) - ago;
         ASSERT_TRUE(NotificationStoreBuilder::add(env.host().notificationDatabase().path(), note));
+        // As a script that writes the store does.
+        env.host().notificationDatabase().announceWritten();
     }
     QStringList shown() const {
         QStringList ids;
@@ -223,4 +225,54 @@ TEST(NotificationController, APollNeverStartsWhileTheLastOneRuns) {
     EXPECT_EQ(p.env.clock().backgroundTasks(), before + 2);
     EXPECT_EQ(p.shown(), (QStringList{"2", "1"}));
     EXPECT_FALSE(p.controller.isReading());
+}
+
+TEST(NotificationController, WithNoStoreTheReadsRestUntilOneIsWrittenThenKeepTheirBeat) {
+    Poll p;
+    auto& database = p.env.host().notificationDatabase();
+    p.env.clock().advance(1.5);
+    p.controller.start();  // the beat: 6.5, 11.5, 16.5, …
+    p.env.clock().runPending();
+    EXPECT_TRUE(p.controller.isWaitingForStore()) << "no file: nothing to read until one is written";
+    EXPECT_FALSE(p.controller.isPolling());
+    EXPECT_TRUE(database.isWatched());
+    const quint64 resting = p.env.clock().backgroundTasks();
+    p.env.clock().advance(62);
+    EXPECT_EQ(p.env.clock().backgroundTasks(), resting) << "no reads, no timer waking the program";
+
+    // Written at 63.5: read at 66.5, where the beat puts it, not at once.
+    p.add(1);
+    EXPECT_FALSE(p.controller.isWaitingForStore());
+    p.env.clock().advance(2.9);
+    EXPECT_TRUE(p.shown().isEmpty());
+    p.env.clock().advance(0.1);
+    EXPECT_EQ(p.shown(), QStringList{"1"});
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.env.clock().backgroundTasks(), resting + 2) << "then every 5 s again";
+
+    // Gone: one read empties the list, then they rest again.
+    NotificationStoreBuilder::remove(database.path());
+    database.announceWritten();
+    p.env.clock().advance(5);
+    EXPECT_TRUE(p.shown().isEmpty());
+    EXPECT_TRUE(p.controller.isWaitingForStore());
+    const quint64 gone = p.env.clock().backgroundTasks();
+    p.env.clock().advance(30);
+    EXPECT_EQ(p.env.clock().backgroundTasks(), gone);
+
+    p.controller.stop();
+    EXPECT_FALSE(database.isWatched()) << "a stopped controller hears nothing";
+    EXPECT_FALSE(p.controller.isWaitingForStore());
+}
+
+TEST(NotificationController, AFileThatIsThereButUnreadableIsStillPolled) {
+    Poll p;
+    p.add(1);
+    p.env.host().notificationDatabase().setFullDiskAccess(false);
+    p.controller.start();
+    p.env.clock().runPending();
+    EXPECT_FALSE(p.controller.isWaitingForStore()) << "access may come with no notice";
+    p.env.host().notificationDatabase().setFullDiskAccess(true);
+    p.env.clock().advance(5);
+    EXPECT_EQ(p.shown(), QStringList{"1"});
 }

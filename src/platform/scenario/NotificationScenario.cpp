@@ -44,6 +44,7 @@ void notification(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObjec
     QString error;
     if (!NotificationStoreBuilder::add(database->path(), note, false, &error))
         scenario.report("scenario: \"notification\" could not be stored — " + error);
+    database->announceWritten();
 }
 
 void store(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
@@ -56,10 +57,14 @@ void store(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data
     if (!database) return;
     if (data.contains("access")) database->setFullDiskAccess(data["access"].toBool());
     if (!data.contains("present")) return;
-    if (!data["present"].toBool()) return NotificationStoreBuilder::remove(database->path());
+    if (!data["present"].toBool()) {
+        NotificationStoreBuilder::remove(database->path());
+        return database->announceWritten();
+    }
     QString error;
     if (!NotificationStoreBuilder::create(database->path(), &error))
         scenario.report("scenario: \"notificationStore\" could not make the store — " + error);
+    database->announceWritten();
 }
 
 void apps(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
