@@ -13,6 +13,7 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
 #include "media/MediaScenarioEvents.h"
 #include "model/IslandSection.h"
@@ -504,10 +505,11 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
-    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host,
-                               [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-                                   LockScreenScenarioEvents::render(scenario, host, delegate.model(), data, step);
-                               });
+    LyricsScenarioEvents::bind(
+        scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+            LockScreenScenarioEvents::render(scenario, host, delegate.model(), data, step, delegate.lockScreenArtwork(),
+                                             delegate.lockScreen().beat());
+        });
     LockScreenScenarioEvents::bind(scenario, host);
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
