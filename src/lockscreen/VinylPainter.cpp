@@ -6,10 +6,13 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -46,6 +49,38 @@ struct ScaleProbe {
     QPainter painter;
 };
 
+// Draws what `draw` draws except over `hole` (in the painter's present,
+// unturned coordinates), where something opaque will cover it: a large
+// blurred picture then costs only the pixels that show.
+void vinylAround(QPainter& painter, const QRectF& area, const QRectF& hole, const std::function<void()>& draw) {
+    const QRect outer = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect inner(QPoint(int(std::ceil(hole.left())), int(std::ceil(hole.top()))),
+                      QPoint(int(std::floor(hole.right())) - 1, int(std::floor(hole.bottom())) - 1));
+    painter.save();
+    if (!inner.isEmpty()) painter.setClipRegion(QRegion(outer).subtracted(QRegion(inner)), Qt::IntersectClip);
+    draw();
+    painter.restore();
+}
+
+// The part of `image` (covering `area`, points at `scale`) that holds
+// anything within `half` (pixel columns from..to), and where it lies.
+std::pair<QRectF, QImage> vinylCrop(const QImage& image, const QRectF& area, double scale, int from, int to) {
+    int left = to, right = from - 1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = from; x < to; ++x) {
+            if (!qAlpha(line[x])) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < left) return {QRectF(), QImage()};
+    const QRect cut(QPoint(left, top), QPoint(right, bottom));
+    return {QRectF(area.left() + cut.left() / scale, area.top() + cut.top() / scale, cut.width() / scale,
+                   cut.height() / scale),
+            image.copy(cut)};
+}
+
 }  // namespace
 
 bool VinylPainter::keeps(double diameter, double scale) const {
@@ -62,19 +97,25 @@ void VinylPainter::build(double side, double scale) {
     // The disc: its shadow reaches 3σ of a 24-point blur below an 8-point drop.
     const double shadowReach = GaussianBlur::reach(24) + 8;
     l.discArea = QRectF(-r - shadowReach, -r - shadowReach, d + 2 * shadowReach, d + 2 * shadowReach);
-    l.disc = layerFor(l.discArea, scale);
+    const QRectF circle(-r, -r, d, d);
+    const double blurReach = GaussianBlur::reach(24);
+    l.shadowArea = circle.adjusted(-blurReach, -blurReach, blurReach, blurReach);
+    l.shadow = layerFor(l.shadowArea, scale);
     {
-        QPainter p(&l.disc);
-        beginLayer(p, l.discArea, scale);
-        const QRectF circle(-r, -r, d, d);
-        p.save();
+        QPainter p(&l.shadow);
+        beginLayer(p, l.shadowArea, scale);
         p.setOpacity(0.6);
-        GaussianBlur::draw(p, circle.translated(0, 8), 24, [&](QPainter& q) {
+        GaussianBlur::draw(p, circle, 24, [&](QPainter& q) {
             q.setPen(Qt::NoPen);
             q.setBrush(Qt::black);
-            q.drawEllipse(circle.translated(0, 8));
+            q.drawEllipse(circle);
         });
-        p.restore();
+    }
+    l.bodyArea = circle.adjusted(-1, -1, 1, 1);
+    l.body = layerFor(l.bodyArea, scale);
+    {
+        QPainter p(&l.body);
+        beginLayer(p, l.bodyArea, scale);
         QRadialGradient fill(QPointF(0, 0), r);
         fill.setColorAt(0, grey(0.09));
         fill.setColorAt(1, grey(0.03));
@@ -90,9 +131,19 @@ void VinylPainter::build(double side, double scale) {
         p.setPen(QPen(grey(1, 0.05), 1));
         p.drawEllipse(QPointF(0, 0), 0.2 * d, 0.2 * d);
     }
+    // The disc with its shadow, for its glow. The shadow is taken under the
+    // centre rather than dropped: the glow then needs no turning, and the
+    // 8 points of a 0.6 shadow are lost in the glow's 17-point softness.
+    QImage disc = layerFor(l.discArea, scale);
+    {
+        QPainter p(&disc);
+        beginLayer(p, l.discArea, scale);
+        p.drawImage(l.shadowArea, l.shadow);
+        p.drawImage(l.bodyArea, l.body);
+    }
 
     // The glow is a white shadow of everything the disc covers, its own shadow included.
-    QImage silhouette = l.disc;
+    QImage silhouette = disc;
     {
         QPainter p(&silhouette);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -104,12 +155,12 @@ void VinylPainter::build(double side, double scale) {
     // The sheen: a band from the label's edge (0.18 d) to 0.02 d inside the
     // rim, white by the angle around the centre. On a y-down picture atan2
     // already counts clockwise.
-    l.sheen = layerFor(QRectF(-r, -r, d, d), scale);
+    QImage sheen = layerFor(QRectF(-r, -r, d, d), scale);
     {
         const double inner = 0.18 * d, outer = 0.48 * d;
-        const int w = l.sheen.width(), h = l.sheen.height();
+        const int w = sheen.width(), h = sheen.height();
         for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(l.sheen.scanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(sheen.scanLine(y));
             const double py = (y + 0.5) / scale - r;
             for (int x = 0; x < w; ++x) {
                 const double px = (x + 0.5) / scale - r;
@@ -122,6 +173,9 @@ void VinylPainter::build(double side, double scale) {
                 line[x] = qRgba(a, a, a, a);
             }
         }
+        for (int half = 0; half < 2; ++half)
+            std::tie(l.sheenAreas[half], l.sheens[half]) =
+                vinylCrop(sheen, QRectF(-r, -r, d, d), scale, half * w / 2, half ? w : w / 2);
     }
 
     // The spindle and its one-point shadow.
@@ -208,31 +262,51 @@ void VinylPainter::paint(QPainter& painter, const VinylRecord& record, QPointF c
     const QRectF sleeve = record.sleeve(centre);
     painter.save();
     painter.setOpacity(painter.opacity() * 0.5);
-    GaussianBlur::place(painter, l.sleeveShadow, sleeve.topLeft() + QPointF(0, 10));
+    vinylAround(painter, QRectF(sleeve.topLeft() + QPointF(0, 10) + l.sleeveShadow.offset, l.sleeveShadow.size),
+                sleeve.adjusted(0.02 * record.side, 0.02 * record.side, -0.02 * record.side, -0.02 * record.side),
+                [&] { GaussianBlur::place(painter, l.sleeveShadow, sleeve.topLeft() + QPointF(0, 10)); });
     painter.restore();
     artwork.paint(painter, record.url, sleeve, 0.02 * record.side, true, t);
 
     // The turning disc: its glow under it, the label turning with it.
     const QRectF square = record.record(centre);
-    painter.save();
-    painter.translate(square.center());
     const double grow = VinylRecord::discScale(level);
-    painter.scale(grow, grow);
-    painter.rotate(std::fmod(VinylRecord::turnAngle(record.track, t), 360.0));
+    const double angle = std::fmod(VinylRecord::turnAngle(record.track, t), 360.0);
+    const auto turn = [&] {
+        painter.translate(square.center());
+        painter.scale(grow, grow);
+        painter.rotate(angle);
+    };
+    // The opaque disc hides what lies under it: the square inside the
+    // circle, which stays inside whatever the turn, is left out of the
+    // glow and the shadow.
+    const double inside = (d / 2 * grow - 2) / std::numbers::sqrt2;
+    const QRectF hole(square.center() - QPointF(inside, inside), QSizeF(2 * inside, 2 * inside));
     if (level > 0) {
-        painter.save();
-        painter.setOpacity(painter.opacity() * VinylRecord::glowOpacity(level));
-        GaussianBlur::place(painter, l.glow, l.discArea.topLeft());
-        painter.restore();
+        const double reach = (d / 2 + GaussianBlur::reach(VinylRecord::glowRadius(d))) * grow + 60;
+        vinylAround(painter, QRectF(square.center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), hole, [&] {
+            painter.translate(square.center());
+            painter.scale(grow, grow);
+            painter.setOpacity(painter.opacity() * VinylRecord::glowOpacity(level));
+            GaussianBlur::place(painter, l.glow, l.discArea.topLeft());
+        });
     }
-    painter.drawImage(l.discArea, l.disc);
+    // The shadow's drop turns with the disc: (0, 8) turned by the angle.
+    const double radians = angle * std::numbers::pi / 180;
+    const QPointF drop = QPointF(-8 * std::sin(radians), 8 * std::cos(radians)) * grow;
+    const QRectF shadowOn(square.center() + drop + l.shadowArea.topLeft() * grow, l.shadowArea.size() * grow);
+    vinylAround(painter, shadowOn, hole, [&] { painter.drawImage(shadowOn, l.shadow); });
+    painter.drawImage(QRectF(square.center() + l.bodyArea.topLeft() * grow, l.bodyArea.size() * grow), l.body);
+    painter.save();
+    turn();
     const double label = 0.36 * d;
     artwork.paint(painter, record.url, QRectF(-label / 2, -label / 2, label, label), 0.18 * d, false, t);
     painter.drawImage(l.spindleArea, l.spindle);
     painter.restore();
 
     // The sheen stands still over the turning grooves.
-    painter.drawImage(square, l.sheen);
+    for (int half = 0; half < 2; ++half)
+        if (!l.sheens[half].isNull()) painter.drawImage(l.sheenAreas[half].translated(square.center()), l.sheens[half]);
 
     // The arm, turned about its pivot.
     painter.save();

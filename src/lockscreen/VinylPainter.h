@@ -38,10 +38,18 @@ private:
     struct Layers {
         double diameter = 0;
         double scale = 0;
+        // The disc's body is the same whichever way it turns, so it is
+        // drawn unturned; its shadow, a blurred circle, is moved by the
+        // turned drop instead of turned. The glow covers both.
         QRectF discArea;
-        QImage disc;
+        QRectF bodyArea;
+        QImage body;
+        QRectF shadowArea;
+        QImage shadow;
         GaussianBlur::Blurred glow;
-        QImage sheen;
+        // The sheen's two highlights, cut from its band: the rest is clear.
+        QRectF sheenAreas[2];
+        QImage sheens[2];
         QRectF spindleArea;
         QImage spindle;
         QRectF armArea;

@@ -197,9 +197,9 @@ TEST(VinylPainter, TheSheenStandsStillAndTheBeatGlows) {
     const QImage turned = v.frame(kT0 + 1.5);
     EXPECT_NEAR(brightness(v.at(turned, 0.83, 0.5)), brightness(v.at(quiet, 0.83, 0.5)), 2);
 
-    // Below the rim, the white glow of a loud beat.
+    // Above the rim, the white glow of a loud beat.
     const QImage loud = v.frame(kT0, 1);
-    EXPECT_GT(brightness(v.at(loud, 0.5, 1.06)), brightness(v.at(quiet, 0.5, 1.06)) + 5);
+    EXPECT_GT(brightness(v.at(loud, 0.5, -0.05)), brightness(v.at(quiet, 0.5, -0.05)) + 5);
 }
 
 TEST(VinylPainter, OneDateOnePictureWhetherTheLayersAreKeptOrNew) {
