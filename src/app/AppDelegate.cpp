@@ -2,6 +2,7 @@
 
 #include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
+#include "app/LockScreenArtworkView.h"
 #include "app/MediaLyrics.h"
 #include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
@@ -109,6 +110,8 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_calendar->registerCards(m_cards);
     m_media->registerCards(m_cards);
     m_cardLyrics = std::make_unique<CardLyricsView>(m_lyrics->lyricClock());
+    m_lockScreenArtwork =
+        std::make_unique<LockScreenArtworkView>(m_media->artworkImages(), m_media->covers(), host.clock());
     m_media->setCardLyrics(m_cardLyrics.get());
 }
 
@@ -118,6 +121,8 @@ IslandPanel::Services AppDelegate::panelServices() {
             host.screenLock(),    host.systemLog(),  host.defaults(),
             host.accessibility(), m_media->volume(), m_cards};
 }
+
+LockScreenArtwork& AppDelegate::lockScreenArtwork() const { return *m_lockScreenArtwork; }
 
 AppDelegate::~AppDelegate() {
     if (Host::isInstalled() && &Host::current() == &m_host && m_host.application().delegate() == this)

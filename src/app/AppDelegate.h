@@ -21,6 +21,8 @@ class FaceSubsystem;
 class HangWatchdog;
 class Host;
 class IslandPanel;
+class LockScreenArtwork;
+class LockScreenArtworkView;
 class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
@@ -108,6 +110,8 @@ public:
     WidgetsSubsystem& widgets() const { return *m_widgets; }
     FaceSubsystem& face() const { return *m_face; }
     LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
+    // The covers the lock screen draws: the island's cover view, cache and cover change.
+    LockScreenArtwork& lockScreenArtwork() const;
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
@@ -150,6 +154,8 @@ private:
     SettingsActions m_settingsActions;
     // The music card draws its lyrics through this: made before the cards, gone after them.
     std::unique_ptr<CardLyrics> m_cardLyrics;
+    // The lock screen's covers, over the media door's cache: gone before it.
+    std::unique_ptr<LockScreenArtworkView> m_lockScreenArtwork;
     CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;

@@ -5,12 +5,15 @@
 #include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/GlowPainter.h"
 #include "lockscreen/LavaView.h"
+#include "lockscreen/LockScreenArtwork.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStateLine.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/MusicScene.h"
+#include "lockscreen/VinylPainter.h"
+#include "lockscreen/VisualizerPainter.h"
 #include "lockscreen/WarpLyricsView.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
@@ -18,6 +21,7 @@
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimAudioHardware.h"
 #include "ui/FrameTime.h"
+#include "ui/Palette.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +31,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace LockScreenScenarioEvents {
 
@@ -246,6 +251,79 @@ void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
     writePicture(scenario, image, QStringLiteral("warp"), step);
 }
 
+// The record and the ring, drawn as the vinyl and visualizer styles place
+// them: centred in a picture of the screen's size, from the model's track.
+void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
+                     int step, LockScreenArtwork& artwork, const MusicBeat& beat) {
+    const QString view = data["view"].toString();
+    QSizeF size(1512, 982);
+    if (data.contains("size")) {
+        const QJsonArray list = data["size"].toArray();
+        if (!data["size"].isArray() || list.size() != 2 || !list[0].isDouble() || !list[1].isDouble())
+            return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+        size = QSizeF(list[0].toDouble(), list[1].toDouble());
+    }
+    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide))
+        return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+    const double side = data.contains("side") ? data["side"].toDouble(-1) : 0.42 * size.height();
+    if (!(side > 0 && side <= kMaxSide)) return scenario.badField(kEvent, "side", "a number above 0, at most 4096");
+    double t = FrameTime::now(host.clock());
+    if (data.contains("frozenAt")) {
+        if (!data["frozenAt"].isDouble() || !std::isfinite(data["frozenAt"].toDouble()))
+            return scenario.badField(kEvent, "frozenAt", "a number of seconds since 1 January 2001");
+        t = data["frozenAt"].toDouble();
+    }
+    if (data.contains("playing") && !data["playing"].isBool())
+        return scenario.badField(kEvent, "playing", "true or false");
+    const double count = data["count"].toDouble(64);
+    if (data.contains("count") &&
+        (!data["count"].isDouble() || count < 0 || count > 1024 || count != std::floor(count)))
+        return scenario.badField(kEvent, "count", "a whole number from 0 to 1024");
+    const auto chosenPalette = palette(scenario, data, model);
+    if (!chosenPalette) return;
+
+    // The model's track; "playing" pauses or resumes a copy of it at t.
+    std::optional<NowPlaying> track = model.nowPlaying();
+    if (track && data.contains("playing") && data["playing"].toBool() != track->isPlaying) {
+        track->position = track->livePosition(FrameTime::toDateTime(t));
+        track->anchoredAt = FrameTime::toDateTime(t);
+        track->isPlaying = data["playing"].toBool();
+    }
+    const bool playing = data.contains("playing") ? data["playing"].toBool() : track && track->isPlaying;
+    // A still frame has no recent sound: it pulses with the made-up beat.
+    const double level = data.contains("frozenAt")
+                             ? MusicBeat::level(0, -std::numeric_limits<double>::infinity(), std::nullopt, t, playing)
+                             : beat.level(t, playing);
+
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const QPointF centre(size.width() / 2, size.height() / 2);
+        if (view == "vinyl") {
+            VinylRecord record;
+            record.url = track ? track->artworkURL : std::nullopt;
+            record.side = side;
+            record.track = track;
+            VinylPainter vinyl;
+            vinyl.paint(painter, record, centre, t, level, artwork);
+        } else {
+            VisualizerRing ring;
+            ring.side = side;
+            const auto& p = *chosenPalette;
+            ring.colour = p && !p->colors.isEmpty() ? p->colors.front() : Palette::accent();
+            ring.playing = playing;
+            ring.count = int(count);
+            VisualizerPainter::paint(painter, ring, centre, t, level);
+        }
+    }
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, view).arg(step);
+    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+}
+
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
@@ -261,14 +339,17 @@ void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, Scrip
 }
 
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step) {
+            const QJsonObject& data, int step, LockScreenArtwork& artwork) {
     const QString view = data["view"].toString();
+    if (view == "vinyl" || view == "visualizer")
+        return renderCoverView(scenario, host, model, data, step, artwork, beat);
     if (view == "scene") return renderScene(scenario, host, model, beat, data, step);
     if (view == "lava") return renderLava(scenario, host, model, data, step);
     if (view == "warp") return renderWarp(scenario, host, model, data, step);
     if (view != "glow") {
         scenario.badField(kEvent, "view",
-                          "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\" or \"warp\"");
+                          "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\", \"warp\", "
+                          "\"vinyl\" or \"visualizer\"");
         return;
     }
     std::optional<quint32> display;

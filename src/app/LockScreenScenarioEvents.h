@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 class IslandModel;
+class LockScreenArtwork;
 class LockScreenSubsystem;
 class MusicBeat;
 class ScenarioPlayer;
@@ -19,6 +20,17 @@ class ScriptedHost;
 //            <output>/glow-<step>.png, steps counting every render event
 //            from 0 (the lyric views' too, which hand this one the views
 //            they do not know).
+//   "render" {"view": "vinyl" | "visualizer", "size": [w, h] (default
+//            1512 × 982), "side" (the cover's side; default 0.42 × h),
+//            "frozenAt" (the frame time; absent: now, with the live beat;
+//            given: the made-up beat of a still frame), "playing" (absent:
+//            the model's track's; for the record, its track paused or
+//            resumed at that time), "count" (the ring's bars, 0 to 1024;
+//            default 64), "palette" (as for the glow; the ring is in its
+//            first colour, else the accent)}
+//            draws the vinyl record with the model's track and cover, or the
+//            visualizer ring, centred on a clear background, into
+//            <output>/<view>-<step>.png.
 //   "render" {"view": "scene", "style" (a lock-screen style; one that is
 //            not a scene paints synthwave; absent: the setting), "size":
 //            [w, h] (default the main screen's, at most 4096 × 4096),
@@ -42,7 +54,8 @@ namespace LockScreenScenarioEvents {
 void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
           const MusicBeat& beat);
 // One render event of a view the lyric renderers do not draw.
+// The covers come from `artwork`, the live beat from `beat`.
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step);
+            const QJsonObject& data, int step, LockScreenArtwork& artwork);
 
 }  // namespace LockScreenScenarioEvents

@@ -505,11 +505,11 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
-    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host,
-                               [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-                                   LockScreenScenarioEvents::render(scenario, host, delegate.model(),
-                                                                    delegate.lockScreen().beat(), data, step);
-                               });
+    LyricsScenarioEvents::bind(
+        scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+            LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
+                                             delegate.lockScreenArtwork());
+        });
     LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host, delegate.model(),
                                    delegate.lockScreen().beat());
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);

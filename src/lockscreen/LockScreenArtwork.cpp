@@ -1,0 +1,1 @@
+#include "lockscreen/LockScreenArtwork.h"
