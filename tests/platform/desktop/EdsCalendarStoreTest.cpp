@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 
@@ -211,11 +213,13 @@ private:
 bool edsInstalled() { return QFileInfo::exists(kRegistry) && QFileInfo::exists(kFactory); }
 
 // Runs GLib's and Qt's events until `done` holds; false when it never does.
-// The virtual clock (the store's quiet spell and deadlines) follows the time
-// the services really take, so a busy machine trips no deadline. The
-// failsafe only keeps a broken test from hanging.
+// The virtual clock follows the real one only while the store gathers change
+// notices (so a burst spread over real time is still one burst), and stands
+// still otherwise: the services take as long as a loaded machine makes them,
+// and that must not run out the store's deadlines. The failsafe only keeps a
+// broken test from hanging.
 bool pumpEds(TestHost& env, const std::function<bool()>& done) {
-    QDeadlineTimer failsafe(30000);
+    QDeadlineTimer failsafe(60000);
     QElapsedTimer elapsed;
     elapsed.start();
     qint64 followed = 0;
@@ -223,8 +227,14 @@ bool pumpEds(TestHost& env, const std::function<bool()>& done) {
         if (failsafe.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         const qint64 now = elapsed.elapsed();
-        env.clock().advance(double(now - followed) / 1000.0);
+        const double step = double(now - followed) / 1000.0;
         followed = now;
+        const double clock = env.clock().monotonic();
+        const std::optional<double> due = env.clock().nextDue();
+        if (due && *due - clock <= EdsCalendarStore::kQuietSeconds + 1e-6)
+            env.clock().advance(std::min(step, *due - clock));
+        else
+            env.clock().advance(0);  // the store's hops onto the main thread
     }
     return true;
 }
@@ -256,7 +266,9 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
 
     const QDateTime weekStart = utc("2027-03-01T00:00:00Z"), weekEnd = utc("2027-03-08T00:00:00Z");
     // The first read starts the reading and answers what is known (nothing);
-    // the notice says when the week is in.
+    // the notice says when the week is in. Every calendar of the registry
+    // (its own "Personal" and "Birthdays" too) is open before the test goes
+    // on, or one opening late would send its own notice among the addition's.
     QList<CalendarStoreEvent> week;
     ASSERT_TRUE(pumpEds(env,
                         [&] {
@@ -307,7 +319,8 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
     ASSERT_TRUE(registry) << error->message;
     ESource* source = e_source_registry_ref_source(registry, "work");
     ASSERT_TRUE(source);
-    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+    // guint32(-1): opened at once, as the store opens it, not after waiting for a "connected" state.
+    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
     ASSERT_TRUE(client) << error->message;
     ICalComponent* added = i_cal_component_new_from_string(
         "BEGIN:VEVENT\nUID:added\nDTSTAMP:20270101T000000Z\nDTSTART:20270304T120000Z\nDTEND:20270304T130000Z\n"
@@ -316,16 +329,19 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
                                                 nullptr, &error))
         << error->message;
     g_object_unref(added);
-    ASSERT_TRUE(pumpEds(env, [&] { return changes.size() >= 1 && store.isSettled(); }));
-    // Let every notice of the addition arrive and be gathered.
-    env.clock().advance(1.0);
+    // Waits for the addition itself in the store, not merely a notice.
+    const auto hasAdded = [&] {
+        week = store.events(weekStart, weekEnd);
+        return std::any_of(week.begin(), week.end(), [](const auto& e) { return e.id == "added"; });
+    };
+    ASSERT_TRUE(pumpEds(env, [&] { return hasAdded() && store.isSettled(); })) << log.join('\n').toStdString();
+    EXPECT_EQ(week.size(), 6);
+    // A second notice for the same addition would come within the quiet spell's reach of the first.
+    env.clock().advance(EdsCalendarStore::kQuietSeconds * 4);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    env.clock().advance(1.0);
+    env.clock().advance(EdsCalendarStore::kQuietSeconds * 4);
     EXPECT_TRUE(store.isSettled());
     EXPECT_EQ(changes.size(), 1) << "a burst of notices gives one";
-    week = store.events(weekStart, weekEnd);
-    EXPECT_EQ(week.size(), 6);
-    EXPECT_TRUE(std::any_of(week.begin(), week.end(), [](const auto& e) { return e.id == "added"; }));
     g_object_unref(client);
     g_object_unref(source);
     g_object_unref(registry);
