@@ -71,11 +71,18 @@ struct EdsCalendarStore::Private {
     // occurrences (its worker thread, or the main one), handed over on the
     // main thread.
     struct Read {
+        Read(std::shared_ptr<StoreGuard> guard, quint64 serial, int generation, QString source,
+             const EdsEvents::Calendar& calendar)
+            : guard(std::move(guard)),
+              serial(serial),
+              generation(generation),
+              source(std::move(source)),
+              mapper(calendar) {}
         std::shared_ptr<StoreGuard> guard;
         quint64 serial = 0;
         int generation = 0;
         QString source;
-        EdsEvents::Calendar calendar;
+        EdsEvents::Mapper mapper;  // the read's zones, looked up once
         QList<CalendarStoreEvent> events;
         bool truncated = false;
     };
@@ -141,7 +148,7 @@ gboolean edsOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end,
         read->truncated = true;
         return FALSE;
     }
-    read->events.append(EdsEvents::occurrence(component, start, end, read->calendar));
+    read->events.append(read->mapper.occurrence(component, start, end));
     return TRUE;
 }
 
@@ -481,7 +488,7 @@ void EdsCalendarStore::read(Span& span) const {
     for (Private::Source* entry : d->ordered()) {
         if (!entry->readable()) continue;
         span.waiting.insert(entry->uid);
-        auto* read = new Private::Read{d->guard, span.serial, span.generation, entry->uid, entry->calendar, {}, false};
+        auto* read = new Private::Read(d->guard, span.serial, span.generation, entry->uid, entry->calendar);
         e_cal_client_generate_instances(
             entry->client, from, to, entry->cancellable, edsOccurrence, read, [](gpointer data) {
                 // Possibly on libecal's worker: the answer is handed to the main loop.
