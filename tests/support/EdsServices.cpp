@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -36,6 +37,16 @@ bool writeFile(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Runs what is due, waiting for it when nothing is, at most `ms` in all: a
+// loop that spun instead would take a core from the services it waits for
+// (and count as the main thread's work where that is measured).
+void runEvents(int ms) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
@@ -80,7 +91,7 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
     while (!failsafe.hasExpired() &&
            !(bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Sources5") &&
              bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Calendar8")))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        runEvents(50);
     // The registry takes its name before it exports its sources: wait for
     // those too, or a slow start reads as no calendar service.
     while (!failsafe.hasExpired()) {
@@ -88,7 +99,7 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
                                                          "/org/gnome/evolution/dataserver/SourceManager",
                                                          "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
         if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        runEvents(50);
     }
     QDBusConnection::disconnectFromBus("eds-test");
     if (failsafe.hasExpired()) m_error = "the services did not take their names on the bus";
@@ -142,7 +153,7 @@ bool pumpEds(TestHost& env, const std::function<bool()>& done) {
     qint64 followed = 0;
     while (!done()) {
         if (failsafe.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        runEvents(20);
         const qint64 now = elapsed.elapsed();
         const double step = double(now - followed) / 1000.0;
         followed = now;
