@@ -64,10 +64,11 @@ void mapFiveThousandEvents(benchmark::State& state) {
     static const RecordedCalendar recorded;
     const EdsEvents::Calendar calendar{QStringLiteral("work"), QColor(0x34, 0x65, 0xa4)};
     for (auto _ : state) {
+        // One read of the calendar: its zones are looked up once.
+        EdsEvents::Mapper mapper(calendar);
         QList<CalendarStoreEvent> mapped;
         mapped.reserve(qsizetype(recorded.events.size()));
-        for (const auto& e : recorded.events)
-            mapped.append(EdsEvents::occurrence(e.component, e.start, e.end, calendar));
+        for (const auto& e : recorded.events) mapped.append(mapper.occurrence(e.component, e.start, e.end));
         benchmark::DoNotOptimize(mapped);
     }
 }

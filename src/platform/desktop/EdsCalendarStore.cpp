@@ -18,6 +18,9 @@ QString edsErrorText(const GError* error) {
 
 bool edsCancelled(const GError* error) { return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
 
+// libecal's "do not wait for the connected state".
+constexpr guint32 kNoConnectionWait = guint32(-1);
+
 }  // namespace
 
 struct EdsCalendarStore::Private {
@@ -37,7 +40,7 @@ struct EdsCalendarStore::Private {
         ECalClient* client = nullptr;
         ECalClientView* view = nullptr;
         GCancellable* cancellable = nullptr;
-        bool connecting = false;
+        bool connecting = false;       // from the connection until its change notices are on
         bool failed = false;           // skipped until the registry says it changed
         bool truncatedLogged = false;  // the cap on occurrences was reported
 
@@ -68,11 +71,18 @@ struct EdsCalendarStore::Private {
     // occurrences (its worker thread, or the main one), handed over on the
     // main thread.
     struct Read {
+        Read(std::shared_ptr<StoreGuard> guard, quint64 serial, int generation, QString source,
+             const EdsEvents::Calendar& calendar)
+            : guard(std::move(guard)),
+              serial(serial),
+              generation(generation),
+              source(std::move(source)),
+              mapper(calendar) {}
         std::shared_ptr<StoreGuard> guard;
         quint64 serial = 0;
         int generation = 0;
         QString source;
-        EdsEvents::Calendar calendar;
+        EdsEvents::Mapper mapper;  // the read's zones, looked up once
         QList<CalendarStoreEvent> events;
         bool truncated = false;
     };
@@ -138,7 +148,7 @@ gboolean edsOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end,
         read->truncated = true;
         return FALSE;
     }
-    read->events.append(EdsEvents::occurrence(component, start, end, read->calendar));
+    read->events.append(read->mapper.occurrence(component, start, end));
     return TRUE;
 }
 
@@ -298,8 +308,12 @@ void EdsCalendarStore::connectSource(const QString& uid) {
     entry.cancellable = g_cancellable_new();
     entry.connecting = true;
     auto* pending = new Private::Pending{d->guard, uid};
+    // Not waiting for the calendar's account to connect: libecal would hold
+    // the answer for up to that long (and does, now and then, even for a
+    // local calendar), while what the calendar keeps can be read at once;
+    // what its account brings later comes through the change notices.
     e_cal_client_connect(
-        entry.source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(kDeadlineSeconds), entry.cancellable,
+        entry.source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, kNoConnectionWait, entry.cancellable,
         [](GObject*, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Private::Pending> pending(static_cast<Private::Pending*>(data));
             GError* error = nullptr;
@@ -312,7 +326,6 @@ void EdsCalendarStore::connectSource(const QString& uid) {
                 return;
             }
             Private::Source& entry = *found->second;
-            entry.connecting = false;
             if (!client) {
                 self->sourceFailed(entry.uid, QStringLiteral("could not be opened — ") + edsErrorText(error));
                 g_clear_error(&error);
@@ -366,6 +379,7 @@ void EdsCalendarStore::connectSource(const QString& uid) {
                         g_clear_error(&error);
                         return;
                     }
+                    entry.connecting = false;
                     self->scheduleReread();
                 },
                 next);
@@ -474,7 +488,7 @@ void EdsCalendarStore::read(Span& span) const {
     for (Private::Source* entry : d->ordered()) {
         if (!entry->readable()) continue;
         span.waiting.insert(entry->uid);
-        auto* read = new Private::Read{d->guard, span.serial, span.generation, entry->uid, entry->calendar, {}, false};
+        auto* read = new Private::Read(d->guard, span.serial, span.generation, entry->uid, entry->calendar);
         e_cal_client_generate_instances(
             entry->client, from, to, entry->cancellable, edsOccurrence, read, [](gpointer data) {
                 // Possibly on libecal's worker: the answer is handed to the main loop.
@@ -591,11 +605,17 @@ void EdsCalendarStore::readAll() {
 
 void EdsCalendarStore::settle(bool changedNow) {
     if (changedNow) m_noticeOwed = true;
-    if (!m_noticeOwed || !isSettled()) return;
+    if (!m_noticeOwed || !readsAnswered()) return;
     m_noticeOwed = false;
     emit changed();
 }
 
-bool EdsCalendarStore::isSettled() const {
+bool EdsCalendarStore::readsAnswered() const {
     return std::all_of(m_spans.begin(), m_spans.end(), [](const auto& span) { return span->waiting.isEmpty(); });
+}
+
+bool EdsCalendarStore::isSettled() const {
+    if (m_rereadPending || !readsAnswered()) return false;
+    return std::none_of(d->sources.begin(), d->sources.end(),
+                        [](const auto& entry) { return entry.second->connecting; });
 }

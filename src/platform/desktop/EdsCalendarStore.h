@@ -61,7 +61,9 @@ public:
     // comes back through the calendars' change notices.
     void refreshSourcesIfNecessary() override;
 
-    // Whether every span asked for has been read (for tests and the state of a run).
+    // Whether nothing is under way: every calendar open with its change
+    // notices on (or given up), no notices gathered for a reread, every span
+    // asked for read. For tests and the state of a run.
     bool isSettled() const;
 
     struct Private;
@@ -99,6 +101,8 @@ private:
     void answered(quint64 serial, int generation, const QString& source, QList<CalendarStoreEvent> events);
     // A calendar that can no longer be read: out of every span and every wait.
     void forget(const QString& source);
+    // Whether every calendar has answered every span's current read.
+    bool readsAnswered() const;
     // changed(), once every read in flight has been answered, when a read
     // finished or `changedNow` says the events changed since the last notice.
     void settle(bool changedNow);

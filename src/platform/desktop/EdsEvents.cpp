@@ -8,7 +8,6 @@
 #include <QTimeZone>
 #include <QUrl>
 
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -16,11 +15,13 @@ namespace {
 
 QString edsText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
-QDate edsDate(const ICalTime* time) {
-    gint year = 0, month = 0, day = 0;
-    i_cal_time_get_date(time, &year, &month, &day);
-    return QDate(year, month, day);
+// The wrapped time's own struct: each accessor of the wrapper takes the
+// wrapper's lock, a dozen times an event; the struct is read directly.
+const icaltimetype* edsNative(ICalTime* time) {
+    return time ? static_cast<const icaltimetype*>(i_cal_object_get_native(I_CAL_OBJECT(time))) : nullptr;
 }
+
+QDate edsDate(const icaltimetype& time) { return QDate(time.year, time.month, time.day); }
 
 // Qt's zone for a zone's name, from a cache: asking Qt for a zone reads its
 // rules from disk, which a calendar's thousands of events would repeat.
@@ -38,24 +39,6 @@ std::optional<QTimeZone> edsNamedZone(const QByteArray& name) {
     return zone;
 }
 
-// The same for a name as libical hands it out, first from a few names this
-// thread saw last: a calendar's events name the same handful of zones, and
-// this look-up takes neither the lock nor a copy of the name.
-std::optional<QTimeZone> edsNamedZone(const char* name) {
-    struct Seen {
-        QByteArray name;
-        std::optional<QTimeZone> zone;
-    };
-    thread_local std::vector<Seen> seen;
-    for (const Seen& entry : seen)
-        if (qstrcmp(entry.name.constData(), name) == 0) return entry.zone;
-    const QByteArray copy(name);
-    std::optional<QTimeZone> zone = edsNamedZone(copy);
-    if (seen.size() >= 16) seen.erase(seen.begin());
-    seen.push_back({copy, zone});
-    return zone;
-}
-
 // The user's zone, taken once for as long as TZ says the same: the start of
 // a day in the local time of a QDateTime asks the C library on every call,
 // which costs tens of microseconds where no TZ is set.
@@ -68,21 +51,19 @@ QTimeZone edsLocalZone() {
     return cached->second;
 }
 
-// The start of a day in the user's zone (the first valid moment of a day that begins in a gap).
-QDateTime edsStartOfDay(const QDate& day) { return day.startOfDay(edsLocalZone()); }
-
 // Qt's zone for libical's: its location ("Europe/Berlin"), else the last part
 // of a TZID that names an Olson zone ("/freeassociation.sourceforge.net/Europe/Berlin").
-std::optional<QTimeZone> edsZone(ICalTimezone* zone) {
+std::optional<QTimeZone> edsZone(icaltimezone* zone) {
     // Each name is copied before the next is asked for: libical may free the
-    // first string while answering the second.
-    const char* location = i_cal_timezone_get_location(zone);
+    // first string while answering the second (it loads a built-in zone's
+    // rules when first asked for its TZID).
+    const char* location = icaltimezone_get_location(zone);
     const QByteArray locationName(location ? location : "");
-    const char* tzid = i_cal_timezone_get_tzid(zone);
+    const char* tzid = icaltimezone_get_tzid(zone);
     const QByteArray tzidName(tzid ? tzid : "");
     for (const QByteArray& id : {locationName, tzidName}) {
         if (id.isEmpty()) continue;
-        if (const auto known = edsNamedZone(id.constData())) return known;
+        if (const auto known = edsNamedZone(id)) return known;
         // A prefixed TZID: try its last two and three parts.
         const QList<QByteArray> parts = id.split('/');
         for (qsizetype keep : {2, 3}) {
@@ -93,64 +74,111 @@ std::optional<QTimeZone> edsZone(ICalTimezone* zone) {
     return std::nullopt;
 }
 
-// The zone a RECURRENCE-ID names by its TZID, for one that came without a
-// resolved zone (libical resolves those of DTSTART, not this one's).
-std::optional<QTimeZone> edsRecurrenceZone(ICalComponent* component) {
-    std::optional<QTimeZone> zone;
-    ICalProperty* property = i_cal_component_get_first_property(component, I_CAL_RECURRENCEID_PROPERTY);
-    if (!property) return zone;
-    if (ICalParameter* parameter = i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER)) {
-        if (const char* tzid = i_cal_parameter_get_tzid(parameter); tzid && *tzid)
-            zone = edsNamedZone(QByteArray(tzid));
-        g_object_unref(parameter);
-    }
-    g_object_unref(property);
-    return zone;
+// Digits of `value`, `width` of them, from `at` on.
+QChar* edsDigits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = QLatin1Char(char('0' + value % 10));
+    return at + width;
 }
 
 // "yyyyMMdd", written digit by digit: a format string is parsed anew on every call.
 QString edsDateText(const QDate& date) {
     if (!date.isValid() || date.year() < 0 || date.year() > 9999) return date.toString(QStringLiteral("yyyyMMdd"));
-    char text[9];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
-    return QString::fromLatin1(text, 8);
+    QString text(8, Qt::Uninitialized);
+    edsDigits(edsDigits(edsDigits(text.data(), date.year(), 4), date.month(), 2), date.day(), 2);
+    return text;
 }
 
-// The recurrence id as the identifier carries it: UTC, or the date of an all-day occurrence.
-QString edsRecurrenceText(ICalComponent* component, ICalTime* time) {
-    if (i_cal_time_is_date(time)) return edsDateText(edsDate(time));
-    QDateTime at = EdsEvents::instant(time);
-    if (component && !i_cal_time_is_utc(time) && !i_cal_time_get_timezone(time))
-        if (const auto zone = edsRecurrenceZone(component)) at = QDateTime(at.date(), at.time(), *zone);
+// "yyyyMMddTHHmmssZ" of an instant; empty for an invalid one.
+QString edsUtcText(const QDateTime& at) {
     if (!at.isValid()) return {};
     const QDateTime utc = at.toUTC();
     const QTime clock = utc.time();
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d%02d%02d", clock.hour(), clock.minute(), clock.second());
-    return edsDateText(utc.date()) + QLatin1Char('T') + QLatin1String(text, 6) + QLatin1Char('Z');
+    QString text = edsDateText(utc.date());
+    if (text.size() != 8) return text + QLatin1Char('T') + clock.toString(QStringLiteral("HHmmss")) + QLatin1Char('Z');
+    text.resize(16);
+    QChar* at2 = text.data() + 8;
+    *at2++ = QLatin1Char('T');
+    at2 = edsDigits(edsDigits(edsDigits(at2, clock.hour(), 2), clock.minute(), 2), clock.second(), 2);
+    *at2 = QLatin1Char('Z');
+    return text;
 }
 
 }  // namespace
 
+// The Qt zones of the libical zones met so far, by the zone's address and its
+// TZID (the same address could only name another zone after the first was
+// freed, which a read does not do; the TZID guards it all the same).
+struct EdsEvents::Mapper::Zones {
+    struct Known {
+        const icaltimezone* zone;
+        QByteArray tzid;
+        std::optional<QTimeZone> qt;
+    };
+    std::vector<Known> known;
+    QTimeZone local = edsLocalZone();
+
+    std::optional<QTimeZone> find(icaltimezone* zone) {
+        const char* tzid = icaltimezone_get_tzid(zone);
+        for (const Known& entry : known)
+            if (entry.zone == zone && qstrcmp(entry.tzid.constData(), tzid) == 0) return entry.qt;
+        std::optional<QTimeZone> qt = edsZone(zone);
+        // A calendar names a handful of zones; one that invents them keeps the list short all the same.
+        if (known.size() >= 64) known.erase(known.begin());
+        const char* loaded = icaltimezone_get_tzid(zone);
+        known.push_back({zone, QByteArray(loaded ? loaded : ""), qt});
+        return qt;
+    }
+
+    // An iCalendar time as a point in time in its own zone (see instant()).
+    QDateTime instant(const icaltimetype& time) {
+        if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time)) return {};
+        const QDate date = edsDate(time);
+        if (time.is_date) return date.startOfDay(local);
+        const QTime clock(time.hour, time.minute, time.second);
+        if (icaltime_is_utc(time)) return QDateTime(date, clock, Qt::UTC);
+        auto* zone = const_cast<icaltimezone*>(time.zone);
+        if (!zone) return QDateTime(date, clock);  // a floating time: the user's own zone
+        if (const auto known = find(zone)) return QDateTime(date, clock, *known);
+        // A zone Qt does not know (a custom VTIMEZONE): the same instant in UTC, by libical's rules.
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(time, zone)), Qt::UTC);
+    }
+
+    // A changed occurrence's recurrence id as the identifier carries it: UTC,
+    // or the date of an all-day occurrence. A time that came without a
+    // resolved zone takes the one its TZID names (libical resolves those of
+    // DTSTART, not this one's).
+    QString recurrenceText(const icaltimetype& time, icalproperty* property) {
+        if (time.is_date) return edsDateText(edsDate(time));
+        QDateTime at = instant(time);
+        if (!icaltime_is_utc(time) && !time.zone && property) {
+            if (icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+                const char* tzid = icalparameter_get_tzid(parameter);
+                if (tzid && *tzid)
+                    if (const auto zone = edsNamedZone(QByteArray(tzid))) at = QDateTime(at.date(), at.time(), *zone);
+            }
+        }
+        return edsUtcText(at);
+    }
+};
+
 namespace EdsEvents {
 
 QDateTime instant(ICalTime* time) {
-    if (!time || i_cal_time_is_null_time(time) || !i_cal_time_is_valid_time(time)) return {};
-    const QDate date = edsDate(time);
-    if (i_cal_time_is_date(time)) return edsStartOfDay(date);
-    gint hour = 0, minute = 0, second = 0;
-    i_cal_time_get_time(time, &hour, &minute, &second);
-    const QTime clock(hour, minute, second);
-    if (i_cal_time_is_utc(time)) return QDateTime(date, clock, Qt::UTC);
-    ICalTimezone* zone = i_cal_time_get_timezone(time);
-    if (!zone) return QDateTime(date, clock);  // a floating time: the user's own zone
-    if (const auto known = edsZone(zone)) return QDateTime(date, clock, *known);
-    // A zone Qt does not know (a custom VTIMEZONE): the same instant in UTC, by libical's rules.
-    const time_t seconds = i_cal_time_as_timet_with_zone(time, zone);
-    return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+    const icaltimetype* native = edsNative(time);
+    if (!native) return {};
+    Mapper::Zones zones;
+    return zones.instant(*native);
 }
 
+Mapper::Mapper(Calendar calendar) : m_calendar(std::move(calendar)), m_zones(std::make_unique<Zones>()) {}
+
+Mapper::~Mapper() = default;
+
 CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTime* end, const Calendar& calendar) {
+    return Mapper(calendar).occurrence(component, start, end);
+}
+
+CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start, ICalTime* end) {
     // The properties read, found in one walk over the event's list: libical
     // walks the whole list for each accessor, and the wrapped accessors make
     // a new GObject for each property they hand out.
@@ -160,8 +188,8 @@ CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTim
         icalproperty* location = nullptr;
         icalproperty* description = nullptr;
         icalproperty* url = nullptr;
+        icalproperty* recurrenceId = nullptr;
         bool recurs = false;
-        bool recurrenceId = false;
     } found;
     auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(component)));
     for (icalproperty* property = icalcomponent_get_first_property(native, ICAL_ANY_PROPERTY); property;
@@ -174,40 +202,42 @@ CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTim
         case ICAL_URL_PROPERTY: found.url = found.url ? found.url : property; break;
         case ICAL_RRULE_PROPERTY:
         case ICAL_RDATE_PROPERTY: found.recurs = true; break;
-        case ICAL_RECURRENCEID_PROPERTY: found.recurrenceId = true; break;
+        case ICAL_RECURRENCEID_PROPERTY: found.recurrenceId = found.recurrenceId ? found.recurrenceId : property; break;
         default: break;
         }
     }
+    const icaltimetype* from = edsNative(start);
+    const icaltimetype* to = edsNative(end);
     CalendarStoreEvent event;
+    event.isAllDay = from && from->is_date;
+    if (event.isAllDay) {
+        const QDate first = edsDate(*from);
+        QDate after = to && !icaltime_is_null_time(*to) ? edsDate(*to) : first.addDays(1);
+        if (after <= first) after = first.addDays(1);
+        event.start = first.startOfDay(m_zones->local);
+        event.end = after.startOfDay(m_zones->local);
+    } else {
+        if (from) event.start = m_zones->instant(*from);
+        if (to) event.end = m_zones->instant(*to);
+        if (!event.end.isValid() || event.end < event.start) event.end = event.start;
+    }
     if (const char* uid = found.uid ? icalproperty_get_uid(found.uid) : nullptr; uid && *uid) {
         QString id = QString::fromUtf8(uid);
-        ICalTime* recurrence = found.recurrenceId ? i_cal_component_get_recurrenceid(component) : nullptr;
-        const bool changedOccurrence = recurrence && !i_cal_time_is_null_time(recurrence);
-        if (changedOccurrence || found.recurs) {
-            const QString rid =
-                changedOccurrence ? edsRecurrenceText(component, recurrence) : edsRecurrenceText(nullptr, start);
-            if (!rid.isEmpty()) id += QLatin1Char('#') + rid;
-        }
-        if (recurrence) g_object_unref(recurrence);
-        event.id = id;
+        QString rid;
+        const icaltimetype recurrence =
+            found.recurrenceId ? icalcomponent_get_recurrenceid(native) : icaltime_null_time();
+        if (!icaltime_is_null_time(recurrence))
+            rid = m_zones->recurrenceText(recurrence, found.recurrenceId);
+        else if (found.recurs && from)
+            // An occurrence of a recurring event: its own start is its recurrence id.
+            rid = event.isAllDay ? edsDateText(edsDate(*from)) : edsUtcText(event.start);
+        if (!rid.isEmpty()) id += QLatin1Char('#') + rid;
+        event.id = std::move(id);
     }
     if (const char* summary = found.summary ? icalproperty_get_summary(found.summary) : nullptr)
         event.title = QString::fromUtf8(summary);
-    event.isAllDay = start && i_cal_time_is_date(start);
-    if (event.isAllDay) {
-        const QDate first = edsDate(start);
-        QDate after = end && !i_cal_time_is_null_time(end) ? edsDate(end) : first.addDays(1);
-        if (after <= first) after = first.addDays(1);
-        const QTimeZone local = edsLocalZone();
-        event.start = first.startOfDay(local);
-        event.end = after.startOfDay(local);
-    } else {
-        event.start = instant(start);
-        event.end = instant(end);
-        if (!event.end.isValid() || event.end < event.start) event.end = event.start;
-    }
-    event.calendarColor = calendar.color;
-    event.calendarId = calendar.id;
+    event.calendarColor = m_calendar.color;
+    event.calendarId = m_calendar.id;
     if (found.url) {
         const QUrl url(edsText(icalproperty_get_url(found.url)));
         if (url.isValid() && !url.isEmpty()) event.url = url;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // libical's GObject types, named here so that callers of the mapping need
@@ -39,6 +40,27 @@ struct Calendar {
 //   (an absent title stays absent; an URL that is not a valid one is left
 //   out).
 CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTime* end, const Calendar& calendar);
+
+// The same for many occurrences of one calendar in a row, as one read of it
+// hands them out: the Qt zone of each libical zone met and the user's zone
+// are found once, not once per event. Not for two threads at once; only for
+// as long as the zones the occurrences name live (libecal keeps a client's
+// zones, and libical its own, for as long as the read).
+class Mapper {
+public:
+    explicit Mapper(Calendar calendar);
+    ~Mapper();
+    Mapper(const Mapper&) = delete;
+    Mapper& operator=(const Mapper&) = delete;
+
+    CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTime* end);
+
+    struct Zones;
+
+private:
+    Calendar m_calendar;
+    std::unique_ptr<Zones> m_zones;
+};
 
 // An iCalendar time as a point in time in its own zone (see occurrence());
 // invalid for a null or invalid time.

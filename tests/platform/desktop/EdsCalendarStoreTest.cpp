@@ -1,31 +1,21 @@
 #include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/Libecal.h"
-#include "support/DbusSession.h"
+#include "support/EdsServices.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
-
-#include <signal.h>
+#include <optional>
 
 namespace {
-
-const char* const kRegistry = "/usr/libexec/evolution-source-registry";
-const char* const kFactory = "/usr/libexec/evolution-calendar-factory";
 
 // A local calendar of Evolution Data Server's own file backend, as the test
 // writes it before the services start: a one-off meeting with its link in
@@ -78,156 +68,7 @@ END:VEVENT
 END:VCALENDAR
 )";
 
-const char* const kSource = R"([Data Source]
-DisplayName=Work
-Enabled=true
-Parent=local-stub
-
-[Calendar]
-BackendName=local
-Color=#3465a4
-Selected=true
-)";
-
 QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
-
-bool writeFile(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// Evolution Data Server on a private session bus, against the test's home:
-// the registry and the calendar factory of the OS packages, started by the
-// test (so that it can stop the factory), with one local calendar "Work".
-class EdsServices {
-public:
-    explicit EdsServices(const QString& home) : m_home(home) {
-        const QString config = home + "/.config", data = home + "/.local/share", cache = home + "/.cache";
-        // The bus's own activations (should a service be asked for before it
-        // is up) see the same folders as the services started here.
-        for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data},
-                                          std::pair{"XDG_CACHE_HOME", cache}}) {
-            m_saved.emplace_back(name, qgetenv(name));
-            qputenv(name, value.toUtf8());
-        }
-        m_session = std::make_unique<DbusSession>();
-        if (!m_session->isRunning()) {
-            m_error = m_session->error();
-            return;
-        }
-        if (!writeFile(config + "/evolution/sources/work.source", kSource) ||
-            !writeFile(data + "/evolution/calendar/work/calendar.ics", kCalendar)) {
-            m_error = "could not write the calendar";
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("GSETTINGS_BACKEND", "memory");
-        environment.insert("GIO_USE_VFS", "local");
-        for (QProcess* process : {&m_registry, &m_factory}) {
-            process->setProcessEnvironment(environment);
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->setStandardOutputFile(QProcess::nullDevice());
-        }
-        m_registry.start(kRegistry, {});
-        m_factory.start(kFactory, {});
-        if (!m_registry.waitForStarted() || !m_factory.waitForStarted()) {
-            m_error = "the services did not start";
-            return;
-        }
-        QDBusConnection bus = QDBusConnection::connectToBus(m_session->address(), "eds-test");
-        QDeadlineTimer failsafe(20000);
-        while (!failsafe.hasExpired() &&
-               !(bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Sources5") &&
-                 bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Calendar8")))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        // The registry takes its name before it exports its sources: wait for
-        // those too, or a slow start reads as no calendar service.
-        while (!failsafe.hasExpired()) {
-            const auto call = QDBusMessage::createMethodCall("org.gnome.evolution.dataserver.Sources5",
-                                                             "/org/gnome/evolution/dataserver/SourceManager",
-                                                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
-            if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) break;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        QDBusConnection::disconnectFromBus("eds-test");
-        if (failsafe.hasExpired()) m_error = "the services did not take their names on the bus";
-    }
-
-    ~EdsServices() {
-        for (QProcess* process : {&m_factory, &m_registry}) stopProcess(*process);
-        m_session.reset();
-        for (const auto& [name, value] : m_saved) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-
-    // Why the services cannot run here; empty when they do.
-    QString error() const { return m_error; }
-
-    // Stops the calendar factory and the backends it started, as a crash would.
-    void stopFactory() {
-        const QList<qint64> children = childrenOf(m_factory.processId());
-        for (qint64 child : children) ::kill(pid_t(child), SIGKILL);
-        ::kill(pid_t(m_factory.processId()), SIGKILL);
-        m_factory.waitForFinished();
-    }
-
-private:
-    static void stopProcess(QProcess& process) {
-        if (process.state() == QProcess::NotRunning) return;
-        const QList<qint64> children = childrenOf(process.processId());
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        for (qint64 child : children) ::kill(pid_t(child), SIGKILL);
-    }
-
-    static QList<qint64> childrenOf(qint64 pid) {
-        QList<qint64> children;
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file(tasks.filePath(task) + "/children");
-            if (!file.open(QIODevice::ReadOnly)) continue;
-            for (const QByteArray& id : file.readAll().split(' '))
-                if (!id.trimmed().isEmpty()) children.append(id.trimmed().toLongLong());
-        }
-        return children;
-    }
-
-    QString m_home;
-    std::vector<std::pair<const char*, QByteArray>> m_saved;
-    std::unique_ptr<DbusSession> m_session;
-    QProcess m_registry;
-    QProcess m_factory;
-    QString m_error;
-};
-
-bool edsInstalled() { return QFileInfo::exists(kRegistry) && QFileInfo::exists(kFactory); }
-
-// Runs GLib's and Qt's events until `done` holds; false when it never does.
-// The virtual clock (the store's quiet spell and deadlines) follows the time
-// the services really take, so a busy machine trips no deadline. The
-// failsafe only keeps a broken test from hanging.
-bool pumpEds(TestHost& env, const std::function<bool()>& done) {
-    QDeadlineTimer failsafe(30000);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    qint64 followed = 0;
-    while (!done()) {
-        if (failsafe.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        const qint64 now = elapsed.elapsed();
-        env.clock().advance(double(now - followed) / 1000.0);
-        followed = now;
-    }
-    return true;
-}
 
 struct Row {
     QString title;
@@ -239,9 +80,10 @@ struct Row {
 }  // namespace
 
 TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) {
-    if (!edsInstalled()) GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
+    if (!EdsServices::installed())
+        GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
     TestHost env;
-    EdsServices services(env.home());
+    EdsServices services(env.home(), kCalendar);
     ASSERT_TRUE(services.error().isEmpty()) << services.error().toStdString();
     QStringList log;
     EdsCalendarStore store(env.clock(), [&log](const QString& line) { log.append(line); });
@@ -256,7 +98,9 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
 
     const QDateTime weekStart = utc("2027-03-01T00:00:00Z"), weekEnd = utc("2027-03-08T00:00:00Z");
     // The first read starts the reading and answers what is known (nothing);
-    // the notice says when the week is in.
+    // the notice says when the week is in. Every calendar of the registry
+    // (its own "Personal" and "Birthdays" too) is open before the test goes
+    // on, or one opening late would send its own notice among the addition's.
     QList<CalendarStoreEvent> week;
     ASSERT_TRUE(pumpEds(env,
                         [&] {
@@ -307,7 +151,8 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
     ASSERT_TRUE(registry) << error->message;
     ESource* source = e_source_registry_ref_source(registry, "work");
     ASSERT_TRUE(source);
-    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+    // guint32(-1): opened at once, as the store opens it, not after waiting for a "connected" state.
+    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
     ASSERT_TRUE(client) << error->message;
     ICalComponent* added = i_cal_component_new_from_string(
         "BEGIN:VEVENT\nUID:added\nDTSTAMP:20270101T000000Z\nDTSTART:20270304T120000Z\nDTEND:20270304T130000Z\n"
@@ -316,25 +161,29 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
                                                 nullptr, &error))
         << error->message;
     g_object_unref(added);
-    ASSERT_TRUE(pumpEds(env, [&] { return changes.size() >= 1 && store.isSettled(); }));
-    // Let every notice of the addition arrive and be gathered.
-    env.clock().advance(1.0);
+    // Waits for the addition itself in the store, not merely a notice.
+    const auto hasAdded = [&] {
+        week = store.events(weekStart, weekEnd);
+        return std::any_of(week.begin(), week.end(), [](const auto& e) { return e.id == "added"; });
+    };
+    ASSERT_TRUE(pumpEds(env, [&] { return hasAdded() && store.isSettled(); })) << log.join('\n').toStdString();
+    EXPECT_EQ(week.size(), 6);
+    // A second notice for the same addition would come within the quiet spell's reach of the first.
+    env.clock().advance(EdsCalendarStore::kQuietSeconds * 4);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    env.clock().advance(1.0);
+    env.clock().advance(EdsCalendarStore::kQuietSeconds * 4);
     EXPECT_TRUE(store.isSettled());
     EXPECT_EQ(changes.size(), 1) << "a burst of notices gives one";
-    week = store.events(weekStart, weekEnd);
-    EXPECT_EQ(week.size(), 6);
-    EXPECT_TRUE(std::any_of(week.begin(), week.end(), [](const auto& e) { return e.id == "added"; }));
     g_object_unref(client);
     g_object_unref(source);
     g_object_unref(registry);
 }
 
 TEST(EdsCalendarStore, AFactoryThatStopsIsLoggedOnceAndTheStoreGoesOn) {
-    if (!edsInstalled()) GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
+    if (!EdsServices::installed())
+        GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
     TestHost env;
-    EdsServices services(env.home());
+    EdsServices services(env.home(), kCalendar);
     ASSERT_TRUE(services.error().isEmpty()) << services.error().toStdString();
     QStringList log;
     EdsCalendarStore store(env.clock(), [&log](const QString& line) { log.append(line); });

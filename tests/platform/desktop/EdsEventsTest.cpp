@@ -144,3 +144,22 @@ TEST(EdsEvents, IdentifiersTextsAndCalendar) {
         "END:VEVENT\n");
     EXPECT_EQ(birthday.map().id, "bday#20270302");
 }
+
+TEST(EdsEvents, OneMapperKeepsEachZoneApartAndMapsAsTheOneOffDoes) {
+    // Zones met in turn, again and again, as one read of a calendar meets them.
+    const char* const zones[] = {"Asia/Tokyo", "Europe/Berlin", "Asia/Tokyo", "America/New_York", "Europe/Berlin"};
+    EdsEvents::Mapper mapper({"cal", QColor("#ff0000")});
+    for (const char* zone : zones) {
+        const QByteArray text = QByteArray("BEGIN:VEVENT\nUID:r\nDTSTAMP:20270101T000000Z\nDTSTART;TZID=") + zone +
+                                ":20270301T100000\nDTEND;TZID=" + zone +
+                                ":20270301T110000\nRRULE:FREQ=DAILY\nSUMMARY:S\nEND:VEVENT\n";
+        const Recorded recorded(text.constData());
+        ICalTime* start = i_cal_component_get_dtstart(recorded.component);
+        ICalTime* end = i_cal_component_get_dtend(recorded.component);
+        const CalendarStoreEvent event = mapper.occurrence(recorded.component, start, end);
+        g_object_unref(start);
+        g_object_unref(end);
+        EXPECT_EQ(event.start.timeZone().id(), zone);
+        EXPECT_EQ(event, recorded.map()) << zone;
+    }
+}

@@ -1,0 +1,168 @@
+#include "support/EdsServices.h"
+
+#include "platform/desktop/EdsCalendarStore.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+#include <signal.h>
+
+namespace {
+
+const char* const kRegistry = "/usr/libexec/evolution-source-registry";
+const char* const kFactory = "/usr/libexec/evolution-calendar-factory";
+
+const char* const kSource = R"([Data Source]
+DisplayName=Work
+Enabled=true
+Parent=local-stub
+
+[Calendar]
+BackendName=local
+Color=#3465a4
+Selected=true
+)";
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Runs what is due, waiting for it when nothing is, at most `ms` in all: a
+// loop that spun instead would take a core from the services it waits for
+// (and count as the main thread's work where that is measured).
+void runEvents(int ms) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+bool EdsServices::installed() { return QFileInfo::exists(kRegistry) && QFileInfo::exists(kFactory); }
+
+EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_home(home) {
+    const QString config = home + "/.config", data = home + "/.local/share", cache = home + "/.cache";
+    // The bus's own activations (should a service be asked for before it
+    // is up) see the same folders as the services started here.
+    for (const auto& [name, value] :
+         {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}, std::pair{"XDG_CACHE_HOME", cache}}) {
+        m_saved.emplace_back(name, qgetenv(name));
+        qputenv(name, value.toUtf8());
+    }
+    m_session = std::make_unique<DbusSession>();
+    if (!m_session->isRunning()) {
+        m_error = m_session->error();
+        return;
+    }
+    if (!writeFile(config + "/evolution/sources/work.source", kSource) ||
+        !writeFile(data + "/evolution/calendar/work/calendar.ics", calendar)) {
+        m_error = "could not write the calendar";
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    environment.insert("GIO_USE_VFS", "local");
+    for (QProcess* process : {&m_registry, &m_factory}) {
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setStandardOutputFile(QProcess::nullDevice());
+    }
+    m_registry.start(kRegistry, {});
+    m_factory.start(kFactory, {});
+    if (!m_registry.waitForStarted() || !m_factory.waitForStarted()) {
+        m_error = "the services did not start";
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(m_session->address(), "eds-test");
+    QDeadlineTimer failsafe(20000);
+    while (!failsafe.hasExpired() &&
+           !(bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Sources5") &&
+             bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Calendar8")))
+        runEvents(50);
+    // The registry takes its name before it exports its sources: wait for
+    // those too, or a slow start reads as no calendar service.
+    while (!failsafe.hasExpired()) {
+        const auto call = QDBusMessage::createMethodCall("org.gnome.evolution.dataserver.Sources5",
+                                                         "/org/gnome/evolution/dataserver/SourceManager",
+                                                         "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
+        if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) break;
+        runEvents(50);
+    }
+    QDBusConnection::disconnectFromBus("eds-test");
+    if (failsafe.hasExpired()) m_error = "the services did not take their names on the bus";
+}
+
+EdsServices::~EdsServices() {
+    for (QProcess* process : {&m_factory, &m_registry}) stopProcess(*process);
+    m_session.reset();
+    for (const auto& [name, value] : m_saved) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
+void EdsServices::stopFactory() {
+    const QList<qint64> children = childrenOf(m_factory.processId());
+    for (qint64 child : children) ::kill(pid_t(child), SIGKILL);
+    ::kill(pid_t(m_factory.processId()), SIGKILL);
+    m_factory.waitForFinished();
+}
+
+void EdsServices::stopProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    const QList<qint64> children = childrenOf(process.processId());
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    for (qint64 child : children) ::kill(pid_t(child), SIGKILL);
+}
+
+QList<qint64> EdsServices::childrenOf(qint64 pid) {
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task) + "/children");
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& id : file.readAll().split(' '))
+            if (!id.trimmed().isEmpty()) children.append(id.trimmed().toLongLong());
+    }
+    return children;
+}
+
+bool pumpEds(TestHost& env, const std::function<bool()>& done) {
+    QDeadlineTimer failsafe(60000);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 followed = 0;
+    while (!done()) {
+        if (failsafe.hasExpired()) return false;
+        runEvents(20);
+        const qint64 now = elapsed.elapsed();
+        const double step = double(now - followed) / 1000.0;
+        followed = now;
+        const double clock = env.clock().monotonic();
+        const std::optional<double> due = env.clock().nextDue();
+        if (due && *due - clock <= EdsCalendarStore::kQuietSeconds + 1e-6)
+            env.clock().advance(std::min(step, *due - clock));
+        else
+            env.clock().advance(0);  // the store's hops onto the main thread
+    }
+    return true;
+}
