@@ -4,7 +4,9 @@
 #include "app/SingleInstance.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
+#include "face/DlibFaceLandmarker.h"
 #include "face/FaceEmbedder.h"
+#include "face/FaceSubsystem.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
 #include "lyrics/LyricsSubsystem.h"
@@ -85,6 +87,15 @@ int main(int argc, char** argv) {
     scenario.bindHost(host);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
     ScenarioEvents::registerEvents(scenario, delegate, host);
+    // A scenario's faces come from the scripted landmarker its events play
+    // (bound above); this desktop's from its camera through dlib, with the
+    // installed embedding model, loaded at the first scan.
+    if (!mode.simulatedCamera)
+        delegate.face().useLandmarker(
+            std::make_unique<DeferredFaceLandmarker>([] { return std::make_unique<DlibFaceLandmarker>(); }),
+            [](const FaceLandmarks& face, const FrameBuffer& frame) {
+                return FaceEmbedder::shared().embedding(face, frame);
+            });
     IslandSnapshots::registerSnapshots(scenario, delegate.model(),
                                        {host.screens(), host.clock(), host.defaults(), delegate.cards()});
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
         line["web"] = web;
         delegate.media().describe(line);
         delegate.lyrics().describe(line);
+        delegate.face().describe(line);
     });
     scenario.addStateSection([&host](QJsonObject& line) {
         const LyricClock lyricClock(host.defaults(), host.audioHardware());

@@ -28,6 +28,7 @@ constexpr std::array kAll{
     scanOnLock.info(),
     useIPhoneCamera.info(),
     unlockPasswordSealed.info(),
+    unlockPasswordSuspect.info(),
     minSimilarity.info(),
     artworkWallpaper.info(),
     artworkWallpaperDesktop.info(),

@@ -144,6 +144,9 @@ inline constexpr Key<bool> faceRequireBlink{"faceRequireBlink"};
 inline constexpr Key<bool> scanOnLock{"scanOnLock"};
 inline constexpr Key<bool> useIPhoneCamera{"useIPhoneCamera"};
 inline constexpr Key<bool> unlockPasswordSealed{"unlockPasswordSealed"};
+// The saved password was typed and the session stayed locked: it is not typed
+// again until a password is saved anew. Holds no part of the password.
+inline constexpr Key<bool> unlockPasswordSuspect{"unlockPasswordSuspect"};
 inline constexpr Key<double> minSimilarity{"minSimilarity"};
 
 // Lock screen and wallpaper.

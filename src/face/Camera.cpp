@@ -73,7 +73,10 @@ Camera::~Camera() {
 
 void Camera::setOnFrame(FrameHandler handler) { m_onFrame = std::move(handler); }
 
-void Camera::enqueue(std::function<void()> work) { m_queue->push(std::move(work)); }
+void Camera::enqueue(std::function<void()> work) {
+    m_queue->push(std::move(work));
+    if (m_lockstep) waitUntilIdle();
+}
 
 void Camera::start(Source source) {
     enqueue([this, source] { startNow(source); });
@@ -148,6 +151,7 @@ void Camera::startNow(Source source) {
                 });
             }
             queue->wake.notify_one();
+            if (m_lockstep) waitUntilIdle();
         });
         m_configured = true;
     }

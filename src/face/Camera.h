@@ -58,6 +58,11 @@ public:
 
     // Waits until everything queued so far has run (tests; never on the queue).
     void waitUntilIdle();
+    // In lockstep every operation and every delivered frame is waited for
+    // before the caller goes on: on a virtual clock the queue's work then
+    // lands at the moment it was asked for, so a scripted run plays the same
+    // every time. Set before the first start.
+    void setLockstep(bool on) { m_lockstep = on; }
 
 private:
     struct Queue;
@@ -72,6 +77,7 @@ private:
     CameraHost& m_host;
     const Clock& m_clock;
     FrameHandler m_onFrame;
+    bool m_lockstep = false;
     // Touched on the queue only.
     bool m_configured = false;
     double m_startedAt = 0;

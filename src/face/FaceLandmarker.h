@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,29 @@ public:
     // How fit the face is for telling who it is, from 0 to 1 (higher is
     // better); none when that can't be judged.
     virtual std::optional<float> quality(const FrameBuffer& frame, const DetectedFace& face) = 0;
+};
+
+// A landmarker made at its first use, on the camera's queue: a run that
+// never scans never loads the model behind it.
+class DeferredFaceLandmarker final : public FaceLandmarker {
+public:
+    using Make = std::function<std::unique_ptr<FaceLandmarker>()>;
+
+    explicit DeferredFaceLandmarker(Make make) : m_make(std::move(make)) {}
+
+    Detection detect(const FrameBuffer& frame, bool cpuOnly) override { return made().detect(frame, cpuOnly); }
+    std::optional<float> quality(const FrameBuffer& frame, const DetectedFace& face) override {
+        return made().quality(frame, face);
+    }
+
+private:
+    FaceLandmarker& made() {
+        if (!m_made) m_made = m_make();
+        return *m_made;
+    }
+
+    Make m_make;
+    std::unique_ptr<FaceLandmarker> m_made;
 };
 
 // A landmarker that answers from a script, one frame after another (test

@@ -1,6 +1,8 @@
 #include "face/FaceSubsystem.h"
 
 #include "face/FaceDisplay.h"
+#include "face/FaceEmbedder.h"
+#include "face/FaceStateLine.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
@@ -34,17 +36,27 @@ void FaceSubsystem::queueKeychainWork() {
 }
 
 void FaceSubsystem::useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed) {
+    // The controller's camera queue holds the analyzer from launch on.
+    if (m_controller) return;
     m_analyzer.reset();
     m_landmarker = std::move(landmarker);
     if (m_landmarker) m_analyzer = std::make_unique<FaceAnalyzer>(*m_landmarker, std::move(embed));
 }
 
 void FaceSubsystem::launch() {
-    m_controller = std::make_unique<ScanController>(m_model);
+    const Services& s = m_services;
+    m_controller = std::make_unique<ScanController>(
+        m_model, ScanController::Services{s.clock, s.defaults, s.lock, s.screens, s.cameras, s.systemLog, *m_store,
+                                          *m_password, *m_unlocker, s.biometrics, s.directory, m_analyzer.get(),
+                                          [] { return FaceEmbedder::shared().hasModel(); }});
     m_model.setScans(m_controller.get());
 }
 
 void FaceSubsystem::askForPasswordAccess() { m_password->askForAccessIfNeeded(); }
+
+void FaceSubsystem::describe(QJsonObject& line) const {
+    if (m_controller) FaceStateLine::describe(line, *m_controller);
+}
 
 void FaceSubsystem::scan() {
     m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {

@@ -2,10 +2,14 @@
 
 #include "face/FaceAnalyzer.h"
 
+#include <QJsonObject>
+
 #include <memory>
 
 class Accessibility;
 class Alerts;
+class Biometrics;
+class CameraHost;
 class Application;
 class CardRegistry;
 class Clock;
@@ -17,6 +21,8 @@ class LocalDirectory;
 class NotificationCenter;
 class ScanController;
 class ScreenLock;
+class Screens;
+class SystemLog;
 class Threads;
 class UnlockPassword;
 class UnlockPasswordDialogs;
@@ -44,6 +50,10 @@ public:
         KeyEvents& keys;
         // Where the typing waits between key presses.
         Threads& threads;
+        const Screens& screens;
+        CameraHost& cameras;
+        SystemLog& systemLog;
+        Biometrics& biometrics;
     };
 
     FaceSubsystem(IslandModel& model, const Services& services);
@@ -55,10 +65,13 @@ public:
     void registerCards(CardRegistry& cards);
     // Keychain work may prompt or block; it runs off the main thread.
     void queueKeychainWork();
-    // Makes the scan controller (launch).
+    // Makes the scan controller (launch); the landmarker must be in by then.
     void launch();
     // Asks for the unlock password's keychain access when it is needed.
     void askForPasswordAccess();
+    // Its part of a scenario's state line: "face" {"mode", "failures",
+    // "onLockScreen", "phase", "caption"} once the controller is made.
+    void describe(QJsonObject& line) const;
 
     // The actions; those that need the scan controller do nothing before
     // launch. A scan and the set-up start in a main-thread task.
@@ -73,7 +86,8 @@ public:
     UnlockPassword& unlockPassword() const { return *m_password; }
     FaceStore& faceStore() const { return *m_store; }
     // What the camera's frames go through; none until a landmarker is handed
-    // in (a scenario hands in its scripted one).
+    // in (a scenario hands in its scripted one, the program dlib's), which
+    // must be before launch: one handed in later is dropped.
     FaceAnalyzer* analyzer() const { return m_analyzer.get(); }
     void useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed);
     Unlocker& unlocker() const { return *m_unlocker; }

@@ -117,9 +117,12 @@ void bind(ScenarioPlayer& scenario, FaceSubsystem& subsystem) {
     });
     scenario.addStateSection([&subsystem, played](QJsonObject& line) {
         if (!*played) return;
-        const auto face = subsystem.faceStore().load();
-        line["face"] =
-            QJsonObject{{"enrolled", face.has_value()}, {"samples", face ? int(face->embeddings.size()) : 0}};
+        const auto stored = subsystem.faceStore().load();
+        // Beside the controller's part of "face".
+        QJsonObject face = line["face"].toObject();
+        face["enrolled"] = stored.has_value();
+        face["samples"] = stored ? int(stored->embeddings.size()) : 0;
+        line["face"] = face;
     });
 }
 

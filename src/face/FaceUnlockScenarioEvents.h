@@ -17,8 +17,8 @@ class ScriptedFaceLandmarker;
 //                  camera's frames go through, one frame after another, the
 //                  last one staying; "similarity" s gives the face the
 //                  embedding [s, √(1 − s²)], as against an enrolled [[1, 0]].
-// Once "enrolledFace" has played, state lines gain "face" {"enrolled", "samples"}, read
-// from the store (counts only, never an embedding).
+// Once "enrolledFace" has played, the state lines' "face" gains {"enrolled",
+// "samples"}, read from the store (counts only, never an embedding).
 namespace FaceUnlockScenarioEvents {
 
 // Hands the subsystem a scripted landmarker for "faces".

@@ -1,13 +1,72 @@
 #include "face/ScanController.h"
 
+#include "base/GreetingName.h"
+#include "base/SimilarityBar.h"
+
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
+#include "face/FaceStore.h"
+#include "face/UnlockPassword.h"
+#include "face/Unlocker.h"
+#include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
+#include "platform/Biometrics.h"
+#include "platform/LocalDirectory.h"
+#include "platform/ScreenLock.h"
 #include "platform/Screens.h"
+#include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
 
-ScanController::ScanController(IslandModel& model, QObject* parent) : QObject(parent), m_model(model) {}
+namespace {
+
+const QString kLookingForYou = QStringLiteral("Looking for you");
+const QString kHoldStill = QStringLiteral("Hold still");
+const QString kTryAgain = QStringLiteral("Try again or use Touch ID");
+const QString kUseTouchIDOrPassword = QStringLiteral("Use Touch ID or your password");
+const QString kTouchIDToUnlock = QStringLiteral("Touch ID to unlock");
+
+const char* yesNo(bool value) { return value ? "yes" : "no"; }
+
+// 0.7 as the user set it, not as the float holds it (0.699999988…).
+QString shortest(float value) { return QString::number(double(value), 'g', 6); }
+
+}  // namespace
+
+ScanController::ScanController(IslandModel& model, const Services& services, QObject* parent)
+    : QObject(parent),
+      m_model(model),
+      m_services(services),
+      m_camera(std::make_unique<Camera>(services.cameras, services.clock)) {
+    // On a virtual clock the camera's work is waited for, so that a scripted
+    // run sees each frame at the moment it arrived.
+    m_camera->setLockstep(services.clock.isVirtual());
+    // The camera, and with it its queue, goes before the rest of the
+    // controller: `this` is safe on the queue.
+    m_camera->setOnFrame([this](const FrameBuffer& picture) { frame(picture); });
+    ScreenLock& lock = services.lock;
+    connect(&lock, &ScreenLock::screenLocked, this, [this] {
+        m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {
+            if (!alive.expired()) screenLocked();
+        });
+    });
+    connect(&lock, &ScreenLock::screensDidWake, this, [this] {
+        m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {
+            if (!alive.expired()) screensWoke();
+        });
+    });
+    connect(&lock, &ScreenLock::screenUnlocked, this, [this] {
+        m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {
+            if (!alive.expired()) screenUnlocked();
+        });
+    });
+}
+
+ScanController::~ScanController() {
+    m_timeout.cancel();
+    m_camera.reset();
+}
 
 std::optional<Camera::Source> ScanController::cameraSource(const Screens& screens, const UserDefaults& defaults) {
     const auto all = screens.all();
@@ -17,8 +76,340 @@ std::optional<Camera::Source> ScanController::cameraSource(const Screens& screen
     return std::nullopt;
 }
 
-// The camera, the face model and enrolment come with face unlock. Until then
-// the face model is missing, so every request is refused and nothing starts.
-void ScanController::startScan(bool onLockScreen) { emit scanRequested(onLockScreen); }
+QString ScanController::modeName(Mode mode) {
+    switch (mode) {
+    case Mode::idle: return QStringLiteral("idle");
+    case Mode::scanning: return QStringLiteral("scanning");
+    case Mode::enrolling: return QStringLiteral("enrolling");
+    case Mode::confirming: return QStringLiteral("confirming");
+    case Mode::mirroring: return QStringLiteral("mirroring");
+    }
+    return {};
+}
+
+// Observers.
+
+void ScanController::screenLocked() { m_isLocked = true; }
+
+void ScanController::screensWoke() {
+    if (!m_isLocked && !Unlocker::isScreenLocked(m_services.lock)) return;
+    ScanLog::write(QStringLiteral("scan: woke while locked"));
+    startScan(true);
+}
+
+void ScanController::screenUnlocked() {
+    m_isLocked = false;
+    m_failures = 0;
+    // Only a lock-screen activity ends here: a scan from the menu goes on.
+    if (m_onLockScreen) {
+        stopCamera(Mode::idle);
+        m_onLockScreen = false;
+        m_model.setPhase(IslandPhase::idle());
+    }
+    m_services.password.askForAccessIfNeeded();
+}
+
+// Starting a scan.
 
 void ScanController::startEnrollment() { emit enrollmentRequested(); }
+
+void ScanController::refuse(bool onLockScreen, const QString& caption, const QString& sub) {
+    // On the lock screen a refusal says nothing: the login window is the user's way in.
+    if (!onLockScreen) show(IslandPhase::failed(caption, sub));
+}
+
+void ScanController::startScan(bool onLockScreen) {
+    emit scanRequested(onLockScreen);
+    if (m_mode == Mode::mirroring) {
+        stopCamera(Mode::idle);
+        m_model.setPreview(std::nullopt);
+    }
+    if (m_mode != Mode::idle) return;
+    if (onLockScreen && !m_services.password.scansOnLock()) return;
+    const auto source = cameraSource(m_services.screens, m_services.defaults);
+    if (!source) {
+        ScanLog::write(QStringLiteral("scan skipped: lid closed (no built-in display)"));
+        return;
+    }
+    if (m_failures > 2) return refuse(onLockScreen, QStringLiteral("Face unlock is paused"), kUseTouchIDOrPassword);
+    if (!m_services.hasFaceModel || !m_services.hasFaceModel())
+        return refuse(onLockScreen, QStringLiteral("Face model missing"), QStringLiteral("Rebuild with build.sh"));
+    auto enrollment = m_services.store.load();
+    if (!enrollment)
+        return refuse(onLockScreen, QStringLiteral("No face set up"),
+                      QStringLiteral("Choose Set up face… in the menu"));
+    Clock& clock = m_services.clock;
+    Camera::requestAccess(m_services.cameras, [this, &clock, alive = std::weak_ptr(m_alive), onLockScreen,
+                                               source = *source, face = std::move(*enrollment)](bool granted) {
+        clock.onMain([this, alive, granted, onLockScreen, source, face] {
+            if (alive.expired()) return;
+            if (!granted)
+                return refuse(onLockScreen, QStringLiteral("Camera access is off"),
+                              QStringLiteral("Allow it in System Settings"));
+            beginScan(onLockScreen, source, face);
+        });
+    });
+}
+
+void ScanController::beginScan(bool onLockScreen, Camera::Source source, Enrollment enrollment) {
+    m_onLockScreen = onLockScreen;
+    m_enrollment = std::move(enrollment);
+    m_judge = {};
+    m_blink = {};
+    m_sawFace = false;
+    m_framesSeen = 0;
+    m_scanStartedAt = m_services.clock.monotonic();
+    m_matchedAwaitingBlink = false;
+    m_blinkExtensionUsed = false;
+    const bool iPhone = source == Camera::Source::iPhone;
+    ScanLog::write(QStringLiteral("scan start%1 min=%2 using %3")
+                       .arg(onLockScreen ? QStringLiteral(" (lock screen)") : QString(),
+                            QString::asprintf("%.2f", double(Settings::similarityBar(m_services.defaults))),
+                            iPhone ? QStringLiteral("iPhone camera") : QStringLiteral("MacBook camera")));
+    m_mode = Mode::scanning;
+    m_model.setPhase(IslandPhase::scanning(kLookingForYou, kHoldStill));
+    // Starting turns the camera's identity work on.
+    m_camera->start(source);
+    startTimeout(iPhone ? kIPhoneScan : kBuiltInScan, &ScanController::scanTimedOut);
+}
+
+// Frames.
+
+void ScanController::frame(const FrameBuffer& picture) {
+    FrameAnalysis analysis;
+    if (m_services.analyzer) analysis = m_services.analyzer->analyze(picture, m_camera->wantsIdentity());
+    std::optional<QImage> preview = makePreview(picture);
+    // One hop per frame; a frame that lands after the activity changed is dropped there.
+    m_services.clock.onMain(
+        [this, alive = std::weak_ptr(m_alive), analysis = std::move(analysis), preview = std::move(preview)] {
+            if (!alive.expired()) frameArrived(analysis, preview);
+        });
+}
+
+std::optional<QImage> ScanController::makePreview(const FrameBuffer& picture) {
+    if (!m_camera->wantsPreview()) return std::nullopt;
+    // Never reset: every third frame over the controller's life.
+    if (++m_previewCounter % kPreviewEvery != 0) return std::nullopt;
+    if (picture.width <= 0 || picture.height <= 0 || picture.bytesPerRow < picture.width * 4 ||
+        picture.bytes.size() < qsizetype(picture.bytesPerRow) * picture.height)
+        return std::nullopt;
+    // BGRA bytes are ARGB32 pixels on this little-endian machine; copied, as the frame goes.
+    return QImage(reinterpret_cast<const uchar*>(picture.bytes.constData()), picture.width, picture.height,
+                  picture.bytesPerRow, QImage::Format_ARGB32)
+        .copy();
+}
+
+void ScanController::frameArrived(const FrameAnalysis& analysis, const std::optional<QImage>& preview) {
+    if (preview && !preview->isNull()) m_model.setPreview(*preview);
+    if (m_mode == Mode::scanning) handleScan(analysis);
+}
+
+void ScanController::handleScan(const FrameAnalysis& analysis) {
+    ++m_framesSeen;
+    if (analysis.faceCount >= 2) return fail(QStringLiteral("More than one face in view"));
+    if (analysis.faceCount == 0) return;
+    m_sawFace = true;
+    if (analysis.eyeOpenness) m_blink.update(*analysis.eyeOpenness);
+    if (!ScanJudge::isScored(analysis.quality, analysis.embedding.has_value(), m_enrollment.has_value())) return;
+    const float similarity = m_enrollment->similarity(*analysis.embedding);
+    const float threshold = Settings::similarityBar(m_services.defaults);
+    m_judge.score(similarity);
+    const double quality = double(*analysis.quality);
+    m_services.systemLog.write(QString::asprintf("similarity %.3f min %.2f quality %.2f blinked %s", double(similarity),
+                                                 double(threshold), quality, m_blink.blinked ? "true" : "false"));
+    ScanLog::write(QString::asprintf("  frame similarity=%.3f quality=%.2f blinked=%s", double(similarity), quality,
+                                     yesNo(m_blink.blinked)));
+    if (m_matchedAwaitingBlink) {
+        // The blink must be the matched face's: only a frame that matches
+        // again once the eyes have closed and opened lets the scan go on.
+        if (m_blink.blinked && similarity >= threshold) proceed();
+        return;
+    }
+    if (!m_judge.accepts(threshold)) return;
+    if (!m_blink.blinked && m_services.password.requiresBlink()) {
+        // Identity work stays on: the frames after the blink must still be this face.
+        m_matchedAwaitingBlink = true;
+        m_model.setPhase(IslandPhase::scanning(QStringLiteral("Blink to continue"), QStringLiteral("Face recognized")));
+        return;
+    }
+    proceed();
+}
+
+double ScanController::scanFps() const {
+    return ScanJudge::fps(m_framesSeen, m_services.clock.monotonic() - m_scanStartedAt);
+}
+
+void ScanController::scanTimedOut() {
+    if (m_mode != Mode::scanning) return;
+    switch (ScanJudge::onTimeout(m_matchedAwaitingBlink, m_blinkExtensionUsed, m_sawFace)) {
+    case ScanJudge::TimeoutAction::extendForBlink:
+        m_blinkExtensionUsed = true;
+        ScanLog::write(QStringLiteral("  matched but no blink yet: allowing 3 s more"));
+        return startTimeout(kBlinkExtension, &ScanController::scanTimedOut);
+    case ScanJudge::TimeoutAction::fail: return fail(kTryAgain);
+    case ScanJudge::TimeoutAction::endQuietly:
+        ScanLog::write(QStringLiteral("scan end: no face found"));
+        stopCamera(Mode::idle);
+        m_onLockScreen = false;
+        m_model.setPhase(IslandPhase::idle());
+        return;
+    }
+}
+
+void ScanController::fail(const QString& reason) {
+    if (m_mode != Mode::scanning) return;
+    stopCamera(Mode::idle);
+    ++m_failures;
+    ScanLog::write(QString::asprintf("scan end: REJECTED (%s) best=%.3f blinked=%s failures=%d %.0f fps",
+                                     qUtf8Printable(reason), double(m_judge.best()), yesNo(m_blink.blinked), m_failures,
+                                     scanFps()));
+    show(IslandPhase::failed(QStringLiteral("Not recognized"),
+                             ScanJudge::failureSub(m_failures, m_onLockScreen, reason)));
+}
+
+// Confirmation.
+
+void ScanController::proceed() {
+    m_services.clock.onMain([this, alive = std::weak_ptr(m_alive)] {
+        if (!alive.expired()) succeed();
+    });
+}
+
+void ScanController::succeed() {
+    // A second accepting frame of the same scan finds the scan over.
+    if (m_mode != Mode::scanning) return;
+    stopCamera(Mode::confirming);
+    // An accepted face lifts the pause, even if the unlock then fails.
+    m_failures = 0;
+    ScanLog::write(
+        QString::asprintf("scan end: MATCHED best=%.3f blinked=yes %.0f fps", double(m_judge.best()), scanFps()));
+    const QString name = GreetingName::greeting(m_services.defaults, m_services.directory.fullName());
+    m_model.setPhase(IslandPhase::recognized(QStringLiteral("Hi, ") + name));
+    m_services.clock.after(kGreeting, [this, alive = std::weak_ptr(m_alive)] {
+        if (!alive.expired()) greeted();
+    });
+}
+
+void ScanController::greeted() {
+    // The session unlocked, or something else ended the activity, meanwhile.
+    if (m_mode != Mode::confirming) return;
+    if (m_onLockScreen)
+        unlock();
+    else
+        confirm();
+}
+
+void ScanController::confirm() {
+    m_model.setPhase(IslandPhase::touchID(QStringLiteral("Touch ID to confirm")));
+    const std::shared_ptr<BiometricContext> context = m_services.biometrics.makeContext();
+    // The question can't hang the controller: after 10 s it is withdrawn,
+    // which answers it with a failure.
+    auto watchdog = std::make_shared<TimerHandle>(
+        m_services.clock.after(kConfirmationWatchdog, [context] { context->invalidate(); }));
+    Clock& clock = m_services.clock;
+    context->evaluate(QStringLiteral("confirm it's you"),
+                      [this, &clock, alive = std::weak_ptr(m_alive), watchdog](bool ok) {
+                          clock.onMain([this, alive, watchdog, ok] {
+                              watchdog->cancel();
+                              if (!alive.expired()) confirmed(ok);
+                          });
+                      });
+}
+
+void ScanController::confirmed(bool ok) {
+    const auto end = [this] {
+        stopCamera(Mode::idle);
+        m_onLockScreen = false;
+        m_model.setPhase(IslandPhase::idle());
+    };
+    // Any failure (cancelled, not matched, no sensor, withdrawn) ends quietly.
+    if (!ok) return end();
+    m_model.setPhase(IslandPhase::recognized(QStringLiteral("Confirmed")));
+    m_services.clock.after(kConfirmed, [alive = std::weak_ptr(m_alive), end] {
+        if (!alive.expired()) end();
+    });
+}
+
+void ScanController::unlock() {
+    // With face unlock off the user is only pointed to the login window, silently.
+    if (!Settings::faceUnlockEnabled.read(m_services.defaults, false)) return pointToTouchID();
+    if (!m_judge.isStrongEnough()) {
+        ScanLog::write(QStringLiteral("face unlock: match not strong enough (best run %1, needed %2 ≥ %3)")
+                           .arg(m_judge.bestStrongRun())
+                           .arg(ScanJudge::kStrongRunNeeded)
+                           .arg(shortest(ScanJudge::kStrong)));
+        return pointToTouchID();
+    }
+    // A password that was typed and did not unlock would only fail again.
+    if (m_services.password.isSuspect()) {
+        ScanLog::write(QStringLiteral("face unlock: skipped, saved password didn't unlock last time"));
+        return pointToTouchID();
+    }
+    m_model.setPhase(IslandPhase::recognized(QStringLiteral("Unlocking…")));
+    m_services.clock.after(kPaintBeforeTyping, [this, alive = std::weak_ptr(m_alive)] {
+        if (!alive.expired()) typePassword();
+    });
+}
+
+void ScanController::typePassword() {
+    if (m_mode != Mode::confirming) return;
+    // The password is read inside, just before the keys, and wiped right after.
+    const Unlocker::Outcome outcome = m_services.unlocker.typePassword();
+    if (outcome.kind == Unlocker::Outcome::Kind::skipped) {
+        ScanLog::write(QStringLiteral("face unlock: skipped, ") + outcome.reason);
+        return pointToTouchID();
+    }
+    ScanLog::write(QStringLiteral("face unlock: password typed (run of %1 ≥ %2)")
+                       .arg(m_judge.bestStrongRun())
+                       .arg(shortest(ScanJudge::kStrong)));
+    // The session may already have let the user in while the keys went.
+    if (m_mode == Mode::confirming) startTimeout(kRecheck, &ScanController::recheck);
+}
+
+void ScanController::recheck() {
+    if (!Unlocker::isScreenLocked(m_services.lock)) return;
+    ScanLog::write(QStringLiteral("face unlock: still locked after typing, falling back to Touch ID"));
+    m_services.password.markSuspect();
+    pointToTouchID();
+}
+
+void ScanController::pointToTouchID() {
+    // Only a pointer to the login window's own Touch ID: nothing is evaluated here.
+    m_model.setPhase(IslandPhase::touchID(kTouchIDToUnlock));
+    startTimeout(kTouchIDCaption, &ScanController::reset);
+}
+
+void ScanController::reset() {
+    stopCamera(Mode::idle);
+    m_onLockScreen = false;
+    m_model.setPhase(IslandPhase::idle());
+}
+
+// Shared operations.
+
+void ScanController::show(const IslandPhase& phase) {
+    m_model.setPhase(phase);
+    m_model.shake();
+    m_services.clock.after(kCaptionHold, [this, alive = std::weak_ptr(m_alive), phase] {
+        if (alive.expired()) return;
+        // Another phase or a new activity keeps the island as it is.
+        if (m_model.phase() == phase && m_mode == Mode::idle) m_model.setPhase(IslandPhase::idle());
+    });
+}
+
+void ScanController::startTimeout(double seconds, Action action) {
+    m_timeout.cancel();
+    m_timeout = m_services.clock.after(seconds, [this, alive = std::weak_ptr(m_alive), action] {
+        if (!alive.expired()) (this->*action)();
+    });
+}
+
+void ScanController::stopCamera(Mode next) {
+    m_timeout.cancel();
+    m_camera->setCenterStage(false);
+    m_camera->restoreFormat();
+    m_camera->setWantsPreview(false);
+    m_camera->stop();
+    m_mode = next;
+    m_model.setPreview(std::nullopt);
+}

@@ -2,21 +2,84 @@
 
 #include "model/ScanControl.h"
 
+#include "face/BlinkDetector.h"
 #include "face/Camera.h"
+#include "face/Enrollment.h"
+#include "face/FaceAnalyzer.h"
+#include "face/ScanJudge.h"
+#include "model/IslandPhase.h"
+#include "platform/Clock.h"
 
+#include <QImage>
 #include <QObject>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class Biometrics;
+class FaceStore;
 class IslandModel;
+class LocalDirectory;
+class ScreenLock;
 class Screens;
+class SystemLog;
+class UnlockPassword;
+class Unlocker;
 class UserDefaults;
 
-// The face-scan controller. It holds the live model strongly; the model links back weakly.
+// The face-scan controller: one activity at a time (a recognition scan, the
+// confirmation that follows a match), the camera it owns, and the island's
+// face phase, preview and shake as its only output besides the log. Scans
+// start from the menu and the "scan" link (off the lock screen: a biometric
+// confirmation follows the match, nothing is unlocked) and by themselves when
+// the screens wake while locked (a strong match types the saved password into
+// the login window). Main thread, but for the frames' analysis on the
+// camera's queue. It holds the live model strongly; the model links back weakly.
 class ScanController : public QObject, public ScanControl {
     Q_OBJECT
 public:
-    explicit ScanController(IslandModel& model, QObject* parent = nullptr);
+    enum class Mode { idle, scanning, enrolling, confirming, mirroring };
+
+    // What the controller reaches; each must outlive it.
+    struct Services {
+        Clock& clock;
+        UserDefaults& defaults;
+        ScreenLock& lock;
+        const Screens& screens;
+        CameraHost& cameras;
+        // The system log takes one line per scored frame.
+        SystemLog& systemLog;
+        const FaceStore& store;
+        UnlockPassword& password;
+        Unlocker& unlocker;
+        Biometrics& biometrics;
+        const LocalDirectory& directory;
+        // What the frames go through on the camera's queue; none: no face is ever seen.
+        FaceAnalyzer* analyzer = nullptr;
+        // Whether the face model loaded (asked before every scan).
+        std::function<bool()> hasFaceModel;
+    };
+
+    // How long things take, in seconds of the host's clock.
+    static constexpr double kBuiltInScan = 5;
+    static constexpr double kIPhoneScan = 8;
+    static constexpr double kBlinkExtension = 3;
+    static constexpr double kCaptionHold = 1.5;
+    static constexpr double kGreeting = 0.8;
+    static constexpr double kConfirmed = 0.6;
+    static constexpr double kConfirmationWatchdog = 10;
+    static constexpr double kRecheck = 4;
+    static constexpr double kTouchIDCaption = 10;
+    // Typing holds up the main thread: first the island gets the time to draw
+    // "Unlocking…" (its next frame is at most one display frame away, and Qt
+    // paints after the queued calls, so a queued call alone would run first).
+    static constexpr double kPaintBeforeTyping = 0.05;
+    // Of the frames offered while previews are wanted, every third makes one.
+    static constexpr int kPreviewEvery = 3;
+
+    ScanController(IslandModel& model, const Services& services, QObject* parent = nullptr);
+    ~ScanController() override;
 
     IslandModel& model() const { return m_model; }
 
@@ -28,11 +91,19 @@ public:
     // The count of failed scans; scans are refused while it has reached 3.
     int failures() const { return m_failures; }
     void setFailures(int failures) { m_failures = failures; }
+    Mode mode() const { return m_mode; }
+    static QString modeName(Mode mode);
+    // The current or last scan was started for the lock screen.
+    bool onLockScreen() const { return m_onLockScreen; }
+    // This scan's verdict so far.
+    const ScanJudge& judge() const { return m_judge; }
+    Camera& camera() const { return *m_camera; }
 
-    // Starts a recognition scan when idle; refuses after three failures or
-    // while the face model, an enrolled face or camera access is missing.
+    // Starts a recognition scan when idle (the mirror gives way); refuses
+    // after three failures or while the face model, an enrolled face or camera
+    // access is missing, with a caption off the lock screen and silently on it.
     void startScan(bool onLockScreen) override;
-    // Starts face set-up when idle, with a notched screen, the face model and camera access.
+    // Face set-up arrives with the enrolment; until then only announced.
     void startEnrollment() override;
 
 signals:
@@ -41,6 +112,55 @@ signals:
     void enrollmentRequested();
 
 private:
+    friend class ScanControllerProbe;
+    using Action = void (ScanController::*)();
+
+    void screenLocked();
+    void screensWoke();
+    void screenUnlocked();
+    void refuse(bool onLockScreen, const QString& caption, const QString& sub);
+    void beginScan(bool onLockScreen, Camera::Source source, Enrollment enrollment);
+    void frameArrived(const FrameAnalysis& analysis, const std::optional<QImage>& preview);
+    void handleScan(const FrameAnalysis& analysis);
+    void scanTimedOut();
+    void fail(const QString& reason);
+    void proceed();
+    void succeed();
+    void greeted();
+    void confirm();
+    void confirmed(bool ok);
+    void unlock();
+    void typePassword();
+    void recheck();
+    void pointToTouchID();
+    void reset();
+    void show(const IslandPhase& phase);
+    void startTimeout(double seconds, Action action);
+    void stopCamera(Mode next);
+    double scanFps() const;
+    // Camera queue.
+    void frame(const FrameBuffer& frame);
+    std::optional<QImage> makePreview(const FrameBuffer& frame);
+
     IslandModel& m_model;
+    Services m_services;
+    Mode m_mode = Mode::idle;
+    TimerHandle m_timeout;
+    std::optional<Enrollment> m_enrollment;
+    ScanJudge m_judge;
+    BlinkDetector m_blink;
+    double m_scanStartedAt = 0;  // monotonic
+    bool m_sawFace = false;
+    int m_framesSeen = 0;
+    bool m_matchedAwaitingBlink = false;
+    bool m_blinkExtensionUsed = false;
     int m_failures = 0;
+    bool m_isLocked = false;
+    bool m_onLockScreen = false;
+    // Camera queue only.
+    int m_previewCounter = 0;
+    // Lets a hop or a timer that outlives the controller do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last: it goes first, and with it the queue that runs the frames.
+    std::unique_ptr<Camera> m_camera;
 };

@@ -53,7 +53,18 @@ bool UnlockPassword::save(const Secret& password, const std::optional<Keychain::
     return m_shared->services.keychain.save(baseQuery(), kLabel, password, access);
 }
 
-bool UnlockPassword::save(const Secret& password) const { return save(password, signatureAccess()); }
+bool UnlockPassword::save(const Secret& password) const {
+    if (!save(password, signatureAccess())) return false;
+    // A new password earns a new try at the lock screen.
+    Settings::unlockPasswordSuspect.remove(m_shared->services.defaults);
+    return true;
+}
+
+bool UnlockPassword::isSuspect() const {
+    return Settings::unlockPasswordSuspect.read(m_shared->services.defaults, false);
+}
+
+void UnlockPassword::markSuspect() const { Settings::unlockPasswordSuspect.write(m_shared->services.defaults, true); }
 
 void UnlockPassword::remove() const { m_shared->services.keychain.remove(baseQuery()); }
 

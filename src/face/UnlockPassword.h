@@ -51,6 +51,11 @@ public:
     // Whether `password` is the current user's login password.
     bool isCorrect(const Secret& password) const;
 
+    // A saved password typed without unlocking the session is suspect: face
+    // unlock types it no more until a password is saved again.
+    bool isSuspect() const;
+    void markSuspect() const;
+
     // "scanOnLock" and "faceRequireBlink": true unless set to false.
     bool scansOnLock() const;
     bool requiresBlink() const;

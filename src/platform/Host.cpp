@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/AudioHardware.h"
 #include "platform/AudioTap.h"
+#include "platform/Biometrics.h"
 #include "platform/BluetoothReport.h"
 #include "platform/CalendarStore.h"
 #include "platform/CameraHost.h"

@@ -44,6 +44,7 @@ class EventTaps;
 class KeyEvents;
 class Pasteboard;
 class CameraHost;
+class Biometrics;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -105,6 +106,7 @@ public:
     KeyEvents& keyEvents() const { return *m_keyEvents; }
     Pasteboard& pasteboard() const { return *m_pasteboard; }
     CameraHost& cameraHost() const { return *m_cameraHost; }
+    Biometrics& biometrics() const { return *m_biometrics; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -149,6 +151,7 @@ protected:
     std::unique_ptr<KeyEvents> m_keyEvents;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<CameraHost> m_cameraHost;
+    std::unique_ptr<Biometrics> m_biometrics;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -31,9 +31,13 @@ TEST(FaceStoreScenarioRun, AnEnrolledFaceShowsInTheStateAndNowhereOnDisk) {
         {"at": 0.3, "event": "hook", "name": "deleteFace"},
         {"at": 0.4, "event": "state", "label": "deleted"}]})");
     ASSERT_EQ(run.states.size(), 2) << run.errors.toStdString();
-    EXPECT_EQ(run.states[0]["face"].toObject(), (QJsonObject{{"enrolled", true}, {"samples", 2}}));
+    const auto stored = [](const QJsonObject& state) {
+        const QJsonObject face = state["face"].toObject();
+        return QJsonObject{{"enrolled", face["enrolled"]}, {"samples", face["samples"]}};
+    };
+    EXPECT_EQ(stored(run.states[0]), (QJsonObject{{"enrolled", true}, {"samples", 2}}));
     EXPECT_TRUE(run.log.join("\n").contains(" enrolledFace: saved")) << run.log.join("\n").toStdString();
-    EXPECT_EQ(run.states[1]["face"].toObject(), (QJsonObject{{"enrolled", false}, {"samples", 0}}));
+    EXPECT_EQ(stored(run.states[1]), (QJsonObject{{"enrolled", false}, {"samples", 0}}));
     const QString reports = run.errors + run.log.join("\n");
     EXPECT_TRUE(reports.contains(R"(scenario: "enrolledFace" needs "embeddings")")) << reports.toStdString();
     EXPECT_EQ(filesHolding({env.home(), run.out}, "0.6180339"), QStringList{});

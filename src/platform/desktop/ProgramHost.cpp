@@ -33,6 +33,7 @@
 #include "platform/desktop/QtWindowServer.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/UPowerPowerSources.h"
+#include "platform/desktop/UnavailableBiometrics.h"
 #include "platform/desktop/V4l2CameraHost.h"
 #include "platform/desktop/X11DragMonitors.h"
 
@@ -130,6 +131,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     // This desktop has no session event taps: the keys stay the scripted form's.
     if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
     if (!mode.simulatedCamera) m_cameraHost = std::make_unique<V4l2CameraHost>();
+    // No biometric check is offered to programs here; a scenario scripts its answers.
+    if (!mode.simulatedCamera) m_biometrics = std::make_unique<UnavailableBiometrics>();
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {

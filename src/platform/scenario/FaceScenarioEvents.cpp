@@ -79,6 +79,22 @@ void keychainDialog(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObj
                                            data["silent"].toBool());
 }
 
+void touchID(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    static const std::pair<const char*, SimBiometrics::Answer> kAnswers[] = {
+        {"ok", SimBiometrics::Answer::ok},
+        {"fail", SimBiometrics::Answer::fail},
+        {"none", SimBiometrics::Answer::none},
+    };
+    const QString answer = data["answer"].toString();
+    for (const auto& [name, value] : kAnswers) {
+        if (answer != QLatin1StringView(name)) continue;
+        auto* biometrics = host.simulated<SimBiometrics>();
+        if (!biometrics) return scenario.report("scenario: \"touchID\" — this desktop answers for itself; skipped");
+        return biometrics->setAnswer(value);
+    }
+    scenario.badField("touchID", "answer", "ok, fail or none");
+}
+
 // Field texts pass straight into the alerts' script and are never reported.
 void alerts(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
     if (!data["answers"].isArray()) return scenario.badField("alerts", "answers", "a list of {\"button\", \"field\"}");
@@ -129,6 +145,7 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     on("loginWindow", loginWindow);
     on("keychainDialog", keychainDialog);
     on("alerts", alerts);
+    on("touchID", touchID);
     scenario.addStateSection([&host, played](QJsonObject& line) {
         if (played->any) describe(host, line);
     });

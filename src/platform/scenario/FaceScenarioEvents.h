@@ -22,7 +22,10 @@ class ScriptedHost;
 //                    unlock password reads without one;
 //   "alerts"         {"answers": [{"button" (from 0), "field"}]}: the answers
 //                    of the next alerts, in order (a field's text goes only
-//                    into the field).
+//                    into the field);
+//   "touchID"        {"answer": "ok", "fail" or "none"}: how the next
+//                    biometric confirmations are answered ("none": never,
+//                    until the program gives up on them).
 // Once one of these has played, state lines gain "loginWindow" {"keyPairs",
 // "unitsPerPair", "shifts", "returns", "accepted"} (counts, never characters)
 // and "unlockPassword" {"saved", "sealed"}.

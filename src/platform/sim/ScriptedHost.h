@@ -9,6 +9,7 @@
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimAudioHardware.h"
 #include "platform/sim/SimAudioTap.h"
+#include "platform/sim/SimBiometrics.h"
 #include "platform/sim/SimBluetoothReport.h"
 #include "platform/sim/SimCalendarStore.h"
 #include "platform/sim/SimCameraHost.h"
@@ -114,6 +115,7 @@ public:
         match(m_keyEvents.get());
         match(m_pasteboard.get());
         match(m_cameraHost.get());
+        match(m_biometrics.get());
         return found;
     }
 

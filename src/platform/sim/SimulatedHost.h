@@ -32,6 +32,7 @@ public:
     SimDisplayBrightness& displayBrightness() const { return form<SimDisplayBrightness>(); }
     SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
     SimKeyEvents& keyEvents() const { return form<SimKeyEvents>(); }
+    SimBiometrics& biometrics() const { return form<SimBiometrics>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
     SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }
     // Only while the simulated path is in use (the program watches the real one).

@@ -134,3 +134,29 @@ TEST(FaceScenarioEvents, BadFieldsAreReportedAndSkipped) {
     EXPECT_EQ(w.env.host().keyEvents().window().focus, SimKeyEvents::Focus::none);
     EXPECT_FALSE(w.env.host().accessibility().canPostEvents());
 }
+
+TEST(FaceScenarioEvents, TouchIDAnswersTheNextConfirmations) {
+    const struct {
+        const char* answer;
+        std::optional<bool> reply;  // none: still open
+    } cases[] = {{"ok", true}, {"fail", false}, {"none", std::nullopt}};
+    for (const auto& c : cases) {
+        HostScenario w;
+        SimBiometrics& biometrics = w.env.host().biometrics();
+        w.play(QStringLiteral(R"({"at": 0, "event": "touchID", "answer": "%1"})").arg(c.answer).toUtf8());
+        EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join('\n').toStdString();
+        const auto context = biometrics.makeContext();
+        std::optional<bool> reply;
+        context->evaluate("confirm it's you", [&reply](bool ok) { reply = ok; });
+        w.env.clock().runPending();
+        EXPECT_EQ(reply, c.reply) << c.answer;
+        context->invalidate();
+        w.env.clock().runPending();
+        EXPECT_EQ(reply, c.reply.value_or(false)) << c.answer << ": withdrawn, an open question fails";
+        EXPECT_EQ(biometrics.pending(), 0);
+        EXPECT_EQ(biometrics.calls(), (QStringList{"evaluate confirm it's you", "invalidate"}));
+    }
+    HostScenario w;
+    w.play(R"({"at": 0, "event": "touchID", "answer": "maybe"})");
+    EXPECT_TRUE(w.reports.join('\n').contains("\"touchID\" needs \"answer\"")) << w.reports.join('\n').toStdString();
+}

@@ -1,0 +1,117 @@
+#include "face/DlibFaceLandmarker.h"
+#include "face/FaceAnalyzer.h"
+#include "face/FaceEmbedder.h"
+#include "face/FaceStore.h"
+#include "face/ScanController.h"
+#include "face/UnlockPassword.h"
+#include "face/Unlocker.h"
+#include "platform/SystemLog.h"
+#include "platform/Threads.h"
+#include "support/TestHost.h"
+#include "support/TestModel.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+// The controller's main-thread step for one analysed frame, as the camera's hop runs it.
+class ScanControllerProbe {
+public:
+    static void scan(ScanController& c, Enrollment face) {
+        c.m_mode = ScanController::Mode::scanning;
+        c.m_enrollment = std::move(face);
+        c.m_scanStartedAt = 0;
+    }
+    static void frame(ScanController& c, const FrameAnalysis& analysis) { c.frameArrived(analysis, std::nullopt); }
+};
+
+namespace {
+
+// One 640×480 camera frame around the face of the tests' photograph (scaled
+// up four times, as the detector needs it), or an empty frame when dlib finds
+// no single face there.
+FrameBuffer messiFrame(DlibFaceLandmarker& landmarker) {
+    const QImage messi(QStringLiteral(BRIMVALE_FACE_DATA "/messi5.jpg"));
+    if (messi.isNull()) return {};
+    const QImage big = messi.scaled(messi.size() * 4).convertToFormat(QImage::Format_ARGB32);
+    const auto asFrame = [](const QImage& image) {
+        return FrameBuffer{image.width(), image.height(), int(image.bytesPerLine()),
+                           QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())};
+    };
+    const auto found = landmarker.detect(asFrame(big), false);
+    if (found.faces.size() != 1) return {};
+    const QPointF centre = found.faces.front().box.center();
+    const QRect crop(int(centre.x()) - 320, int(centre.y()) - 240, 640, 480);
+    const QRect inside =
+        crop.translated(std::clamp(-crop.left(), 0, big.width()) - std::max(0, crop.right() - big.width() + 1),
+                        std::clamp(-crop.top(), 0, big.height()) - std::max(0, crop.bottom() - big.height() + 1));
+    const FrameBuffer frame = asFrame(big.copy(inside));
+    return landmarker.detect(frame, false).faces.size() == 1 ? frame : FrameBuffer{};
+}
+
+DlibFaceLandmarker& landmarker() {
+    static DlibFaceLandmarker shared;
+    return shared;
+}
+
+// The whole camera-queue analysis of one frame with one face: detection, the
+// 68 landmarks, pose, openness and, with identity, quality, alignment and the
+// tests' tiny model's embedding.
+void analyseOneFrame(benchmark::State& state) {
+    if (!landmarker().isLoaded()) return state.SkipWithError("no dlib predictor");
+    const FrameBuffer frame = messiFrame(landmarker());
+    if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
+    FaceEmbedder::Options options;
+    options.modelPath = QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx");
+    options.checkFile = false;
+    FaceEmbedder embedder(options);
+    if (!embedder.hasModel()) return state.SkipWithError("no tiny model");
+    FaceAnalyzer analyzer(landmarker(), [&embedder](const FaceLandmarks& face, const FrameBuffer& f) {
+        return embedder.embedding(face, f);
+    });
+    const bool identity = state.range(0) != 0;
+    for (auto _ : state) {
+        auto analysis = analyzer.analyze(frame, identity);
+        benchmark::DoNotOptimize(analysis);
+        if (analysis.faceCount != 1) return state.SkipWithError("the face was lost");
+        if (identity && !analysis.embedding) return state.SkipWithError("no embedding");
+    }
+}
+BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Keeps the system log's lines away from the terminal; formatting them is measured.
+class QuietSystemLog final : public SystemLog {
+public:
+    void write(const QString& text) override { benchmark::DoNotOptimize(text.size()); }
+};
+
+// The main thread's share of one scored frame of a scan: the blink detector,
+// the judge's vote and runs, and the two log lines (the log file's written).
+void scanFrameOnMainThread(benchmark::State& state) {
+    TestHost env;
+    TestModel model(env);
+    QuietSystemLog systemLog;
+    FaceStore store({env.host().keychain(), env.host().localDirectory(), env.host().notificationCenter(), env.clock()});
+    UnlockPassword password({env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()});
+    Unlocker unlocker({env.host().screenLock(), env.host().accessibility(), env.host().keyEvents(), password,
+                       [&env](double s) { env.host().threads().stall(s); }});
+    ScanController controller(
+        model, {env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
+                env.host().form<SimCameraHost>(), systemLog, store, password, unlocker, env.host().biometrics(),
+                env.host().localDirectory(), nullptr, [] { return true; }});
+    const std::vector<float> enrolled(128, 1.0f / std::sqrt(128.0f));
+    ScanControllerProbe::scan(controller, Enrollment{{enrolled}});
+    FrameAnalysis analysis;
+    analysis.faceCount = 1;
+    analysis.quality = 0.6f;
+    analysis.eyeOpenness = 0.3;
+    // Below the threshold, so the scan never ends.
+    std::vector<float> embedding(128, 0.0f);
+    embedding[0] = 0.5f;
+    analysis.embedding = embedding;
+    for (auto _ : state) ScanControllerProbe::frame(controller, analysis);
+    if (controller.mode() != ScanController::Mode::scanning) state.SkipWithError("the scan ended");
+}
+BENCHMARK(scanFrameOnMainThread)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
