@@ -245,7 +245,17 @@ std::optional<QList<IslandNotification>> NotificationStore::read(int limit) cons
     sqlite3_progress_handler(connection.get(), kProgressSteps, pastDeadline, &deadline);
 
     sqlite3_stmt* rawQuery = nullptr;
-    if (sqlite3_prepare_v2(connection.get(), kRecentNotesQuery, -1, &rawQuery, nullptr) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v2(connection.get(), kRecentNotesQuery, -1, &rawQuery, nullptr);
+    // An interrupt or the deadline can land while the query is still being
+    // prepared: that read is given up like one stopped mid-way, and says
+    // nothing about the store's shape.
+    if (prepared == SQLITE_INTERRUPT) {
+        if (deadline.passed && !m_slowWarned.exchange(true))
+            ScanLog::write(QStringLiteral("notifications: store query still running after %1s — given up")
+                               .arg(LogText::number(m_queryDeadline)));
+        return std::nullopt;
+    }
+    if (prepared != SQLITE_OK) {
         if (!m_warned.exchange(true))
             ScanLog::write(QStringLiteral("notifications: store has a shape this build doesn't know — ") +
                            LogText::oneLine(QString::fromUtf8(sqlite3_errmsg(connection.get()))));
