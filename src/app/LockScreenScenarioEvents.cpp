@@ -135,13 +135,9 @@ void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel
         ScanLog::write("scenario: couldn't write " + path + ".json");
 }
 
-// The lava and warp views' events. Both draw the main screen's size unless
-// "size" says otherwise, and write <view>-<step>.png.
-
-// data["size"] as [w, h] from 1 to 4096, else the main screen's size; none (reported) when malformed.
-std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
-    const auto screen = EdgeGlowView::screenFor(host.screens(), std::nullopt);
-    QSizeF size = screen ? screen->frame.size() : QSizeF(1512, 982);
+// data["size"] as [w, h] from 1 to 4096, else `fallback`; none (reported) when malformed.
+std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, const QJsonObject& data, QSizeF fallback) {
+    QSizeF size = fallback;
     const QJsonArray list = data["size"].toArray();
     if (data.contains("size"))
         size = data["size"].isArray() && list.size() == 2 && list[0].isDouble() && list[1].isDouble()
@@ -153,6 +149,15 @@ std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, ScriptedHost& host, co
     }
     return size;
 }
+
+// The size of `display`'s screen (the main one when none), else 1512 × 982.
+QSizeF screenSize(ScriptedHost& host, std::optional<quint32> display = std::nullopt) {
+    const auto screen = EdgeGlowView::screenFor(host.screens(), display);
+    return screen ? screen->frame.size() : QSizeF(1512, 982);
+}
+
+// The lava and warp views' events. Both draw the main screen's size unless
+// "size" says otherwise, and write <view>-<step>.png.
 
 // data[field] as a finite number from `low` to `high`, `fallback` when absent; none (reported) otherwise.
 std::optional<double> boundedNumber(ScenarioPlayer& scenario, const QJsonObject& data, const QString& field,
@@ -179,7 +184,7 @@ void writePicture(ScenarioPlayer& scenario, const QImage& image, const QString& 
 // Drawn with the made-up beat: the scenario's tap plays no sound.
 void renderLava(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
                 int step) {
-    const auto size = viewFrame(scenario, host, data);
+    const auto size = viewFrame(scenario, data, screenSize(host));
     if (!size) return;
     if (data.contains("playing") && !data["playing"].isBool())
         return scenario.badField(kEvent, "playing", "true or false");
@@ -210,7 +215,7 @@ void renderLava(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
 // lyrics flying for its track.
 void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
                 int step) {
-    const auto size = viewFrame(scenario, host, data);
+    const auto size = viewFrame(scenario, data, screenSize(host));
     if (!size) return;
     const QJsonArray span = data.contains("span") ? data["span"].toArray() : QJsonArray{0.5, 0.97};
     const double lower = span.size() == 2 ? span[0].toDouble(-1) : -1;
@@ -256,15 +261,9 @@ void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
 void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
                      int step, LockScreenArtwork& artwork, const MusicBeat& beat) {
     const QString view = data["view"].toString();
-    QSizeF size(1512, 982);
-    if (data.contains("size")) {
-        const QJsonArray list = data["size"].toArray();
-        if (!data["size"].isArray() || list.size() != 2 || !list[0].isDouble() || !list[1].isDouble())
-            return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
-        size = QSizeF(list[0].toDouble(), list[1].toDouble());
-    }
-    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide))
-        return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+    const auto frame = viewFrame(scenario, data, QSizeF(1512, 982));
+    if (!frame) return;
+    const QSizeF size = *frame;
     const double side = data.contains("side") ? data["side"].toDouble(-1) : 0.42 * size.height();
     if (!(side > 0 && side <= kMaxSide)) return scenario.badField(kEvent, "side", "a number above 0, at most 4096");
     double t = FrameTime::now(host.clock());
@@ -317,11 +316,7 @@ void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandM
             VisualizerPainter::paint(painter, ring, centre, t, level);
         }
     }
-    const QString dir = scenario.outputDir();
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, view).arg(step);
-    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+    writePicture(scenario, image, view, step);
 }
 
 }  // namespace
@@ -372,16 +367,9 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
             return scenario.badField(kEvent, "frozenAt", "a number of seconds since 1 January 2001");
         t = data["frozenAt"].toDouble();
     }
-    const auto screen = EdgeGlowView::screenFor(host.screens(), display);
-    QSizeF size = screen ? screen->frame.size() : QSizeF(1512, 982);
-    if (data.contains("size")) {
-        const QJsonArray list = data["size"].toArray();
-        if (!data["size"].isArray() || list.size() != 2 || !list[0].isDouble() || !list[1].isDouble())
-            return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
-        size = QSizeF(list[0].toDouble(), list[1].toDouble());
-    }
-    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide))
-        return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+    const auto frame = viewFrame(scenario, data, screenSize(host, display));
+    if (!frame) return;
+    const QSizeF size = *frame;
     const auto chosenPalette = palette(scenario, data, model);
     if (!chosenPalette) return;
 
@@ -393,11 +381,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
         EdgeGlowView::draw(painter, QRectF(QPointF(0, 0), size), glow, mode, host.screens(), display, *chosenPalette,
                            t);
     }
-    const QString dir = scenario.outputDir();
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    const QString path = QStringLiteral("%1/glow-%2.png").arg(dir).arg(step);
-    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+    writePicture(scenario, image, QStringLiteral("glow"), step);
 }
 
 }  // namespace LockScreenScenarioEvents
