@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -27,6 +28,39 @@ void strokeLine(Frame& frame, QPointF from, QPointF to, const QColor& colour, do
     QPainterPath path(from);
     path.lineTo(to);
     frame.shapes.append({path, QBrush(colour), opacity, width});
+}
+
+// Wide strokes cost the raster engine by the pixel they cover, and a faint
+// glow loses nothing the eye would see when drawn at half the resolution and
+// enlarged smoothly: its edges soften by a pixel. Only the band the soft
+// shapes cover is worked and laid on.
+void drawSoft(QPainter& painter, const QRectF& area, const Frame& frame, const std::function<void(QPainter&)>& draw) {
+    QRectF bounds;
+    for (const Shape& shape : frame.shapes) {
+        if (!shape.soft) continue;
+        const double pad = shape.width / 2 + 1;
+        bounds |= shape.path.boundingRect().adjusted(-pad, -pad, pad, pad);
+    }
+    bounds &= area;
+    if (bounds.isEmpty()) return;
+    const QRect whole = bounds.toAlignedRect();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = std::max(1e-3, 0.5 * dpr * std::sqrt(std::abs(painter.worldTransform().determinant())));
+    const QSize pixels(std::max(1, int(std::ceil(whole.width() * scale))),
+                       std::max(1, int(std::ceil(whole.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter offscreen(&image);
+        offscreen.scale(scale, scale);
+        offscreen.translate(-QPointF(whole.topLeft()));
+        draw(offscreen);
+    }
+    painter.save();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(whole.topLeft(), QSizeF(pixels.width() / scale, pixels.height() / scale)), image);
+    painter.restore();
 }
 
 }  // namespace
@@ -102,7 +136,7 @@ Frame waves(const Layout& layout, double t, double level, const QList<QColor>& c
             first = false;
             ++frame.points;
         }
-        frame.shapes.append({path, QBrush(at(c, i)), 0.18, 14});
+        frame.shapes.append({path, QBrush(at(c, i)), 0.18, 14, true});
         frame.shapes.append({path, QBrush(at(c, i)), 0.85, 2.5});
     }
     return frame;
@@ -211,9 +245,10 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
     const QRectF area(QPointF(0, 0), layout.size);
     painter.fillRect(area, Qt::black);
     const Frame frame = build(style, layout, t, level, c);
-    const auto drawShapes = [&frame](QPainter& p) {
+    const auto drawShapes = [&frame](QPainter& p, bool soft) {
         p.setRenderHint(QPainter::Antialiasing);
         for (const Shape& shape : frame.shapes) {
+            if (shape.soft != soft) continue;
             p.setOpacity(shape.opacity);
             if (shape.width > 0) {
                 p.setBrush(Qt::NoBrush);
@@ -226,10 +261,12 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
         }
     };
     painter.save();
+    drawSoft(painter, area, frame, [&drawShapes](QPainter& p) { drawShapes(p, true); });
+    const auto drawSharp = [&drawShapes](QPainter& p) { drawShapes(p, false); };
     if (style == LockScreenStyle::aurora)
-        GaussianBlur::draw(painter, area, auroraBlur(layout.side), drawShapes);
+        GaussianBlur::draw(painter, area, auroraBlur(layout.side), drawSharp);
     else
-        drawShapes(painter);
+        drawSharp(painter);
     painter.restore();
 }
 

@@ -38,6 +38,9 @@ struct Shape {
     QBrush brush;
     double opacity = 1;
     double width = 0;  // 0: filled
+    // A wide, faint glow whose edges may blur a little: drawn at half the
+    // resolution and laid on enlarged, under the frame's sharp shapes.
+    bool soft = false;
 };
 
 // A frame's shapes in painting order, with what the builder made.
