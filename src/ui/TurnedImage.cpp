@@ -117,10 +117,12 @@ QImage render(const QImage& picture, const Turn& turn, QPoint& origin) {
     const int rows = y1 - y0;
     if (columns <= 0 || rows <= 0) return {};
 
-    QImage layer(columns, rows, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    uchar* const out = layer.bits();
-    const qsizetype outStride = layer.bytesPerLine();
+    // The layer is filled column by column, so it is first made on its side:
+    // each device column one run in memory. Written down the picture
+    // itself, every pixel of a column lands in another cache line, and with
+    // the source rows read beside them that overflows the core's first
+    // cache (shared with its sibling thread on a busy machine).
+    std::vector<quint32> sideways(std::size_t(columns) * std::size_t(rows), 0);
     const uchar* const bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     // One source column pair blended, row −1 and row `height` transparent
@@ -174,8 +176,8 @@ QImage render(const QImage& picture, const Turn& turn, QPoint& origin) {
 #endif
         }
         // Then down the column, each row between two blended ones.
-        uchar* pixel = out + outStride * c.top + qsizetype(i) * 4;
-        for (int j = c.top; j < c.bottom; ++j, pixel += outStride) {
+        quint32* pixel = sideways.data() + std::size_t(i) * std::size_t(rows) + c.top;
+        for (int j = c.top; j < c.bottom; ++j, ++pixel) {
             const qint64 v = c.first + c.step * j;
             const std::size_t y = std::size_t((v >> 16) + 1);  // row −1 is blended[0]
             const auto down = quint32((v >> 8) & 0xff);
@@ -185,10 +187,29 @@ QImage render(const QImage& picture, const Turn& turn, QPoint& origin) {
             quint32 value = mix(blended[y], blended[y + 1], down);
 #endif
             if (c.covered != 256) value = mix(0, value, c.covered);
-            *reinterpret_cast<quint32*>(pixel) = value;
+            *pixel = value;
         }
         // Rows read by this column are overwritten by the next before use,
         // except the transparent rows around the picture, never written.
+    }
+
+    // Then stood upright, in tiles small enough that both sides of one stay
+    // in the cache.
+    QImage layer(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return {};
+    uchar* const out = layer.bits();
+    const qsizetype outStride = layer.bytesPerLine();
+    constexpr int kTile = 16;
+    for (int j0 = 0; j0 < rows; j0 += kTile) {
+        const int j1 = std::min(rows, j0 + kTile);
+        for (int i0 = 0; i0 < columns; i0 += kTile) {
+            const int i1 = std::min(columns, i0 + kTile);
+            for (int j = j0; j < j1; ++j) {
+                auto* row = reinterpret_cast<quint32*>(out + outStride * j);
+                const quint32* column = sideways.data() + j;
+                for (int i = i0; i < i1; ++i) row[i] = column[std::size_t(i) * std::size_t(rows)];
+            }
+        }
     }
     origin = {x0, y0};
     return layer;
