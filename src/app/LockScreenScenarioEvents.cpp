@@ -59,6 +59,47 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
+// data["size"] as [w, h] from 1 to 4096, else `fallback`; none (reported) when malformed.
+std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, const QJsonObject& data, QSizeF fallback) {
+    QSizeF size = fallback;
+    const QJsonArray list = data["size"].toArray();
+    if (data.contains("size"))
+        size = data["size"].isArray() && list.size() == 2 && list[0].isDouble() && list[1].isDouble()
+                   ? QSizeF(list[0].toDouble(), list[1].toDouble())
+                   : QSizeF();
+    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide)) {
+        scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
+        return std::nullopt;
+    }
+    return size;
+}
+
+// The size of `display`'s screen (the main one when none), else 1512 × 982.
+QSizeF screenSize(ScriptedHost& host, std::optional<quint32> display = std::nullopt) {
+    const auto screen = EdgeGlowView::screenFor(host.screens(), display);
+    return screen ? screen->frame.size() : QSizeF(1512, 982);
+}
+
+// data[field] as a finite number from `low` to `high`, `fallback` when absent; none (reported) otherwise.
+std::optional<double> boundedNumber(ScenarioPlayer& scenario, const QJsonObject& data, const QString& field,
+                                    double fallback, double low, double high, const QString& expected) {
+    if (!data.contains(field)) return fallback;
+    const double value = data[field].toDouble();
+    if (!data[field].isDouble() || !(value >= low && value <= high)) {
+        scenario.badField(kEvent, field, expected);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void writePicture(ScenarioPlayer& scenario, const QImage& image, const QString& view, int step) {
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, view).arg(step);
+    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
+}
+
 // A pair of numbers within `low`…`high`, or none.
 std::optional<QPointF> numberPair(const QJsonValue& value, double low, double high) {
     const QJsonArray list = value.toArray();
@@ -77,13 +118,9 @@ void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel
         if (!data["style"].isString() || !chosen) return scenario.badField(kEvent, "style", "a lock-screen style");
         style = *chosen;
     }
-    QSizeF size(1512, 982);
-    if (const auto main = EdgeGlowView::screenFor(host.screens(), std::nullopt)) size = main->frame.size();
-    if (data.contains("size")) {
-        const auto chosen = numberPair(data["size"], 1, kMaxSide);
-        if (!chosen) return scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
-        size = QSizeF(chosen->x(), chosen->y());
-    }
+    const auto frameSize = viewFrame(scenario, data, screenSize(host));
+    if (!frameSize) return;
+    const QSizeF size = *frameSize;
     // Laid out around the cover where the backdrop puts it, unless told.
     const QRectF cover = LockScreenLayout::cover(size, false, false);
     QPointF centre = cover.center();
@@ -122,11 +159,10 @@ void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel
         QPainter painter(&image);
         MusicScene::paint(painter, style, layout, moment.t, moment.level, colours);
     }
+    writePicture(scenario, image, QStringLiteral("scene"), step);
     const QString dir = scenario.outputDir();
     if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
     const QString path = QStringLiteral("%1/scene-%2").arg(dir).arg(step);
-    if (!image.save(path + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + path + ".png");
     const QJsonObject record{
         {"t", moment.t}, {"L", moment.level}, {"points", frame.points}, {"rings", frame.rings}, {"dots", frame.dots}};
     QFile file(path + ".json");
@@ -135,49 +171,8 @@ void renderScene(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel
         ScanLog::write("scenario: couldn't write " + path + ".json");
 }
 
-// data["size"] as [w, h] from 1 to 4096, else `fallback`; none (reported) when malformed.
-std::optional<QSizeF> viewFrame(ScenarioPlayer& scenario, const QJsonObject& data, QSizeF fallback) {
-    QSizeF size = fallback;
-    const QJsonArray list = data["size"].toArray();
-    if (data.contains("size"))
-        size = data["size"].isArray() && list.size() == 2 && list[0].isDouble() && list[1].isDouble()
-                   ? QSizeF(list[0].toDouble(), list[1].toDouble())
-                   : QSizeF();
-    if (!(size.width() >= 1 && size.width() <= kMaxSide && size.height() >= 1 && size.height() <= kMaxSide)) {
-        scenario.badField(kEvent, "size", "[width, height] from 1 to 4096");
-        return std::nullopt;
-    }
-    return size;
-}
-
-// The size of `display`'s screen (the main one when none), else 1512 × 982.
-QSizeF screenSize(ScriptedHost& host, std::optional<quint32> display = std::nullopt) {
-    const auto screen = EdgeGlowView::screenFor(host.screens(), display);
-    return screen ? screen->frame.size() : QSizeF(1512, 982);
-}
-
-// The lava and warp views' events. Both draw the main screen's size unless
-// "size" says otherwise, and write <view>-<step>.png.
-
-// data[field] as a finite number from `low` to `high`, `fallback` when absent; none (reported) otherwise.
-std::optional<double> boundedNumber(ScenarioPlayer& scenario, const QJsonObject& data, const QString& field,
-                                    double fallback, double low, double high, const QString& expected) {
-    if (!data.contains(field)) return fallback;
-    const double value = data[field].toDouble();
-    if (!data[field].isDouble() || !(value >= low && value <= high)) {
-        scenario.badField(kEvent, field, expected);
-        return std::nullopt;
-    }
-    return value;
-}
-
-void writePicture(ScenarioPlayer& scenario, const QImage& image, const QString& view, int step) {
-    const QString dir = scenario.outputDir();
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, view).arg(step);
-    if (!image.save(path, "PNG")) ScanLog::write("scenario: couldn't write " + path);
-}
+// The lava and warp views draw the main screen's size unless "size" says
+// otherwise.
 
 // "lava": {"playing" (absent: whether the track plays), "blur" (points, 0 to
 // 500; absent: 90), "frozenAt" (a date; absent: now), "palette", "size"}.

@@ -1,7 +1,5 @@
 #include "face/ScanJudge.h"
 
-#include "base/SettingsKeys.h"
-
 #include <algorithm>
 
 bool ScanJudge::isScored(std::optional<float> quality, bool hasEmbedding, bool enrolled) {

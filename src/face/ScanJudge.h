@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-class UserDefaults;
-
 // The verdict of a recognition scan, kept frame by frame: the similarities of
 // the last scored frames, the best one, and runs of strong frames. A scored
 // frame has exactly one face, a quality of at least 0.25 and an embedding,
