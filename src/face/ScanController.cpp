@@ -149,6 +149,12 @@ void ScanController::startScan(bool onLockScreen) {
             if (!granted)
                 return refuse(onLockScreen, QStringLiteral("Camera access is off"),
                               QStringLiteral("Allow it in System Settings"));
+            // A mirror begun during the wait gives way as one begun before: left
+            // running, its camera would keep identity work off for the scan.
+            if (m_mode == Mode::mirroring) {
+                stopCamera(Mode::idle);
+                m_model.setPreview(std::nullopt);
+            }
             beginScan(onLockScreen, source, face);
         });
     });
