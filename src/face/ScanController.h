@@ -32,14 +32,15 @@ class UserDefaults;
 
 // The face-scan controller: one activity at a time (a recognition scan, the
 // confirmation that follows a match, face set-up, the camera mirror), the
-// camera it owns, and the island's
-// face phase, preview and shake as its only output besides the log. Scans
-// start from the menu and the "scan" link (off the lock screen: a biometric
-// confirmation follows the match, nothing is unlocked) and by themselves when
-// the screens wake while locked (a strong match types the saved password into
-// the login window). Set-up collects five samples of each head pose and
-// saves them as the enrolled face. Main thread, but for the frames' analysis on the
-// camera's queue. It holds the live model strongly; the model links back weakly.
+// camera it owns, and the island's face phase, preview and shake as its only
+// output besides the log. Scans start from the menu and the "scan" link (off
+// the lock screen: a biometric confirmation follows the match, nothing is
+// unlocked) and by themselves when the screens wake while locked (a strong
+// match types the saved password into the login window). Set-up collects five
+// samples of each head pose and saves them as the enrolled face; the mirror
+// shows the camera's pictures alone. Main thread, but for the frames' analysis
+// on the camera's queue. It holds the live model strongly; the model links
+// back weakly.
 class ScanController : public QObject, public ScanControl {
     Q_OBJECT
 public:
