@@ -29,6 +29,8 @@ void describe(QJsonObject& line, const ScanController& controller) {
     face["onLockScreen"] = controller.onLockScreen();
     face["phase"] = kindName(phase.kind);
     face["caption"] = phase.caption;
+    // How far the set-up's dial is filled.
+    if (phase.kind == IslandPhase::Kind::enrolling) face["progress"] = phase.progress;
     line["face"] = face;
 }
 

@@ -70,7 +70,7 @@ public:
     // Asks for the unlock password's keychain access when it is needed.
     void askForPasswordAccess();
     // Its part of a scenario's state line: "face" {"mode", "failures",
-    // "onLockScreen", "phase", "caption"} once the controller is made.
+    // "onLockScreen", "phase", "caption", "progress"} once the controller is made.
     void describe(QJsonObject& line) const;
 
     // The actions; those that need the scan controller do nothing before

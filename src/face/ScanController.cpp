@@ -29,6 +29,11 @@ const QString kTouchIDToUnlock = QStringLiteral("Touch ID to unlock");
 
 const char* yesNo(bool value) { return value ? "yes" : "no"; }
 
+// An angle in a set-up line: whole degrees, or "nil" when the frame has none.
+QString angle(std::optional<float> degrees) {
+    return degrees ? QString::asprintf("%.0f", double(*degrees)) : QStringLiteral("nil");
+}
+
 // 0.7 as the user set it, not as the float holds it (0.699999988…).
 QString shortest(float value) { return QString::number(double(value), 'g', 6); }
 
@@ -111,8 +116,6 @@ void ScanController::screenUnlocked() {
 
 // Starting a scan.
 
-void ScanController::startEnrollment() { emit enrollmentRequested(); }
-
 void ScanController::refuse(bool onLockScreen, const QString& caption, const QString& sub) {
     // On the lock screen a refusal says nothing: the login window is the user's way in.
     if (!onLockScreen) show(IslandPhase::failed(caption, sub));
@@ -146,6 +149,12 @@ void ScanController::startScan(bool onLockScreen) {
             if (!granted)
                 return refuse(onLockScreen, QStringLiteral("Camera access is off"),
                               QStringLiteral("Allow it in System Settings"));
+            // A mirror begun during the wait gives way as one begun before: left
+            // running, its camera would keep identity work off for the scan.
+            if (m_mode == Mode::mirroring) {
+                stopCamera(Mode::idle);
+                m_model.setPreview(std::nullopt);
+            }
             beginScan(onLockScreen, source, face);
         });
     });
@@ -200,8 +209,12 @@ std::optional<QImage> ScanController::makePreview(const FrameBuffer& picture) {
 }
 
 void ScanController::frameArrived(const FrameAnalysis& analysis, const std::optional<QImage>& preview) {
-    if (preview && !preview->isNull()) m_model.setPreview(*preview);
+    // A picture taken just before the camera stopped must not come back once
+    // the preview was cleared: only the activities that show it publish it.
+    const bool showsPreview = m_mode == Mode::enrolling || m_mode == Mode::mirroring;
+    if (showsPreview && preview && !preview->isNull()) m_model.setPreview(*preview);
     if (m_mode == Mode::scanning) handleScan(analysis);
+    if (m_mode == Mode::enrolling) handleEnroll(analysis);
 }
 
 void ScanController::handleScan(const FrameAnalysis& analysis) {
@@ -265,6 +278,153 @@ void ScanController::fail(const QString& reason) {
                                      scanFps()));
     show(IslandPhase::failed(QStringLiteral("Not recognized"),
                              ScanJudge::failureSub(m_failures, m_onLockScreen, reason)));
+}
+
+// Face set-up.
+
+void ScanController::startEnrollment() {
+    emit enrollmentRequested();
+    if (m_mode != Mode::idle) return;
+    // Set-up always uses the built-in camera, which a notched screen stands for.
+    if (cameraSource(m_services.screens, m_services.defaults) != Camera::Source::builtIn)
+        return show(
+            IslandPhase::failed(QStringLiteral("No camera"), QStringLiteral("Open the lid to set up your face")));
+    if (!m_services.hasFaceModel || !m_services.hasFaceModel())
+        return show(IslandPhase::failed(QStringLiteral("Face model missing"), QStringLiteral("Rebuild with build.sh")));
+    Clock& clock = m_services.clock;
+    Camera::requestAccess(m_services.cameras, [this, &clock, alive = std::weak_ptr(m_alive)](bool granted) {
+        clock.onMain([this, alive, granted] {
+            if (alive.expired()) return;
+            if (!granted)
+                return show(IslandPhase::failed(QStringLiteral("Camera access is off"),
+                                                QStringLiteral("Allow it in System Settings")));
+            // A scan (a wake on the lock screen) may have begun during the wait: it keeps the camera.
+            if (m_mode != Mode::idle) return;
+            beginEnrollment();
+        });
+    });
+}
+
+void ScanController::beginEnrollment() {
+    m_samples.clear();
+    m_covered.clear();
+    m_sawPitch = false;
+    m_lastSample = -std::numeric_limits<double>::infinity();
+    m_mode = Mode::enrolling;
+    m_model.setPreview(std::nullopt);
+    m_camera->setWantsPreview(true);
+    m_model.setPhase(IslandPhase::enrolling(0, EnrollmentPoses::caption(FacePose::centre)));
+    m_camera->start(Camera::Source::builtIn);
+    m_camera->preferCenterStageFormat();
+    m_camera->setCenterStage(true);
+    startTimeout(kEnrollment, &ScanController::enrollmentTimedOut);
+}
+
+void ScanController::setupLog(const QString& line) {
+    const double now = m_services.clock.monotonic();
+    if (now - m_lastPoseLog <= kSetupLogEvery) return;
+    m_lastPoseLog = now;
+    ScanLog::write(line);
+}
+
+void ScanController::handleEnroll(const FrameAnalysis& analysis) {
+    if (analysis.faceCount != 1 || !analysis.embedding) return;
+    const double now = m_services.clock.monotonic();
+    if (now - m_lastSample <= kSampleSpacing) return;
+    if (analysis.pitch) m_sawPitch = true;
+    const auto pose = FacePoses::of(analysis.yaw, analysis.pitch);
+    if (!pose)
+        return setupLog(
+            QStringLiteral("setup: no pose yet — yaw=%1 pitch=%2").arg(angle(analysis.yaw), angle(analysis.pitch)));
+    const double minimum = EnrollmentPoses::minimumQuality(*pose);
+    if (!analysis.quality || double(*analysis.quality) < minimum)
+        return setupLog(QString::asprintf("setup: %s rejected, quality %.2f < %.2f",
+                                          qUtf8Printable(EnrollmentPoses::name(*pose)),
+                                          analysis.quality ? double(*analysis.quality) : -1.0, minimum));
+    const int n = m_covered.contains(*pose) ? m_covered.at(*pose) : 0;
+    if (n >= EnrollmentPoses::kSamplesPerPose) {
+        // A complete pose adds nothing; the user is only pointed on.
+        if (const auto missing = EnrollmentPoses::missing(m_covered, m_sawPitch)) prompt(*missing);
+        return;
+    }
+    m_covered[*pose] = n + 1;
+    m_samples.push_back(*analysis.embedding);
+    m_lastSample = now;
+    ScanLog::write(QString::asprintf(
+        "setup: %s %d/%d (yaw %.0f, pitch %.0f)", qUtf8Printable(EnrollmentPoses::name(*pose)), n + 1,
+        EnrollmentPoses::kSamplesPerPose, double(analysis.yaw.value_or(0)), double(analysis.pitch.value_or(0))));
+    if (const auto missing = EnrollmentPoses::missing(m_covered, m_sawPitch)) return prompt(*missing);
+
+    m_model.setPhase(IslandPhase::enrolling(1, QStringLiteral("Got it")));
+    stopCamera(Mode::confirming);
+    m_services.systemLog.write(QStringLiteral("setup done, %1 embeddings").arg(m_samples.size()));
+    if (const auto error = m_services.store.save(m_samples)) {
+        // The face saved before stays as it was.
+        m_mode = Mode::idle;
+        return show(IslandPhase::failed(QStringLiteral("Couldn't save your face"), *error));
+    }
+    m_failures = 0;
+    m_model.setPhase(IslandPhase::recognized(QStringLiteral("Face saved")));
+    m_services.clock.after(kFaceSaved, [this, alive = std::weak_ptr(m_alive)] {
+        if (alive.expired()) return;
+        stopCamera(Mode::idle);
+        m_onLockScreen = false;
+        m_model.setPhase(IslandPhase::idle());
+    });
+}
+
+void ScanController::prompt(FacePose pose) {
+    m_model.setPhase(
+        IslandPhase::enrolling(EnrollmentPoses::progress(m_covered, m_sawPitch), EnrollmentPoses::caption(pose)));
+}
+
+void ScanController::enrollmentTimedOut() {
+    if (m_mode != Mode::enrolling) return;
+    stopCamera(Mode::idle);
+    show(IslandPhase::failed(QStringLiteral("Setup didn't finish"),
+                             QStringLiteral("Didn't see: ") + EnrollmentPoses::missingNames(m_covered, m_sawPitch)));
+}
+
+// The camera mirror.
+
+void ScanController::startMirror() {
+    const quint64 request = ++m_mirrorRequest;
+    if (m_mode != Mode::idle) return;
+    const auto source = cameraSource(m_services.screens, m_services.defaults);
+    if (!source) return;
+    Clock& clock = m_services.clock;
+    Camera::requestAccess(m_services.cameras,
+                          [this, &clock, alive = std::weak_ptr(m_alive), request, source = *source](bool granted) {
+                              clock.onMain([this, alive, request, granted, source] {
+                                  if (alive.expired()) return;
+                                  if (!granted) {
+                                      // The mirror tab says so itself.
+                                      ScanLog::write(QStringLiteral("mirror: camera access refused"));
+                                      return;
+                                  }
+                                  // The tab was left, or another activity began, during the wait.
+                                  if (request != m_mirrorRequest || m_mode != Mode::idle) return;
+                                  beginMirror(source);
+                              });
+                          });
+}
+
+void ScanController::beginMirror(Camera::Source source) {
+    m_mode = Mode::mirroring;
+    m_camera->setWantsPreview(true);
+    m_camera->start(source);
+    // After the start: starting a stopped camera turns identity work back on,
+    // and the mirror uses its frames only as pictures.
+    m_camera->setWantsIdentity(false);
+    m_camera->preferCenterStageFormat();
+    m_camera->setCenterStage(true);
+}
+
+void ScanController::stopMirror() {
+    ++m_mirrorRequest;
+    if (m_mode != Mode::mirroring) return;
+    stopCamera(Mode::idle);
+    m_model.setPreview(std::nullopt);
 }
 
 // Confirmation.

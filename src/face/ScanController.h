@@ -5,6 +5,7 @@
 #include "face/BlinkDetector.h"
 #include "face/Camera.h"
 #include "face/Enrollment.h"
+#include "face/EnrollmentPoses.h"
 #include "face/FaceAnalyzer.h"
 #include "face/ScanJudge.h"
 #include "model/IslandPhase.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -29,13 +31,16 @@ class Unlocker;
 class UserDefaults;
 
 // The face-scan controller: one activity at a time (a recognition scan, the
-// confirmation that follows a match), the camera it owns, and the island's
-// face phase, preview and shake as its only output besides the log. Scans
-// start from the menu and the "scan" link (off the lock screen: a biometric
-// confirmation follows the match, nothing is unlocked) and by themselves when
-// the screens wake while locked (a strong match types the saved password into
-// the login window). Main thread, but for the frames' analysis on the
-// camera's queue. It holds the live model strongly; the model links back weakly.
+// confirmation that follows a match, face set-up, the camera mirror), the
+// camera it owns, and the island's face phase, preview and shake as its only
+// output besides the log. Scans start from the menu and the "scan" link (off
+// the lock screen: a biometric confirmation follows the match, nothing is
+// unlocked) and by themselves when the screens wake while locked (a strong
+// match types the saved password into the login window). Set-up collects five
+// samples of each head pose and saves them as the enrolled face; the mirror
+// shows the camera's pictures alone. Main thread, but for the frames' analysis
+// on the camera's queue. It holds the live model strongly; the model links
+// back weakly.
 class ScanController : public QObject, public ScanControl {
     Q_OBJECT
 public:
@@ -75,6 +80,12 @@ public:
     // "Unlocking…" (its next frame is at most one display frame away, and Qt
     // paints after the queued calls, so a queued call alone would run first).
     static constexpr double kPaintBeforeTyping = 0.05;
+    // Set-up: how long it may take, the least time between two samples, how
+    // often a skipped frame may be logged, and how long "Face saved" stays.
+    static constexpr double kEnrollment = 75;
+    static constexpr double kSampleSpacing = 0.25;
+    static constexpr double kSetupLogEvery = 1;
+    static constexpr double kFaceSaved = 1.2;
     // Of the frames offered while previews are wanted, every third makes one.
     static constexpr int kPreviewEvery = 3;
 
@@ -103,8 +114,18 @@ public:
     // after three failures or while the face model, an enrolled face or camera
     // access is missing, with a caption off the lock screen and silently on it.
     void startScan(bool onLockScreen) override;
-    // Face set-up arrives with the enrolment; until then only announced.
+    // Starts face set-up when idle: refused with a caption without a notched
+    // screen (the built-in camera), the face model or camera access.
     void startEnrollment() override;
+    // The camera mirror: from idle with a camera source and access granted,
+    // previews only; stopping ends only the mirror itself.
+    void startMirror() override;
+    void stopMirror() override;
+
+    // The samples of this set-up, per pose, and whether a frame carried a pitch.
+    const EnrollmentPoses::Counts& covered() const { return m_covered; }
+    int sampleCount() const { return int(m_samples.size()); }
+    bool sawPitch() const { return m_sawPitch; }
 
 signals:
     // A scan or a set-up was asked for (announced before the request is judged).
@@ -120,6 +141,13 @@ private:
     void screenUnlocked();
     void refuse(bool onLockScreen, const QString& caption, const QString& sub);
     void beginScan(bool onLockScreen, Camera::Source source, Enrollment enrollment);
+    void beginEnrollment();
+    void handleEnroll(const FrameAnalysis& analysis);
+    void prompt(FacePose pose);
+    void enrollmentTimedOut();
+    // Throttled set-up lines: at most one a second, whatever they say.
+    void setupLog(const QString& line);
+    void beginMirror(Camera::Source source);
     void frameArrived(const FrameAnalysis& analysis, const std::optional<QImage>& preview);
     void handleScan(const FrameAnalysis& analysis);
     void scanTimedOut();
@@ -157,6 +185,15 @@ private:
     int m_failures = 0;
     bool m_isLocked = false;
     bool m_onLockScreen = false;
+    // Set-up; times on the monotonic clock.
+    std::vector<std::vector<float>> m_samples;
+    double m_lastSample = -std::numeric_limits<double>::infinity();
+    EnrollmentPoses::Counts m_covered;
+    double m_lastPoseLog = -std::numeric_limits<double>::infinity();
+    bool m_sawPitch = false;
+    // Each mirror start and stop draws a new number: a start waiting for the
+    // camera permission goes on only while it still holds the latest.
+    quint64 m_mirrorRequest = 0;
     // Camera queue only.
     int m_previewCounter = 0;
     // Lets a hop or a timer that outlives the controller do nothing.

@@ -13,7 +13,7 @@
 
 // Plays the demo and follows its face unlock: the screens wake while locked,
 // a blink and a matching face, the greeting, "Unlocking…", and the login
-// window lets the session in.
+// window lets the session in; then the face set-up that follows it.
 
 namespace {
 
@@ -89,4 +89,20 @@ TEST(FaceUnlockDemo, AMatchingFaceOnTheLockScreenUnlocksTheSession) {
                            "scan end: MATCHED best=0.920 blinked=yes 11 fps",
                            "face unlock: password typed (run of 5 ≥ 0.7)"}));
     EXPECT_FALSE(run.log.join('\n').contains("correct horse"));
+
+    // Set up anew: five samples straight ahead, then left, then right.
+    const QJsonObject half = stateLabelled(run, "face set-up half way")["face"].toObject();
+    EXPECT_EQ(half["mode"], "enrolling");
+    EXPECT_EQ(half["caption"], "Turn your head left");
+    EXPECT_DOUBLE_EQ(half["progress"].toDouble(), 8.0 / 15);
+    const QJsonObject saved = stateLabelled(run, "face saved");
+    EXPECT_EQ(saved["face"].toObject()["caption"], "Face saved");
+    EXPECT_EQ(saved["face"].toObject()["samples"], 15);
+    const QJsonObject over = stateLabelled(run, "face set-up over");
+    EXPECT_EQ(over["face"].toObject()["mode"], "idle");
+    EXPECT_EQ(over["camera"].toObject()["running"], false);
+    const QStringList setup = linesFrom(run.log, "setup: ").filter(QRegularExpression("^setup: "));
+    EXPECT_EQ(setup.size(), 15) << setup.join('\n').toStdString();
+    EXPECT_EQ(setup.value(0), "setup: straight ahead 1/5 (yaw 0, pitch 0)");
+    EXPECT_EQ(setup.value(14), "setup: right 5/5 (yaw -20, pitch 0)");
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 namespace {
 
 ScreenInfo display(quint32 id, double top) {
@@ -64,12 +66,6 @@ inline void PrintTo(const QStringList& lines, std::ostream* os) {
 }
 QT_END_NAMESPACE
 
-// Reaches into the controller for the one state no built activity enters yet.
-class ScanControllerProbe {
-public:
-    static void mirror(ScanController& c) { c.m_mode = ScanController::Mode::mirroring; }
-};
-
 namespace {
 
 // A notched screen, the built-in camera giving ten frames a second, an
@@ -89,20 +85,12 @@ struct World {
     std::unique_ptr<ScanController> controller;
     // Each phase as it was set, with the key presses typed by then.
     QStringList phases;
+    // Every phase set, in order.
+    std::vector<IslandPhase> phaseLog;
 
     World() {
         env.host().screens().setScreens({display(1, 32)});
-        FrameBuffer picture;
-        picture.width = 64;
-        picture.height = 48;
-        picture.bytesPerRow = 64 * 4;
-        picture.bytes = QByteArray(picture.bytesPerRow * picture.height, char(40));
-        SimCameraHost::Frames frames;
-        frames.images = {picture};
-        frames.fps = 10;
-        frames.loop = true;
-        frames.firstAfter = 0.1;
-        env.host().form<SimCameraHost>().setFrames(frames);
+        cadence(10, 0.1);
         EXPECT_FALSE(store.save({{1.0f, 0.0f}}));
         env.host().localDirectory().setFullName("Sam Appleseed");
         env.host().localDirectory().setPassword("correct horse");
@@ -120,6 +108,7 @@ struct World {
                                             [this] { return hasModel; }});
         QObject::connect(&model, &IslandModel::changed, [this](IslandModel::Field field) {
             if (field != IslandModel::Field::phase) return;
+            phaseLog.push_back(model.phase());
             const QString caption = model.phase().isIdle() ? QStringLiteral("idle") : model.phase().caption;
             if (phases.isEmpty() || phases.back().section(" |", 0, 0) != caption)
                 phases.append(QStringLiteral("%1 | keys %2").arg(caption).arg(keys().counts().keyPairs));
@@ -127,6 +116,20 @@ struct World {
     }
     ~World() { controller.reset(); }
 
+    // The camera's frames: `fps` a second, the first `firstAfter` seconds after the start.
+    void cadence(double fps, double firstAfter) {
+        FrameBuffer picture;
+        picture.width = 64;
+        picture.height = 48;
+        picture.bytesPerRow = 64 * 4;
+        picture.bytes = QByteArray(picture.bytesPerRow * picture.height, char(40));
+        SimCameraHost::Frames frames;
+        frames.images = {picture};
+        frames.fps = fps;
+        frames.loop = true;
+        frames.firstAfter = firstAfter;
+        env.host().form<SimCameraHost>().setFrames(frames);
+    }
     SimKeyEvents& keys() { return env.host().keyEvents(); }
     ScanController& scans() { return *controller; }
     void play(std::vector<Frame> script) { landmarker.setFrames(std::move(script)); }
@@ -426,8 +429,10 @@ TEST(ScanController, StartingAgainWhileBusyDoesNothingButTheMirrorGivesWay) {
     w.advance(4);
     EXPECT_EQ(w.log("scan end"), QStringList{"scan end: no face found"}) << "the first scan's time-out stands";
 
-    ScanControllerProbe::mirror(w.scans());
-    w.model.setPreview(QImage(4, 4, QImage::Format_ARGB32));
+    w.scans().startMirror();
+    w.advance(0.35);
+    ASSERT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    ASSERT_TRUE(w.model.preview().has_value());
     w.scans().startScan(false);
     w.env.clock().runPending();
     EXPECT_EQ(w.scans().mode(), ScanController::Mode::scanning);
@@ -590,4 +595,384 @@ TEST(ScanController, AConfirmationOffTheLockScreenEndsQuietlyOnAnyFailure) {
         EXPECT_EQ(w.phases.filter("Confirmed").size(), 0);
         w.expectQuiet("after the confirmation");
     }
+}
+
+namespace {
+
+// One face turned `yaw` degrees (positive to the user's left), tilted `pitch`
+// degrees chin up when the frame has a pitch, with an embedding.
+Frame posed(double yaw, std::optional<double> pitch = std::nullopt, std::optional<float> quality = 0.6f) {
+    Frame f;
+    f.yaw = yaw * std::numbers::pi / 180;
+    if (pitch) f.pitch = *pitch * std::numbers::pi / 180;
+    f.quality = quality;
+    f.openness = 0.3;
+    f.similarity = 0.5;
+    return f;
+}
+
+std::vector<Frame> times(int n, const Frame& frame) { return std::vector<Frame>(size_t(n), frame); }
+
+// At ten frames a second a sample is taken every third frame, so fifteen
+// frames of a pose give its five samples.
+std::vector<Frame> pose(double yaw, std::optional<double> pitch = std::nullopt) { return times(15, posed(yaw, pitch)); }
+
+// The set-up phases, as "caption progress" with the progress in 25ths or 15ths.
+QStringList enrolling(const std::vector<IslandPhase>& phases, int needed) {
+    QStringList out;
+    for (const IslandPhase& p : phases)
+        if (p.kind == IslandPhase::Kind::enrolling)
+            out.append(QStringLiteral("%1 %2").arg(p.caption).arg(p.progress * needed, 0, 'g', 4));
+    return out;
+}
+
+}  // namespace
+
+TEST(ScanControllerEnrollment, FifteenSamplesOfThreePosesAreSavedWhenNoFrameHasAPitch) {
+    World w;
+    w.scans().setFailures(2);
+    w.play(pose(0) + pose(20) + pose(-20));
+    w.scans().startEnrollment();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::enrolling);
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(0, "Look at the camera"));
+    w.scans().camera().waitUntilIdle();
+    EXPECT_TRUE(w.scans().camera().wantsPreview());
+    EXPECT_TRUE(w.scans().camera().wantsIdentity());
+    w.advance(0.35);
+    EXPECT_TRUE(w.model.preview().has_value()) << "the third frame is a picture for the dial";
+    w.advance(4.2);
+    EXPECT_EQ(w.scans().sampleCount(), 15);
+    EXPECT_EQ(
+        enrolling(w.phaseLog, 15),
+        (QStringList{"Look at the camera 0", "Look at the camera 1", "Look at the camera 2", "Look at the camera 3",
+                     "Look at the camera 4", "Turn your head left 5", "Turn your head left 6", "Turn your head left 7",
+                     "Turn your head left 8", "Turn your head left 9", "Turn your head right 10",
+                     "Turn your head right 11", "Turn your head right 12", "Turn your head right 13",
+                     "Turn your head right 14", "Got it 15"}));
+    EXPECT_EQ(w.model.phase(), IslandPhase::recognized("Face saved"));
+    EXPECT_FALSE(w.model.preview().has_value());
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::confirming);
+    EXPECT_EQ(w.scans().failures(), 0) << "a saved face lifts the pause";
+    const QStringList lines = w.log("setup:");
+    ASSERT_EQ(lines.size(), 15) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines.front(), "setup: straight ahead 1/5 (yaw 0, pitch 0)");
+    EXPECT_EQ(lines[5], "setup: left 1/5 (yaw 20, pitch 0)");
+    EXPECT_EQ(lines.back(), "setup: right 5/5 (yaw -20, pitch 0)");
+    EXPECT_EQ(w.env.host().systemLog().lines().filter("setup done"), QStringList{"setup done, 15 embeddings"});
+    const auto saved = w.store.load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->embeddings.size(), 15u);
+    w.advance(0.9);
+    EXPECT_EQ(w.model.phase(), IslandPhase::recognized("Face saved"));
+    w.advance(0.1);
+    EXPECT_TRUE(w.model.phase().isIdle()) << "1.2 s after the face was saved at 4.3 s";
+    w.expectQuiet("after the set-up");
+}
+
+TEST(ScanControllerEnrollment, OnceAFrameHasAPitchUpAndDownAreNeededTooForTwentyFiveSamples) {
+    World w;
+    w.play(pose(0, 0) + pose(20, 0) + pose(-20, 0) + pose(0, 15) + pose(0, -15));
+    w.scans().startEnrollment();
+    w.advance(7.1);
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::enrolling);
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(24.0 / 25, "Tilt your chin down"));
+    w.advance(0.25);
+    EXPECT_EQ(w.model.phase(), IslandPhase::recognized("Face saved"));
+    QStringList captions;
+    for (const QString& line : enrolling(w.phaseLog, 25)) {
+        const QString caption = line.section(' ', 0, -2);
+        if (captions.isEmpty() || captions.back() != caption) captions.append(caption);
+    }
+    EXPECT_EQ(captions, (QStringList{"Look at the camera", "Turn your head left", "Turn your head right",
+                                     "Tilt your chin up", "Tilt your chin down", "Got it"}));
+    EXPECT_EQ(w.log("setup: up 1/5"), QStringList{"setup: up 1/5 (yaw 0, pitch 15)"});
+    EXPECT_EQ(w.store.load()->embeddings.size(), 25u);
+}
+
+TEST(ScanControllerEnrollment, ACompletePoseTakesNoMoreAndTheFirstPitchLowersTheProgress) {
+    World w;
+    w.play(pose(0) + times(6, posed(0)) + pose(20, 0));
+    w.scans().startEnrollment();
+    w.advance(1.35);
+    EXPECT_EQ(w.scans().sampleCount(), 5);
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(5.0 / 15, "Turn your head left"));
+    w.advance(0.7);
+    EXPECT_EQ(w.scans().sampleCount(), 5) << "frames of a complete pose add nothing";
+    EXPECT_EQ(w.scans().covered().at(FacePose::centre), 5);
+    EXPECT_EQ(w.log("setup:").size(), 5) << "and are not logged";
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(5.0 / 15, "Turn your head left"));
+    EXPECT_FALSE(w.scans().sawPitch());
+    w.advance(0.2);
+    EXPECT_TRUE(w.scans().sawPitch());
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(6.0 / 25, "Turn your head left"))
+        << "five poses to fill now: the dial goes back";
+}
+
+TEST(ScanControllerEnrollment, EachPoseHasItsLeastQualityAndSkippedFramesSayWhy) {
+    const struct {
+        const char* what;
+        Frame frame;
+        int samples;
+        QStringList lines;
+    } cases[] = {
+        {"straight ahead at 0.25",
+         posed(0, std::nullopt, 0.25f),
+         0,
+         {"setup: straight ahead rejected, quality 0.25 < 0.28"}},
+        {"straight ahead at 0.28", posed(0, std::nullopt, 0.28f), 1, {"setup: straight ahead 1/5 (yaw 0, pitch 0)"}},
+        {"left at 0.25", posed(20, std::nullopt, 0.25f), 1, {"setup: left 1/5 (yaw 20, pitch 0)"}},
+        {"left at 0.17", posed(20, std::nullopt, 0.17f), 0, {"setup: left rejected, quality 0.17 < 0.18"}},
+        {"right at 0.18", posed(-16, std::nullopt, 0.18f), 1, {"setup: right 1/5 (yaw -16, pitch 0)"}},
+        {"down at 0.18", posed(4, -15, 0.18f), 1, {"setup: down 1/5 (yaw 4, pitch -15)"}},
+        {"up without a quality", posed(0, 20, std::nullopt), 0, {"setup: up rejected, quality -1.00 < 0.18"}},
+        {"between centre and left", posed(12), 0, {"setup: no pose yet — yaw=12 pitch=nil"}},
+        {"a pitch between level and up", posed(3, 10), 0, {"setup: no pose yet — yaw=3 pitch=10"}},
+        {"no embedding",
+         [] {
+             Frame f = posed(0);
+             f.similarity.reset();
+             return f;
+         }(),
+         0,
+         {}},
+        {"two faces", faces(2), 0, {}},
+        {"no face", faces(0), 0, {}},
+    };
+    for (const auto& c : cases) {
+        World w;
+        w.play({c.frame});
+        w.scans().startEnrollment();
+        w.advance(0.15);
+        EXPECT_EQ(w.scans().sampleCount(), c.samples) << c.what;
+        EXPECT_EQ(w.log("setup:"), c.lines) << c.what;
+    }
+}
+
+TEST(ScanControllerEnrollment, SamplesAreMoreThanAQuarterSecondApartAndSkipLinesOneASecond) {
+    // Four frames a second from 0.5 s: every time a whole number of quarters.
+    World w;
+    w.cadence(4, 0.5);
+    w.play(times(5, posed(0)));
+    w.scans().startEnrollment();
+    w.advance(1.6);
+    EXPECT_EQ(w.scans().sampleCount(), 3) << "0.5, 1.0 and 1.5 s; the frames exactly 0.25 s after one are not taken";
+    EXPECT_EQ(w.log("setup:").size(), 3) << "nor logged";
+
+    // No pose and too low a quality take turns; one line a second between them.
+    World t;
+    t.cadence(4, 0.5);
+    std::vector<Frame> script;
+    for (int i = 0; i < 6; ++i) {
+        script.push_back(posed(9 + i));
+        script.push_back(posed(0, std::nullopt, 0.20f + 0.01f * float(i)));
+    }
+    t.play(script);
+    t.scans().startEnrollment();
+    t.advance(3.6);
+    EXPECT_EQ(t.log("setup:"), (QStringList{"setup: no pose yet — yaw=9 pitch=nil",
+                                            "setup: straight ahead rejected, quality 0.22 < 0.28",
+                                            "setup: no pose yet — yaw=14 pitch=nil"}))
+        << "at 0.5, 1.75 and 3.0 s: 1.5 and 2.75 s are exactly a second after a line";
+}
+
+TEST(ScanControllerEnrollment, TheTimeOutNamesThePosesNotSeenAndKeepsTheFaceSavedBefore) {
+    World w;
+    w.play(pose(0, 0) + pose(-20, 0) + pose(0, -15));
+    w.scans().startEnrollment();
+    w.advance(74.95);
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::enrolling);
+    EXPECT_EQ(w.model.phase(), IslandPhase::enrolling(15.0 / 25, "Turn your head left"));
+    w.advance(0.1);
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::idle);
+    EXPECT_EQ(w.model.phase(), IslandPhase::failed("Setup didn't finish", "Didn't see: left, up"));
+    EXPECT_EQ(w.model.shakes(), 1);
+    EXPECT_FALSE(w.cameraRunning());
+    EXPECT_EQ(w.store.load(), (Enrollment{{{1.0f, 0.0f}}}));
+    w.advance(1.5);
+    EXPECT_TRUE(w.model.phase().isIdle());
+    w.expectQuiet("after the time-out");
+}
+
+TEST(ScanControllerEnrollment, AStoreThatRefusesSaysSoAndKeepsTheFaceSavedBefore) {
+    World w;
+    w.env.host().keychain().setRefusesWrites(true);
+    w.scans().setFailures(2);
+    w.play(pose(0) + pose(20) + pose(-20));
+    w.scans().startEnrollment();
+    w.advance(4.35);
+    EXPECT_EQ(w.model.phase(),
+              IslandPhase::failed("Couldn't save your face", "The keychain refused to store the face."));
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::idle);
+    EXPECT_EQ(w.scans().failures(), 2);
+    EXPECT_EQ(w.store.load(), (Enrollment{{{1.0f, 0.0f}}}));
+    w.advance(1.5);
+    EXPECT_TRUE(w.model.phase().isIdle());
+    w.expectQuiet("after the refusal");
+}
+
+TEST(ScanControllerEnrollment, RefusalsShowWhyAndStartNoCamera) {
+    const struct {
+        const char* what;
+        std::function<void(World&)> setUp;
+        IslandPhase shown;
+    } cases[] = {
+        {"the lid closed, even with an iPhone chosen",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
+         },
+         IslandPhase::failed("No camera", "Open the lid to set up your face")},
+        {"no face model", [](World& w) { w.hasModel = false; },
+         IslandPhase::failed("Face model missing", "Rebuild with build.sh")},
+        {"camera access off",
+         [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
+         IslandPhase::failed("Camera access is off", "Allow it in System Settings")},
+    };
+    for (const auto& c : cases) {
+        World w;
+        c.setUp(w);
+        w.scans().startEnrollment();
+        w.env.clock().runPending();
+        EXPECT_EQ(w.model.phase(), c.shown) << c.what;
+        EXPECT_EQ(w.scans().mode(), ScanController::Mode::idle) << c.what;
+        EXPECT_EQ(w.model.shakes(), 1) << c.what;
+        w.advance(1.5);
+        EXPECT_TRUE(w.model.phase().isIdle()) << c.what;
+        EXPECT_FALSE(w.env.host().form<SimCameraHost>().calls().contains("startRunning")) << c.what;
+    }
+}
+
+TEST(ScanControllerEnrollment, AScanBegunDuringThePermissionWaitKeepsTheCamera) {
+    World w;
+    w.play({faces(0)});
+    w.env.host().screenLock().setLocked(true);
+    w.env.clock().runPending();
+    // A wake's scan and a set-up both asked before either heard back from the permission.
+    w.scans().startScan(true);
+    w.scans().startEnrollment();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::scanning);
+    EXPECT_EQ(w.model.phase(), IslandPhase::scanning("Looking for you", "Hold still"));
+    EXPECT_TRUE(enrolling(w.phaseLog, 15).isEmpty());
+    w.scans().camera().waitUntilIdle();
+    EXPECT_FALSE(w.scans().camera().wantsPreview());
+    w.advance(5);
+    EXPECT_EQ(w.log("scan end"), QStringList{"scan end: no face found"}) << "the scan's own time-out stands";
+}
+
+TEST(ScanControllerEnrollment, SetUpWhileMirroringDoesNothing) {
+    World w;
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    ASSERT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    w.scans().startEnrollment();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    EXPECT_TRUE(w.phaseLog.empty());
+    EXPECT_TRUE(w.cameraRunning());
+}
+
+TEST(ScanControllerMirror, PicturesOnlyUntilStopped) {
+    World w;
+    w.play({posed(0)});
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    w.scans().camera().waitUntilIdle();
+    EXPECT_TRUE(w.scans().camera().wantsPreview());
+    EXPECT_FALSE(w.scans().camera().wantsIdentity()) << "switched off after the start turned it on";
+    EXPECT_EQ(w.log("mirror: FaceTime HD Camera has no Center Stage format").size(), 1) << "the format asked for";
+    w.advance(0.25);
+    EXPECT_FALSE(w.model.preview().has_value());
+    w.advance(0.1);
+    ASSERT_TRUE(w.model.preview().has_value()) << "every third frame";
+    EXPECT_EQ(w.model.preview()->size(), QSize(64, 48)) << "the frame as it came, unmirrored";
+    EXPECT_TRUE(w.phaseLog.empty()) << "the mirror sets no phase";
+    EXPECT_EQ(w.log("setup:"), QStringList{});
+    w.scans().stopMirror();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::idle);
+    EXPECT_FALSE(w.model.preview().has_value());
+    w.expectQuiet("after the mirror");
+    EXPECT_FALSE(w.model.preview().has_value()) << "no picture in flight comes back";
+}
+
+TEST(ScanControllerMirror, StartsOnlyFromRestWithACameraAndAccess) {
+    using Mode = ScanController::Mode;
+    const auto nothing = [](World&) {};
+    const struct {
+        const char* what;
+        std::function<void(World&)> before;
+        // While the permission's answer is on its way to the main thread.
+        std::function<void(World&)> duringWait;
+        Mode mode;
+        QStringList lines;
+    } cases[] = {
+        {"the built-in camera", nothing, nothing, Mode::mirroring, {}},
+        {"an iPhone chosen with the lid closed",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
+         },
+         nothing,
+         Mode::mirroring,
+         {}},
+        {"no camera", [](World& w) { w.env.host().screens().setScreens({display(1, 0)}); }, nothing, Mode::idle, {}},
+        {"access refused",
+         [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
+         nothing,
+         Mode::idle,
+         {"mirror: camera access refused"}},
+        {"the tab left before the answer", nothing, [](World& w) { w.scans().stopMirror(); }, Mode::idle, {}},
+        {"set-up asked for meanwhile, its answer after the mirror's",
+         nothing,
+         [](World& w) { w.scans().startEnrollment(); },
+         Mode::mirroring,
+         {}},
+    };
+    for (const auto& c : cases) {
+        World w;
+        c.before(w);
+        w.scans().startMirror();
+        c.duringWait(w);
+        w.env.clock().runPending();
+        EXPECT_EQ(w.scans().mode(), c.mode) << c.what;
+        EXPECT_EQ(w.log("mirror: camera"), c.lines) << c.what;
+        if (c.mode == Mode::idle) {
+            EXPECT_FALSE(w.cameraRunning()) << c.what;
+        }
+        EXPECT_TRUE(w.phaseLog.empty()) << c.what;
+    }
+}
+
+TEST(ScanControllerMirror, AScanAskedForDuringTheMirrorsWaitTakesTheCameraWithItsIdentityWork) {
+    World w;
+    w.env.defaults().set(Settings::faceRequireBlink.text(), false);
+    w.play(matching(10));
+    w.scans().startMirror();
+    w.scans().startScan(false);
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::scanning);
+    w.scans().camera().waitUntilIdle();
+    EXPECT_TRUE(w.scans().camera().wantsIdentity());
+    EXPECT_FALSE(w.scans().camera().wantsPreview());
+    w.advance(0.55);
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::confirming) << "the face was seen and matched";
+}
+
+TEST(ScanControllerMirror, StoppingAfterAScanTookOverChangesNothing) {
+    World w;
+    w.play({faces(0)});
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    w.scans().startScan(false);
+    w.env.clock().runPending();
+    ASSERT_EQ(w.scans().mode(), ScanController::Mode::scanning);
+    const QStringList calls = w.env.host().form<SimCameraHost>().calls();
+    w.scans().stopMirror();
+    w.scans().camera().waitUntilIdle();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::scanning);
+    EXPECT_EQ(w.model.phase(), IslandPhase::scanning("Looking for you", "Hold still"));
+    EXPECT_EQ(w.env.host().form<SimCameraHost>().calls(), calls);
+    EXPECT_TRUE(w.cameraRunning());
 }
