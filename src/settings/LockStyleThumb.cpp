@@ -210,15 +210,14 @@ LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double widt
     return l;
 }
 
-LockScreenArtwork& LockStyleThumb::coversFor(CoverFlip& flip) {
-    if (!m_artwork || m_flip != &flip) {
-        m_artwork = m_covers(flip);
+LockStyleThumb::Views& LockStyleThumb::viewsFor(CoverFlip& flip) {
+    if (!m_views || m_flip != &flip) {
+        m_views = Views{m_covers(flip), m_covers(flip), m_covers(flip)};
         m_flip = &flip;
-        connect(m_artwork.get(), &LockScreenArtwork::changed, this, &LockStyleThumb::changed);
-        // Its pictures were made for covers drawn through the old views.
-        m_vinyl.forget();
+        for (const auto* views : {&m_views->background, &m_views->foreground, &m_views->record})
+            connect(views->get(), &LockScreenArtwork::changed, this, &LockStyleThumb::changed);
     }
-    return *m_artwork;
+    return *m_views;
 }
 
 void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle style, LockScreenFont font,
@@ -226,7 +225,7 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
     const double scale = deviceScale(painter);
     if (!(width > 0) || width * scale > kMaxPixels || !std::isfinite(t)) return;
     const Layout l = layout(style, width);
-    LockScreenArtwork& covers = coversFor(flip);
+    Views& views = viewsFor(flip);
     const FontDesign design = LockScreenFonts::design(font);
     // The moment the lava, the scenes and the ring are drawn at.
     const double d = still ? kStillAt : t;
@@ -258,7 +257,7 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
                               madeUpLevel(d), MusicScene::colours(std::nullopt));
             break;
         case Background::poster: {
-            covers.paint(p, cover, l.backgroundCover, 0, true, t);
+            views.background->paint(p, cover, l.backgroundCover, 0, true, t);
             QLinearGradient darker(0, 0, 0, l.height);
             darker.setColorAt(0, Qt::transparent);
             darker.setColorAt(1, Palette::withOpacity(Qt::black, 0.7));
@@ -267,7 +266,7 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
         }
         case Background::blurredCover:
             GaussianBlur::draw(p, l.backgroundCover, l.blur,
-                               [&](QPainter& q) { covers.paint(q, cover, l.backgroundCover, 0, false, t); });
+                               [&](QPainter& q) { views.background->paint(q, cover, l.backgroundCover, 0, false, t); });
             p.fillRect(frame, Palette::withOpacity(Qt::black, l.veil));
             break;
         }
@@ -290,14 +289,14 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
                     q.fillPath(ContinuousRect::path(dropped, l.cover->radius), Palette::withOpacity(Qt::black, 0.4));
                 });
             }
-            covers.paint(p, cover, l.cover->square, l.cover->radius, true, t);
+            views.foreground->paint(p, cover, l.cover->square, l.cover->radius, true, t);
         }
         if (l.record) {
             // No track: the record rests, its arm lifted.
             VinylRecord record;
             record.url = cover;
             record.side = l.record->side;
-            m_vinyl.paint(p, record, l.record->centre, t, 0, covers);
+            m_vinyl.paint(p, record, l.record->centre, t, 0, *views.record);
         }
         if (!l.stars.isEmpty()) {
             QPainterPath joins(l.stars.front());
@@ -345,5 +344,6 @@ bool LockStyleThumb::moves(LockScreenStyle style, CoverFlip& flip, bool still, d
     const bool animated =
         style == LockScreenStyle::lava || style == LockScreenStyle::visualizer || LockScreenStyles::isScene(style);
     if (animated && !still) return true;
-    return coversFor(flip).moves(true, t);
+    // Every cover that turns turns through the same transition.
+    return viewsFor(flip).foreground->moves(true, t);
 }

@@ -135,11 +135,18 @@ signals:
     void changed();
 
 private:
-    LockScreenArtwork& coversFor(CoverFlip& flip);
+    // The cover views for one transition, one set per part of the picture,
+    // so a grid of every style at one width keeps each cover it draws.
+    struct Views {
+        std::unique_ptr<LockScreenArtwork> background;  // the full-width cover
+        std::unique_ptr<LockScreenArtwork> foreground;  // the sketch's cover
+        std::unique_ptr<LockScreenArtwork> record;      // the sleeve and the label
+    };
+    Views& viewsFor(CoverFlip& flip);
 
     Covers m_covers;
-    // The cover views for the last transition drawn with.
+    // The views for the last transition drawn with.
     QPointer<CoverFlip> m_flip;
-    std::unique_ptr<LockScreenArtwork> m_artwork;
+    std::optional<Views> m_views;
     VinylPainter m_vinyl;
 };
