@@ -3,6 +3,7 @@
 #include "app/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "lockscreen/LockScreenStyle.h"
+#include "media/ArtworkImages.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "platform/scenario/ScenarioPlayer.h"
@@ -11,12 +12,16 @@
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QThread>
 
 #include <cmath>
 
@@ -31,6 +36,21 @@ double hundredths(double v) { return std::round(v * 100) / 100; }
 
 QJsonArray array(const QRectF& rect) {
     return {hundredths(rect.x()), hundredths(rect.y()), hundredths(rect.width()), hundredths(rect.height())};
+}
+
+// A scenario's cover is a picture file beside it: read into the cache before
+// the picture is drawn, so what is drawn does not hang on how fast the
+// reading thread ran. Only the cache's own hops run meanwhile, nothing else
+// of the scenario; a cover that will not come in a second is drawn as the
+// placeholder.
+void awaitCover(ArtworkImages& images, const QUrl& url) {
+    if (images.image(url) || !url.isLocalFile() || !QImageReader(url.toLocalFile()).canRead()) return;
+    images.load(url);
+    const QDeadlineTimer failsafe(1000);
+    while (!images.image(url) && images.inFlight().contains(url) && !failsafe.hasExpired()) {
+        QThread::msleep(1);
+        QCoreApplication::sendPostedEvents(&images, QEvent::MetaCall);
+    }
 }
 
 }  // namespace
@@ -60,6 +80,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
     LockStyleThumb thumb(
         [&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, host.clock()); });
     const std::optional<QUrl> cover = model.nowPlaying() ? model.nowPlaying()->artworkURL : std::nullopt;
+    if (cover) awaitCover(images, *cover);
     QImage image(int(std::ceil(width)), int(std::ceil(0.625 * width)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     DrawnTexts texts;

@@ -14,8 +14,9 @@ class ScriptedHost;
 //            absent: the setting), "width" (16 to 1024; default 190, the
 //            stage's), "still" (true: drawn at the grid's fixed moment;
 //            default false, the stage's moving thumbnail now)}
-//            draws the thumbnail of the model's track's cover (the
-//            placeholders without one, or while the cache has not stored it)
+//            draws the thumbnail of the model's track's cover (read into
+//            the cache first when it is a picture file; the placeholders
+//            without one)
 //            on a clear background into <output>/lockStyle-<step>.png, and
 //            every text it drew into <output>/lockStyle-<step>.json, steps
 //            counting every render event from 0.

@@ -223,7 +223,8 @@ LockStyleThumb::Views& LockStyleThumb::viewsFor(CoverFlip& flip) {
 void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle style, LockScreenFont font,
                            const std::optional<QUrl>& cover, CoverFlip& flip, bool still, double t) {
     const double scale = deviceScale(painter);
-    if (!(width > 0) || width * scale > kMaxPixels || !std::isfinite(t)) return;
+    // Below a point there is nothing to see; past the cap, too much to hold.
+    if (!(width >= 1) || width * scale > kMaxPixels || !std::isfinite(t)) return;
     const Layout l = layout(style, width);
     Views& views = viewsFor(flip);
     const FontDesign design = LockScreenFonts::design(font);

@@ -18,7 +18,7 @@ namespace {
 const QByteArray kScenario = R"({"events": [
     {"at": 0, "event": "nowPlaying", "title": "Night Drive", "artist": "The Lanterns", "duration": 214,
         "position": 64, "playing": true, "artwork": "cover.png"},
-    {"at": 1, "event": "render", "view": "lockStyle", "style": "bubble", "width": 140, "still": true},
+    {"at": 0, "event": "render", "view": "lockStyle", "style": "bubble", "width": 140, "still": true},
     {"at": 1, "event": "render", "view": "lockStyle", "style": "poster", "font": "serif", "still": true},
     {"at": 1, "event": "render", "view": "lockStyle", "style": "poster", "font": "serif", "still": true},
     {"at": 1, "event": "render", "view": "lockStyle", "width": 2000},
@@ -42,7 +42,8 @@ TEST(LockStyleThumbScenario, RenderEventsDrawTheMiniatureWithTheTracksCoverAndRe
     ASSERT_TRUE(cover.save(env.home() + "/cover.png"));
     const ScenarioRun run = ScenarioRun::start(env.home(), kScenario);
 
-    // 140 wide, 87.5 high: the bubble's cover in the middle.
+    // 140 wide, 87.5 high: the bubble's cover in the middle, read in before
+    // the picture is drawn, at once as the track comes.
     const QImage bubble(run.out + "/lockStyle-0.png");
     ASSERT_EQ(bubble.size(), QSize(140, 88)) << run.errors.toStdString();
     const QColor middle = ImageChecks::at(bubble, 70, 44);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 // The lock-screen miniature of the settings: its places as fractions of its
 // width, its still pictures, and its placeholders when there is no cover.
@@ -303,6 +304,21 @@ TEST(LockStyleThumb, WithoutACoverEveryStyleShowsThePlaceholdersAsForACoverThatF
     EXPECT_GT(ImageChecks::count(
                   onDark, [](const QColor& c) { return c.lightness() > 90 && c.red() - c.blue() < 16; }, area),
               10);
+}
+
+TEST(LockStyleThumb, AWidthOfNothingOrBeyondAnyScreenDrawsNothing) {
+    TestHost env;
+    CoverFlip flip{env.clock(), env.defaults()};
+    LockStyleThumb thumb{plainCovers()};
+    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const double width : {0.0, 0.5, -5.0, std::nan(""), 1e9, std::numeric_limits<double>::infinity()})
+        for (const S style : {S::vinyl, S::warp, S::lava})
+            thumb.paint(painter, width, style, LockScreenFont::standard, std::nullopt, flip, false, 0);
+    thumb.paint(painter, 64, S::poster, LockScreenFont::standard, std::nullopt, flip, false, std::nan(""));
+    painter.end();
+    EXPECT_TRUE(ImageChecks::fullyTransparent(image));
 }
 
 TEST(LockStyleThumb, MovesWhileItsBackgroundAnimatesOrItsCoverTurns) {
