@@ -321,6 +321,44 @@ TEST(LockStyleThumb, AWidthOfNothingOrBeyondAnyScreenDrawsNothing) {
     EXPECT_TRUE(ImageChecks::fullyTransparent(image));
 }
 
+TEST(LockStyleThumb, TheSketchsCoverTurnsThroughItsTransitionWhileTheBlurredOneBehindChangesAtOnce) {
+    TestHost env;
+    ASSERT_TRUE(QDir().mkpath(env.home() + "/covers"));
+    ArtworkImages images{env.clock()};
+    CoverFlip flip{env.clock(), env.defaults()};
+    LockStyleThumb thumb{[&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, env.clock()); }};
+    const auto file = [&](const QString& name, const QColor& colour) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        const QUrl url = QUrl::fromLocalFile(env.home() + "/covers/" + name + ".png");
+        EXPECT_TRUE(image.save(url.toLocalFile()));
+        images.load(url);
+        return url;
+    };
+    const QUrl red = file("red", QColor(220, 20, 20)), blue = file("blue", QColor(20, 20, 220));
+    for (int i = 0; i < 2000 && !images.inFlight().isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        env.clock().advance(0.01);
+    }
+    ASSERT_TRUE(images.image(red) && images.image(blue));
+
+    // From red to blue: a fifth of a second in, and long after.
+    flip.begin(red);
+    const double now = FrameTime::now(env.clock());
+    for (const S style : {S::type, S::poster}) {
+        SCOPED_TRACE(LockScreenStyles::id(style).toStdString());
+        const QImage turning = picture(thumb, 190, style, flip, true, now + 0.2, blue);
+        const QImage after = picture(thumb, 190, style, flip, true, now + 5, blue);
+        const auto l = LockStyleThumb::layout(style, 190);
+        // Poster's whole background turns; type's sketch cover does, its blurred background not.
+        const QRect turned = l.cover ? l.cover->square.toAlignedRect() : QRect(0, 30, 190, 60);
+        EXPECT_NE(turning.copy(turned), after.copy(turned));
+        if (style == S::type) {
+            EXPECT_EQ(turning.copy(0, 100, 190, 19), after.copy(0, 100, 190, 19));
+        }
+    }
+}
+
 TEST(LockStyleThumb, MovesWhileItsBackgroundAnimatesOrItsCoverTurns) {
     TestHost env;
     ArtworkImages images{env.clock()};
