@@ -339,7 +339,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
     if (view != "glow") {
         scenario.badField(kEvent, "view",
                           "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\", \"warp\", "
-                          "\"vinyl\" or \"visualizer\"");
+                          "\"vinyl\", \"visualizer\" or \"lockStyle\"");
         return;
     }
     std::optional<quint32> display;

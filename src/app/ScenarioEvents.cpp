@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/LockScreenScenarioEvents.h"
+#include "app/LockStyleThumbScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -16,6 +17,7 @@
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
 #include "media/MediaScenarioEvents.h"
+#include "media/MediaSubsystem.h"
 #include "model/IslandSection.h"
 #include "platform/SafeFile.h"
 #include "platform/desktop/RealClock.h"
@@ -507,6 +509,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(
         scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+            if (data["view"].toString() == "lockStyle")
+                return LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(),
+                                                            delegate.media().artworkImages(), data, step);
             LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
                                              delegate.lockScreenArtwork());
         });

@@ -1,0 +1,112 @@
+#include "app/LockStyleThumbScenarioEvents.h"
+
+#include "app/LockScreenArtworkView.h"
+#include "base/ScanLog.h"
+#include "lockscreen/LockScreenStyle.h"
+#include "media/ArtworkImages.h"
+#include "model/CoverFlip.h"
+#include "model/IslandModel.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/ScriptedHost.h"
+#include "settings/LockStyleThumb.h"
+#include "ui/DrawnTexts.h"
+#include "ui/FrameTime.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QThread>
+
+#include <cmath>
+
+namespace LockStyleThumbScenarioEvents {
+
+namespace {
+
+constexpr auto kEvent = "render";
+
+// Hundredths of a point: exact enough to compare, free of float noise.
+double hundredths(double v) { return std::round(v * 100) / 100; }
+
+QJsonArray array(const QRectF& rect) {
+    return {hundredths(rect.x()), hundredths(rect.y()), hundredths(rect.width()), hundredths(rect.height())};
+}
+
+// A scenario's cover is a picture file beside it: read into the cache before
+// the picture is drawn, so what is drawn does not hang on how fast the
+// reading thread ran. Only the cache's own hops run meanwhile, nothing else
+// of the scenario; a cover that will not come in a second is drawn as the
+// placeholder.
+void awaitCover(ArtworkImages& images, const QUrl& url) {
+    if (images.image(url) || !url.isLocalFile() || !QImageReader(url.toLocalFile()).canRead()) return;
+    images.load(url);
+    const QDeadlineTimer failsafe(1000);
+    while (!images.image(url) && images.inFlight().contains(url) && !failsafe.hasExpired()) {
+        QThread::msleep(1);
+        QCoreApplication::sendPostedEvents(&images, QEvent::MetaCall);
+    }
+}
+
+}  // namespace
+
+void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, ArtworkImages& images,
+            const QJsonObject& data, int step) {
+    LockScreenStyle style = LockScreenStyles::current(host.defaults());
+    if (data.contains("style")) {
+        const auto chosen = enumValue<LockScreenStyle>(data["style"].toString());
+        if (!data["style"].isString() || !chosen) return scenario.badField(kEvent, "style", "a lock-screen style");
+        style = *chosen;
+    }
+    LockScreenFont font = LockScreenFonts::current(host.defaults());
+    if (data.contains("font")) {
+        const auto chosen = enumValue<LockScreenFont>(data["font"].toString());
+        if (!data["font"].isString() || !chosen)
+            return scenario.badField(kEvent, "font", "\"standard\", \"rounded\", \"serif\" or \"mono\"");
+        font = *chosen;
+    }
+    const double width = data["width"].toDouble(data.contains("width") ? -1 : 190);
+    if (!(width >= 16 && width <= 1024)) return scenario.badField(kEvent, "width", "a width from 16 to 1024");
+    if (data.contains("still") && !data["still"].isBool()) return scenario.badField(kEvent, "still", "true or false");
+    const bool still = data["still"].toBool();
+
+    // A change of its own that never runs: the picture shows the cover at rest.
+    CoverFlip flip(host.clock(), host.defaults());
+    LockStyleThumb thumb(
+        [&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, host.clock()); });
+    const std::optional<QUrl> cover = model.nowPlaying() ? model.nowPlaying()->artworkURL : std::nullopt;
+    if (cover) awaitCover(images, *cover);
+    QImage image(int(std::ceil(width)), int(std::ceil(0.625 * width)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    DrawnTexts texts;
+    {
+        const DrawnTexts::Recording recording(texts, &image);
+        QPainter painter(&image);
+        thumb.paint(painter, width, style, font, cover, flip, still, FrameTime::now(host.clock()));
+    }
+
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString base = QStringLiteral("%1/lockStyle-%2").arg(dir).arg(step);
+    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+    QJsonArray drawn;
+    for (const auto& text : texts.texts())
+        drawn.append(QJsonObject{{"text", text.text},
+                                 {"rect", array(text.rect)},
+                                 {"pointSize", hundredths(text.points)},
+                                 {"weight", text.weight},
+                                 {"opacity", std::round(text.opacity * 1000) / 1000}});
+    const QJsonObject record{{"step", step},   {"style", enumText(style)}, {"font", enumText(font)},
+                             {"width", width}, {"still", still},           {"texts", drawn}};
+    QFile file(base + ".json");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(record).toJson()) < 0)
+        ScanLog::write("scenario: couldn't write " + base + ".json");
+}
+
+}  // namespace LockStyleThumbScenarioEvents
