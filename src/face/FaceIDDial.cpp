@@ -26,6 +26,22 @@ QColor blend(const QColor& a, const QColor& b, double p) {
                             float(Easing::mix(a.blueF(), b.blueF(), p)));
 }
 
+// A disc filling a square of `side` pixels, opaque inside and antialiased
+// at its rim; the last one made is kept. Main thread only.
+const QImage& circleMask(int side) {
+    static QImage mask;
+    if (mask.width() != side) {
+        mask = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(0, 0, side, side));
+    }
+    return mask;
+}
+
 }  // namespace
 
 void FaceIDDial::Springs::follow(int filled, int tickCount, double changedAt) {
@@ -133,17 +149,13 @@ void FaceIDDial::paint(QPainter& painter, const QSizeF& size, double t, const Sp
 
     // Each tick stands at twelve o'clock, its centre `radius` above the
     // dial's, and is turned about the dial's centre (Qt turns clockwise).
-    // Ticks of one colour and opacity are filled together: the filled ones
-    // and those the shimmer is away from are one fill each.
-    std::vector<std::pair<QRgba64, QPainterPath>> fills;
+    // Each is a fill of its own: small enough for Qt to fill it on this
+    // thread (see RowBands).
     const QPointF centre(side / 2, side / 2);
     for (const Tick& tick : l.ticks) {
         if (tick.opacity <= 0) continue;
         QColor colour = tick.colour;
         colour.setAlphaF(float(std::clamp(tick.opacity, 0.0, 1.0)));
-        const QRgba64 key = colour.rgba64();
-        auto it = std::find_if(fills.begin(), fills.end(), [key](const auto& fill) { return fill.first == key; });
-        if (it == fills.end()) it = fills.insert(fills.end(), {key, QPainterPath()});
         const double h = std::max(tick.height, 0.0);
         const double r = kTickWidth / 2;
         QPainterPath capsule;
@@ -151,20 +163,18 @@ void FaceIDDial::paint(QPainter& painter, const QSizeF& size, double t, const Sp
         QTransform turn;
         turn.translate(centre.x(), centre.y());
         turn.rotate(tick.angle);
-        it->second.addPath(turn.map(capsule));
+        painter.fillPath(turn.map(capsule), colour);
     }
-    for (const auto& [colour, path] : fills) painter.fillPath(path, QColor::fromRgba64(colour));
     painter.restore();
 }
 
 void FaceIDDial::paintMirrored(QPainter& painter, const QImage& image, const QRectF& square) {
     if (image.isNull() || square.isEmpty()) return;
-    // The circle's picture is made at the device's pixels first, turned and
-    // scaled in one plain sampling pass, and then laid on as the circle's
-    // fill without any further scaling: sampling the camera's frame under
-    // the circle's own antialiased edge costs several times as much.
-    const QTransform device = painter.deviceTransform();
-    const double dpr = std::max(std::abs(device.m11()), 1e-3);
+    // The circle's picture is made at the device's pixels, turned, scaled
+    // and cut to the circle in one go, and then laid on as it is: sampling
+    // the camera's frame under the circle's antialiased edge on every frame
+    // costs several times as much.
+    const double dpr = std::max(std::abs(painter.deviceTransform().m11()), 1e-3);
     const int side = std::max(1, int(std::ceil(square.width() * dpr)));
     // The dial repaints at the display's pace and the camera's pictures come
     // a few times slower: the last one made is kept. Main thread only.
@@ -173,14 +183,14 @@ void FaceIDDial::paintMirrored(QPainter& painter, const QImage& image, const QRe
         QImage picture;
     };
     static Kept kept;
-    QImage& picture = kept.picture;
-    if (kept.key != image.cacheKey() || picture.width() != side) {
+    if (kept.key != image.cacheKey() || kept.picture.width() != side) {
         kept.key = image.cacheKey();
-        picture = QImage(side, side, QImage::Format_RGB32);
-        QPainter p(&picture);
+        kept.picture = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&kept.picture);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const double scale = side / std::min<double>(image.width(), image.height());
+        p.save();
         p.translate(side / 2.0, side / 2.0);
         p.scale(-scale, scale);
         // A camera's frame is opaque: read as such, it takes Qt's quick path.
@@ -189,17 +199,13 @@ void FaceIDDial::paintMirrored(QPainter& painter, const QImage& image, const QRe
                 ? QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32)
                 : image;
         p.drawImage(QPointF(-image.width() / 2.0, -image.height() / 2.0), opaque);
+        p.restore();
+        // Then only the circle is kept: its inside as it is, its rim by how
+        // much of each pixel it covers, the corners cleared (a picture's
+        // blend, much quicker than cutting along the circle's edge).
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(QPointF(0, 0), circleMask(side));
     }
-    QBrush brush(picture);
-    QTransform place;
-    place.translate(square.left(), square.top());
-    place.scale(square.width() / side, square.height() / side);
-    brush.setTransform(place);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrushOrigin(0, 0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawEllipse(square);
-    painter.restore();
+    kept.picture.setDevicePixelRatio(side / square.width());
+    painter.drawImage(square.topLeft(), kept.picture);
 }
