@@ -93,7 +93,8 @@ public:
 
     // Fills the circle inscribed in `square` with `image` turned left to
     // right and scaled to cover it (its aspect kept, its overhang cut), the
-    // way a mirror shows the camera.
+    // way a mirror shows the camera. Main thread only: the last circle made
+    // is kept for the next frame.
     static void paintMirrored(QPainter& painter, const QImage& image, const QRectF& square);
 
 private:
