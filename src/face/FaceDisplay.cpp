@@ -5,28 +5,80 @@
 #include "model/CardRegistry.h"
 #include "model/IslandModel.h"
 #include "ui/FrameTime.h"
+#include "ui/HitRegions.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace {
 constexpr double kTop = 58;  // the frame of the element above the captions
-constexpr double kDial = 104;
 const QString kEnrolHint = QStringLiteral("Move your head to complete the circle");
 const QString kTouchIDLine = QStringLiteral("Face recognized");
 constexpr double kCheckmarkDrawn = 0.55;  // seconds from the phase's start
+
+// The dial's springs of each island model showing an enrolment, so a tick
+// that fills springs from where it was. Forgotten as soon as the face card
+// shows another phase (the next enrolment starts at rest) and when the
+// model goes.
+class DialSprings : public std::enable_shared_from_this<DialSprings> {
+public:
+    FaceIDDial::Springs& of(const IslandModel& model) {
+        auto [it, added] = m_springs.try_emplace(&model);
+        if (added)
+            QObject::connect(&model, &QObject::destroyed, [weak = weak_from_this(), key = &model] {
+                if (const auto self = weak.lock()) self->m_springs.erase(key);
+            });
+        return it->second;
+    }
+    void forget(const IslandModel& model) {
+        if (const auto it = m_springs.find(&model); it != m_springs.end()) it->second = {};
+    }
+
+private:
+    std::unordered_map<const IslandModel*, FaceIDDial::Springs> m_springs;
+};
 }  // namespace
 
-// The display reads when its phase began from the model of the island that
-// shows it, and keeps that island drawing whole frames while it moves.
+// The display reads when its phase began and the camera's latest frame from
+// the model of the island that shows it, and keeps that island drawing whole
+// frames while it moves; the dial alone repaints its own column.
 void FaceDisplay::addTo(CardRegistry& cards) {
+    const auto springs = std::make_shared<DialSprings>();
     cards.addAnimatedCard(
         IslandContent::Kind::face,
-        [](QPainter& painter, const IslandModel& model, const IslandContent::Payload& payload, const QRectF& slot,
-           double t) { paint(painter, std::get<IslandContent::Face>(payload).phase, model.phaseStart(), slot, t); },
+        [springs](QPainter& painter, const IslandModel& model, const IslandContent::Payload& payload,
+                  const QRectF& slot, double t, HitRegions* hits) {
+            const IslandPhase& phase = std::get<IslandContent::Face>(payload).phase;
+            if (phase.kind != IslandPhase::Kind::enrolling) {
+                springs->forget(model);
+                paint(painter, phase, model.phaseStart(), slot, t);
+                return;
+            }
+            FaceIDDial::Springs& dial = springs->of(model);
+            // A new progress is a new phase: its start is when the count changed.
+            dial.follow(FaceIDDial::filled(phase.progress, kDialTicks), kDialTicks, FrameTime::of(model.phaseStart()));
+            paint(painter, phase, model.phaseStart(), slot, t, model.preview(), &dial, hits);
+        },
         [](const IslandModel& model, const IslandContent::Payload& payload, double t) {
             return animates(std::get<IslandContent::Face>(payload).phase, model.phaseStart(), t);
         });
+    cards.addMotions(IslandContent::Kind::face,
+                     [](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry&,
+                        double) -> std::vector<CardRegistry::Motion> {
+                         const auto rect = moving(std::get<IslandContent::Face>(payload).phase, slot);
+                         if (!rect) return {};
+                         return {{*rect, kDialFrame}};
+                     });
+}
+
+std::optional<QRectF> FaceDisplay::moving(const IslandPhase& phase, const QRectF& slot) {
+    if (phase.kind != IslandPhase::Kind::enrolling) return std::nullopt;
+    // The dial's height above the captions depends on the fonts; the column
+    // holds it wherever it lands.
+    return QRectF(slot.center().x() - kDial / 2, slot.top(), kDial, slot.height());
 }
 
 bool FaceDisplay::animates(const IslandPhase& phase, const QDateTime& phaseStart, double t) {
@@ -39,7 +91,8 @@ bool FaceDisplay::animates(const IslandPhase& phase, const QDateTime& phaseStart
 }
 
 void FaceDisplay::paint(QPainter& painter, const IslandPhase& phase, const QDateTime& phaseStart, const QRectF& slot,
-                        double t) {
+                        double t, const std::optional<QImage>& preview, const FaceIDDial::Springs* springs,
+                        HitRegions* hits) {
     const auto symbol = [&](const QString& name, double points, const QColor& colour, double opacity) {
         return [&painter, name, points, colour, opacity](const QRectF& frame) {
             painter.save();
@@ -69,13 +122,19 @@ void FaceDisplay::paint(QPainter& painter, const IslandPhase& phase, const QDate
         stack(painter, slot, symbol("faceid", 40, Palette::failure(), 1), phase.caption, phase.sub, Palette::failure());
         return;
     case IslandPhase::Kind::enrolling: {
-        // The dial (the face subsystem's view, given the progress and the
-        // camera's latest frame) sits in its 104-point slot above the captions.
+        // The dial, with the progress and the camera's latest frame, sits
+        // in its 104-point square above the captions.
         const QFont caption = TextLine::font(painter, 14, QFont::DemiBold);
         const QFont hint = TextLine::font(painter, 11, QFont::Normal);
         const double captionHeight = TextLine::height(painter, caption);
         const double hintHeight = TextLine::height(painter, hint);
         double y = slot.bottom() - (kDial + 14 + captionHeight + 3 + hintHeight);
+        const QRectF dial(slot.center().x() - kDial / 2, y, kDial, kDial);
+        painter.save();
+        painter.translate(dial.topLeft());
+        FaceIDDial(phase.progress, preview, kDialTicks).paint(painter, dial.size(), t, springs);
+        painter.restore();
+        if (hits) hits->add({QStringLiteral("face.dial"), dial, {}, {}});
         y += kDial + 14;
         TextLine::draw(painter, QRectF(slot.left(), y, slot.width(), captionHeight), phase.caption, caption,
                        Palette::text());

@@ -1,6 +1,6 @@
 #include "face/FaceSubsystem.h"
 
-#include "face/FaceDisplay.h"
+#include "face/FaceCards.h"
 #include "face/FaceEmbedder.h"
 #include "face/FaceStateLine.h"
 #include "face/FaceStore.h"
@@ -25,7 +25,16 @@ FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services)
 
 FaceSubsystem::~FaceSubsystem() = default;
 
-void FaceSubsystem::registerCards(CardRegistry& cards) { FaceDisplay::addTo(cards); }
+// The mirror tab runs the camera through the scan controller only while it is on screen.
+void FaceSubsystem::registerCards(CardRegistry& cards) {
+    FaceCards::registerCards(cards, m_model, m_services.clock,
+                             MirrorView::Controls{[this] {
+                                                      if (auto* scans = m_model.scans()) scans->startMirror();
+                                                  },
+                                                  [this] {
+                                                      if (auto* scans = m_model.scans()) scans->stopMirror();
+                                                  }});
+}
 
 void FaceSubsystem::queueKeychainWork() {
     // Loading moves a face left in the former file into the keychain.

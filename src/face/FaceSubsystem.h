@@ -61,7 +61,7 @@ public:
     FaceSubsystem(const FaceSubsystem&) = delete;
     FaceSubsystem& operator=(const FaceSubsystem&) = delete;
 
-    // The face-scan display.
+    // The face-scan display with the enrolment's dial, and the mirror tab.
     void registerCards(CardRegistry& cards);
     // Keychain work may prompt or block; it runs off the main thread.
     void queueKeychainWork();

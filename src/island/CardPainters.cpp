@@ -24,11 +24,15 @@ void CardPainters::addCard(IslandContent::Kind kind, PlacedPainter painter, Moti
 }
 
 void CardPainters::addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) {
-    m_cards[std::size_t(kind)] = [painter = std::move(painter)](QPainter& p, const IslandModel& model,
-                                                                const IslandContent::Payload& payload,
-                                                                const QRectF& slot, const NotchGeometry&, double t,
-                                                                HitRegions*) { painter(p, model, payload, slot, t); };
+    m_cards[std::size_t(kind)] = [painter = std::move(painter)](
+                                     QPainter& p, const IslandModel& model, const IslandContent::Payload& payload,
+                                     const QRectF& slot, const NotchGeometry&, double t,
+                                     HitRegions* hits) { painter(p, model, payload, slot, t, hits); };
     m_animations[std::size_t(kind)] = std::move(animating);
+}
+
+void CardPainters::addMotions(IslandContent::Kind kind, Motions motions) {
+    m_motions[std::size_t(kind)] = std::move(motions);
 }
 
 // A card that changes with time alone as a whole: its slot is its one moving

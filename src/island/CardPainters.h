@@ -27,6 +27,7 @@ public:
         m_compactTimeline = std::move(timeline);
     }
     void addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) override;
+    void addMotions(IslandContent::Kind kind, Motions motions) override;
     void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) override;
     void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
     void redraw() override { emit changed(); }

@@ -66,8 +66,10 @@ public:
 
     // A card drawn from the model of the island showing it as well as its
     // payload (when its phase began, say); a preview's model is its own.
-    using ModelPainter = std::function<void(QPainter& painter, const IslandModel& model,
-                                            const IslandContent::Payload& payload, const QRectF& slot, double t)>;
+    // Records clickable regions when `hits` is given.
+    using ModelPainter =
+        std::function<void(QPainter& painter, const IslandModel& model, const IslandContent::Payload& payload,
+                           const QRectF& slot, double t, HitRegions* hits)>;
     // Whether frames of the card after t still change: the island then draws
     // every frame whole, as it does while it springs.
     using Animation = std::function<bool(const IslandModel& model, const IslandContent::Payload& payload, double t)>;
@@ -98,6 +100,10 @@ public:
     // while `animating` says so (a later registration replaces an earlier
     // one, as add() does).
     virtual void addAnimatedCard(IslandContent::Kind kind, ModelPainter painter, Animation animating) = 0;
+    // The parts of a card drawn from its model that move by themselves while
+    // the island as a whole stands still (a later registration replaces an
+    // earlier one).
+    virtual void addMotions(IslandContent::Kind kind, Motions motions) = 0;
     // The backdrop of one kind of card and its pace; it fades in and out with
     // its card, and two cards of the same kind share it without a fade.
     virtual void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) = 0;

@@ -382,6 +382,35 @@ void battery(const Ink& ink, double share, bool bolt) {
     ink.fill(flash);
 }
 
+// A camera's body with the viewfinder's hump and the lens; crossed out when
+// there is no camera to use.
+void camera(const Ink& ink, bool slash) {
+    QPainterPath body;
+    body.moveTo(-0.44, -0.12);
+    body.quadTo(-0.44, -0.22, -0.34, -0.22);
+    body.lineTo(-0.18, -0.22);
+    body.lineTo(-0.12, -0.32);
+    body.lineTo(0.12, -0.32);
+    body.lineTo(0.18, -0.22);
+    body.lineTo(0.34, -0.22);
+    body.quadTo(0.44, -0.22, 0.44, -0.12);
+    body.lineTo(0.44, 0.22);
+    body.quadTo(0.44, 0.32, 0.34, 0.32);
+    body.lineTo(-0.34, 0.32);
+    body.quadTo(-0.44, 0.32, -0.44, 0.22);
+    body.closeSubpath();
+    ink.stroke(body);
+    ink.stroke(ellipse(0, 0.04, 0.14, 0.14));
+    if (slash) {
+        // Edged in the island's black so it reads across the body.
+        QPainterPath line;
+        line.moveTo(-0.42, -0.42);
+        line.lineTo(0.42, 0.42);
+        Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(line, 2.6);
+        ink.stroke(line);
+    }
+}
+
 // Over-ear headphones: a headband arc and two cups.
 void headphones(const Ink& ink) {
     ink.stroke(arc(0, 0.04, 0.36, 0.4, 180, 360));
@@ -549,6 +578,8 @@ const QHash<QString, Drawing>& drawings() {
         {"battery.75percent", [](const Ink& ink) { battery(ink, 0.75, false); }},
         {"battery.100percent", [](const Ink& ink) { battery(ink, 1, false); }},
         {"battery.100percent.bolt", [](const Ink& ink) { battery(ink, 1, true); }},
+        {"camera", [](const Ink& ink) { camera(ink, false); }},
+        {"camera.slash", [](const Ink& ink) { camera(ink, true); }},
         {"headphones", headphones},
         {"airpodsmax", headphones},
         {"beats.headphones", headphones},
