@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/LockScreenScenarioEvents.h"
+#include "app/PreviewScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -507,6 +508,8 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
     LyricsScenarioEvents::bind(
         scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+            if (data["view"].toString() == "preview")
+                return PreviewScenarioEvents::render(scenario, host, delegate, data, step);
             LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
                                              delegate.lockScreenArtwork());
         });
