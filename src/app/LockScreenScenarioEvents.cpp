@@ -339,7 +339,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
     if (view != "glow") {
         scenario.badField(kEvent, "view",
                           "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\", \"warp\", "
-                          "\"vinyl\", \"visualizer\" or \"lockStyle\"");
+                          "\"vinyl\", \"visualizer\", \"lockStyle\" or \"preview\"");
         return;
     }
     std::optional<quint32> display;

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/LockScreenScenarioEvents.h"
 #include "app/LockStyleThumbScenarioEvents.h"
+#include "app/PreviewScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -512,6 +513,8 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
             if (data["view"].toString() == "lockStyle")
                 return LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(),
                                                             delegate.media().artworkImages(), data, step);
+            if (data["view"].toString() == "preview")
+                return PreviewScenarioEvents::render(scenario, host, delegate, data, step);
             LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
                                              delegate.lockScreenArtwork());
         });

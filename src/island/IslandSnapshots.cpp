@@ -34,16 +34,7 @@ QJsonArray array(const QRectF& rect) {
 
 // What a snapshot drew, for checks that read texts and places exactly.
 QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const HitRegions& hits) {
-    QJsonArray drawn;
-    for (const auto& text : texts.texts()) {
-        QJsonObject o{{"text", text.text},
-                      {"rect", array(text.rect)},
-                      {"pointSize", std::round(text.points * 100) / 100},
-                      {"weight", text.weight},
-                      {"opacity", std::round(text.opacity * 1000) / 1000}};
-        if (text.full != text.text) o["full"] = text.full;
-        drawn.append(o);
-    }
+    const QJsonArray drawn = describeTexts(texts);
     QJsonArray regions;
     for (const auto& region : hits.regions())
         regions.append(QJsonObject{{"name", region.name}, {"rect", array(region.rect)}, {"tooltip", region.tooltip}});
@@ -126,6 +117,20 @@ std::optional<IslandPhase> phaseFrom(const QJsonObject& data) {
 }
 
 }  // namespace
+
+QJsonArray describeTexts(const DrawnTexts& texts) {
+    QJsonArray drawn;
+    for (const auto& text : texts.texts()) {
+        QJsonObject o{{"text", text.text},
+                      {"rect", array(text.rect)},
+                      {"pointSize", std::round(text.points * 100) / 100},
+                      {"weight", text.weight},
+                      {"opacity", std::round(text.opacity * 1000) / 1000}};
+        if (text.full != text.text) o["full"] = text.full;
+        drawn.append(o);
+    }
+    return drawn;
+}
 
 QImage render(IslandView& view, double t, QSize host, DrawnTexts* texts) {
     QImage image(host, QImage::Format_ARGB32_Premultiplied);

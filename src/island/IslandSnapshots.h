@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonArray>
 #include <QSize>
 
 class CardPainters;
@@ -37,6 +38,10 @@ struct Services {
     const CardPainters& cards;
 };
 void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services);
+
+// Every text recorded, as the snapshots' records list them: text, rect
+// ([x, y, w, h]), pointSize, weight, opacity, and full when it was cut short.
+QJsonArray describeTexts(const DrawnTexts& texts);
 
 // The frame of `view` at t, on a clear background the size of the panel;
 // with `texts`, every text drawn is recorded there.

@@ -37,14 +37,14 @@ QString title(CoverStyle style) {
 
 }  // namespace CoverStyles
 
-CoverFlip::CoverFlip(Clock& clock, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults) {
+CoverFlip::CoverFlip(Clock& clock, UserDefaults& defaults, Role role, QObject* parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_role(role) {
     m_style = Settings::coverStyle.choice(defaults, CoverStyle::flip);
 }
 
 void CoverFlip::setStyle(CoverStyle style) {
     m_style = style;
-    Settings::coverStyle.writeChoice(m_defaults, style);
+    if (m_role == Role::live) Settings::coverStyle.writeChoice(m_defaults, style);
     emit changed();
 }
 

@@ -44,12 +44,18 @@ public:
         bool operator==(const Expectation&) const = default;
     };
 
+    // The island's instance stores its style; a settings preview's turns
+    // covers in the style it is handed and writes nothing.
+    enum class Role { live, preview };
+
     // Reads the style from "coverStyle" (flip when missing or unknown); times
     // its changes on `clock`.
-    CoverFlip(Clock& clock, UserDefaults& defaults, QObject* parent = nullptr);
+    CoverFlip(Clock& clock, UserDefaults& defaults, Role role = Role::live, QObject* parent = nullptr);
 
+    Role role() const { return m_role; }
     CoverStyle style() const { return m_style; }
-    // Also stores the raw value under "coverStyle", on every assignment.
+    // The live instance also stores the raw value under "coverStyle", on
+    // every assignment.
     void setStyle(CoverStyle style);
     // When the running change began; none when none runs. A wall clock moved
     // since moves it along, so the change keeps the monotonic clock's pace.
@@ -75,6 +81,7 @@ signals:
 private:
     Clock& m_clock;
     UserDefaults& m_defaults;
+    Role m_role;
     CoverStyle m_style = CoverStyle::flip;
     std::optional<QDateTime> m_startedAt;
     double m_startedMonotonic = 0;

@@ -27,6 +27,10 @@ public:
     // Asks the system for that permission; answers whether it is granted now.
     virtual bool requestPostEvents() = 0;
 
+    // Whether the user asked the system to reduce motion: looping previews
+    // then stand still. False where the desktop offers no such setting.
+    virtual bool reducesMotion() const = 0;
+
     // The element that has the keyboard focus, system-wide.
     struct FocusedElement {
         qint64 pid = 0;

@@ -26,6 +26,14 @@ public:
 
     // The island at frame time t hanging in a clear host of that size.
     QImage picture(double t, QSize host);
+    // Draws the island at frame time t hanging from the top of a host of
+    // that size, with the painter's transform (a stage scales it down).
+    void paint(QPainter& painter, const QSizeF& host, double t) { m_view.paint(painter, host, t); }
+    // Takes note of the model's state as of frame time t (a change starts
+    // the island's spring from there); hosts call it when the model changes.
+    void sync(double t) { m_view.sync(t); }
+    // For pacing the frames: whether and how the island moves.
+    const IslandView& view() const { return m_view; }
 
 private:
     IslandView m_view;

@@ -73,6 +73,18 @@ TEST(CoverFlip, TheStyleComesFromTheSettingsAndIsStoredOnEveryAssignment) {
     EXPECT_EQ(env.defaults().stringValue(Settings::coverStyle.text()), "crossfade");
 }
 
+// A settings preview turns its covers in the style it is handed and leaves
+// the user's choice as it was.
+TEST(CoverFlip, APreviewsStyleIsNeverStored) {
+    TestHost env;
+    env.defaults().set(Settings::coverStyle.text(), "slide");
+    CoverFlip flip(env.clock(), env.defaults(), CoverFlip::Role::preview);
+    EXPECT_EQ(flip.style(), CoverStyle::slide) << "read like the island's";
+    flip.setStyle(CoverStyle::crossfade);
+    EXPECT_EQ(flip.style(), CoverStyle::crossfade);
+    EXPECT_EQ(env.defaults().stringValue(Settings::coverStyle.text()), "slide");
+}
+
 // The turn is drawn from when it began: the wall clock moved in the middle
 // of it moves that moment too, so the turn neither freezes (moved back) nor
 // jumps to its end (moved forward), and it is still cleared on time.

@@ -146,6 +146,10 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
         if (data.contains("trusted")) host.accessibility().setTrusted(data["trusted"].toBool());
         if (data.contains("postEvents")) host.accessibility().setCanPostEvents(data["postEvents"].toBool());
     });
+    scenario.on("reduceMotion", [&scenario, &host](const QJsonObject& data) {
+        if (!data["on"].isBool()) return scenario.badField("reduceMotion", "on", "true or false");
+        host.accessibility().setReducesMotion(data["on"].toBool());
+    });
     scenario.on("brightness", [&scenario, &host](const QJsonObject& data) { brightness(scenario, host, data); });
     scenario.on("outputLevel", [&scenario, &host](const QJsonObject& data) { outputLevel(scenario, host, data); });
     scenario.on("copy", [&scenario, &host](const QJsonObject& data) { copy(scenario, host, data); });

@@ -15,6 +15,7 @@ class ScriptedHost;
 //                 taps off and tells them so;
 //   "trust"       {"trusted", "postEvents"}: the process's Accessibility trust
 //                 and its permission to post key events (either or both);
+//   "reduceMotion" {"on"}: the system's setting to reduce motion;
 //   "brightness"  {"level" (0 to 1), "functions" (whether the display
 //                 framework loads; heeded until its first use)}: the built-in
 //                 display's brightness (the first display without one);

@@ -6,8 +6,9 @@
 
 // There is no accessibility service on this machine, so nothing is trusted
 // or allowed until the scenario harness or a test says so. Every request is
-// counted. The focus is the simulated login window's (SimKeyEvents), when the
-// host hands one in; else nothing has it.
+// counted, and motion is not reduced until they say so. The focus is the
+// simulated login window's (SimKeyEvents), when the host hands one in; else
+// nothing has it.
 class SimAccessibility final : public Accessibility {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
         return m_canPostEvents;
     }
 
+    bool reducesMotion() const override { return m_reducesMotion; }
+    void setReducesMotion(bool on) { m_reducesMotion = on; }
+
     Focus focusedElement() const override { return m_focus ? m_focus() : Focus{std::nullopt, kErrorCannotComplete}; }
     void setFocusSource(std::function<Focus()> source) { m_focus = std::move(source); }
 
@@ -40,6 +44,7 @@ private:
     bool m_trusted = false;
     bool m_grantable = true;
     bool m_canPostEvents = false;
+    bool m_reducesMotion = false;
     int m_trustRequests = 0;
     int m_postEventRequests = 0;
 };

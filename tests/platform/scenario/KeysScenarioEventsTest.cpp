@@ -96,3 +96,16 @@ TEST(KeysScenarioEvents, ADisabledNoticeForClicksReachesOnlyTheClickWatch) {
     ASSERT_EQ(w.reports.size(), 2) << w.reports.join('\n').toStdString();
     EXPECT_TRUE(w.reports[0].contains("\"tapDisabled\" needs \"target\": keys or clicks"));
 }
+
+TEST(KeysScenarioEvents, ReduceMotionSetsTheSystemsSetting) {
+    World w;
+    const Accessibility& accessibility = w.env.host().accessibility();
+    EXPECT_FALSE(accessibility.reducesMotion()) << "off until a scenario says otherwise";
+    w.play(R"({"at": 0, "event": "reduceMotion", "on": true})");
+    EXPECT_TRUE(accessibility.reducesMotion());
+    w.play(R"({"at": 0, "event": "reduceMotion", "on": "yes"})");
+    EXPECT_TRUE(accessibility.reducesMotion()) << "a bad value changes nothing";
+    EXPECT_TRUE(w.reports.join('\n').contains("\"reduceMotion\" needs \"on\"")) << w.reports.join('\n').toStdString();
+    w.play(R"({"at": 0, "event": "reduceMotion", "on": false})");
+    EXPECT_FALSE(accessibility.reducesMotion());
+}

@@ -1,0 +1,60 @@
+#include "app/PreviewScenarioEvents.h"
+
+#include "app/AppDelegate.h"
+#include "base/ScanLog.h"
+#include "island/IslandSnapshots.h"
+#include "media/MediaSubsystem.h"
+#include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/ScriptedHost.h"
+#include "settings/PreviewDirector.h"
+#include "settings/PreviewStage.h"
+#include "ui/DrawnTexts.h"
+#include "ui/FrameTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace PreviewScenarioEvents {
+
+namespace {
+
+constexpr auto kEvent = "render";
+// A step is drawn as it stands just before the next tick, its spring settled.
+constexpr double kPlayedOut = 1.5;
+
+}  // namespace
+
+void render(ScenarioPlayer& scenario, ScriptedHost& host, AppDelegate& delegate, const QJsonObject& data, int step) {
+    const auto scene = enumValue<PreviewScene>(data["scene"].toString());
+    if (!data["scene"].isString() || !scene)
+        return scenario.badField(kEvent, "scene",
+                                 "\"general\", \"faceID\", \"music\", \"lockScreen\", \"calendar\" or \"widgets\"");
+    const PreviewDirector::Services services{host.clock(), host.defaults(), host.accessibility(),
+                                             delegate.media().covers(), PreviewDirector::cacheFolder()};
+    PreviewDirector director(*scene, services);
+    const double wanted = data.contains("step") ? data["step"].toDouble(-1) : 0;
+    if (!(wanted >= 0 && wanted < director.stepCount() && wanted == std::floor(wanted)))
+        return scenario.badField(kEvent, "step",
+                                 QStringLiteral("a whole number from 0 to %1").arg(director.stepCount() - 1));
+    for (int i = 0; i < int(wanted); ++i) director.advance();
+
+    PreviewStage stage(director, delegate.cards(), host.defaults(), host.clock());
+    DrawnTexts texts;
+    const QImage image = stage.picture(PreviewStage::kIdealWidth, FrameTime::now(host.clock()) + kPlayedOut, &texts);
+
+    const QString dir = scenario.outputDir();
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    const QString base = QStringLiteral("%1/preview-%2").arg(dir).arg(step);
+    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+    const QJsonObject record{
+        {"scene", data["scene"]}, {"step", int(wanted)}, {"texts", IslandSnapshots::describeTexts(texts)}};
+    QFile file(base + ".json");
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson()) < 0)
+        ScanLog::write("scenario: couldn't write " + base + ".json");
+}
+
+}  // namespace PreviewScenarioEvents

@@ -1,0 +1,194 @@
+#include "settings/PreviewStage.h"
+
+#include "island/IslandPresentation.h"
+#include "lockscreen/LockScreenStyle.h"
+#include "platform/Clock.h"
+#include "settings/PreviewDirector.h"
+#include "ui/DrawnTexts.h"
+#include "ui/FrameTime.h"
+#include "ui/Palette.h"
+#include "ui/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// No notch: the island's idle width, as on a plain display.
+const NotchGeometry kNotch{120, 0, false};
+
+const QColor kFill = QColor::fromRgb(14, 14, 16);
+constexpr double kBorderOpacity = 0.08;
+
+// The lock-screen row: the miniature, then the style's name and description.
+constexpr double kThumbWidth = 190;
+constexpr double kThumbHeight = kThumbWidth * 0.625;
+constexpr double kRowSpacing = 18;
+constexpr double kTextSpacing = 4;
+constexpr double kDetailWidth = 220;
+
+// `text` broken into lines at spaces so that none is wider than `width`; a
+// single word wider than that stays on a line of its own (and is cut short
+// when drawn).
+QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines.append(line);
+    return lines;
+}
+
+}  // namespace
+
+PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards, const UserDefaults& defaults,
+                           Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      m_director(director),
+      m_defaults(defaults),
+      m_clock(clock),
+      m_island(director.model(), kNotch, cards) {
+    setObjectName(QStringLiteral("previewStage"));
+    setAccessibleName(QStringLiteral("Preview"));
+    setFixedHeight(int(kHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The scaled island takes no pointer events.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The spring of a change starts when the change is made, not at the
+    // next frame drawn.
+    connect(&director.model(), &IslandModel::changed, this, [this] {
+        m_island.setPresentation(IslandPresentation::of(m_defaults));
+        m_island.sync(FrameTime::now(m_clock));
+        update();
+    });
+    m_island.setPresentation(IslandPresentation::of(m_defaults));
+    m_island.sync(FrameTime::now(m_clock));
+    connect(&director, &PreviewDirector::coverChanged, this, [this] { update(); });
+    connect(&director.flip(), &CoverFlip::changed, this, [this] { update(); });
+}
+
+PreviewStage::~PreviewStage() = default;
+
+QSize PreviewStage::sizeHint() const { return {int(kIdealWidth), int(kHeight)}; }
+
+QImage PreviewStage::picture(double width, double t, DrawnTexts* texts) {
+    QImage image(QSizeF(width, kHeight).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    std::optional<DrawnTexts::Recording> recording;
+    if (texts) recording.emplace(*texts, &image);
+    QPainter painter(&image);
+    paintStage(painter, QRectF(0, 0, width, kHeight), t);
+    return image;
+}
+
+void PreviewStage::paintStage(QPainter& painter, const QRectF& area, double t) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath shape;
+    shape.addRoundedRect(area, kRadius, kRadius);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.fillPath(shape, kFill);
+    if (m_director.scene() == PreviewScene::lockScreen)
+        paintLockScreen(painter, area, t);
+    else
+        paintIsland(painter, area, t);
+    // The border, inside the edge.
+    QPainterPath edge;
+    edge.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    painter.setPen(QPen(Palette::withOpacity(Qt::white, kBorderOpacity), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
+    painter.restore();
+}
+
+void PreviewStage::paintIsland(QPainter& painter, const QRectF& area, double t) {
+    m_island.setPresentation(IslandPresentation::of(m_defaults));
+    const double frameWidth = kIslandHost.width() * kIslandScale;
+    const QRectF frame(area.center().x() - frameWidth / 2, area.top(), frameWidth, kHeight);
+    painter.save();
+    painter.setClipRect(frame, Qt::IntersectClip);
+    painter.translate(frame.topLeft());
+    painter.scale(kIslandScale, kIslandScale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_island.paint(painter, QSizeF(kIslandHost), t);
+    painter.restore();
+}
+
+void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double t) {
+    Q_UNUSED(t);
+    const LockScreenStyle style = LockScreenStyles::current(m_defaults);
+    const QFont titleFont = TextLine::font(painter, 13, QFont::DemiBold);
+    const QFont detailFont = TextLine::font(painter, 11, QFont::Normal);
+    const QString title = LockScreenStyles::title(style);
+    const QStringList detail =
+        wrapped(LockScreenStyles::detail(style), QFontMetricsF(detailFont, painter.device()), kDetailWidth);
+    const double titleHeight = TextLine::height(painter, titleFont);
+    const double lineHeight = TextLine::height(painter, detailFont);
+
+    double textWidth = QFontMetricsF(titleFont, painter.device()).horizontalAdvance(title);
+    for (const QString& line : detail)
+        textWidth = std::max(textWidth, QFontMetricsF(detailFont, painter.device()).horizontalAdvance(line));
+    textWidth = std::min(std::max(textWidth, kDetailWidth), kDetailWidth);
+    const double rowWidth = kThumbWidth + kRowSpacing + textWidth;
+    const double left = area.center().x() - rowWidth / 2;
+    const QRectF thumb(left, area.center().y() - kThumbHeight / 2, kThumbWidth, kThumbHeight);
+    // The style's miniature (LockStyleThumb, animated, at this width) goes
+    // in `thumb`, with the stored font, the director's cover and its turn.
+    Q_UNUSED(thumb);
+
+    const double columnHeight = titleHeight + kTextSpacing + lineHeight * double(detail.size());
+    double y = area.center().y() - columnHeight / 2;
+    const double x = thumb.right() + kRowSpacing;
+    TextLine::draw(painter, QRectF(x, y, textWidth, titleHeight), title, titleFont, Palette::text(), Qt::AlignLeft);
+    y += titleHeight + kTextSpacing;
+    const QColor detailColour = Palette::withOpacity(Palette::text(), 0.55);
+    for (const QString& line : detail) {
+        TextLine::draw(painter, QRectF(x, y, textWidth, lineHeight), line, detailFont, detailColour, Qt::AlignLeft);
+        y += lineHeight;
+    }
+}
+
+void PreviewStage::paintEvent(QPaintEvent*) {
+    const double t = FrameTime::now(m_clock);
+    QPainter painter(this);
+    paintStage(painter, QRectF(rect()), t);
+    scheduleFrame(t);
+}
+
+void PreviewStage::scheduleFrame(double t) {
+    if (m_framePending || !isVisible()) return;
+    const IslandView& view = m_island.view();
+    double interval = view.frameInterval(t);
+    for (const auto& motion : view.motions(QSizeF(kIslandHost), t))
+        if (motion.interval > 0) interval = interval > 0 ? std::min(interval, motion.interval) : motion.interval;
+    if (m_director.flip().startedAt()) interval = IslandView::kFrameInterval;
+    if (interval <= 0) return;
+    m_framePending = true;
+    m_clock.after(interval, [self = QPointer(this)] {
+        if (!self) return;
+        self->m_framePending = false;
+        self->update();
+    });
+}
+
+void PreviewStage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_director.start();
+}
+
+void PreviewStage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_director.stop();
+}
