@@ -28,9 +28,14 @@ namespace {
 using S = LockScreenStyle;
 
 constexpr double kFrame = 1.0 / 60;
-// The palette's blobs drift at most 20 frames a second, the scenes and the lava at 30.
-constexpr double kBlobFrame = 0.05;
+// The palette's blobs drift some 35 points a second on a 1512-point screen,
+// blurred 55 wide and at a third of their strength: ten steps a second look
+// as smooth as more. The scenes and the lava move at 30.
+constexpr double kBlobFrame = 0.1;
 constexpr double kSceneFrame = 1.0 / 30;
+// The start of the blobs' step at t; a frame due at a step's start (give or
+// take the rounding of a time this large) belongs to that step.
+double blobStep(double t) { return std::floor(t / kBlobFrame + 1e-6) * kBlobFrame; }
 constexpr double kSungFade = 0.25;
 constexpr double kStarResponse = 0.3, kStarDamping = 0.8;
 
@@ -174,6 +179,15 @@ void makeOpaque(QImage& image) {
 
 QString number(double v) { return QString::number(v, 'f', 2); }
 
+// The bottom layer replaces what lies under it (the window's cleared
+// pixels): a copy, where blending a whole screen would cost several times more.
+void layBottom(QPainter& painter, const QRectF& frame, const QImage& image) {
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(frame, image);
+    painter.setCompositionMode(mode);
+}
+
 }  // namespace
 
 BackdropPainter::Placement BackdropPainter::placement(double t) const {
@@ -221,6 +235,7 @@ void BackdropPainter::forgetCovers() {
     m_blurKey.clear();
     m_blurred = QImage();
     m_still = {};
+    m_base = {};
     m_vinyl.forget();
 }
 
@@ -232,17 +247,42 @@ void BackdropPainter::paint(QPainter& painter, const BackdropScene& scene, doubl
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setClipRect(QRectF(QPointF(0, 0), scene.size), Qt::IntersectClip);
-    paintBackground(painter, scene, g, t, inputs);
-    if (g.blobs && inputs.words && scene.palette) paintBlobs(painter, scene, t, *inputs.words);
+    const QImage* still = paintBackground(painter, scene, g, t, inputs);
+    const QRectF frame(QPointF(0, 0), scene.size);
+    if (g.blobs && inputs.words && scene.palette) {
+        // The blobs drift at their own pace: laid over the still background
+        // once for each of their frames, so the frames between (the words',
+        // the cover's) lay on one picture.
+        const double at = blobStep(t);
+        QString key =
+            (still ? m_still.key : QString()) +
+            QStringLiteral("|%1|%2x%3|%4")
+                .arg(number(at), number(scene.size.width()), number(scene.size.height()), number(pixelRatio(painter)));
+        for (const QColor& colour : scene.palette->colors) key += QLatin1Char('|') + colour.name(QColor::HexArgb);
+        if (m_base.key != key) {
+            prepare(m_base.image, scene.size, pixelRatio(painter));
+            QPainter p(&m_base.image);
+            if (still) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(frame, *still);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            paintBlobs(p, scene, at, *inputs.words);
+            m_base.key = key;
+        }
+        layBottom(painter, frame, m_base.image);
+    } else if (still) {
+        layBottom(painter, frame, *still);
+    }
     if (g.words) paintWords(painter, scene, g, t, inputs);
     if (g.coverGroup) paintCoverGroup(painter, scene, g, t, inputs, hits);
     if (inputs.glow) inputs.glow->paint(painter, QRectF(QPointF(0, 0), scene.size), t);
     painter.restore();
 }
 
-void BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g,
-                                      double t, const Inputs& inputs) {
-    if (!g.background) return;
+const QImage* BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g,
+                                               double t, const Inputs& inputs) {
+    if (!g.background) return nullptr;
     const QRectF frame(QPointF(0, 0), scene.size);
     const double scale = pixelRatio(painter);
     const bool playing = scene.isPlaying();
@@ -276,7 +316,7 @@ void BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& sc
             layer->end();
             painter.drawImage(frame, m_layer);
         }
-        return;
+        return nullptr;
     }
 
     // The still backgrounds are made once per cover, size and screen.
@@ -318,7 +358,7 @@ void BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& sc
         p.end();
         m_still = {stillKey, image};
     }
-    painter.drawImage(frame, m_still.image);
+    return &m_still.image;
 }
 
 const QImage& BackdropPainter::blurredCover(const QPainter& painter, const BackdropScene& scene,
@@ -583,7 +623,8 @@ std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, dou
         if (scene.style == S::lava) want(LavaView::kFrameInterval);
         if (LockScreenStyles::isScene(scene.style)) want(kSceneFrame);
     }
-    if (g.blobs && inputs.words && scene.palette) want(kBlobFrame);
+    // At the blobs' next step.
+    if (g.blobs && inputs.words && scene.palette) want(std::max(1e-3, blobStep(t) + kBlobFrame - t));
     if (g.words && inputs.words && playing) want(kFrame);
     if (!g.coverGroup) return next;
     if (m_move && !Easing::springSettled(t - m_move->at, m_move->response, m_move->damping)) want(kFrame);

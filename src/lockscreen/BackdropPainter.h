@@ -44,6 +44,7 @@ struct BackdropScene {
         return BackdropGeometry::compute(size, layout, style, firstScreenId, displayId);
     }
     bool isPlaying() const { return track && track->isPlaying; }
+    bool operator==(const BackdropScene&) const = default;
 };
 
 // Paints the lock-screen backdrop of one display, bottom to top: the
@@ -75,7 +76,8 @@ public:
 
     // Notes the changes the scene brings at frame time t.
     void follow(const BackdropScene& scene, double t);
-    // Draws the frame at t over (0, 0, scene.size); the cover group's squares
+    // Draws the frame at t over (0, 0, scene.size), its bottom layer (the
+    // background and the blobs) replacing the pixels it covers; the cover group's squares
     // go into `hits` as "star", "previous", "play", "next" and "cover".
     void paint(QPainter& painter, const BackdropScene& scene, double t, const Inputs& inputs,
                HitRegions* hits = nullptr);
@@ -123,8 +125,9 @@ private:
         double at = -1e12;
     };
 
-    void paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
-                         const Inputs& inputs);
+    // Draws a moving background; a still one is made (or kept) and returned, to be laid on.
+    const QImage* paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
+                                  const Inputs& inputs);
     const QImage& blurredCover(const QPainter& painter, const BackdropScene& scene, LockScreenArtwork& artwork,
                                double t);
     const QImage& mask(const QSizeF& size, bool holes, double scale);
@@ -158,6 +161,7 @@ private:
     int m_blursMade = 0;
     Still m_still;
     Still m_mask;
+    Still m_base;  // the still background with the blobs of one of their frames
     QImage m_layer;
     QImage m_blobs;
     Shadow m_coverShadow;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 LockScreenBackdropView::LockScreenBackdropView(IslandModel& model, Services services, std::optional<quint32> displayID,
                                                QWidget* parent)
     : QWidget(parent),
@@ -32,7 +34,11 @@ LockScreenBackdropView::LockScreenBackdropView(IslandModel& model, Services serv
         m_painter.forgetCovers();
         update();
     });
-    connect(m_glow.get(), &EdgeGlowView::changed, this, [this] { update(); });
+    // The glow's frames ride on the view's own while those come: one paint
+    // a frame, not one for each layer that moves.
+    connect(m_glow.get(), &EdgeGlowView::changed, this, [this] {
+        if (!m_frameDue) update();
+    });
     changed();
 }
 
@@ -68,8 +74,13 @@ BackdropScene LockScreenBackdropView::scene(const QSizeF& size) const {
 
 void LockScreenBackdropView::changed() {
     const double t = FrameTime::now(m_services.clock);
+    // The model tells of every assignment, changed or not, and of fields the
+    // backdrop does not draw: only a different scene is drawn again.
+    BackdropScene now = scene(size());
+    if (m_scene && *m_scene == now) return;
     // Noted now, so a slide starts at the change and not at the next frame drawn.
-    m_painter.follow(scene(size()), t);
+    m_painter.follow(now, t);
+    m_scene = std::move(now);
     const auto& track = m_model.nowPlaying();
     m_glow->setPalette(m_model.palette());
     m_glow->setPlaying(track && track->isPlaying);
@@ -100,7 +111,8 @@ void LockScreenBackdropView::paintEvent(QPaintEvent*) {
 
 void LockScreenBackdropView::scheduleFrame(double t) {
     if (m_frameDue) return;
-    const auto next = m_painter.nextFrame(scene(size()), t, {m_services.artwork, m_services.words, m_services.beat});
+    auto next = m_painter.nextFrame(scene(size()), t, {m_services.artwork, m_services.words, m_services.beat});
+    if (m_glow->isTicking()) next = std::min(next.value_or(EdgeGlowView::kFrameInterval), EdgeGlowView::kFrameInterval);
     if (!next) return;
     m_frameDue = true;
     m_frame = m_services.clock.after(*next, [self = QPointer(this)] {

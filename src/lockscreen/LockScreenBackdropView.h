@@ -78,6 +78,7 @@ private:
     std::optional<quint32> m_displayID;
     BackdropPainter m_painter;
     std::unique_ptr<EdgeGlowView> m_glow;
+    std::optional<BackdropScene> m_scene;  // as last followed
     TimerHandle m_frame;
     bool m_frameDue = false;
 };

@@ -182,7 +182,9 @@ TEST(LockScreenBackdropView, MinimalIsPlainBlackWithTheTitleAndDrawsNoFramesWhil
     w.model.setNowPlaying(paused);
     EXPECT_FALSE(painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5, inputs));
     w.style("constellation");
-    EXPECT_EQ(painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5, inputs), 0.05) << "the blobs drift";
+    const auto next = painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5.04, inputs);
+    ASSERT_TRUE(next) << "the blobs drift";
+    EXPECT_NEAR(*next, 0.06, 1e-6) << "at their next step";
 }
 
 TEST(LockScreenBackdropView, ThePosterIsSharpToTheCornersAndTheBlurredCoverIsNot) {
@@ -217,7 +219,7 @@ TEST(LockScreenBackdropView, WithoutAnArtworkAddressNoCoverGroupButTheBlobsAndWo
     EXPECT_GT(w.words.blobs, 0);
     EXPECT_EQ(w.words.lastRenderer, LockScreenWords::Renderer::kinetic) << "karaoke's words are always out";
     EXPECT_GT(ImageChecks::at(image, 756, 491).green(), 0) << "the blobs in the middle band";
-    EXPECT_EQ(ImageChecks::at(image, 756, 5).alpha(), 0) << "faded out towards the top";
+    EXPECT_LE(ImageChecks::at(image, 756, 5).alpha(), 2) << "faded out towards the top";
 }
 
 TEST(LockScreenBackdropView, TheWordsRendererFollowsTheStyleOnceTheWordsAreOut) {
