@@ -3,6 +3,7 @@
 #include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
 #include "app/LockScreenArtworkView.h"
+#include "app/LockScreenWordsView.h"
 #include "app/MediaLyrics.h"
 #include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
@@ -113,6 +114,8 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_cardLyrics = std::make_unique<CardLyricsView>(m_lyrics->lyricClock());
     m_lockScreenArtwork =
         std::make_unique<LockScreenArtworkView>(m_media->artworkImages(), m_media->covers(), host.clock());
+    m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
+    m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
     m_media->setCardLyrics(m_cardLyrics.get());
 }
 

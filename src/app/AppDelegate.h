@@ -23,6 +23,7 @@ class Host;
 class IslandPanel;
 class LockScreenArtwork;
 class LockScreenArtworkView;
+class LockScreenWordsView;
 class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<CardLyrics> m_cardLyrics;
     // The lock screen's covers, over the media door's cache: gone before it.
     std::unique_ptr<LockScreenArtworkView> m_lockScreenArtwork;
+    std::unique_ptr<LockScreenWordsView> m_lockScreenWords;
     CardPainters m_cards;
     std::unique_ptr<IslandPanel> m_panel;
     std::vector<std::unique_ptr<IslandPanel>> m_mirrors;

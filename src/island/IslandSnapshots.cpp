@@ -3,6 +3,9 @@
 #include "base/ScanLog.h"
 #include "island/IslandPresentation.h"
 #include "island/IslandView.h"
+#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenBackdropView.h"
+#include "lockscreen/LockScreenSubsystem.h"
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
 #include "platform/Clock.h"
@@ -68,9 +71,30 @@ public:
                 record.write(QJsonDocument(describe(display, step, texts, view->hits())).toJson()) < 0)
                 ScanLog::write("scenario: couldn't write " + base + ".json");
         }
+        snapshotBackdrops(dir, step, t);
     }
 
 private:
+    // The backdrop's windows as they show now, each at its screen's size.
+    void snapshotBackdrops(const QString& dir, int step, double t) {
+        const LockScreenBackdrop* backdrop = m_services.lockScreen ? m_services.lockScreen->backdropIfMade() : nullptr;
+        if (!backdrop || !backdrop->isShowing()) return;
+        for (const auto& window : backdrop->windows()) {
+            QWidget* widget = backdrop->window(window.display);
+            auto* view = widget ? widget->findChild<LockScreenBackdropView*>() : nullptr;
+            if (!view) continue;
+            const QString base = QStringLiteral("%1/backdrop-%2-%3").arg(dir).arg(window.display).arg(step);
+            DrawnTexts texts;
+            HitRegions hits;
+            const QImage image = view->render(window.frame.size().toSize(), t, &texts, &hits);
+            if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+            QFile record(base + ".json");
+            if (!record.open(QIODevice::WriteOnly) ||
+                record.write(QJsonDocument(describe(window.display, step, texts, hits)).toJson()) < 0)
+                ScanLog::write("scenario: couldn't write " + base + ".json");
+        }
+    }
+
     void placeViews() {
         const double t = FrameTime::now(m_services.clock);
         std::map<quint32, std::unique_ptr<IslandView>> views;

@@ -9,6 +9,7 @@ class DrawnTexts;
 class Clock;
 class IslandModel;
 class IslandView;
+class LockScreenSubsystem;
 class ScenarioPlayer;
 class Screens;
 class UserDefaults;
@@ -18,7 +19,9 @@ class UserDefaults;
 //               <output>/island-<display>-<step>.png (step counts snapshots from 0),
 //               with island-<display>-<step>.json beside it: every text drawn
 //               (text, rect, pointSize, weight, opacity) and every hit region
-//               (name, rect, tooltip);
+//               (name, rect, tooltip); while the lock-screen backdrop shows, each
+//               of its windows too, to backdrop-<display>-<step>.png and .json
+//               (the hit regions "star", "previous", "play", "next", "cover");
 //   "hover"     puts the pointer over the island of {"display": id} (the first screen without one);
 //   "unhover"   takes it away;
 //   "phase"     sets the face-scan phase: {"phase": "scanning" | "enrolling" | "recognized" |
@@ -36,6 +39,8 @@ struct Services {
     Clock& clock;
     const UserDefaults& defaults;
     const CardPainters& cards;
+    // Whose backdrop windows are drawn too; none: the islands only.
+    const LockScreenSubsystem* lockScreen;
 };
 void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services);
 

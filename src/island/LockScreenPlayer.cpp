@@ -18,6 +18,7 @@ LockScreenController::Player of(ActivePlayer& player, PlayerModes& modes) {
         },
         [&modes] { return modes.modes().canFavourite; },
         [&modes] { modes.toggleFavourite(); },
+        [&modes] { return modes.modes().favourite; },
     };
 }
 

@@ -20,6 +20,7 @@ struct BackdropSnapshot {
     bool coverEnlarged = false;
     bool canFavourite = false;
     LockScreenSpread spread = LockScreenSpread::everywhere;
+    bool operator==(const BackdropSnapshot&) const = default;
 };
 
 // Where everything of one display's backdrop goes and which layers it

@@ -7,6 +7,7 @@
 
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
+#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/MusicBeat.h"
 #include "model/IslandModel.h"
 #include "platform/LockScreenSpace.h"
@@ -126,6 +127,14 @@ void LockScreenBackdrop::hide() {
         delete window->widget->view.data();
         window->viewId = 0;
     }
+}
+
+void LockScreenBackdrop::repaint() {
+    for (auto& entry : m_windows)
+        if (QWidget* view = entry.second->widget->view) {
+            if (auto* backdrop = qobject_cast<LockScreenBackdropView*>(view)) backdrop->refresh();
+            view->update();
+        }
 }
 
 QList<LockScreenBackdrop::WindowState> LockScreenBackdrop::windows() const {

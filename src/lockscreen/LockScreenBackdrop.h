@@ -57,6 +57,9 @@ public:
     static bool isEnabled(const UserDefaults& defaults);
 
     bool isShowing() const { return m_showing; }
+    // Draws every hosted view again (something they read that is no field
+    // of the model changed).
+    void repaint();
 
     // One window of the table, as the state line shows it.
     struct WindowState {

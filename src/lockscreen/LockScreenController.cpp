@@ -7,6 +7,7 @@
 #include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/LockScreenClick.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStyle.h"
@@ -57,10 +58,21 @@ void LockScreenController::placed(const std::optional<ScreenInfo>& screen) {
 }
 
 LockScreenBackdrop& LockScreenController::backdrop() {
-    if (!m_backdrop)
-        m_backdrop = std::make_unique<LockScreenBackdrop>(
-            m_model, LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
-                                                  m_services.lockScreenSpace, m_beat});
+    if (m_backdrop) return *m_backdrop;
+    LockScreenBackdrop::ViewFactory makeView;
+    if (m_artwork)
+        makeView = [this](IslandModel& model, quint32 display, QWidget& window) -> QWidget* {
+            const Player& player = m_player;
+            return new LockScreenBackdropView(model,
+                                              {m_services.clock, m_services.screens, m_services.defaults, *m_artwork,
+                                               m_words, m_beat, player.canFavourite, player.isFavourite},
+                                              display, &window);
+        };
+    m_backdrop = std::make_unique<LockScreenBackdrop>(
+        m_model,
+        LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
+                                     m_services.lockScreenSpace, m_beat},
+        std::move(makeView));
     return *m_backdrop;
 }
 
@@ -142,6 +154,8 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
     switch (LockScreenLayout::hitTest(scene, local, rightButton)) {
     case Hit::favourite:
         if (m_player.toggleFavourite) m_player.toggleFavourite();
+        // The player's favourite is no field of the model: the star is told.
+        if (m_backdrop) m_backdrop->repaint();
         ScanLog::write(QStringLiteral("click: lock screen like"));
         return;
     case Hit::previous: return skip(-1);

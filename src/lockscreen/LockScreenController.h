@@ -13,7 +13,9 @@ class ArtworkWallpaper;
 class Clock;
 class CoverFlip;
 class IslandModel;
+class LockScreenArtwork;
 class LockScreenBackdrop;
+class LockScreenWords;
 class MusicBeat;
 class LockScreenClick;
 class LockScreenSpace;
@@ -41,6 +43,8 @@ public:
         std::function<void(int delta)> skip;
         std::function<bool()> canFavourite;
         std::function<void()> toggleFavourite;
+        // Whether the track is a favourite now, for the star the backdrop draws.
+        std::function<bool()> isFavourite = {};
     };
 
     // The desktop services it follows and writes to.
@@ -72,6 +76,13 @@ public:
     // The beat the backdrop starts while it shows and stops when it hides;
     // none by default. It must outlive the controller.
     void setBeat(MusicBeat* beat) { m_beat = beat; }
+    // What the backdrop's windows draw with: the covers and the blobs and
+    // words (either may be null; without a cover painter each window hosts
+    // a clear view). Each must outlive the controller; set before the first lock.
+    void setViews(LockScreenArtwork* artwork, const LockScreenWords* words) {
+        m_artwork = artwork;
+        m_words = words;
+    }
 
     // Made on first use (at the first lock); null before.
     LockScreenBackdrop* backdropIfMade() const { return m_backdrop.get(); }
@@ -91,6 +102,8 @@ private:
     Services m_services;
     std::optional<ScreenInfo> m_screen;
     MusicBeat* m_beat = nullptr;
+    LockScreenArtwork* m_artwork = nullptr;
+    const LockScreenWords* m_words = nullptr;
     std::unique_ptr<LockScreenBackdrop> m_backdrop;
     std::unique_ptr<LockScreenClick> m_click;
 };

@@ -21,6 +21,7 @@ void LockScreenSubsystem::attach(QWidget& window, LockScreenController::Player p
         LockScreenController::Services{s.clock, s.screenLock, s.screens, s.defaults, s.systemLog, s.accessibility,
                                        s.pointer, s.lockScreenSpace, s.windowServer, *m_wallpaper, s.covers});
     m_controller->setBeat(m_beat.get());
+    m_controller->setViews(m_artwork, m_words);
 }
 
 void LockScreenSubsystem::placed(const std::optional<ScreenInfo>& screen) {

@@ -40,6 +40,12 @@ public:
     void attach(QWidget& window, LockScreenController::Player player);
     // The main island's window now sits on `screen`.
     void placed(const std::optional<ScreenInfo>& screen);
+    // What the backdrop's windows draw the covers and the blobs and words
+    // with; each must outlive the front door. Before attach.
+    void setViews(LockScreenArtwork& artwork, const LockScreenWords& words) {
+        m_artwork = &artwork;
+        m_words = &words;
+    }
 
     // Its part of a scenario's state line: "backdrop" {"showing", "windows":
     // [{"display", "frame" [x, y, w, h] y up, "inLockSpace", "hostedViewId"
@@ -63,4 +69,6 @@ private:
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;
     std::unique_ptr<MusicBeat> m_beat;
     std::unique_ptr<LockScreenController> m_controller;
+    LockScreenArtwork* m_artwork = nullptr;
+    const LockScreenWords* m_words = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "support/ScenarioRun.h"
 #include "support/TestHost.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -65,4 +68,46 @@ TEST(LockScreenBackdropScenario, LockedWithMusicEachNumberedScreenGetsAWindowUnt
     const QString unavailable = "backdrop: lock-screen layer unavailable";
     EXPECT_EQ(lines, (QStringList{unavailable, "backdrop: on Built-in Retina Display", unavailable,
                                   "backdrop: on Studio Display", unavailable, "backdrop: on Built-in Retina Display"}));
+}
+
+// Locked with music on two screens, the program draws each screen's
+// backdrop into the snapshot, and a click on the drawn play button pauses
+// the player.
+TEST(LockScreenBackdropScenario, SnapshotsDrawEachScreensBackdropAndAClickOnPlayPauses) {
+    // The play button of a 1512 × 982 screen sits at (756, 737) from its
+    // top-left: 245 up from the bottom of the first screen.
+    const QByteArray scenario = R"({"events": [
+        {"at": 0, "event": "screens", "screens": [
+            {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982]},
+            {"id": 2, "name": "Studio Display", "frame": [1512, 0, 1920, 1080]}]},
+        {"at": 0, "event": "launch", "app": "com.spotify.client"},
+        {"at": 0, "event": "permission", "app": "com.spotify.client", "answer": "granted"},
+        {"at": 0.5, "event": "queue", "player": "spotify", "playing": true,
+            "tracks": [{"id": "spotify:track:1", "title": "Song", "artist": "Band", "duration": 200,
+                        "artworkURL": "covers/none.png"}]},
+        {"at": 1, "event": "trust", "trusted": true},
+        {"at": 3, "event": "lock"},
+        {"at": 3.5, "event": "snapshot"},
+        {"at": 4, "event": "click", "x": 756, "y": 245},
+        {"at": 5, "event": "state", "label": "clicked"},
+        {"at": 6, "event": "unlock"},
+        {"at": 6.5, "event": "snapshot"}]})";
+    TestHost env;
+    const ScenarioRun run = ScenarioRun::start(env.home(), scenario);
+    ASSERT_EQ(run.states.size(), 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.log.filter("click: lock screen play/pause").size() == 1) << run.log.join("\n").toStdString();
+    EXPECT_EQ(run.states[0]["model"].toObject()["nowPlaying"].toObject()["isPlaying"], false);
+
+    for (const int display : {1, 2}) {
+        const QString base = QStringLiteral("%1/backdrop-%2-0").arg(run.out).arg(display);
+        EXPECT_TRUE(QFile::exists(base + ".png")) << display;
+        QFile file(base + ".json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << display;
+        QStringList names;
+        for (const auto& hit : QJsonDocument::fromJson(file.readAll())["hits"].toArray())
+            names.append(hit.toObject()["name"].toString());
+        // Spotify without a login keeps no favourites: no star.
+        EXPECT_EQ(names, (QStringList{"cover", "previous", "play", "next"})) << display;
+    }
+    EXPECT_FALSE(QFile::exists(run.out + "/backdrop-1-1.png")) << "unlocked: no backdrop";
 }

@@ -1,0 +1,654 @@
+#include "lockscreen/BackdropPainter.h"
+
+#include "lockscreen/EdgeGlowView.h"
+#include "lockscreen/LavaView.h"
+#include "lockscreen/LockScreenArtwork.h"
+#include "lockscreen/LockScreenWords.h"
+#include "lockscreen/MusicBeat.h"
+#include "lockscreen/MusicScene.h"
+#include "lockscreen/VisualizerPainter.h"
+#include "model/LyricClock.h"
+#include "ui/ContinuousRect.h"
+#include "ui/Easing.h"
+#include "ui/HitRegions.h"
+#include "ui/Palette.h"
+#include "ui/Symbols.h"
+#include "ui/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using S = LockScreenStyle;
+
+constexpr double kFrame = 1.0 / 60;
+// The palette's blobs drift some 35 points a second on a 1512-point screen,
+// blurred 55 wide and at a third of their strength: ten steps a second look
+// as smooth as more. The scenes and the lava move at 30.
+constexpr double kBlobFrame = 0.1;
+constexpr double kSceneFrame = 1.0 / 30;
+// The start of the blobs' step at t; a frame due at a step's start (give or
+// take the rounding of a time this large) belongs to that step.
+double blobStep(double t) { return std::floor(t / kBlobFrame + 1e-6) * kBlobFrame; }
+constexpr double kSungFade = 0.25;
+constexpr double kStarResponse = 0.3, kStarDamping = 0.8;
+
+QRectF mix(const QRectF& a, const QRectF& b, double p) {
+    if (a.isEmpty() || b.isEmpty()) return b;
+    return {Easing::mix(a.x(), b.x(), p), Easing::mix(a.y(), b.y(), p), Easing::mix(a.width(), b.width(), p),
+            Easing::mix(a.height(), b.height(), p)};
+}
+
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
+
+double dpi(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
+}
+
+double pixelRatio(const QPainter& painter) {
+    return painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
+}
+
+// A picture the size of `size` points at `scale` pixels a point, cleared.
+void prepare(QImage& image, const QSizeF& size, double scale) {
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))),
+                       std::max(1, int(std::ceil(size.height() * scale))));
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+}
+
+// A text on at most two lines of `width`: the first line takes the words
+// that fit, the second the rest (cut short where it still does not fit).
+QStringList twoLines(const QString& text, const QFont& font, double width, const QPaintDevice* device) {
+    const QFontMetricsF metrics(font, device);
+    if (text.isEmpty() || metrics.horizontalAdvance(text) <= width) return {text};
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first;
+    qsizetype i = 0;
+    for (; i < words.size(); ++i) {
+        const QString longer = first.isEmpty() ? words[i] : first + QLatin1Char(' ') + words[i];
+        if (!first.isEmpty() && metrics.horizontalAdvance(longer) > width) break;
+        first = longer;
+    }
+    if (i >= words.size()) return {first};
+    return {first, words.mid(i).join(QLatin1Char(' '))};
+}
+
+// Lines of text stacked from `top`, centred on `x` or starting at it.
+struct TextBlock {
+    struct Line {
+        QString text;
+        QFont font;
+        QColor colour;
+        double gap = 0;  // above it
+    };
+    QList<Line> lines;
+
+    void draw(QPainter& painter, QPointF at, double width, bool centred, const QColor* ink = nullptr) const {
+        double y = at.y();
+        const double left = centred ? at.x() - width / 2 : at.x();
+        for (const Line& line : lines) {
+            y += line.gap;
+            const double h = TextLine::height(painter, line.font);
+            TextLine::draw(painter, QRectF(left, y, width, h), line.text, line.font, ink ? *ink : line.colour,
+                           centred ? Qt::AlignHCenter : Qt::AlignLeft);
+            y += h;
+        }
+    }
+    double height(const QPainter& painter) const {
+        double h = 0;
+        for (const Line& line : lines) h += line.gap + TextLine::height(painter, line.font);
+        return h;
+    }
+    // Drawn over its shadow: black at `opacity` blurred by `radius`, moved by `offset`.
+    void drawShadowed(QPainter& painter, QPointF at, double width, bool centred, double opacity, double radius,
+                      QPointF offset) const {
+        const QRectF area(centred ? at.x() - width / 2 : at.x(), at.y(), width, height(painter));
+        const QColor shade = black(opacity);
+        GaussianBlur::draw(painter, area.translated(offset), radius,
+                           [&](QPainter& p) { draw(p, at + offset, width, centred, &shade); });
+        draw(painter, at, width, centred);
+    }
+};
+
+// The title over the artist, as the poster and minimal styles set them.
+TextBlock titleBlock(const QPainter& painter, const std::optional<NowPlaying>& track, double size, double width,
+                     FontDesign design) {
+    const QFont titleFont = FontDesigns::font(design, size, QFont::Bold, dpi(painter));
+    const QFont artistFont = FontDesigns::font(design, 0.55 * size, QFont::Medium, dpi(painter));
+    TextBlock block;
+    const QString title = track ? track->title : QString();
+    const QString artist = track ? track->artist : QString();
+    for (const QString& line : twoLines(title, titleFont, width, painter.device()))
+        block.lines.append({line, titleFont, white(1), 0});
+    bool first = true;
+    for (const QString& line : twoLines(artist, artistFont, width, painter.device())) {
+        block.lines.append({line, artistFont, white(0.7), first ? 0.15 * size : 0});
+        first = false;
+    }
+    return block;
+}
+
+void circleButton(QPainter& painter, const QRectF& square, double fill) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black(fill));
+    painter.drawEllipse(square);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(white(0.18), 1));
+    painter.drawEllipse(square.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.restore();
+}
+
+// A symbol scaled about its centre and faded, for the star's swap.
+void symbol(QPainter& painter, const QString& name, QPointF centre, double size, const QColor& colour,
+            QFont::Weight weight, double scale, double opacity) {
+    if (scale <= 0 || opacity <= 0) return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    Symbols::draw(painter, name, QPointF(0, 0), size, colour, weight);
+    painter.restore();
+}
+
+// Makes an opaque blur of an opaque picture: its edges, blurred with the
+// transparent outside, come back to full strength.
+void makeOpaque(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (a == 0 || a == 255) continue;
+            line[x] = qRgba(std::min(255, qRed(line[x]) * 255 / a), std::min(255, qGreen(line[x]) * 255 / a),
+                            std::min(255, qBlue(line[x]) * 255 / a), 255);
+        }
+    }
+}
+
+QString number(double v) { return QString::number(v, 'f', 2); }
+
+// The bottom layer replaces what lies under it (the window's cleared
+// pixels): a copy, where blending a whole screen would cost several times more.
+void layBottom(QPainter& painter, const QRectF& frame, const QImage& image) {
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(frame, image);
+    painter.setCompositionMode(mode);
+}
+
+}  // namespace
+
+BackdropPainter::Placement BackdropPainter::placement(double t) const {
+    if (!m_target) return {};
+    if (!m_move) return *m_target;
+    const double p = Easing::spring(t - m_move->at, m_move->response, m_move->damping);
+    const Placement& a = m_move->from;
+    const Placement& b = *m_target;
+    return {mix(a.cover, b.cover, p), mix(a.previous, b.previous, p), mix(a.play, b.play, p), mix(a.next, b.next, p),
+            mix(a.star, b.star, p)};
+}
+
+void BackdropPainter::follow(const BackdropScene& scene, double t) {
+    const BackdropGeometry g = scene.geometry();
+    const Placement target{g.cover, g.previous, g.play, g.next, g.star};
+    if (m_target && (g.wordsOut != m_wordsOut || g.enlarged != m_enlarged)) {
+        const bool words = g.wordsOut != m_wordsOut;
+        // From where it is drawn now, so a change in mid-slide turns smoothly.
+        m_move = Move{t, placement(t), words ? 0.75 : 0.5, words ? 0.85 : 0.8};
+    }
+    m_target = target;
+    m_wordsOut = g.wordsOut;
+    m_enlarged = g.enlarged;
+    if (m_move && t >= m_move->at && Easing::springSettled(t - m_move->at, m_move->response, m_move->damping))
+        m_move.reset();
+
+    if (m_favourite && *m_favourite != scene.favourite) m_favouriteAt = t;
+    m_favourite = scene.favourite;
+
+    const bool playing = scene.isPlaying();
+    if (m_playing && *m_playing != playing) {
+        m_arm = VinylRecord::armChanged(*m_playing, m_arm, t);
+        m_ring = VisualizerRing::changed(*m_playing, m_ring, t);
+    }
+    m_playing = playing;
+}
+
+double BackdropPainter::level(const BackdropScene& scene, double t, const Inputs& inputs) const {
+    const bool playing = scene.isPlaying();
+    if (inputs.beat) return inputs.beat->level(t, playing);
+    return MusicBeat::level(0, -std::numeric_limits<double>::infinity(), std::nullopt, t, playing);
+}
+
+void BackdropPainter::forgetCovers() {
+    m_blurKey.clear();
+    m_blurred = QImage();
+    m_still = {};
+    m_base = {};
+    m_vinyl.forget();
+}
+
+void BackdropPainter::paint(QPainter& painter, const BackdropScene& scene, double t, const Inputs& inputs,
+                            HitRegions* hits) {
+    follow(scene, t);
+    const BackdropGeometry g = scene.geometry();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setClipRect(QRectF(QPointF(0, 0), scene.size), Qt::IntersectClip);
+    const QImage* still = paintBackground(painter, scene, g, t, inputs);
+    const QRectF frame(QPointF(0, 0), scene.size);
+    if (g.blobs && inputs.words && scene.palette) {
+        // The blobs drift at their own pace: laid over the still background
+        // once for each of their frames, so the frames between (the words',
+        // the cover's) lay on one picture.
+        const double at = blobStep(t);
+        QString key =
+            (still ? m_still.key : QString()) +
+            QStringLiteral("|%1|%2x%3|%4")
+                .arg(number(at), number(scene.size.width()), number(scene.size.height()), number(pixelRatio(painter)));
+        for (const QColor& colour : scene.palette->colors) key += QLatin1Char('|') + colour.name(QColor::HexArgb);
+        if (m_base.key != key) {
+            prepare(m_base.image, scene.size, pixelRatio(painter));
+            QPainter p(&m_base.image);
+            if (still) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(frame, *still);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            paintBlobs(p, scene, at, *inputs.words);
+            m_base.key = key;
+        }
+        layBottom(painter, frame, m_base.image);
+    } else if (still) {
+        layBottom(painter, frame, *still);
+    }
+    if (g.words) paintWords(painter, scene, g, t, inputs);
+    if (g.coverGroup) paintCoverGroup(painter, scene, g, t, inputs, hits);
+    if (inputs.glow) inputs.glow->paint(painter, QRectF(QPointF(0, 0), scene.size), t);
+    painter.restore();
+}
+
+const QImage* BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g,
+                                               double t, const Inputs& inputs) {
+    if (!g.background) return nullptr;
+    const QRectF frame(QPointF(0, 0), scene.size);
+    const double scale = pixelRatio(painter);
+    const bool playing = scene.isPlaying();
+    const bool live = scene.style == S::lava || LockScreenStyles::isScene(scene.style);
+
+    if (live) {
+        // Drawn straight on the screen's picture unless holes are cut in it.
+        QPainter* target = &painter;
+        std::optional<QPainter> layer;
+        if (g.holes) {
+            prepare(m_layer, scene.size, scale);
+            layer.emplace(&m_layer);
+            layer->setRenderHint(QPainter::Antialiasing, true);
+            target = &*layer;
+        }
+        if (scene.style == S::lava) {
+            LavaView lava;
+            lava.palette = scene.palette;
+            lava.playing = playing;
+            lava.blur = 90;
+            lava.paint(*target, frame, inputs.beat, t);
+        } else {
+            MusicScene::Moment moment{MusicScene::sceneTime(t, playing), 0};
+            if (playing) moment.level = level(scene, t, inputs);
+            MusicScene::paint(*target, scene.style, {scene.size, g.centre, g.side}, moment.t, moment.level,
+                              MusicScene::colours(scene.palette));
+        }
+        if (layer) {
+            layer->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            layer->drawImage(frame, mask(scene.size, true, scale));
+            layer->end();
+            painter.drawImage(frame, m_layer);
+        }
+        return nullptr;
+    }
+
+    // The still backgrounds are made once per cover, size and screen.
+    const QString url = scene.track && scene.track->artworkURL ? scene.track->artworkURL->toString() : QString();
+    const QString key =
+        QStringLiteral("%1|%2|%3x%4|%5|%6")
+            .arg(LockScreenStyles::id(scene.style), url, number(scene.size.width()), number(scene.size.height()),
+                 g.holes ? QStringLiteral("holes") : QString(), number(scale));
+    const bool poster = scene.style == S::poster;
+    const bool minimal = scene.style == S::minimal;
+    // The blurred styles differ only in their shade: they share one picture per shade.
+    const QString stillKey =
+        poster || minimal ? key : key + (scene.style == S::karaoke ? QStringLiteral("|0.5") : QStringLiteral("|0.25"));
+    if (m_still.key != stillKey || m_still.image.isNull()) {
+        QImage image;
+        prepare(image, scene.size, scale);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const double side = std::max(scene.size.width(), scene.size.height());
+        QRectF square(0, 0, side, side);
+        square.moveCenter(frame.center());
+        if (minimal) {
+            p.fillRect(frame, Qt::black);
+        } else if (poster) {
+            inputs.artwork.paint(p, scene.track ? scene.track->artworkURL : std::nullopt, square, 0, false, t);
+            QLinearGradient shade(frame.topLeft(), frame.bottomLeft());
+            shade.setColorAt(0, black(0.1));
+            shade.setColorAt(1, black(0.75));
+            p.fillRect(frame, shade);
+        } else {
+            p.drawImage(square, blurredCover(painter, scene, inputs.artwork, t));
+            p.fillRect(frame, black(scene.style == S::karaoke ? 0.5 : 0.25));
+        }
+        if (g.holes) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(frame, mask(scene.size, true, scale));
+        }
+        p.end();
+        m_still = {stillKey, image};
+    }
+    return &m_still.image;
+}
+
+const QImage& BackdropPainter::blurredCover(const QPainter& painter, const BackdropScene& scene,
+                                            LockScreenArtwork& artwork, double t) {
+    const std::optional<QUrl> url = scene.track ? scene.track->artworkURL : std::nullopt;
+    const double side = std::max(scene.size.width(), scene.size.height());
+    const int pixels = std::max(1, std::min(kBlurSide, int(std::ceil(side * pixelRatio(painter)))));
+    const QString key = QStringLiteral("%1|%2|%3").arg(url ? url->toString() : QString(), number(side)).arg(pixels);
+    if (key == m_blurKey && !m_blurred.isNull()) return m_blurred;
+    // Worked at the reduced side, the radius scaled with it: a blur this wide
+    // keeps no detail the full size would show.
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        artwork.paint(p, url, QRectF(0, 0, pixels, pixels), 0, false, t);
+    }
+    GaussianBlur::blur(image, GaussianBlur::sigma(kCoverBlur * pixels / side));
+    makeOpaque(image);
+    m_blurred = image;
+    m_blurKey = key;
+    ++m_blursMade;
+    return m_blurred;
+}
+
+const QImage& BackdropPainter::mask(const QSizeF& size, bool holes, double scale) {
+    const QString key = QStringLiteral("%1x%2|%3|%4")
+                            .arg(number(size.width()), number(size.height()),
+                                 holes ? QStringLiteral("holes") : QString(), number(scale));
+    if (m_mask.key == key && !m_mask.image.isNull()) return m_mask.image;
+    QImage image;
+    prepare(image, size, scale);
+    image.fill(Qt::white);
+    if (holes) {
+        // Two soft holes punched out of a full mask: the login window's
+        // password field below, its picture and name above.
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        const BackdropGeometry g = BackdropGeometry::compute(size, {}, S::constellation, std::nullopt, std::nullopt);
+        for (const auto& hole : {g.lowerHole, g.upperHole})
+            GaussianBlur::draw(p, hole.ellipse, hole.blur, [&hole](QPainter& q) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(Qt::black);
+                q.drawEllipse(hole.ellipse);
+            });
+    }
+    m_mask = {key, image};
+    return m_mask.image;
+}
+
+void BackdropPainter::paintBlobs(QPainter& painter, const BackdropScene& scene, double t,
+                                 const LockScreenWords& words) {
+    // Drawn small and laid on enlarged: the blobs are blurred wider than
+    // anything the reduction loses.
+    const double scale = pixelRatio(painter) / kBlobReduction;
+    prepare(m_blobs, scene.size, scale);
+    m_blobs.setDevicePixelRatio(1);
+    const QRectF frame(QPointF(0, 0), scene.size);
+    {
+        QPainter p(&m_blobs);
+        p.scale(scale, scale);
+        words.paintBlobs(p, frame, *scene.palette, t);
+        // Clear of the login window's controls: only the middle band keeps them.
+        QLinearGradient band(frame.topLeft(), frame.bottomLeft());
+        band.setColorAt(0, Qt::transparent);
+        band.setColorAt(0.34, Qt::white);
+        band.setColorAt(0.66, Qt::white);
+        band.setColorAt(0.82, Qt::transparent);
+        band.setColorAt(1, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.fillRect(frame, band);
+    }
+    painter.drawImage(frame, m_blobs);
+}
+
+void BackdropPainter::paintWords(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
+                                 const Inputs& inputs) {
+    if (!inputs.words || !scene.lyrics || !scene.track) return;
+    const QRectF frame(QPointF(0, 0), scene.size);
+    if (scene.style == S::warp) {
+        WarpLyricsView warp;
+        warp.lyrics = *scene.lyrics;
+        warp.track = *scene.track;
+        warp.palette = scene.palette;
+        warp.spanLower = g.wordsFrom;
+        warp.spanUpper = 0.97;
+        warp.design = scene.design;
+        warp.paint(painter, frame, inputs.words->clock(), t, m_warpWords);
+        return;
+    }
+    LockScreenWords::Words words;
+    words.lyrics = *scene.lyrics;
+    words.track = *scene.track;
+    words.palette = scene.palette;
+    if (scene.style == S::constellation) {
+        words.renderer = LockScreenWords::Renderer::constellation;
+        words.spanLower = g.wordsFrom;
+        words.spanUpper = 0.97;
+        words.arrival = 0.42;
+    } else {
+        words.renderer = LockScreenWords::Renderer::kinetic;
+        words.leading = g.wordsFrom * scene.size.width();
+        words.design = scene.design;
+        words.glow = scene.style == S::karaoke;
+    }
+    inputs.words->paintWords(painter, frame, words, t);
+}
+
+void BackdropPainter::paintShadow(QPainter& painter, Shadow& kept, const QRectF& square, double radius, double opacity,
+                                  double blur, QPointF offset) {
+    if (opacity <= 0 || square.isEmpty()) return;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(number(square.width()), number(square.height()), number(radius), number(opacity),
+                                 number(blur), number(pixelRatio(painter)));
+    if (kept.key != key) {
+        const QRectF area(QPointF(0, 0), square.size());
+        kept.picture = GaussianBlur::render(painter, area, blur, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.fillPath(ContinuousRect::path(area, radius), black(opacity));
+        });
+        kept.key = key;
+    }
+    GaussianBlur::place(painter, kept.picture, square.topLeft() + offset);
+}
+
+void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g,
+                                      double t, const Inputs& inputs, HitRegions* hits) {
+    const Placement at = placement(t);
+    const QRectF cover = at.cover;
+    const double side = cover.width();
+    const QPointF centre = cover.center();
+    const std::optional<QUrl> url = scene.track ? scene.track->artworkURL : std::nullopt;
+    const double beat = level(scene, t, inputs);
+
+    // 1. The style's cover element.
+    switch (scene.style) {
+    case S::visualizer: {
+        VisualizerRing ring;
+        ring.side = side;
+        ring.colour =
+            scene.palette && !scene.palette->colors.isEmpty() ? scene.palette->colors.front() : Palette::accent();
+        ring.playing = scene.isPlaying();
+        ring.count = 64;
+        ring.playingChange = m_ring;
+        VisualizerPainter::paint(painter, ring, centre, t, beat);
+        paintShadow(painter, m_coverShadow, cover, side / 2, 0.45, 30, QPointF(0, 8));
+        inputs.artwork.paint(painter, url, cover, side / 2, true, t);
+        break;
+    }
+    case S::poster:
+        if (g.posterTitle)
+            titleBlock(painter, scene.track, 54, g.posterTitle->width, scene.design)
+                .drawShadowed(painter, QPointF(g.posterTitle->at.x(), centre.y() + 0.18 * side), g.posterTitle->width,
+                              false, 0.4, 12, QPointF(0, 2));
+        break;
+    case S::vinyl: {
+        VinylRecord record;
+        record.url = url;
+        record.side = side;
+        record.track = scene.track;
+        record.armChange = m_arm;
+        m_vinyl.paint(painter, record, centre, t, beat, inputs.artwork);
+        break;
+    }
+    default: {
+        const bool bubble = scene.style == S::bubble;
+        const double radius = (bubble ? 0.17 : 0.045) * side;
+        paintShadow(painter, m_coverShadow, cover, radius, scene.style == S::minimal ? 0 : 0.45, 40, QPointF(0, 12));
+        inputs.artwork.paint(painter, url, cover, radius, true, t);
+        if (bubble) {
+            painter.save();
+            painter.setPen(QPen(white(0.22), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(ContinuousRect::path(cover.adjusted(0.75, 0.75, -0.75, -0.75), radius));
+            painter.restore();
+        }
+        break;
+    }
+    }
+
+    // 2. The transport buttons.
+    const QString middle = scene.isPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    const std::pair<QRectF, QString> buttons[] = {
+        {at.previous, QStringLiteral("backward.fill")}, {at.play, middle}, {at.next, QStringLiteral("forward.fill")}};
+    for (const auto& [square, name] : buttons) {
+        paintShadow(painter, m_buttonShadow, square, square.width() / 2, 0.35, 12, QPointF(0, 4));
+        circleButton(painter, square, 0.28);
+        Symbols::draw(painter, name, square.center(), 17, white(0.9), QFont::DemiBold);
+    }
+
+    // 3. The minimal style's title under the cover.
+    if (g.minimalTitle)
+        titleBlock(painter, scene.track, 20, g.minimalTitle->width, scene.design)
+            .drawShadowed(painter, QPointF(centre.x(), centre.y() + side / 2 + 98), g.minimalTitle->width, true, 0.4,
+                          12, QPointF(0, 2));
+
+    // 4. The favourite star, its symbol swapped with a spring.
+    if (!g.star.isEmpty() && !at.star.isEmpty()) {
+        circleButton(painter, at.star, 0.45);
+        const double p = m_favouriteAt ? Easing::spring(t - *m_favouriteAt, kStarResponse, kStarDamping) : 1;
+        const auto starOf = [](bool favourite) {
+            return favourite ? QStringLiteral("star.fill") : QStringLiteral("star");
+        };
+        const auto colourOf = [](bool favourite) { return favourite ? Palette::accent() : white(0.9); };
+        if (p < 1)
+            symbol(painter, starOf(!scene.favourite), at.star.center(), 16, colourOf(!scene.favourite), QFont::DemiBold,
+                   1 - p, 1 - p);
+        symbol(painter, starOf(scene.favourite), at.star.center(), 16, colourOf(scene.favourite), QFont::DemiBold,
+               Easing::mix(0.5, 1, std::clamp(p, 0.0, 1.2)), std::clamp(p, 0.0, 1.0));
+    }
+
+    // 5. The bubble's sung line.
+    if (g.sungLine)
+        paintSungLine(painter, scene, QPointF(g.sungLine->at.x(), centre.y() + side / 2 + 90), g.sungLine->width, t,
+                      inputs);
+
+    if (hits) {
+        hits->add({QStringLiteral("cover"), g.cover, QString(), {}});
+        hits->add({QStringLiteral("previous"), g.previous, QString(), {}});
+        hits->add({QStringLiteral("play"), g.play, QString(), {}});
+        hits->add({QStringLiteral("next"), g.next, QString(), {}});
+        if (!g.star.isEmpty()) hits->add({QStringLiteral("star"), g.star, QString(), {}});
+    }
+}
+
+void BackdropPainter::paintSungLine(QPainter& painter, const BackdropScene& scene, QPointF at, double width, double t,
+                                    const Inputs& inputs) {
+    if (!inputs.words || !scene.lyrics || !scene.track) return;
+    const double now = inputs.words->clock().at(*scene.track, t);
+    const std::optional<int> index = scene.lyrics->index(now);
+    const QString text = index ? scene.lyrics->lines[*index].text : QString();
+    if (!m_sungSeen) {
+        m_sung = {text, QString(), -std::numeric_limits<double>::infinity()};
+        m_sungSeen = true;
+    } else if (text != m_sung.text) {
+        m_sung = {text, m_sung.text, t};
+    }
+    const double p = Easing::cubicBezier(t - m_sung.at, kSungFade, 0, 0, 0.58, 1);
+    const QFont font = FontDesigns::font(scene.design, 26, QFont::DemiBold, dpi(painter));
+    const auto line = [&](const QString& shown, double opacity) {
+        if (shown.isEmpty() || opacity <= 0) return;
+        TextBlock block;
+        for (const QString& part : twoLines(shown, font, width, painter.device()))
+            block.lines.append({part, font, white(0.92), 0});
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        block.drawShadowed(painter, at, width, true, 0.5, 10, QPointF(0, 2));
+        painter.restore();
+    };
+    if (p < 1) line(m_sung.previous, 1 - p);
+    line(m_sung.text, p);
+}
+
+std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, double t, const Inputs& inputs) const {
+    const BackdropGeometry g = scene.geometry();
+    const bool playing = scene.isPlaying();
+    std::optional<double> next;
+    const auto want = [&next](double interval) { next = next ? std::min(*next, interval) : interval; };
+    if (g.background) {
+        if (scene.style == S::lava) want(LavaView::kFrameInterval);
+        if (LockScreenStyles::isScene(scene.style)) want(kSceneFrame);
+    }
+    // At the blobs' next step.
+    if (g.blobs && inputs.words && scene.palette) want(std::max(1e-3, blobStep(t) + kBlobFrame - t));
+    if (g.words && inputs.words && playing) want(kFrame);
+    if (!g.coverGroup) return next;
+    if (m_move && !Easing::springSettled(t - m_move->at, m_move->response, m_move->damping)) want(kFrame);
+    if (m_favouriteAt && !g.star.isEmpty() && !Easing::springSettled(t - *m_favouriteAt, kStarResponse, kStarDamping))
+        want(kFrame);
+    switch (scene.style) {
+    case S::vinyl: {
+        VinylRecord record;
+        record.side = g.side;
+        record.track = scene.track;
+        record.armChange = m_arm;
+        if (record.moves(t)) want(kFrame);
+        break;
+    }
+    case S::visualizer: {
+        VisualizerRing ring;
+        ring.playing = playing;
+        ring.playingChange = m_ring;
+        if (ring.moves(t)) want(kFrame);
+        break;
+    }
+    default: break;
+    }
+    if (scene.style != S::poster && inputs.artwork.moves(true, t)) want(kFrame);
+    if (g.sungLine && inputs.words && (playing || t - m_sung.at < kSungFade)) want(kFrame);
+    return next;
+}
