@@ -113,6 +113,10 @@ public:
     }
 
 private:
+    static std::vector<std::size_t>& touched() {
+        static thread_local std::vector<std::size_t> kept;
+        return kept;
+    }
     static std::vector<std::uint8_t>& cells() {
         static thread_local std::vector<std::uint8_t> kept;
         return kept;
@@ -121,7 +125,7 @@ private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t>& m_cover;
-    std::vector<std::size_t> m_touched;
+    std::vector<std::size_t>& m_touched = touched();
 };
 
 // A segment of half-width h: the pixels within reach of it, each given the
