@@ -52,7 +52,8 @@ struct PixelProfile {
         const double d = std::abs(v);
         if (d + half <= h) return 1;
         if (d - half >= h) return 0;
-        return below(h - d) - below(-h - d);
+        // The band's far edge misses the pixel once the band is wider than it.
+        return h >= half ? below(h - d) : below(h - d) - below(-h - d);
     }
 };
 
