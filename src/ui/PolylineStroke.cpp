@@ -66,8 +66,10 @@ struct PixelProfile {
 // page faults than the drawing.
 class Cover {
 public:
-    Cover(int width, int height) : m_width(width), m_height(height), m_cover(cells()) {
-        const std::size_t needed = std::size_t(width) * std::size_t(height);
+    // `stride`: pixels from one row of the picture to the next, so that a
+    // cell's index is its pixel's.
+    Cover(int width, int height, int stride) : m_width(width), m_height(height), m_stride(stride), m_cover(cells()) {
+        const std::size_t needed = std::size_t(stride) * std::size_t(height);
         if (m_cover.size() < needed) m_cover.resize(needed, 0);
     }
     Cover(const Cover&) = delete;
@@ -80,7 +82,7 @@ public:
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || !(cover > 0)) return;
         const int level = std::min(255, int(cover * 255 + 0.5));
         if (level == 0) return;
-        const std::size_t at = std::size_t(y) * m_width + x;
+        const std::size_t at = std::size_t(y) * m_stride + x;
         std::uint8_t& cell = m_cover[at];
         if (cell == 0) m_touched.push_back(at);
         if (level > cell) cell = std::uint8_t(level);
@@ -94,9 +96,6 @@ public:
         const int red = colour.red();
         const int green = colour.green();
         const int blue = colour.blue();
-        // A 32-bit picture's rows are packed (4-byte aligned), so a cell's
-        // index is its pixel's.
-        Q_ASSERT(image.bytesPerLine() == 4 * m_width);
         auto* bits = reinterpret_cast<QRgb*>(image.bits());
         for (const std::size_t at : m_touched) {
             const int a = alphaOf[m_cover[at]];
@@ -125,6 +124,7 @@ private:
 
     int m_width;
     int m_height;
+    int m_stride;
     std::vector<std::uint8_t>& m_cover;
     std::vector<std::size_t>& m_touched = touched();
 };
@@ -249,7 +249,7 @@ std::optional<Stroke> fromPath(const QPainterPath& path, const QColor& colour, d
 void draw(QImage& image, const QTransform& toImage, const QList<Stroke>& strokes) {
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
     const double scale = (std::abs(toImage.m11()) + std::abs(toImage.m22())) / 2;
-    Cover cover(image.width(), image.height());
+    Cover cover(image.width(), image.height(), int(image.bytesPerLine() / 4));
     std::vector<QPointF> points;
     for (const Stroke& stroke : strokes) {
         if (stroke.points.size() < 2 || !(stroke.width > 0) || !(stroke.opacity > 0)) continue;
