@@ -3,6 +3,7 @@
 #include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
+#include "ui/PolylineStroke.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -34,7 +35,8 @@ void strokeLine(Frame& frame, QPointF from, QPointF to, const QColor& colour, do
 // glow loses nothing the eye would see when drawn at half the resolution and
 // enlarged smoothly: its edges soften by a pixel. Only the band the soft
 // shapes cover is worked and laid on.
-void drawSoft(QPainter& painter, const QRectF& area, const Frame& frame, const std::function<void(QPainter&)>& draw) {
+void drawSoft(QPainter& painter, const QRectF& area, const Frame& frame,
+              const std::function<void(QPainter&, QImage&)>& draw) {
     QRectF bounds;
     for (const Shape& shape : frame.shapes) {
         if (!shape.soft) continue;
@@ -54,7 +56,7 @@ void drawSoft(QPainter& painter, const QRectF& area, const Frame& frame, const s
         QPainter offscreen(&image);
         offscreen.scale(scale, scale);
         offscreen.translate(-QPointF(whole.topLeft()));
-        draw(offscreen);
+        draw(offscreen, image);
     }
     painter.save();
     painter.setOpacity(1);
@@ -136,8 +138,8 @@ Frame waves(const Layout& layout, double t, double level, const QList<QColor>& c
             first = false;
             ++frame.points;
         }
-        frame.shapes.append({path, QBrush(at(c, i)), 0.18, 14, true});
-        frame.shapes.append({path, QBrush(at(c, i)), 0.85, 2.5});
+        frame.shapes.append({path, QBrush(at(c, i)), 0.18, 14, true, true});
+        frame.shapes.append({path, QBrush(at(c, i)), 0.85, 2.5, false, true});
     }
     return frame;
 }
@@ -170,7 +172,7 @@ Frame contours(const Layout& layout, double t, double level, const QList<QColor>
         path.closeSubpath();
         frame.points += int(thetas.size());
         ++frame.rings;
-        frame.shapes.append({path, QBrush(at(c, i)), 0.55, i % 4 == 0 ? 2.0 : 1.0});
+        frame.shapes.append({path, QBrush(at(c, i)), 0.55, i % 4 == 0 ? 2.0 : 1.0, false, true});
     }
     return frame;
 }
@@ -245,10 +247,27 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
     const QRectF area(QPointF(0, 0), layout.size);
     painter.fillRect(area, Qt::black);
     const Frame frame = build(style, layout, t, level, c);
-    const auto drawShapes = [&frame](QPainter& p, bool soft) {
+    // Shapes in order; each run of plain polyline strokes goes to
+    // `lines(strokes)` in one call.
+    const auto drawShapes = [&frame](
+                                QPainter& p, bool soft,
+                                const std::function<void(QPainter&, const QList<PolylineStroke::Stroke>&)>& lines) {
         p.setRenderHint(QPainter::Antialiasing);
+        QList<PolylineStroke::Stroke> run;
+        const auto flush = [&] {
+            if (!run.isEmpty()) lines(p, run);
+            run.clear();
+        };
         for (const Shape& shape : frame.shapes) {
             if (shape.soft != soft) continue;
+            if (shape.line && shape.width > 0 && shape.brush.style() == Qt::SolidPattern) {
+                if (auto stroke =
+                        PolylineStroke::fromPath(shape.path, shape.brush.color(), shape.opacity, shape.width)) {
+                    run.append(std::move(*stroke));
+                    continue;
+                }
+            }
+            flush();
             p.setOpacity(shape.opacity);
             if (shape.width > 0) {
                 p.setBrush(Qt::NoBrush);
@@ -259,10 +278,19 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
             }
             p.drawPath(shape.path);
         }
+        flush();
     };
     painter.save();
-    drawSoft(painter, area, frame, [&drawShapes](QPainter& p) { drawShapes(p, true); });
-    const auto drawSharp = [&drawShapes](QPainter& p) { drawShapes(p, false); };
+    drawSoft(painter, area, frame, [&drawShapes](QPainter& p, QImage& image) {
+        drawShapes(p, true, [&image](QPainter& on, const QList<PolylineStroke::Stroke>& strokes) {
+            PolylineStroke::draw(image, on.deviceTransform(), strokes);
+        });
+    });
+    const auto drawSharp = [&drawShapes, &area](QPainter& p) {
+        drawShapes(p, false, [&area](QPainter& on, const QList<PolylineStroke::Stroke>& strokes) {
+            PolylineStroke::paint(on, area, strokes);
+        });
+    };
     if (style == LockScreenStyle::aurora)
         GaussianBlur::draw(painter, area, auroraBlur(layout.side), drawSharp);
     else

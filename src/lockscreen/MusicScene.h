@@ -41,6 +41,9 @@ struct Shape {
     // A wide, faint glow whose edges may blur a little: drawn at half the
     // resolution and laid on enlarged, under the frame's sharp shapes.
     bool soft = false;
+    // A smooth polyline stroked plainly: drawn with the run of such strokes
+    // it belongs to by `PolylineStroke`, into one picture laid on at once.
+    bool line = false;
 };
 
 // A frame's shapes in painting order, with what the builder made.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPainterPath;
+class QRectF;
+
+// Antialiased plain strokes of polylines, drawn by the program itself into a
+// premultiplied picture: each pixel takes the share of its area that the
+// stroke covers, as Qt's raster engine gives a stroked path, and each stroke
+// is laid on once (source-over) over the strokes before it.
+//
+// Why: a thin line across a large screen is, to Qt, a path to outline with
+// its general stroker and then many short antialiased spans, which its raster
+// engine hands to its thread pool in batches and waits for. A smooth curve of
+// short segments needs neither: each segment's pixels are reached directly
+// and their cover worked out from their distance to it.
+//
+// Joins are round and open ends square (Qt's default cap); for the smooth
+// curves this serves, a join's shape differs from Qt's bevel by far less than
+// a pixel. Lines no wider than a device pixel are drawn as Qt's thin-line
+// stroker draws them: two pixels across the line per step along it, their
+// weights the line's fractional position.
+namespace PolylineStroke {
+
+struct Stroke {
+    std::vector<QPointF> points;  // a closed line repeats its first point last
+    QColor colour;
+    double opacity = 1;
+    double width = 1;
+};
+
+// The stroke of `path`, when it is one polyline (a move, then lines only):
+// otherwise nothing.
+std::optional<Stroke> fromPath(const QPainterPath& path, const QColor& colour, double opacity, double width);
+
+// Draws `strokes` in order into `image` (Format_ARGB32_Premultiplied), their
+// points and widths mapped by `toImage`, which may only scale and move
+// (widths are scaled by the mean of its two scales). Anything outside the
+// image is left out.
+void draw(QImage& image, const QTransform& toImage, const QList<Stroke>& strokes);
+
+// Draws `strokes` (in the painter's coordinates) through `painter` as
+// QPainter::drawPath with a plain pen of each width would, at the painter's
+// opacity 1: into a picture of the device pixels they reach inside `clip`,
+// laid on in one call. A painter that turns or shears falls back to Qt's
+// own stroking.
+void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes);
+
+}  // namespace PolylineStroke

@@ -1,0 +1,156 @@
+#include "ui/PolylineStroke.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PolylineStroke::Stroke;
+
+// How far one picture is from another: the largest difference of any channel
+// and the share of pixels with a channel more than 8 levels apart.
+struct Difference {
+    int largest = 0;
+    double changed = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b) {
+    Difference d;
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int most = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                       std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+            d.largest = std::max(d.largest, most);
+            if (most > 8) ++changed;
+        }
+    }
+    d.changed = double(changed) / (a.width() * a.height());
+    return d;
+}
+
+QImage black(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    return image;
+}
+
+// Qt's own stroke of the same polylines, for comparison.
+QImage byQt(QSize size, const QList<Stroke>& strokes, const QTransform& world = {}) {
+    QImage image = black(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(world);
+    for (const Stroke& s : strokes) {
+        QPainterPath path(s.points.front());
+        for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(s.points[i]);
+        painter.setOpacity(s.opacity);
+        painter.setPen(QPen(s.colour, s.width));
+        painter.drawPath(path);
+    }
+    return image;
+}
+
+QImage byUs(QSize size, const QList<Stroke>& strokes, const QTransform& world = {}) {
+    QImage image = black(size);
+    QPainter painter(&image);
+    painter.setTransform(world);
+    PolylineStroke::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), strokes);
+    return image;
+}
+
+// A wave across the picture, sampled every 8 pixels, and a ring of 159
+// points running a little past its start and closed, as the scenes make them.
+std::vector<QPointF> wave(double width, double base, double amplitude, double phase) {
+    std::vector<QPointF> points;
+    for (double x = 0; x <= width; x += 8)
+        points.emplace_back(
+            x, base + amplitude * std::sin(9 * x / width + phase) + 0.4 * amplitude * std::sin(23 * x / width - phase));
+    return points;
+}
+
+std::vector<QPointF> ring(QPointF centre, double r) {
+    std::vector<QPointF> points;
+    for (int k = 0; k < 159; ++k) {
+        const double theta = 0.04 * k;
+        const double rho = r * (1 + 0.06 * std::sin(3 * theta + 0.3) + 0.03 * std::sin(5 * theta));
+        points.emplace_back(centre.x() + 1.25 * rho * std::cos(theta), centre.y() + rho * std::sin(theta));
+    }
+    points.push_back(points.front());
+    return points;
+}
+
+}  // namespace
+
+// Our strokes against Qt's: the same lines to the eye. Nearly every pixel
+// is within 8 levels of Qt's (rounding of the cover of a pixel an edge
+// crosses). What differs more are single pixels, never a run of them: at a
+// join, where Qt's stroker bevels and cuts the inside of a bend its own way;
+// and where a ring runs past its start, which Qt's thin-line stroker lays on
+// twice and we once. So: at most a pixel in two thousand more than 8 levels
+// apart, and none more than a quarter of the range.
+TEST(PolylineStroke, MatchesQtsStrokesToTheEye) {
+    const QColor pink(149, 25, 119);
+    const QColor blue(51, 22, 115);
+    struct Case {
+        const char* name;
+        QList<Stroke> strokes;
+        QTransform world;
+        int largest;     // the largest channel difference allowed
+        double changed;  // the share of pixels allowed more than 8 levels apart
+    };
+    const Case cases[] = {
+        {"waves' cores, steep and shallow",
+         {{wave(600, 100, 25, 0.3), pink, 0.85, 2.5}, {wave(600, 110, 60, 1.1), blue, 0.85, 2.5}},
+         {},
+         64,
+         0.0005},
+        {"a wide faint glow", {{wave(600, 100, 40, 0.7), pink, 0.18, 7}}, {}, 64, 0.0005},
+        {"rings 2 and 1 wide",
+         {{ring({300, 100}, 60), pink, 0.55, 2}, {ring({300, 100}, 75), blue, 0.55, 1}},
+         {},
+         64,
+         0.0005},
+        {"a wave scaled by 2", {{wave(300, 50, 15, 0.3), pink, 0.85, 2.5}}, QTransform::fromScale(2, 2), 64, 0.0005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size(600, 200);
+        const Difference d = compare(byUs(size, c.strokes, c.world), byQt(size, c.strokes, c.world));
+        EXPECT_LE(d.largest, c.largest);
+        EXPECT_LE(d.changed, c.changed);
+    }
+}
+
+TEST(PolylineStroke, TakesOnlyPolylinesAndLeavesTurnedPaintersToQt) {
+    QPainterPath lines(QPointF(1, 2));
+    lines.lineTo(3, 4);
+    lines.lineTo(5, 2);
+    const auto stroke = PolylineStroke::fromPath(lines, Qt::red, 0.5, 2);
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->points, (std::vector<QPointF>{{1, 2}, {3, 4}, {5, 2}}));
+    QPainterPath curve(QPointF(0, 0));
+    curve.cubicTo(1, 1, 2, 2, 3, 0);
+    EXPECT_FALSE(PolylineStroke::fromPath(curve, Qt::red, 1, 1));
+
+    // A turned painter: Qt strokes, so the pixels are Qt's own.
+    const QList<Stroke> strokes{{wave(300, 60, 20, 0.2), QColor(149, 25, 119), 0.85, 2.5}};
+    QTransform turned;
+    turned.translate(150, 20).rotate(12);
+    EXPECT_EQ(byUs({400, 200}, strokes, turned), byQt({400, 200}, strokes, turned));
+
+    // Wholly off the picture, or invisible: nothing drawn.
+    const QList<Stroke> away{{{{-50, -50}, {-10, -40}}, Qt::white, 1, 3},
+                             {{{10, 10}, {90, 90}}, Qt::white, 0, 3},
+                             {{{10, 10}, {10, 10}}, Qt::white, 1, 3}};
+    EXPECT_EQ(byUs({100, 100}, away), black({100, 100}));
+}
