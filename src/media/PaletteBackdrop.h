@@ -2,6 +2,7 @@
 
 #include "model/ArtworkPalette.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -24,6 +25,10 @@ public:
     static QRectF disc(int i, const QSizeF& size, double t);
     // Draws the glow filling `frame`, the later colours on top.
     void paint(QPainter& painter, const QRectF& frame, double t) const;
+    // The glow's blur, in place: three box passes each way, which together
+    // come close to a Gaussian of standard deviation `sigma` (pixels), the
+    // outside counting as transparent.
+    static void blur(QImage& image, double sigma);
     // How often it wants a frame: at most 20 a second, never paused.
     double frameInterval() const { return kFrameInterval; }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,53 @@ ArtworkPalette paletteOf(const QList<QColor>& colors) {
 
 // A frame time whose minute starts the discs where cos and sin are simple.
 constexpr double kT = 800'000'000;
+
+// The blur as first written: each line copied out and slid over with four
+// running sums, a division per channel and pixel; the glow's pixels are
+// defined by it.
+void referenceBoxPass(QImage& image, int radius, bool horizontal) {
+    if (radius <= 0) return;
+    const int w = image.width(), h = image.height();
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const int span = 2 * radius + 1;
+    std::vector<QRgb> line(size_t(length), 0);
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> QRgb& { return horizontal ? bits[l * stride + i] : bits[i * stride + l]; };
+        for (int i = 0; i < length; ++i) line[size_t(i)] = at(i);
+        std::array<int, 4> sum{};
+        const auto add = [&](int i, int sign) {
+            if (i < 0 || i >= length) return;
+            const QRgb p = line[size_t(i)];
+            sum[0] += sign * qAlpha(p);
+            sum[1] += sign * qRed(p);
+            sum[2] += sign * qGreen(p);
+            sum[3] += sign * qBlue(p);
+        };
+        for (int i = -radius; i < radius; ++i) add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            add(i + radius, 1);
+            at(i) = qRgba(sum[1] / span, sum[2] / span, sum[3] / span, sum[0] / span);
+            add(i - radius, -1);
+        }
+    }
+}
+
+void referenceBlur(QImage& image, double sigma) {
+    constexpr int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const int lowerCount = int(std::round(
+        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4)));
+    for (int pass = 0; pass < passes; ++pass) {
+        const int radius = ((pass < lowerCount ? lower : upper) - 1) / 2;
+        referenceBoxPass(image, radius, true);
+        referenceBoxPass(image, radius, false);
+    }
+}
 
 }  // namespace
 
@@ -82,4 +133,57 @@ TEST(PaletteBackdrop, ThreeColoursDrawThreeDiscsTheLaterOnTop) {
     EXPECT_EQ(leading(PaletteBackdrop::disc(2, size, 0).center()), 2);
     EXPECT_EQ(leading({200, 100}), 2);
     EXPECT_TRUE(ImageChecks::fullyTransparent(frame(ArtworkPalette{}, 0))) << "no colours, nothing drawn";
+}
+
+// The glow is blurred on every frame, so its blur is worked for speed; what
+// it gives must stay what the plain sliding sums gave, byte for byte: noise
+// and hard-edged discs, pictures narrower and shorter than the boxes, with
+// rows padded past their width, and the glow's own sigmas at 1×, 2× and 3×.
+TEST(PaletteBackdrop, TheBlurGivesThePlainSlidingSumsByteForByte) {
+    QRandomGenerator random(45);
+    const struct {
+        QSize size;
+        double sigma;
+    } cases[] = {{{84, 23}, 27.5 / 8}, {{168, 46}, 55.0 / 8}, {{252, 69}, 82.5 / 8}, {{3, 40}, 6},
+                 {{61, 2}, 9},         {{1, 1}, 2},           {{17, 9}, 0.3}};
+    for (const auto& c : cases) {
+        for (const bool discs : {false, true}) {
+            QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            if (discs) {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setBrush(QColor(250, 20, 90));
+                painter.drawEllipse(QRectF(-5, 3, c.size.width() * 0.8, c.size.width() * 0.8));
+                painter.setBrush(QColor(10, 200, 255, 255));
+                painter.drawEllipse(QRectF(c.size.width() * 0.4, -4, c.size.height(), c.size.height()));
+            } else {
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const int a = int(random.bounded(256));
+                        image.setPixel(x, y,
+                                       qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
+                                             int(random.bounded(a + 1)), a));
+                    }
+            }
+            // A picture whose rows are longer than its width, as a sub-image's are.
+            QImage padded(c.size.width() + 3, c.size.height(), QImage::Format_ARGB32_Premultiplied);
+            padded.fill(qRgba(1, 2, 3, 4));
+            QImage inner(padded.bits(), c.size.width(), c.size.height(), padded.bytesPerLine(),
+                         QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < c.size.height(); ++y)
+                std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y)), c.size.width(),
+                            reinterpret_cast<QRgb*>(inner.scanLine(y)));
+            QImage expected = image.copy();
+            referenceBlur(expected, c.sigma);
+            PaletteBackdrop::blur(image, c.sigma);
+            EXPECT_EQ(image, expected) << c.size.width() << "×" << c.size.height() << " σ " << c.sigma
+                                       << (discs ? " discs" : " noise");
+            PaletteBackdrop::blur(inner, c.sigma);
+            EXPECT_EQ(inner, expected) << "padded rows " << c.size.width() << "×" << c.size.height();
+            for (int y = 0; y < c.size.height(); ++y)
+                EXPECT_EQ(reinterpret_cast<const QRgb*>(padded.constScanLine(y))[c.size.width()], qRgba(1, 2, 3, 4))
+                    << "wrote past a row's width";
+        }
+    }
 }
