@@ -798,6 +798,8 @@ protected:
         panel = mainPanel();
         model.setNowPlaying(track(true));
         env.host().screenLock().setLocked(true);
+        // The lock hands the track to the wallpaper in a task: its line is not a click's.
+        env.clock().runPending();
         from = int(env.logMessages().size());
     }
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/sim/SimWorkspace.h"
+#include "support/HostScenario.h"
 #include "support/TestHost.h"
 
 #include <QFile>
@@ -80,4 +81,18 @@ TEST(DesktopPictures, WithTheKeyfileBackendTheFirstScreensSetWritesTheOnePicture
     EXPECT_TRUE(written.contains("picture-uri='" + cover.toEncoded() + "'")) << written.toStdString();
     EXPECT_TRUE(written.contains("picture-uri-dark='" + cover.toEncoded() + "'")) << written.toStdString();
     EXPECT_TRUE(written.contains("picture-options='zoom'")) << written.toStdString();
+}
+
+TEST(DesktopPictures, TheScenarioPutsTheUsersPictureOnADisplayAndTheStateLineShowsIt) {
+    HostScenario w;
+    w.play(R"({"at": 0, "event": "desktopPicture", "display": 2, "path": "pictures/lake.jpg"},
+              {"at": 0, "event": "desktopPicture", "display": -1, "path": "a.png"},
+              {"at": 0, "event": "desktopPicture", "display": 1},
+              {"at": 1, "event": "state"})");
+    ASSERT_EQ(w.reports.size(), 2) << w.reports.join('\n').toStdString();
+    EXPECT_TRUE(w.reports[0].contains("display")) << w.reports[0].toStdString();
+    EXPECT_TRUE(w.reports[1].contains("path")) << w.reports[1].toStdString();
+    const QJsonObject line = w.states().last();
+    EXPECT_EQ(line["desktopPictures"].toObject(), (QJsonObject{{"2", "~/pictures/lake.jpg"}}));
+    EXPECT_EQ(line["desktopPictureSets"], 0) << "the user's own picture, not a set of the program's";
 }
