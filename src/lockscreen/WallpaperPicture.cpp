@@ -26,9 +26,10 @@ namespace {
 // Beyond this many pixels of standard deviation a blur is worked smaller:
 // a picture this soft loses nothing to the smaller scale.
 constexpr double kSoftestWorkSigma = 3;
-// PNG's quality for zlib's fastest level: the pictures are large, shown once
-// and swept soon after, so time matters more than bytes.
-constexpr int kPngQuality = 90;
+// The PNG quality that selects zlib's fastest level (1): the pictures are
+// large, shown once and swept soon after, so time matters more than bytes,
+// yet their black and soft gradients shrink to a thirtieth with it.
+constexpr int kPngQuality = 80;
 
 QRectF uprightSquare(const QRectF& r, double height) {
     return QRectF(r.x(), height - r.y() - r.height(), r.width(), r.height());
