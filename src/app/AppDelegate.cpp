@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/WallpaperCovers.h"
 
 #include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
@@ -101,7 +102,8 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
           m_model,
           LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                         host.systemLog(), host.accessibility(), host.pointer(), host.lockScreenSpace(),
-                                        host.windowServer(), m_media->covers(), host.audioTap()})),
+                                        host.windowServer(), m_media->covers(), host.audioTap(), host.workspace(),
+                                        WallpaperCovers::fetch(host.clock())})),
       m_makeWatchdog([this, &host] {
           return ProgramWatchdog::make(host, m_media->player(), [self = QPointer(this)] {
               if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();

@@ -1,38 +1,235 @@
 #include "lockscreen/ArtworkWallpaper.h"
 
+#include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
+#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenStyle.h"
+#include "platform/Clock.h"
 #include "platform/ScreenLock.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 
-ArtworkWallpaper::ArtworkWallpaper(UserDefaults& defaults, const ScreenLock& lock)
-    : m_defaults(defaults), m_lock(lock) {}
+#include <QJsonValue>
 
-// Nothing sets a cover as the desktop picture yet (that comes with the lock
-// screen and wallpaper work), so there is never a picture to put back.
+#include <algorithm>
+#include <cmath>
+
+// One run of apply(): what it shows and the pictures it has made so far.
+struct ArtworkWallpaper::Run {
+    quint64 generation = 0;
+    QString artist;
+    QString title;
+    bool locked = false;
+    bool backdrop = false;
+    QImage cover;
+    QImage coverBlurred;
+    std::optional<QImage> old;
+    QImage oldBlurred;
+};
+
+namespace {
+
+const QString kDash = QStringLiteral(" \u2014 ");
+
+// The picture size for a screen: its pixels, times `scale`.
+QSize pixelsOf(const ScreenInfo& screen, double scale) {
+    const double factor = screen.backingScale * scale;
+    return QSize(std::max(1, int(std::lround(screen.frame.width() * factor))),
+                 std::max(1, int(std::lround(screen.frame.height() * factor))));
+}
+
+}  // namespace
+
+ArtworkWallpaper::ArtworkWallpaper(Services services) : m_services(std::move(services)) {}
+
+ArtworkWallpaper::~ArtworkWallpaper() = default;
+
+// Nothing of the user's is remembered yet, so there is never a picture to put back.
 void ArtworkWallpaper::restore() {}
 
-bool ArtworkWallpaper::isEnabled() const { return Settings::artworkWallpaper.read(m_defaults, true); }
+bool ArtworkWallpaper::isEnabled() const { return Settings::artworkWallpaper.read(m_services.defaults, true); }
 
 void ArtworkWallpaper::setEnabled(bool on) {
     if (on == isEnabled()) return;
-    // Recording the user's picture comes with the desktop-picture work.
     if (!on) restore();
-    Settings::artworkWallpaper.write(m_defaults, on);
-    m_lastShown.reset();
+    Settings::artworkWallpaper.write(m_services.defaults, on);
+    m_lastTrackID.reset();
 }
 
-bool ArtworkWallpaper::onDesktop() const { return Settings::artworkWallpaperDesktop.read(m_defaults, false); }
+bool ArtworkWallpaper::onDesktop() const { return Settings::artworkWallpaperDesktop.read(m_services.defaults, false); }
 
 void ArtworkWallpaper::setOnDesktop(bool on) {
     if (on == onDesktop()) return;
-    Settings::artworkWallpaperDesktop.write(m_defaults, on);
-    m_lastShown.reset();
-    if (!on && !m_lock.isLocked()) restore();
+    Settings::artworkWallpaperDesktop.write(m_services.defaults, on);
+    m_lastTrackID.reset();
+    if (!on && !m_services.lock.isLocked()) restore();
 }
 
-// Composing the cover for each screen comes with the desktop-picture work;
-// until then only the choice of what would be shown is made.
+QString ArtworkWallpaper::pictureKey(const QString& trackID, const WallpaperPicture::Wash& wash,
+                                     const QList<ScreenInfo>& screens) {
+    QList<quint32> displays;
+    for (const auto& screen : screens)
+        if (screen.isNumbered) displays.append(screen.displayID);
+    std::sort(displays.begin(), displays.end());
+    QStringList numbers;
+    for (quint32 display : displays) numbers.append(QString::number(display));
+    const QString look =
+        wash.on() ? QStringLiteral("-wash-") + LockScreenStyles::id(wash.style) : QStringLiteral("-cover");
+    return trackID + look + u'@' + numbers.join(u',');
+}
+
+void ArtworkWallpaper::describe(QJsonObject& line) const {
+    line["wallpaper"] = QJsonObject{{"lastKey", m_lastTrackID ? QJsonValue(*m_lastTrackID) : QJsonValue()},
+                                    {"musicOnLock", m_musicOnLock}};
+}
+
+QList<ScreenInfo> ArtworkWallpaper::numberedScreens() const {
+    QList<ScreenInfo> screens;
+    for (const auto& screen : m_services.screens.all())
+        if (screen.isNumbered) screens.append(screen);
+    return screens;
+}
+
+QString ArtworkWallpaper::folder() const {
+    return m_services.folder.isEmpty() ? WallpaperPicture::folder() : m_services.folder;
+}
+
 void ArtworkWallpaper::apply(const NowPlaying& track, bool locked) {
     if (!isEnabled()) return;
     if (!((locked && m_musicOnLock) || onDesktop())) return;
-    m_lastShown = track.trackID;
+    // A desktop whose pictures cannot be set has said so once itself.
+    if (!m_services.workspace.canSetDesktopImages()) return;
+    if (!track.artworkURL) {
+        ScanLog::write(QStringLiteral("wallpaper: no cover yet for ") + track.artist + kDash + track.title);
+        return;
+    }
+    const bool lockedNow = locked || m_services.lock.isLocked();
+    const WallpaperPicture::Wash wash{lockedNow, LockScreenBackdrop::isEnabled(m_services.defaults),
+                                      LockScreenStyles::current(m_services.defaults)};
+    const QString key = pictureKey(track.trackID, wash, m_services.screens.all());
+    if (m_lastTrackID == key) {
+        ScanLog::write(QStringLiteral("wallpaper: already showing ") + track.artist + kDash + track.title);
+        return;
+    }
+    m_lastTrackID = key;
+    auto run = std::make_shared<Run>();
+    run->generation = ++m_generation;
+    run->artist = track.artist;
+    run->title = track.title;
+    run->locked = wash.locked;
+    run->backdrop = wash.backdrop;
+    WallpaperPicture::load(m_services.fetch, m_services.clock, *track.artworkURL,
+                           [this, alive = std::weak_ptr(m_alive), run](std::optional<QImage> cover) {
+                               if (alive.lock()) downloaded(run, std::move(cover));
+                           });
+}
+
+bool ArtworkWallpaper::isCurrent(const Run& run) const { return run.generation == m_generation; }
+
+// A run overtaken by a newer one stops here and leaves the key to it; a run
+// whose screen was unlocked (the cover not kept on the desktop) forgets its
+// key, so the next lock shows the cover again.
+bool ArtworkWallpaper::lockHolds(const Run& run) {
+    if (!isCurrent(run)) return false;
+    if (!m_services.lock.isLocked() && !onDesktop()) {
+        m_lastTrackID.reset();
+        return false;
+    }
+    return true;
+}
+
+void ArtworkWallpaper::downloaded(const std::shared_ptr<Run>& run, std::optional<QImage> cover) {
+    // A cover that did not come keeps its key: the same track is not tried again.
+    if (!cover || !lockHolds(*run)) return;
+    if (numberedScreens().isEmpty()) return;
+    Settings::wallpaperChanged.write(m_services.defaults, true);
+    run->cover = std::move(*cover);
+    if (!m_currentCover) return finalPicture(run);
+    run->old = m_currentCover;
+    // The two blurs every step reuses, made once.
+    Clock& clock = m_services.clock;
+    clock.inBackground([&clock, alive = std::weak_ptr(m_alive), this, run, cover = run->cover, old = *run->old] {
+        QImage coverBlurred = WallpaperPicture::blur(cover, WallpaperPicture::kStepRadius).value_or(QImage());
+        QImage oldBlurred = WallpaperPicture::blur(old, WallpaperPicture::kStepRadius).value_or(QImage());
+        clock.onMain([alive, this, run, coverBlurred = std::move(coverBlurred), oldBlurred = std::move(oldBlurred)] {
+            if (!alive.lock()) return;
+            run->coverBlurred = coverBlurred;
+            run->oldBlurred = oldBlurred;
+            crossFadeStep(run, 1);
+        });
+    });
+}
+
+void ArtworkWallpaper::composeAll(
+    const std::shared_ptr<Run>& run, double t, bool final,
+    std::function<void(const QList<ScreenInfo>&, const QList<std::optional<QByteArray>>&)> then) {
+    const QList<ScreenInfo> screens = numberedScreens();
+    // The style is read for every picture, so a change shows at the next step.
+    const WallpaperPicture::Wash wash{run->locked, run->backdrop, LockScreenStyles::current(m_services.defaults)};
+    QList<WallpaperPicture::Inputs> inputs;
+    for (const auto& screen : screens) {
+        WallpaperPicture::Inputs in;
+        in.cover = run->cover;
+        in.size = pixelsOf(screen, final ? 1.0 : WallpaperPicture::kStepScale);
+        in.t = t;
+        in.wash = wash;
+        if (final) {
+            in.radius = WallpaperPicture::kFinalRadius;
+        } else {
+            in.radius = WallpaperPicture::kStepRadius;
+            if (!run->coverBlurred.isNull()) in.coverBlurred = run->coverBlurred;
+            in.old = run->old;
+            if (!run->oldBlurred.isNull()) in.oldBlurred = run->oldBlurred;
+        }
+        inputs.append(std::move(in));
+    }
+    Clock& clock = m_services.clock;
+    clock.inBackground(
+        [&clock, alive = std::weak_ptr(m_alive), screens, inputs = std::move(inputs), then = std::move(then)] {
+            QList<std::optional<QByteArray>> pictures;
+            for (const auto& in : inputs) {
+                const std::optional<QImage> picture = WallpaperPicture::compose(in);
+                pictures.append(picture ? WallpaperPicture::encode(*picture) : std::nullopt);
+            }
+            clock.onMain([alive, screens, pictures = std::move(pictures), then] {
+                if (alive.lock()) then(screens, pictures);
+            });
+        });
+}
+
+int ArtworkWallpaper::setPictures(const QList<ScreenInfo>& screens, const QList<std::optional<QByteArray>>& pictures,
+                                  bool sweeping) {
+    int served = 0;
+    const QString into = folder();
+    for (qsizetype i = 0; i < screens.size() && i < pictures.size(); ++i) {
+        if (!pictures[i]) continue;
+        const QUrl file = WallpaperPicture::write(into, *pictures[i], ++m_frame, sweeping);
+        // A picture the desktop refuses still counts: the screen was served.
+        m_services.workspace.setDesktopImageURL(file, screens[i].displayID, Workspace::DesktopImageOptions{});
+        ++served;
+    }
+    return served;
+}
+
+void ArtworkWallpaper::crossFadeStep(const std::shared_ptr<Run>& run, int step) {
+    if (!lockHolds(*run)) return;
+    const double t = double(step) / (WallpaperPicture::kSteps + 1);
+    composeAll(run, t, false, [this, run, step](const QList<ScreenInfo>& screens, const auto& pictures) {
+        if (!isCurrent(*run)) return;
+        const int served = setPictures(screens, pictures, false);
+        if (served == 0 || step >= WallpaperPicture::kSteps) return finalPicture(run);
+        m_services.clock.after(WallpaperPicture::kStepPause, [this, alive = std::weak_ptr(m_alive), run, step] {
+            if (alive.lock()) crossFadeStep(run, step + 1);
+        });
+    });
+}
+
+void ArtworkWallpaper::finalPicture(const std::shared_ptr<Run>& run) {
+    if (!lockHolds(*run)) return;
+    composeAll(run, 1, true, [this, run](const QList<ScreenInfo>& screens, const auto& pictures) {
+        if (!isCurrent(*run)) return;
+        setPictures(screens, pictures, true);
+        m_currentCover = run->cover;
+        ScanLog::write(QStringLiteral("wallpaper: set to ") + run->artist + kDash + run->title);
+    });
 }

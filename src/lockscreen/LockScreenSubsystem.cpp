@@ -8,7 +8,13 @@
 LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
       m_services(services),
-      m_wallpaper(std::make_shared<ArtworkWallpaper>(services.defaults, services.screenLock)),
+      m_wallpaper(std::make_shared<ArtworkWallpaper>(ArtworkWallpaper::Services{services.defaults,
+                                                                                services.screenLock,
+                                                                                services.clock,
+                                                                                services.screens,
+                                                                                services.workspace,
+                                                                                services.coverFetch,
+                                                                                {}})),
       m_beat(std::make_unique<MusicBeat>(services.clock, services.defaults, services.audioTap)) {}
 
 LockScreenSubsystem::~LockScreenSubsystem() = default;
@@ -50,4 +56,5 @@ void LockScreenSubsystem::describe(QJsonObject& line) const {
             });
         }
     line["backdrop"] = QJsonObject{{"showing", backdrop && backdrop->isShowing()}, {"windows", windows}};
+    m_wallpaper->describe(line);
 }

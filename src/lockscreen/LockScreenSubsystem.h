@@ -2,6 +2,8 @@
 
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/WallpaperPicture.h"
+#include "platform/Workspace.h"
 
 #include <QJsonObject>
 #include <memory>
@@ -27,6 +29,9 @@ public:
         WindowServer& windowServer;
         CoverFlip& covers;
         AudioTap& audioTap;
+        Workspace& workspace;
+        // Downloads the wallpaper's covers; empty: no cover is downloaded.
+        WallpaperPicture::Fetch coverFetch;
     };
 
     LockScreenSubsystem(IslandModel& model, const Services& services);
@@ -49,7 +54,8 @@ public:
 
     // Its part of a scenario's state line: "backdrop" {"showing", "windows":
     // [{"display", "frame" [x, y, w, h] y up, "inLockSpace", "hostedViewId"
-    // (null while hidden)}]}.
+    // (null while hidden)}]}, and the wallpaper's "wallpaper" {"lastKey",
+    // "musicOnLock"}.
     void describe(QJsonObject& line) const;
 
     // Shared so a test can hold it past the front door.

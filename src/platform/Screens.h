@@ -21,6 +21,7 @@ struct ScreenInfo {
     std::optional<QRectF> auxiliaryTopLeft;   // area left of the notch, y up
     std::optional<QRectF> auxiliaryTopRight;  // area right of the notch, y up
     bool isBuiltIn = false;
+    double backingScale = 1;  // pixels per point of the frame
 
     bool operator==(const ScreenInfo&) const = default;
 };

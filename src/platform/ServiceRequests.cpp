@@ -4,7 +4,25 @@
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimWorkspace.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QRegularExpression>
+
+namespace {
+
+// A picture's path as a state line shows it: the home folder as "~" and a
+// file's random UUID as "UUID", so a replayed run writes the same line.
+QString shownPath(const QString& path) {
+    static const QRegularExpression uuid(
+        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
+    QString shown = path;
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != u'/' && (shown == home || shown.startsWith(home + u'/')))
+        shown = u'~' + shown.mid(home.size());
+    return shown.replace(uuid, QStringLiteral("UUID"));
+}
+
+}  // namespace
 
 void ServiceRequests::describe(const Host& host, QJsonObject& line) {
     if (const auto* workspace = dynamic_cast<const SimWorkspace*>(&host.workspace())) {
@@ -12,6 +30,11 @@ void ServiceRequests::describe(const Host& host, QJsonObject& line) {
         for (const auto& url : workspace->opened()) opened.append(url.toString());
         line["opened"] = opened;
         line["launched"] = QJsonArray::fromStringList(workspace->launched());
+        QJsonObject pictures;
+        const auto& shown = workspace->desktopPictures();
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) pictures[QString::number(it.key())] = shownPath(*it);
+        line["desktopPictures"] = pictures;
+        line["desktopPictureSets"] = workspace->desktopPictureSets().size();
     }
     if (const auto* sounds = dynamic_cast<const SimSounds*>(&host.sounds()))
         line["sounds"] = QJsonArray::fromStringList(sounds->played());

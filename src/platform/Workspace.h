@@ -8,11 +8,19 @@
 
 // The desktop's workspace: opening a link in the application that handles
 // it, asking which application handles a kind of link, and starting an
-// application, and what it knows of the installed applications. Called on the
-// main thread, except the three questions about installed applications, which
-// any thread may ask.
+// application, what it knows of the installed applications, and the desktop
+// picture of each display. Called on the main thread, except the three
+// questions about installed applications, which any thread may ask.
 class Workspace {
 public:
+    // How a desktop picture meets its screen: scaled up or down, keeping its
+    // proportions, until it covers the screen, the overflow cut off.
+    struct DesktopImageOptions {
+        bool fillScreen = true;
+        bool allowClipping = true;
+        bool operator==(const DesktopImageOptions&) const = default;
+    };
+
     virtual ~Workspace() = default;
 
     // Opens `url` in the application that handles its scheme (web links in
@@ -38,4 +46,22 @@ public:
     // it was asked to open. False when nothing lies there or applications
     // cannot be opened here.
     virtual bool openApplication(const QString& path) = 0;
+
+    // Whether this desktop lets the program set its pictures. False where it
+    // has no picture setting the program knows; the desktop form says so once.
+    virtual bool canSetDesktopImages() { return false; }
+    // The picture the desktop shows on the display `screen` (a display
+    // number); none when it shows no picture file or cannot say.
+    virtual std::optional<QUrl> desktopImageURL(quint32 screen) const {
+        (void)screen;
+        return std::nullopt;
+    }
+    // Shows the picture file `file` on the display `screen`; whether the
+    // desktop took it. False where pictures cannot be set here.
+    virtual bool setDesktopImageURL(const QUrl& file, quint32 screen, const DesktopImageOptions& options) {
+        (void)file;
+        (void)screen;
+        (void)options;
+        return false;
+    }
 };

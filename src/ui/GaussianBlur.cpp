@@ -34,7 +34,7 @@ std::vector<float> kernel(double sigma) {
     return weights;
 }
 
-void blur(QImage& image, double sigma) {
+void blur(QImage& image, double sigma, Edges edges) {
     if (!(sigma > 0) || image.isNull()) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -70,23 +70,31 @@ void blur(QImage& image, double sigma) {
             out[4 * x + 3] = float(qBlue(line[x]));
         }
     }
-    // Along the rows: each tap shifts the row by k pixels; what falls outside is transparent.
+    const bool clamped = edges == Edges::clamped;
+    // Along the rows: each tap shifts the row by k pixels; what falls outside
+    // is transparent, or the row's first or last pixel when clamped.
     for (int y = 0; y < h; ++y) {
         const float* in = &pixels[size_t(y) * size_t(rowFloats)];
         float* out = &across[size_t(y) * size_t(rowFloats)];
         for (int k = -taps; k <= taps; ++k) {
-            const int from = std::max(0, -k), to = std::min(w, w - k);  // output pixels reached
+            const float weight = weights[size_t(std::abs(k))];
+            const int from = std::clamp(-k, 0, w), to = std::clamp(w - k, 0, w);  // output pixels reached
             if (from < to)
-                addWeighted(out + channels * from, in + channels * (from + k), channels * (to - from),
-                            weights[size_t(std::abs(k))]);
+                addWeighted(out + channels * from, in + channels * (from + k), channels * (to - from), weight);
+            if (!clamped) continue;
+            for (int x = 0; x < from; ++x) addWeighted(out + channels * x, in, channels, weight);
+            for (int x = std::max(from, to); x < w; ++x)
+                addWeighted(out + channels * x, in + channels * (w - 1), channels, weight);
         }
     }
     // Down the columns, a whole row at a time.
     std::fill(pixels.begin(), pixels.end(), 0.0f);
     for (int y = 0; y < h; ++y) {
         float* out = &pixels[size_t(y) * size_t(rowFloats)];
-        for (int k = std::max(-taps, -y); k <= std::min(taps, h - 1 - y); ++k)
-            addWeighted(out, &across[size_t(y + k) * size_t(rowFloats)], rowFloats, weights[size_t(std::abs(k))]);
+        const int first = clamped ? -taps : std::max(-taps, -y), last = clamped ? taps : std::min(taps, h - 1 - y);
+        for (int k = first; k <= last; ++k)
+            addWeighted(out, &across[size_t(std::clamp(y + k, 0, h - 1)) * size_t(rowFloats)], rowFloats,
+                        weights[size_t(std::abs(k))]);
     }
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -22,9 +22,13 @@ inline double reach(double radius) { return 3 * sigma(radius); }
 // the centre counted once and every other tap on both sides. {1} for σ ≤ 0.
 std::vector<float> kernel(double sigma);
 
-// Blurs a premultiplied ARGB32 image in place, along rows then columns; the
-// outside counts as transparent, so a drawing fades out at the image's edges.
-void blur(QImage& image, double sigma);
+// What lies outside the image for the blur: transparency, so a drawing
+// fades out at the image's edges, or the edge pixels repeated, so a picture
+// that fills the image stays full to its edges.
+enum class Edges { transparent, clamped };
+
+// Blurs a premultiplied ARGB32 image in place, along rows then columns.
+void blur(QImage& image, double sigma, Edges edges = Edges::transparent);
 
 // Draws what `paint` draws, blurred by `radius` points, through `painter` (its
 // transform, opacity and clip apply). `paint` draws in the painter's

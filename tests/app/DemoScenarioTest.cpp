@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -425,4 +426,19 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
     EXPECT_EQ(glow(1)["mode"], "joined");
     EXPECT_EQ(glow(1)["sharedEdges"], QJsonArray{"right"});
     EXPECT_EQ(glow(2)["sharedEdges"], QJsonArray{"left"});
+}
+
+TEST_F(DemoScenario, LockedWithMusicPlayingEveryDisplayShowsTheCoverFromTheCacheFolder) {
+    QMap<QString, QJsonObject> states;
+    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QJsonObject locked = states["the cover as every display's wallpaper"];
+    const QJsonObject pictures = locked["desktopPictures"].toObject();
+    EXPECT_EQ(pictures.keys(), QStringList({"1", "2"}));
+    const QRegularExpression cached("^~/Library/Caches/Brimvale/wallpaper-\\d+-UUID\\.png$");
+    for (const QString& display : pictures.keys())
+        EXPECT_TRUE(cached.match(pictures[display].toString()).hasMatch())
+            << pictures[display].toString().toStdString();
+    EXPECT_EQ(locked["desktopPictureSets"], 2) << "the first cover: the final picture alone";
+    EXPECT_EQ(locked["wallpaper"].toObject()["lastKey"], "spotify:track:6rqhFgbbKwnb9MLmUQDhG6-wash-constellation@1,2");
+    EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 1);
 }

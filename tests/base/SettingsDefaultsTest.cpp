@@ -85,6 +85,11 @@ UnlockPassword unlockPassword(TestHost& env) {
     return UnlockPassword({env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()});
 }
 
+ArtworkWallpaper wallpaper(TestHost& env) {
+    return ArtworkWallpaper(
+        {env.defaults(), env.host().screenLock(), env.clock(), env.host().screens(), env.host().workspace(), {}, {}});
+}
+
 template <class T>
 Reader inPlace(const Settings::Key<T>& key) {
     return [key](TestHost& env) {
@@ -126,10 +131,8 @@ const QHash<QString, Reader>& readers() {
         {unlockPasswordSealed.text(), inPlace(unlockPasswordSealed)},
         {unlockPasswordSuspect.text(), [](TestHost& env) { return onOff(unlockPassword(env).isSuspect()); }},
         {minSimilarity.text(), [](TestHost& env) { return QString::number(similarityBar(env.defaults())); }},
-        {artworkWallpaper.text(),
-         [](TestHost& env) { return onOff(ArtworkWallpaper(env.defaults(), env.host().screenLock()).isEnabled()); }},
-        {artworkWallpaperDesktop.text(),
-         [](TestHost& env) { return onOff(ArtworkWallpaper(env.defaults(), env.host().screenLock()).onDesktop()); }},
+        {artworkWallpaper.text(), [](TestHost& env) { return onOff(wallpaper(env).isEnabled()); }},
+        {artworkWallpaperDesktop.text(), [](TestHost& env) { return onOff(wallpaper(env).onDesktop()); }},
         {lockScreenBackdrop.text(), [](TestHost& env) { return onOff(LockScreenBackdrop::isEnabled(env.defaults())); }},
         {lockScreenStyle.text(), [](TestHost& env) { return enumText(LockScreenStyles::current(env.defaults())); }},
         {lockScreenFont.text(), [](TestHost& env) { return enumText(LockScreenFonts::current(env.defaults())); }},

@@ -110,10 +110,19 @@ protected:
     // The lock screen's front door for a model, as the program makes it.
     std::unique_ptr<LockScreenSubsystem> lockScreenFor(IslandModel& shown) {
         SimulatedHost& host = env.host();
-        return std::make_unique<LockScreenSubsystem>(
-            shown, LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                                 host.systemLog(), host.accessibility(), host.pointer(),
-                                                 host.lockScreenSpace(), host.windowServer(), covers, host.audioTap()});
+        return std::make_unique<LockScreenSubsystem>(shown, LockScreenSubsystem::Services{host.clock(),
+                                                                                          host.screenLock(),
+                                                                                          host.screens(),
+                                                                                          host.defaults(),
+                                                                                          host.systemLog(),
+                                                                                          host.accessibility(),
+                                                                                          host.pointer(),
+                                                                                          host.lockScreenSpace(),
+                                                                                          host.windowServer(),
+                                                                                          covers,
+                                                                                          host.audioTap(),
+                                                                                          host.workspace(),
+                                                                                          {}});
     }
 
     // The door follows the main panel's window and placements, as in the program.
@@ -789,6 +798,8 @@ protected:
         panel = mainPanel();
         model.setNowPlaying(track(true));
         env.host().screenLock().setLocked(true);
+        // The lock hands the track to the wallpaper in a task: its line is not a click's.
+        env.clock().runPending();
         from = int(env.logMessages().size());
     }
 

@@ -209,9 +209,19 @@ TEST(LockScreenBackdrop, FollowsTheLockOnTwoScreensAndStopsTheBeatOnceAtUnlock) 
     TestModel model(env, IslandModel::Role::preview);
     CoverFlip covers(env.clock(), env.defaults());
     QWidget island;
-    LockScreenSubsystem door(model, {host.clock(), host.screenLock(), host.screens(), host.defaults(), host.systemLog(),
-                                     host.accessibility(), host.pointer(), host.lockScreenSpace(), host.windowServer(),
-                                     covers, host.audioTap()});
+    LockScreenSubsystem door(model, {host.clock(),
+                                     host.screenLock(),
+                                     host.screens(),
+                                     host.defaults(),
+                                     host.systemLog(),
+                                     host.accessibility(),
+                                     host.pointer(),
+                                     host.lockScreenSpace(),
+                                     host.windowServer(),
+                                     covers,
+                                     host.audioTap(),
+                                     host.workspace(),
+                                     {}});
     door.attach(island, {});
     door.placed(TestScreens::notchedBuiltIn());
     model.setNowPlaying(TestTracks::song());

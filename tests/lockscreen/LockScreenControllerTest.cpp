@@ -45,7 +45,8 @@ struct LockedWorld {
 
     TestHost env;
     TestModel model{env, IslandModel::Role::preview};
-    ArtworkWallpaper wallpaper{env.defaults(), env.host().screenLock()};
+    ArtworkWallpaper wallpaper{
+        {env.defaults(), env.host().screenLock(), env.clock(), env.host().screens(), env.host().workspace(), {}, {}}};
     CoverFlip covers{env.clock(), env.defaults()};
     QWidget window;
     std::unique_ptr<LockScreenController> controller;

@@ -59,7 +59,15 @@ NowPlaying track(const QString& id) {
     playing.trackID = id;
     playing.title = "Song";
     playing.isPlaying = true;
+    // No file there: the cover never comes, and the run keeps its key.
+    playing.artworkURL = QUrl::fromLocalFile("/nonexistent/brimvale-cover.png");
     return playing;
+}
+
+// The track whose cover the wallpaper last started to show, from its picture key.
+std::optional<QString> startedFor(const ArtworkWallpaper& wallpaper) {
+    if (!wallpaper.lastTrackID()) return std::nullopt;
+    return wallpaper.lastTrackID()->section(u'-', 0, 0);
 }
 
 QStringList linesOf(const TestHost& env, const char* component) {
@@ -250,11 +258,11 @@ TEST(SettingsHooks, WallpaperAppliesTheCoverOnlyWhenOnLockedAndATrackIsKnown) {
             env.defaults().remove(Settings::artworkWallpaper.text());
 
         hooks.setWallpaper(c.on);
-        EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << c.what << ": applied in a task, not at once";
+        EXPECT_EQ(startedFor(wallpaper), std::nullopt) << c.what << ": applied in a task, not at once";
         env.clock().runPending();
 
         EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaper.text()), c.storedAfter) << c.what;
-        EXPECT_EQ(wallpaper.lastShown(), c.applied ? std::optional<QString>("spotify:track:1") : std::nullopt)
+        EXPECT_EQ(startedFor(wallpaper), c.applied ? std::optional<QString>("spotify:track:1") : std::nullopt)
             << c.what;
         wallpaper.setMusicOnLock(false);
     }
@@ -272,21 +280,21 @@ TEST(SettingsHooks, WallpaperOnDesktopAppliesTheCoverWithTheLockStateWhenTheTask
     hooks.setWallpaperOnDesktop(true);
     env.clock().runPending();
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
-    EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
+    EXPECT_EQ(startedFor(wallpaper), std::nullopt);
 
     hooks.setWallpaperOnDesktop(false);
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), false);
 
     delegate.model().setNowPlaying(track("spotify:track:2"));
     hooks.setWallpaperOnDesktop(true);
-    EXPECT_EQ(wallpaper.lastShown(), std::nullopt) << "the cover is applied in a task";
+    EXPECT_EQ(startedFor(wallpaper), std::nullopt) << "the cover is applied in a task";
     env.clock().runPending();
-    EXPECT_EQ(wallpaper.lastShown(), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
+    EXPECT_EQ(startedFor(wallpaper), "spotify:track:2") << "unlocked, the cover is kept on the desktop";
 
     // Switching off forgets the cover, and nothing is applied.
     hooks.setWallpaperOnDesktop(false);
     env.clock().runPending();
-    EXPECT_EQ(wallpaper.lastShown(), std::nullopt);
+    EXPECT_EQ(startedFor(wallpaper), std::nullopt);
 }
 
 TEST(SettingsHooks, IPhoneCameraAndScreensPlaceTheIslandsAgain) {
@@ -401,7 +409,7 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
         << "switching the calendar off always stores false";
     EXPECT_FALSE(env.defaults().contains(Settings::notificationsWidget.text())) << "needs the controller";
     EXPECT_EQ(env.defaults().boolValue(Settings::artworkWallpaperDesktop.text()), true);
-    EXPECT_EQ(wallpaper->lastShown(), std::nullopt);
+    EXPECT_EQ(startedFor(*wallpaper), std::nullopt);
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
     EXPECT_EQ(env.logMessages().size(), logBefore) << "no controller was reached";
 }

@@ -50,8 +50,12 @@ QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QSt
 
 }  // namespace
 
-DesktopWorkspace::DesktopWorkspace(Reporter report, QStringList folders)
-    : m_report(std::move(report)), m_folders(std::move(folders)) {}
+DesktopWorkspace::DesktopWorkspace(Reporter report, QStringList folders, FirstScreen firstScreen)
+    : m_report(std::move(report)), m_folders(std::move(folders)), m_firstScreen(std::move(firstScreen)) {}
+
+DesktopWorkspace::~DesktopWorkspace() {
+    if (m_background) g_object_unref(static_cast<GSettings*>(m_background));
+}
 
 QStringList DesktopWorkspace::defaultFolders() {
     return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
@@ -185,4 +189,66 @@ bool DesktopWorkspace::openApplication(const QString& path) {
     }
     if (error) g_error_free(error);
     return started;
+}
+
+namespace {
+
+constexpr auto kBackgroundSchema = "org.gnome.desktop.background";
+
+}  // namespace
+
+void* DesktopWorkspace::background() const {
+    if (m_lookedForBackground) return m_background;
+    m_lookedForBackground = true;
+    // g_settings_new() aborts the program on a schema that is not installed:
+    // look it up first, and its keys with it.
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();  // not owned
+    if (!source) return nullptr;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kBackgroundSchema, TRUE);
+    if (!schema) return nullptr;
+    const bool complete = g_settings_schema_has_key(schema, "picture-uri") &&
+                          g_settings_schema_has_key(schema, "picture-uri-dark") &&
+                          g_settings_schema_has_key(schema, "picture-options");
+    if (complete) m_background = g_settings_new_full(schema, nullptr, nullptr);
+    g_settings_schema_unref(schema);
+    return m_background;
+}
+
+bool DesktopWorkspace::canSetDesktopImages() {
+    if (background()) return true;
+    if (!m_reportedPictures) {
+        m_reportedPictures = true;
+        if (m_report)
+            m_report(QStringLiteral("workspace: this desktop has no picture setting the program knows (%1) — the "
+                                    "cover is not set as the desktop picture")
+                         .arg(QLatin1String(kBackgroundSchema)));
+    }
+    return false;
+}
+
+std::optional<QUrl> DesktopWorkspace::desktopImageURL(quint32 screen) const {
+    (void)screen;  // one picture for every monitor
+    auto* settings = static_cast<GSettings*>(background());
+    if (!settings) return std::nullopt;
+    gchar* uri = g_settings_get_string(settings, "picture-uri");
+    const QUrl url(QString::fromUtf8(uri));
+    g_free(uri);
+    if (url.isEmpty() || !url.isValid()) return std::nullopt;
+    return url;
+}
+
+bool DesktopWorkspace::setDesktopImageURL(const QUrl& file, quint32 screen, const DesktopImageOptions& options) {
+    auto* settings = static_cast<GSettings*>(background());
+    if (!settings || !file.isLocalFile()) return false;
+    // The first screen's set shows on every monitor; another screen's has
+    // nothing of its own to change.
+    if (m_firstScreen) {
+        const std::optional<quint32> first = m_firstScreen();
+        if (first && *first != screen) return true;
+    }
+    const QByteArray uri = file.toEncoded();
+    const char* fit = options.fillScreen ? "zoom" : "centered";
+    return g_settings_set_string(settings, "picture-options", fit) &&
+           g_settings_set_string(settings, "picture-uri", uri.constData()) &&
+           g_settings_set_string(settings, "picture-uri-dark", uri.constData());
 }

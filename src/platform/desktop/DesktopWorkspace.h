@@ -18,13 +18,25 @@
 // desktop shares finds its application, its name and its icon, and starts it
 // as the desktop's menus would. What cannot be done is reported once per
 // scheme, or once for launching, through `report`.
+//
+// Desktop pictures go through GSettings' "org.gnome.desktop.background"
+// where that schema is installed (looked up first, so a missing one never
+// aborts): GNOME shows one picture on every monitor, so every screen reports
+// it and only a set for the first listed screen writes it ("picture-uri",
+// "picture-uri-dark", "picture-options"). Without the schema pictures are
+// unavailable, said once.
 class DesktopWorkspace final : public Workspace {
 public:
     using Reporter = std::function<void(const QString&)>;
+    // The number of the first listed display, if any.
+    using FirstScreen = std::function<std::optional<quint32>()>;
 
     // `folders`: where desktop entries lie, first found first; by default the
     // desktop's applications folders (the user's, then the system's).
-    explicit DesktopWorkspace(Reporter report, QStringList folders = defaultFolders());
+    // `firstScreen`: which display's set writes the one picture; without it
+    // every display's does.
+    explicit DesktopWorkspace(Reporter report, QStringList folders = defaultFolders(), FirstScreen firstScreen = {});
+    ~DesktopWorkspace() override;
 
     bool open(const QUrl& url) override;
     // The desktop entry of the default handler for the scheme; none when the
@@ -42,6 +54,10 @@ public:
     // Starts the entry's program as its launch line says.
     bool openApplication(const QString& path) override;
 
+    bool canSetDesktopImages() override;
+    std::optional<QUrl> desktopImageURL(quint32 screen) const override;
+    bool setDesktopImageURL(const QUrl& file, quint32 screen, const DesktopImageOptions& options) override;
+
     // http, https and mailto: the links every desktop can open.
     static bool isWebLink(const QUrl& url);
     static QStringList defaultFolders();
@@ -50,6 +66,8 @@ public:
     static bool isPlainIdentifier(const QString& bundleID);
 
 private:
+    // The background settings, made on first use; null without the schema.
+    void* background() const;
     std::optional<QString> findEntry(const QString& bundleID) const;
     void reportLaunch(const QString& text);
 
@@ -57,6 +75,10 @@ private:
     QStringList m_folders;
     QSet<QString> m_reportedSchemes;
     bool m_reportedLaunch = false;
+    FirstScreen m_firstScreen;
+    mutable void* m_background = nullptr;  // a GSettings*, kept out of this header
+    mutable bool m_lookedForBackground = false;
+    bool m_reportedPictures = false;
     // Identifiers already looked for: rows ask on every poll.
     mutable std::mutex m_mutex;
     mutable QHash<QString, std::optional<QString>> m_found;

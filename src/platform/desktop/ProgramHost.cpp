@@ -136,7 +136,12 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     // A recorded run keeps the simulated workspace and sounds: it never opens
     // a browser or sounds, and its state lines show what was asked for.
     if (!qEnvironmentVariableIsSet("BRIMVALE_OUT")) {
-        m_workspace = std::make_unique<DesktopWorkspace>(report);
+        m_workspace = std::make_unique<DesktopWorkspace>(report, DesktopWorkspace::defaultFolders(),
+                                                         [this]() -> std::optional<quint32> {
+                                                             for (const auto& screen : screens().all())
+                                                                 if (screen.isNumbered) return screen.displayID;
+                                                             return std::nullopt;
+                                                         });
         auto* audio = dynamic_cast<PulseAudioHardware*>(m_audioHardware.get());
         // The sound output, when it is this desktop's, has said once already why nothing plays.
         m_sounds = std::make_unique<CanberraSounds>(report, [audio, report] {

@@ -8,6 +8,7 @@
 #include "platform/scenario/FaceScenarioEvents.h"
 #include "platform/scenario/KeysScenarioEvents.h"
 #include "platform/scenario/PlayerScenarioEvents.h"
+#include "platform/scenario/WorkspaceScenarioEvents.h"
 #include "platform/sim/ScriptedHost.h"
 
 #include <QDir>
@@ -147,6 +148,7 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     FaceScenarioEvents::bind(*this, host);
     CameraScenarioEvents::bind(*this, host);
     AudioTapScenarioEvents::bind(*this, host);
+    WorkspaceScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });
@@ -187,6 +189,10 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
             if (o.contains("numbered") && !o["numbered"].isBool())
                 return refuse(QStringLiteral("screen %1: \"numbered\" must be true or false").arg(s.displayID));
             s.isNumbered = o["numbered"].toBool(true);
+            if (o.contains("scale") &&
+                !(o["scale"].isDouble() && o["scale"].toDouble() >= 1 && o["scale"].toDouble() <= 4))
+                return refuse(QStringLiteral("screen %1: \"scale\" must be a number from 1 to 4").arg(s.displayID));
+            s.backingScale = o["scale"].toDouble(1);
             if (o["main"].toBool()) {
                 if (mainID) return refuse(QStringLiteral("marks more than one screen \"main\""));
                 mainID = s.displayID;

@@ -66,7 +66,9 @@ ScriptedHost::ScriptedHost(Options options) {
         m_keychain =
             std::make_unique<SimKeychain>(std::make_unique<FileKeychain>(options.keychainFolder, options.report));
     m_localDirectory = std::make_unique<SimLocalDirectory>();
-    m_workspace = std::make_unique<SimWorkspace>();
+    // Kept in the home folder, as the desktop keeps its pictures across runs.
+    m_workspace =
+        std::make_unique<SimWorkspace>(QDir::homePath() + QStringLiteral("/.simulated-desktop/pictures.json"));
     m_sounds = std::make_unique<SimSounds>();
     m_eventTaps = std::make_unique<SimEventTaps>();
     // The simulated login window checks against whichever directory and lock

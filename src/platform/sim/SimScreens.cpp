@@ -29,6 +29,7 @@ QList<ScreenInfo> SimScreens::fromQt(std::optional<quint32>* primary) {
         info.name = screen->name();
         info.frame = ScreenCoordinates::fromQt(QRectF(screen->geometry()), firstHeight);
         info.isBuiltIn = (screen == screens.front());
+        info.backingScale = screen->devicePixelRatio();
         if (primary && screen == QGuiApplication::primaryScreen()) *primary = info.displayID;
         result.append(info);
     }

@@ -1,11 +1,58 @@
 #include "platform/sim/SimWorkspace.h"
 
+#include "platform/SafeFile.h"
 #include "platform/desktop/DesktopWorkspace.h"
 
 #include <QColor>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+
+namespace {
+
+// A handful of displays' paths; anything larger is no file of ours.
+constexpr qint64 kMaxPicturesFile = 64 * 1024;
+
+}  // namespace
+
+SimWorkspace::SimWorkspace(QString picturesFile) : m_picturesFile(std::move(picturesFile)) {
+    if (m_picturesFile.isEmpty()) return;
+    const SafeFile::Read kept = SafeFile::read(m_picturesFile, kMaxPicturesFile);
+    if (kept.status != SafeFile::Read::Status::Read) return;
+    const QJsonObject pictures = QJsonDocument::fromJson(kept.bytes).object();
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        bool number = false;
+        const quint32 display = it.key().toUInt(&number);
+        if (number && it.value().isString()) m_pictures.insert(display, it.value().toString());
+    }
+}
+
+std::optional<QUrl> SimWorkspace::desktopImageURL(quint32 screen) const {
+    const auto it = m_pictures.constFind(screen);
+    if (it == m_pictures.cend()) return std::nullopt;
+    return QUrl::fromLocalFile(*it);
+}
+
+bool SimWorkspace::setDesktopImageURL(const QUrl& file, quint32 screen, const DesktopImageOptions& options) {
+    m_pictureSets.append({screen, file.toLocalFile(), options});
+    m_pictures.insert(screen, file.toLocalFile());
+    keepPictures();
+    return file.isLocalFile();
+}
+
+void SimWorkspace::setDesktopPicture(quint32 display, const QString& path) {
+    m_pictures.insert(display, path);
+    keepPictures();
+}
+
+void SimWorkspace::keepPictures() const {
+    if (m_picturesFile.isEmpty()) return;
+    QJsonObject pictures;
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it) pictures[QString::number(it.key())] = *it;
+    SafeFile::replace(m_picturesFile, QJsonDocument(pictures).toJson(QJsonDocument::Compact));
+}
 
 bool SimWorkspace::open(const QUrl& url) {
     m_opened.append(url);

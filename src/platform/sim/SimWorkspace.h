@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -13,8 +14,15 @@
 // schemes have an application and which applications start, and every
 // request is recorded in the order it was made. The installed applications
 // come from a table they fill; each has a plain icon of its own colour.
+// Each display has a desktop picture, kept in a small file (when one is
+// named) so that a run after a crash finds what the last run set, as on a
+// real desktop; every set is recorded in order.
 class SimWorkspace final : public Workspace {
 public:
+    // `picturesFile`: where the displays' pictures are kept between runs;
+    // empty keeps them in memory only.
+    explicit SimWorkspace(QString picturesFile = {});
+
     // Web and mail links open; another scheme opens when it has an application.
     bool open(const QUrl& url) override;
     std::optional<QString> applicationFor(const QUrl& url) const override;
@@ -26,6 +34,23 @@ public:
     QImage icon(const QString& path) const override;
     // Opens what the table holds; every request is recorded with launched().
     bool openApplication(const QString& path) override;
+
+    bool canSetDesktopImages() override { return true; }
+    std::optional<QUrl> desktopImageURL(quint32 screen) const override;
+    // Takes any file address for any display, and records the set.
+    bool setDesktopImageURL(const QUrl& file, quint32 screen, const DesktopImageOptions& options) override;
+
+    struct PictureSet {
+        quint32 display = 0;
+        QString path;
+        DesktopImageOptions options;
+    };
+    // The picture files shown, by display.
+    const QMap<quint32, QString>& desktopPictures() const { return m_pictures; }
+    // Every set the program made, in order.
+    const QList<PictureSet>& desktopPictureSets() const { return m_pictureSets; }
+    // The user put the picture at `path` on `display` (not a set of the program's).
+    void setDesktopPicture(quint32 display, const QString& path);
 
     struct InstalledApplication {
         QString bundleID;
@@ -46,6 +71,7 @@ public:
     const QStringList& launched() const { return m_launched; }
 
 private:
+    void keepPictures() const;
     std::optional<InstalledApplication> installed(const QString& bundleID, const QString& path) const;
 
     // The table is read from background reads while a scenario may replace it.
@@ -55,4 +81,7 @@ private:
     QSet<QString> m_launchable;
     QList<QUrl> m_opened;
     QStringList m_launched;
+    QString m_picturesFile;
+    QMap<quint32, QString> m_pictures;
+    QList<PictureSet> m_pictureSets;
 };
