@@ -175,7 +175,8 @@ struct EdsCalendarStore::Private {
     void syncSources(const QString& changedUid);
     void connectSource(Source& entry);
     void failed(Source& entry, const QString& why);
-    void drop(const QString& uid);
+    // The main thread gave up on this opening of the calendar.
+    void drop(const QString& uid, int attempt);
     void read(const QString& uid, qint64 from, qint64 to, std::vector<Target> targets, qsizetype cap);
     void refresh();
 
@@ -444,9 +445,10 @@ void EdsCalendarStore::Private::failed(Source& entry, const QString& why) {
     });
 }
 
-void EdsCalendarStore::Private::drop(const QString& uid) {
+void EdsCalendarStore::Private::drop(const QString& uid, int attempt) {
     auto found = sources.find(uid);
-    if (found == sources.end()) return;
+    // A newer opening (the registry changed it meanwhile) stands.
+    if (found == sources.end() || found->second->attempt != attempt) return;
     Source& entry = *found->second;
     entry.failed = true;
     if (entry.cancellable) g_cancellable_cancel(entry.cancellable);
@@ -616,7 +618,7 @@ void EdsCalendarStore::sourceFailed(const QString& uid, const QString& why) {
     calendar.failed = true;
     calendar.connecting = false;
     m_touched.remove(uid);
-    d->post([d = d.get(), uid] { d->drop(uid); });
+    d->post([d = d.get(), uid, attempt = calendar.attempt] { d->drop(uid, attempt); });
     forget(uid);
     settle(true);
 }
