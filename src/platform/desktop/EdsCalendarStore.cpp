@@ -764,6 +764,14 @@ void EdsCalendarStore::merge(Span& span) {
             it = span.bySource.erase(it);
         }
     }
+    std::erase_if(lists, [](const QList<CalendarStoreEvent>* list) { return list->isEmpty(); });
+    if (lists.size() <= 1) {
+        // One calendar with events in the span (the common case): its list,
+        // shared rather than copied event by event.
+        dispose(std::exchange(span.events, lists.empty() ? QList<CalendarStoreEvent>{} : *lists.front()));
+        span.loaded = true;
+        return;
+    }
     qsizetype total = 0;
     for (const auto* list : lists) total += list->size();
     QList<CalendarStoreEvent> events;
