@@ -68,7 +68,6 @@ struct EdsCalendarStore::Private {
         void dropClient() {
             if (view) {
                 g_signal_handlers_disconnect_by_data(view, this);
-                e_cal_client_view_stop(view, nullptr);
                 g_object_unref(view);
                 view = nullptr;
             }
