@@ -58,8 +58,8 @@ struct RecordedCalendar {
     std::vector<Event> events;
 };
 
-// Mapping a calendar's 5,000 occurrences to the store's records (done on
-// libecal's worker, before the main thread sees them).
+// Mapping a calendar's 5,000 occurrences to the store's records (done off
+// the main thread, as libecal hands them out, before the main thread sees them).
 void mapFiveThousandEvents(benchmark::State& state) {
     static const RecordedCalendar recorded;
     const EdsEvents::Calendar calendar{QStringLiteral("work"), QColor(0x34, 0x65, 0xa4)};

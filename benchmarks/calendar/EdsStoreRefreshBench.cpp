@@ -15,7 +15,7 @@
 namespace {
 
 // CPU time of the calling thread: the main thread's share of a refresh,
-// whatever the calendar service and libecal's worker spend beside it.
+// whatever the calendar service and the store's thread spend beside it.
 double threadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -44,10 +44,10 @@ QByteArray tenThousandInAMonth() {
 
 // One refresh of a started controller on the month through this desktop's
 // store, over Evolution Data Server's own services on a private bus: an event
-// changed by another program, the store's reread of every span it keeps,
-// the answers merged and sorted, the controller's read of the month. Timed
-// is the main thread's CPU alone; the service's work and the mapping on
-// libecal's worker run beside it.
+// changed by another program, that calendar read again for the kept spans,
+// the answers merged, the controller's read of the month. Timed is the main
+// thread's CPU alone; the service's work, and libecal's with the mapping on
+// the store's own thread, run beside it.
 void edsMonthRefreshOfTenThousand(benchmark::State& state) {
     if (!EdsServices::installed()) {
         state.SkipWithError("Evolution Data Server is not installed");

@@ -21,6 +21,7 @@ namespace {
 
 const char* const kRegistry = "/usr/libexec/evolution-source-registry";
 const char* const kFactory = "/usr/libexec/evolution-calendar-factory";
+constexpr int kStartFailsafeMs = 120000;
 
 const char* const kSource = R"([Data Source]
 DisplayName=Work
@@ -80,18 +81,27 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->setStandardOutputFile(QProcess::nullDevice());
     }
+    // One after the other: a factory that starts before the registry owns its
+    // name asks the bus to start one, and the bus's copy (activated from the
+    // OS package's service file) races ours for the name, at times leaving
+    // neither with it on a loaded machine.
+    QDBusConnection bus = QDBusConnection::connectToBus(m_session->address(), "eds-test");
+    // Only a failsafe: a loaded machine (a full parallel test run) takes the
+    // registry well over twenty seconds to start.
+    QDeadlineTimer failsafe(kStartFailsafeMs);
+    QElapsedTimer started;
+    started.start();
+    const auto waitForName = [&](const char* name) {
+        while (!failsafe.hasExpired() && !bus.interface()->isServiceRegistered(QString::fromLatin1(name)))
+            runEvents(50);
+    };
     m_registry.start(kRegistry, {});
-    m_factory.start(kFactory, {});
-    if (!m_registry.waitForStarted() || !m_factory.waitForStarted()) {
-        m_error = "the services did not start";
+    if (!m_registry.waitForStarted()) {
+        m_error = "the source registry did not start";
+        QDBusConnection::disconnectFromBus("eds-test");
         return;
     }
-    QDBusConnection bus = QDBusConnection::connectToBus(m_session->address(), "eds-test");
-    QDeadlineTimer failsafe(20000);
-    while (!failsafe.hasExpired() &&
-           !(bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Sources5") &&
-             bus.interface()->isServiceRegistered("org.gnome.evolution.dataserver.Calendar8")))
-        runEvents(50);
+    waitForName("org.gnome.evolution.dataserver.Sources5");
     // The registry takes its name before it exports its sources: wait for
     // those too, or a slow start reads as no calendar service.
     while (!failsafe.hasExpired()) {
@@ -101,8 +111,23 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
         if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) break;
         runEvents(50);
     }
+    const qint64 registryUp = started.elapsed();
+    if (!failsafe.hasExpired()) {
+        m_factory.start(kFactory, {});
+        if (!m_factory.waitForStarted()) {
+            m_error = "the calendar factory did not start";
+            QDBusConnection::disconnectFromBus("eds-test");
+            return;
+        }
+        waitForName("org.gnome.evolution.dataserver.Calendar8");
+    }
     QDBusConnection::disconnectFromBus("eds-test");
-    if (failsafe.hasExpired()) m_error = "the services did not take their names on the bus";
+    if (failsafe.hasExpired())
+        m_error = QStringLiteral(
+                      "the services did not come up on the bus (the registry after %1 ms, given up after "
+                      "%2 ms)")
+                      .arg(registryUp)
+                      .arg(started.elapsed());
 }
 
 EdsServices::~EdsServices() {

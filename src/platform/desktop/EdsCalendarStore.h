@@ -9,19 +9,26 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+struct EdsStoreGuard;
+
 // This desktop's calendars: every enabled calendar of Evolution Data Server
 // (GNOME Calendar's, Evolution's, online accounts'), read through libecal on
-// GLib's main loop, which Qt's event loop runs here. Nothing waits: every
-// call to the service is asynchronous and answered on the main thread.
+// a GLib main loop of the store's own, on a thread of its own: libecal's
+// answers (the object lists it parses, the occurrences it expands, the
+// mapping to records) cost the main thread nothing. The main thread hears
+// from that thread through the clock's hops, and only ever receives mapped,
+// sorted records, each calendar's at most kMaxOccurrences per span.
 //
 // events() answers from a copy. A span not yet read answers empty and is read
-// in the background (each calendar's occurrences, recurring events expanded,
-// mapped off the main thread by libecal's own worker); once every calendar
-// has answered, changed() goes out and the next call finds it. The copy keeps
-// the last few spans asked for, each read again after a change.
+// in the background; once every calendar has answered, changed() goes out and
+// the next call finds it. The copy keeps the last few spans asked for. A
+// change notice has only the calendar it came from read again, once for all
+// the kept spans that overlap (the answer split among them off the main
+// thread).
 //
 // Access: notDetermined until the source registry answers, then fullAccess
 // (the calendars are the user's own, as a desktop calendar reads them), or
@@ -47,9 +54,8 @@ public:
     EdsCalendarStore(Clock& clock, Reporter report, QObject* parent = nullptr);
     ~EdsCalendarStore() override;
 
-    // Connects to the session bus's source registry; once Qt's application
-    // object (and with it GLib's main loop) exists. Where Qt's loop is not
-    // GLib's, nothing would answer: the store says restricted at once.
+    // Starts the store's thread and connects to the session bus's source
+    // registry from there.
     void start();
 
     CalendarAuthorization authorizationStatus() const override { return m_status; }
@@ -77,24 +83,45 @@ private:
         int generation = 0;     // answers to older reads are dropped
         QSet<QString> waiting;  // the calendars still to answer the current read
         bool loaded = false;    // read in full once (what a reread replaces stays till then)
-        QHash<QString, QList<CalendarStoreEvent>> bySource;
-        QList<CalendarStoreEvent> events;  // every calendar's, in the store's order
+        QHash<QString, QList<CalendarStoreEvent>> bySource;  // each sorted by start, end, identifier
+        QList<CalendarStoreEvent> events;                    // every calendar's, in the store's order
         quint64 used = 0;
+    };
+    // What the main thread knows of one calendar of the registry.
+    struct Calendar {
+        QString name;
+        int attempt = 0;  // the store thread's current opening of it
+        bool connecting = true;
+        bool failed = false;  // skipped until the registry says it changed
+        bool truncatedLogged = false;
+        bool readable() const { return !connecting && !failed; }
+    };
+    // Where one read's answer goes.
+    struct Target {
+        quint64 serial;
+        int generation;
+        qint64 from;  // ms since the epoch
+        qint64 to;
     };
 
     void setStatus(CalendarAuthorization status);
-    // Follows the registry's calendars once it has answered.
-    void watchRegistry();
-    // Opens the enabled calendars not yet open and drops those gone; the one
-    // named (whose registry entry changed) is described again, and opened
-    // again when it had failed.
-    void syncSources(const QString& changedUid);
-    void connectSource(const QString& uid);
+    // Told by the store's thread.
+    void registryAnswered(const QString& failure);
+    void opening(const QString& uid, const QString& name, int attempt);
+    void described(const QString& uid, const QString& name);
+    void opened(const QString& uid, int attempt);
+    void removed(const QString& uid);
+    void failedThere(const QString& uid, int attempt, const QString& why);
+    void noticed(const QString& uid);
     // Logs once, then skips the calendar until the registry says it changed.
     void sourceFailed(const QString& uid, const QString& why);
     void occurrencesCapped(const QString& uid, qsizetype kept);
+    // Every readable calendar for one span.
     void read(Span& span) const;
-    void readAll();
+    // The calendars named, once each over every kept span they overlap.
+    void reread(const QSet<QString>& calendars);
+    void requestRead(const QString& uid, std::vector<Target> targets) const;
+    void startDeadline(const QString& uid, quint64 serial, int generation) const;
     void merge(Span& span);
     void scheduleReread();
     // One calendar's answer (or its failure: no events) to a read of a span.
@@ -106,15 +133,22 @@ private:
     // changed(), once every read in flight has been answered, when a read
     // finished or `changedNow` says the events changed since the last notice.
     void settle(bool changedNow);
+    // The calendars in the store's order: by title, then UID.
+    std::vector<QString> ordered() const;
+    // Hands what the main thread no longer needs to the store's thread, where the last references go.
+    void dispose(QList<CalendarStoreEvent> events) const;
 
     Clock& m_clock;
     Reporter m_report;
     CalendarAuthorization m_status = CalendarAuthorization::notDetermined;
     std::vector<AccessAnswer> m_waiting;
+    std::map<QString, Calendar> m_calendars;
     mutable std::vector<std::unique_ptr<Span>> m_spans;
     mutable quint64 m_uses = 0;
     mutable quint64 m_serials = 0;
+    QSet<QString> m_touched;  // calendars whose notices wait for the quiet spell
     bool m_rereadPending = false;
     bool m_noticeOwed = false;
+    std::shared_ptr<EdsStoreGuard> m_guard;
     std::unique_ptr<Private> d;
 };

@@ -179,6 +179,62 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
     g_object_unref(registry);
 }
 
+TEST(EdsCalendarStore, TwoCalendarsAreMergedInOrderAndAChangeToOneKeepsTheOther) {
+    if (!EdsServices::installed())
+        GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
+    TestHost env;
+    EdsServices services(env.home(), kCalendar);
+    ASSERT_TRUE(services.error().isEmpty()) << services.error().toStdString();
+    QStringList log;
+    EdsCalendarStore store(env.clock(), [&log](const QString& line) { log.append(line); });
+    store.start();
+    const QDateTime weekStart = utc("2027-03-01T00:00:00Z"), weekEnd = utc("2027-03-08T00:00:00Z");
+    QList<CalendarStoreEvent> week;
+    ASSERT_TRUE(pumpEds(env, [&] {
+        week = store.events(weekStart, weekEnd);
+        return week.size() == 5 && store.isSettled();
+    })) << log.join('\n').toStdString();
+
+    // Two events in the registry's own "Personal" calendar: one at the same
+    // start as Work's "Planning" (the calendar earlier by title comes first),
+    // one between Work's events.
+    GError* error = nullptr;
+    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
+    ASSERT_TRUE(registry) << error->message;
+    ESource* source = e_source_registry_ref_source(registry, "system-calendar");
+    ASSERT_TRUE(source);
+    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
+    ASSERT_TRUE(client) << error->message;
+    for (const char* text :
+         {"BEGIN:VEVENT\nUID:coffee\nDTSTAMP:20270101T000000Z\nDTSTART:20270301T100000Z\nDTEND:20270301T103000Z\n"
+          "SUMMARY:Coffee\nEND:VEVENT\n",
+          "BEGIN:VEVENT\nUID:dentist\nDTSTAMP:20270101T000000Z\nDTSTART:20270302T120000Z\nDTEND:20270302T130000Z\n"
+          "SUMMARY:Dentist\nEND:VEVENT\n"}) {
+        ICalComponent* added = i_cal_component_new_from_string(text);
+        ASSERT_TRUE(e_cal_client_create_object_sync(E_CAL_CLIENT(client), added, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                    nullptr, &error))
+            << error->message;
+        g_object_unref(added);
+    }
+    ASSERT_TRUE(pumpEds(env,
+                        [&] {
+                            week = store.events(weekStart, weekEnd);
+                            return week.size() == 7 && store.isSettled();
+                        }))
+        << week.size() << "\n"
+        << log.join('\n').toStdString();
+    QStringList order;
+    for (const auto& event : week) order.append(event.id.value_or("?"));
+    EXPECT_EQ(order, QStringList({"standup#20270301T090000Z", "coffee", "one-off", "all-day", "dentist", "new-york",
+                                  "standup#20270303T090000Z"}));
+    for (const auto& event : week)
+        EXPECT_EQ(event.calendarId, event.id == "coffee" || event.id == "dentist" ? "system-calendar" : "work");
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    g_object_unref(client);
+    g_object_unref(source);
+    g_object_unref(registry);
+}
+
 TEST(EdsCalendarStore, AFactoryThatStopsIsLoggedOnceAndTheStoreGoesOn) {
     if (!EdsServices::installed())
         GTEST_SKIP() << "Evolution Data Server is not installed (scripts/deps.sh installs it)";
