@@ -438,7 +438,11 @@ TEST_F(DemoScenario, LockedWithMusicPlayingEveryDisplayShowsTheCoverFromTheCache
     for (const QString& display : pictures.keys())
         EXPECT_TRUE(cached.match(pictures[display].toString()).hasMatch())
             << pictures[display].toString().toStdString();
-    EXPECT_EQ(locked["desktopPictureSets"], 2) << "the first cover: the final picture alone";
-    EXPECT_EQ(locked["wallpaper"].toObject()["lastKey"], "spotify:track:6rqhFgbbKwnb9MLmUQDhG6-wash-constellation@1,2");
-    EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 1);
+    // The backdrop's lock before it showed the first cover alone (one picture a display); this new
+    // cover fades in over it, step by step, in the karaoke style that lock left chosen.
+    const QJsonObject before = states["backdrop gone"];
+    EXPECT_EQ(before["desktopPictureSets"], 2) << "the first cover: the final picture alone";
+    EXPECT_GT(locked["desktopPictureSets"].toInt(), 4) << "a second cover: cross-fade steps, then the final picture";
+    EXPECT_EQ(locked["wallpaper"].toObject()["lastKey"], "spotify:track:6rqhFgbbKwnb9MLmUQDhG6-wash-karaoke@1,2");
+    EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 2);
 }
