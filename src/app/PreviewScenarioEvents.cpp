@@ -49,7 +49,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, AppDelegate& delegate,
                        [&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, host.clock()); });
     // The lock-screen loop's sample cover is a file of its own: drawn, not
     // its placeholder.
-    if (director.cover()) awaitCover(images, *director.cover());
+    if (*scene == PreviewScene::lockScreen && director.cover()) awaitCover(images, *director.cover());
     DrawnTexts texts;
     const QImage image = stage.picture(PreviewStage::kIdealWidth, FrameTime::now(host.clock()) + kPlayedOut, &texts);
 
