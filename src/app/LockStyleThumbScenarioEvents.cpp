@@ -1,5 +1,6 @@
 #include "app/LockStyleThumbScenarioEvents.h"
 
+#include "app/CoverAwait.h"
 #include "app/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "lockscreen/LockScreenStyle.h"
@@ -12,16 +13,12 @@
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QThread>
 
 #include <cmath>
 
@@ -36,21 +33,6 @@ double hundredths(double v) { return std::round(v * 100) / 100; }
 
 QJsonArray array(const QRectF& rect) {
     return {hundredths(rect.x()), hundredths(rect.y()), hundredths(rect.width()), hundredths(rect.height())};
-}
-
-// A scenario's cover is a picture file beside it: read into the cache before
-// the picture is drawn, so what is drawn does not hang on how fast the
-// reading thread ran. Only the cache's own hops run meanwhile, nothing else
-// of the scenario; a cover that will not come in a second is drawn as the
-// placeholder.
-void awaitCover(ArtworkImages& images, const QUrl& url) {
-    if (images.image(url) || !url.isLocalFile() || !QImageReader(url.toLocalFile()).canRead()) return;
-    images.load(url);
-    const QDeadlineTimer failsafe(1000);
-    while (!images.image(url) && images.inFlight().contains(url) && !failsafe.hasExpired()) {
-        QThread::msleep(1);
-        QCoreApplication::sendPostedEvents(&images, QEvent::MetaCall);
-    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,12 +55,13 @@ QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double wi
 }  // namespace
 
 PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards, const UserDefaults& defaults,
-                           Clock& clock, QWidget* parent)
+                           Clock& clock, LockStyleThumb::Covers covers, QWidget* parent)
     : QWidget(parent),
       m_director(director),
       m_defaults(defaults),
       m_clock(clock),
-      m_island(director.model(), kNotch, cards) {
+      m_island(director.model(), kNotch, cards),
+      m_thumb(std::move(covers)) {
     setObjectName(QStringLiteral("previewStage"));
     setAccessibleName(QStringLiteral("Preview"));
     setFixedHeight(int(kHeight));
@@ -77,6 +79,8 @@ PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards,
     m_island.sync(FrameTime::now(m_clock));
     connect(&director, &PreviewDirector::coverChanged, this, [this] { update(); });
     connect(&director.flip(), &CoverFlip::changed, this, [this] { update(); });
+    // A cover arrived or began to turn in the miniature.
+    connect(&m_thumb, &LockStyleThumb::changed, this, [this] { update(); });
 }
 
 PreviewStage::~PreviewStage() = default;
@@ -127,7 +131,6 @@ void PreviewStage::paintIsland(QPainter& painter, const QRectF& area, double t) 
 }
 
 void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double t) {
-    Q_UNUSED(t);
     const LockScreenStyle style = LockScreenStyles::current(m_defaults);
     const QFont titleFont = TextLine::font(painter, 13, QFont::DemiBold);
     const QFont detailFont = TextLine::font(painter, 11, QFont::Normal);
@@ -144,9 +147,13 @@ void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double
     const double rowWidth = kThumbWidth + kRowSpacing + textWidth;
     const double left = area.center().x() - rowWidth / 2;
     const QRectF thumb(left, area.center().y() - kThumbHeight / 2, kThumbWidth, kThumbHeight);
-    // The style's miniature (LockStyleThumb, animated, at this width) goes
-    // in `thumb`, with the stored font, the director's cover and its turn.
-    Q_UNUSED(thumb);
+    // The style's miniature, moving, with the stored font, the loop's
+    // sample cover and its turn.
+    painter.save();
+    painter.translate(thumb.topLeft());
+    m_thumb.paint(painter, kThumbWidth, style, LockScreenFonts::current(m_defaults), m_director.cover(),
+                  m_director.flip(), false, t);
+    painter.restore();
 
     const double columnHeight = titleHeight + kTextSpacing + lineHeight * double(detail.size());
     double y = area.center().y() - columnHeight / 2;
@@ -174,6 +181,9 @@ void PreviewStage::scheduleFrame(double t) {
     for (const auto& motion : view.motions(QSizeF(kIslandHost), t))
         if (motion.interval > 0) interval = interval > 0 ? std::min(interval, motion.interval) : motion.interval;
     if (m_director.flip().startedAt()) interval = IslandView::kFrameInterval;
+    if (m_director.scene() == PreviewScene::lockScreen &&
+        m_thumb.moves(LockScreenStyles::current(m_defaults), m_director.flip(), false, t))
+        interval = IslandView::kFrameInterval;
     if (interval <= 0) return;
     m_framePending = true;
     m_clock.after(interval, [self = QPointer(this)] {

@@ -57,3 +57,32 @@ TEST(PreviewRenderScenario, RendersAStageAndARecordOfItsTexts) {
     EXPECT_FALSE(QFile::exists(run.out + "/preview-2.png"));
     EXPECT_FALSE(QFile::exists(run.out + "/preview-3.png"));
 }
+
+// The Lock Screen section's stage: the chosen style's miniature, with the
+// loop's sample cover drawn (not its placeholder), beside the style's name.
+TEST(PreviewRenderScenario, TheLockScreenStageShowsTheStylesMiniature) {
+    TestHost env;
+    const ScenarioRun run = ScenarioRun::start(env.home(), R"({"events": [
+        {"at": 0, "event": "defaults", "key": "lockScreenStyle", "value": "vinyl"},
+        {"at": 1, "event": "render", "view": "preview", "scene": "lockScreen", "step": 0},
+        {"at": 1, "event": "render", "view": "preview", "scene": "lockScreen", "step": 1},
+        {"at": 1.5, "event": "state", "label": "drawn"}]})");
+    ASSERT_EQ(run.states.size(), 1) << run.errors.toStdString();
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        const QString base = run.out + "/preview-" + QString::number(step);
+        const QImage image(base + ".png");
+        ASSERT_EQ(image.size(), QSize(522, 132));
+        QStringList drawn;
+        for (const auto& text : texts(base + ".json")) drawn.append(text.toObject()["text"].toString());
+        EXPECT_TRUE(drawn.contains("9:41")) << drawn.join(", ").toStdString();
+        EXPECT_TRUE(drawn.contains("Vinyl")) << drawn.join(", ").toStdString();
+        // The miniature's spot (190 × 118.75, left of the name, in the
+        // middle) is drawn over: almost nothing keeps the stage's fill.
+        int fill = 0;
+        for (int y = 20; y < 112; ++y)
+            for (int x = 60; x < 220; ++x)
+                if (image.pixelColor(x, y) == QColor::fromRgb(14, 14, 16)) ++fill;
+        EXPECT_LT(fill, 20);
+    }
+}
