@@ -47,9 +47,9 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, AppDelegate& delegate,
     ArtworkImages& images = delegate.media().artworkImages();
     PreviewStage stage(director, delegate.cards(), host.defaults(), host.clock(),
                        [&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, host.clock()); });
-    // The lock-screen loop's sample cover is a file of its own: drawn, not
-    // its placeholder.
-    if (*scene == PreviewScene::lockScreen && director.cover()) awaitCover(images, *director.cover());
+    // A loop's sample cover is a file of its own: read before the stage is
+    // drawn, so the picture does not hang on how fast the reading thread ran.
+    if (director.cover()) awaitCover(images, *director.cover());
     DrawnTexts texts;
     const QImage image = stage.picture(PreviewStage::kIdealWidth, FrameTime::now(host.clock()) + kPlayedOut, &texts);
 

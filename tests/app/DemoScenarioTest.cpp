@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,23 @@ QList<QStringList> snapshotTexts(const QString& out) {
     return shots;
 }
 
-// Each test plays the whole demo once, as the run command does.
+// The demo is played once, as the run command does, and each test reads what
+// that one run left: a whole run costs about a minute in the sanitized build.
 class DemoScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        run = DemoRun::play(env);
-        EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+    static void SetUpTestSuite() {
+        s_env = std::make_unique<TestHost>();
+        s_run = std::make_unique<ScenarioRun>(DemoRun::play(*s_env));
     }
+    static void TearDownTestSuite() {
+        s_run.reset();
+        s_env.reset();
+    }
+    void SetUp() override { EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString(); }
 
-    TestHost env;
-    ScenarioRun run;
+    static inline std::unique_ptr<TestHost> s_env;
+    static inline std::unique_ptr<ScenarioRun> s_run;
+    const ScenarioRun& run = *s_run;
 };
 
 }  // namespace

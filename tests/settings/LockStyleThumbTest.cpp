@@ -12,6 +12,7 @@
 #include "ui/Palette.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
 
@@ -336,7 +337,9 @@ TEST(LockStyleThumb, TheSketchsCoverTurnsThroughItsTransitionWhileTheBlurredOneB
         return url;
     };
     const QUrl red = file("red", QColor(220, 20, 20)), blue = file("blue", QColor(20, 20, 220));
-    for (int i = 0; i < 2000 && !images.inFlight().isEmpty(); ++i) {
+    // Until both pictures are stored (a read can leave the in-flight list
+    // before its picture reaches the cache); the deadline only stops a hang.
+    for (QDeadlineTimer failsafe(30'000); !(images.image(red) && images.image(blue)) && !failsafe.hasExpired();) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         env.clock().advance(0.01);
     }

@@ -36,7 +36,7 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) 
     environment.insert("BRIMVALE_CLOCK", "virtual");
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
-    if (!program.waitForFinished(120'000)) {
+    if (!program.waitForFinished(300'000)) {
         program.kill();
         program.waitForFinished();
         run.errors = "the program did not quit";
