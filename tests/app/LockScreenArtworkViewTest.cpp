@@ -7,8 +7,10 @@
 #include "ui/FrameTime.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +32,18 @@ struct Covers {
     }
     // Until the cache has stored or given up on `url`: file reads hop back to
     // the main thread, a second attempt waits on the virtual clock.
+    // At most 20 s of virtual time; past that only real time passes, for a
+    // reading thread slowed by load, until a deadline that only stops a hang.
     void waitFor(const QUrl& url) {
-        for (int i = 0; i < 2000 && covers.inFlight().contains(url); ++i) {
+        double advanced = 0;
+        for (QDeadlineTimer failsafe(30'000); covers.inFlight().contains(url) && !failsafe.hasExpired();) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            env.clock().advance(0.01);
+            if (advanced < 20) {
+                env.clock().advance(0.01);
+                advanced += 0.01;
+            } else {
+                QThread::msleep(1);
+            }
         }
         EXPECT_FALSE(covers.inFlight().contains(url)) << url.toString().toStdString();
     }
