@@ -33,25 +33,6 @@ constexpr double kRowSpacing = 18;
 constexpr double kTextSpacing = 4;
 constexpr double kDetailWidth = 220;
 
-// `text` broken into lines at spaces so that none is wider than `width`; a
-// single word wider than that stays on a line of its own (and is cut short
-// when drawn).
-QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width) {
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-            lines.append(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty()) lines.append(line);
-    return lines;
-}
-
 }  // namespace
 
 PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards, const UserDefaults& defaults,
@@ -70,13 +51,15 @@ PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards,
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The spring of a change starts when the change is made, not at the
     // next frame drawn.
-    connect(&director.model(), &IslandModel::changed, this, [this] {
+    const auto syncIsland = [this] {
         m_island.setPresentation(IslandPresentation::of(m_defaults));
         m_island.sync(FrameTime::now(m_clock));
+    };
+    connect(&director.model(), &IslandModel::changed, this, [this, syncIsland] {
+        syncIsland();
         update();
     });
-    m_island.setPresentation(IslandPresentation::of(m_defaults));
-    m_island.sync(FrameTime::now(m_clock));
+    syncIsland();
     connect(&director, &PreviewDirector::coverChanged, this, [this] { update(); });
     connect(&director.flip(), &CoverFlip::changed, this, [this] { update(); });
     // A cover arrived or began to turn in the miniature.
@@ -136,14 +119,13 @@ void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double
     const QFont detailFont = TextLine::font(painter, 11, QFont::Normal);
     const QString title = LockScreenStyles::title(style);
     const QStringList detail =
-        wrapped(LockScreenStyles::detail(style), QFontMetricsF(detailFont, painter.device()), kDetailWidth);
+        TextLine::wrapped(LockScreenStyles::detail(style), QFontMetricsF(detailFont, painter.device()), kDetailWidth);
     const double titleHeight = TextLine::height(painter, titleFont);
     const double lineHeight = TextLine::height(painter, detailFont);
 
-    double textWidth = QFontMetricsF(titleFont, painter.device()).horizontalAdvance(title);
-    for (const QString& line : detail)
-        textWidth = std::max(textWidth, QFontMetricsF(detailFont, painter.device()).horizontalAdvance(line));
-    textWidth = std::min(std::max(textWidth, kDetailWidth), kDetailWidth);
+    // The text column stretches to its full width whatever its texts, so the
+    // row stands still as the style changes.
+    const double textWidth = kDetailWidth;
     const double rowWidth = kThumbWidth + kRowSpacing + textWidth;
     const double left = area.center().x() - rowWidth / 2;
     const QRectF thumb(left, area.center().y() - kThumbHeight / 2, kThumbWidth, kThumbHeight);

@@ -4,7 +4,6 @@
 #include "settings/LockStyleThumb.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 class CardPainters;
@@ -63,6 +62,5 @@ private:
     Clock& m_clock;
     IslandPreview m_island;
     LockStyleThumb m_thumb;
-    QImage m_layer;
     bool m_framePending = false;
 };
