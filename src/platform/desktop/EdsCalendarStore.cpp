@@ -487,15 +487,24 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
                 Target target;
                 QList<CalendarStoreEvent> events;
             };
+            // The read of several spans may hold their allowances together:
+            // each span still takes at most its own, the earliest.
             auto answers = std::make_shared<std::vector<Answer>>();
+            bool truncated = read->truncated;
+            qsizetype kept = 0;
             for (const Target& target : read->targets) {
                 Answer answer{target, {}};
-                for (const auto& event : read->events)
-                    if (edsOverlaps(event, target.from, target.to)) answer.events.append(event);
+                for (const auto& event : read->events) {
+                    if (!edsOverlaps(event, target.from, target.to)) continue;
+                    if (answer.events.size() == EdsCalendarStore::kMaxOccurrences) {
+                        truncated = true;
+                        break;
+                    }
+                    answer.events.append(event);
+                }
+                kept = std::max(kept, answer.events.size());
                 answers->push_back(std::move(answer));
             }
-            const bool truncated = read->truncated;
-            const qsizetype kept = read->events.size();
             owner->tell([uid = read->source, answers, truncated, kept](EdsCalendarStore& store) {
                 if (truncated) store.occurrencesCapped(uid, kept);
                 for (auto& answer : *answers)
