@@ -666,8 +666,9 @@ std::vector<QString> EdsCalendarStore::ordered() const {
 void EdsCalendarStore::read(Span& span) const {
     ++span.generation;
     span.waiting.clear();
-    for (const QString& uid : ordered()) {
-        if (!m_calendars.at(uid).readable()) continue;
+    // Any order: merge() puts the answers in the store's.
+    for (const auto& [uid, calendar] : m_calendars) {
+        if (!calendar.readable()) continue;
         span.waiting.insert(uid);
         const Target target{span.serial, span.generation, span.from.toMSecsSinceEpoch(), span.to.toMSecsSinceEpoch()};
         requestRead(uid, {target});
