@@ -3,14 +3,13 @@
 #include "media/CoverTurn.h"
 #include "model/CoverFlip.h"
 #include "support/ImageChecks.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "ui/FrameTime.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -23,29 +22,12 @@ struct Covers {
     Covers() { EXPECT_TRUE(QDir().mkpath(env.home() + "/covers")); }
 
     // A cover file of one colour, not yet asked for.
-    QUrl file(const QString& name, const QColor& colour) {
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = env.home() + "/covers/" + name + ".png";
-        EXPECT_TRUE(image.save(path));
-        return QUrl::fromLocalFile(path);
-    }
+    QUrl file(const QString& name, const QColor& colour) { return TestImages::coverFile(env.home(), name, colour); }
     // Until the cache has stored or given up on `url`: file reads hop back to
     // the main thread, a second attempt waits on the virtual clock.
-    // At most 20 s of virtual time; past that only real time passes, for a
-    // reading thread slowed by load, until a deadline that only stops a hang.
     void waitFor(const QUrl& url) {
-        double advanced = 0;
-        for (QDeadlineTimer failsafe(30'000); covers.inFlight().contains(url) && !failsafe.hasExpired();) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (advanced < 20) {
-                env.clock().advance(0.01);
-                advanced += 0.01;
-            } else {
-                QThread::msleep(1);
-            }
-        }
-        EXPECT_FALSE(covers.inFlight().contains(url)) << url.toString().toStdString();
+        EXPECT_TRUE(pumpAdvancingUntil(env, [&] { return !covers.inFlight().contains(url); }))
+            << url.toString().toStdString();
     }
     QImage frame(const std::optional<QUrl>& url, bool flips, double t, double radius = 0) {
         QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);

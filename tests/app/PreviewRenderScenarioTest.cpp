@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -23,12 +22,6 @@ const QByteArray kScenario = R"({"events": [
     {"at": 1, "event": "render", "view": "preview", "scene": "radio"},
     {"at": 1.5, "event": "state", "label": "drawn"}]})";
 
-QJsonArray texts(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object()["texts"].toArray();
-}
-
 }  // namespace
 
 TEST(PreviewRenderScenario, RendersAStageAndARecordOfItsTexts) {
@@ -41,7 +34,7 @@ TEST(PreviewRenderScenario, RendersAStageAndARecordOfItsTexts) {
     const QImage music(run.out + "/preview-0.png");
     ASSERT_EQ(music.size(), QSize(522, 132));
     bool title = false;
-    for (const auto& text : texts(run.out + "/preview-0.json")) {
+    for (const auto& text : run.record("preview-0.json")["texts"].toArray()) {
         const QJsonObject o = text.toObject();
         title = title ||
                 (o.contains("full") ? o["full"] : o["text"]).toString() == "Lanterns over the harbour, one last time";
@@ -70,19 +63,15 @@ TEST(PreviewRenderScenario, TheLockScreenStageShowsTheStylesMiniature) {
     ASSERT_EQ(run.states.size(), 1) << run.errors.toStdString();
     for (const int step : {0, 1}) {
         SCOPED_TRACE(step);
-        const QString base = run.out + "/preview-" + QString::number(step);
-        const QImage image(base + ".png");
+        const QString base = "preview-" + QString::number(step);
+        const QImage image(run.out + "/" + base + ".png");
         ASSERT_EQ(image.size(), QSize(522, 132));
-        QStringList drawn;
-        for (const auto& text : texts(base + ".json")) drawn.append(text.toObject()["text"].toString());
+        const QStringList drawn = run.recordedTexts(base + ".json");
         EXPECT_TRUE(drawn.contains("9:41")) << drawn.join(", ").toStdString();
         EXPECT_TRUE(drawn.contains("Vinyl")) << drawn.join(", ").toStdString();
         // The miniature's spot (190 × 118.75, left of the name, in the
         // middle) is drawn over: almost nothing keeps the stage's fill.
-        int fill = 0;
-        for (int y = 20; y < 112; ++y)
-            for (int x = 60; x < 220; ++x)
-                if (image.pixelColor(x, y) == QColor::fromRgb(14, 14, 16)) ++fill;
-        EXPECT_LT(fill, 20);
+        const auto stageFill = [](const QColor& c) { return c == QColor::fromRgb(14, 14, 16); };
+        EXPECT_LT(ImageChecks::count(image, stageFill, QRect(60, 20, 160, 92)), 20);
     }
 }

@@ -188,9 +188,7 @@ TEST(LockScreenBackdropView, MinimalIsPlainBlackWithTheTitleAndDrawsNoFramesWhil
 
     const BackdropPainter::Inputs inputs{w.artwork, &w.words, nullptr, nullptr};
     const BackdropPainter& painter = w.second.painter();
-    NowPlaying paused = *w.model.nowPlaying();
-    paused.isPlaying = false;
-    w.model.setNowPlaying(paused);
+    pause(w);
     EXPECT_FALSE(painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5, inputs));
     w.style("constellation");
     const auto next = painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5.04, inputs);
@@ -272,9 +270,7 @@ TEST(LockScreenBackdropView, TheBlurredCoverIsMadeOncePerCoverAndSize) {
 TEST(LockScreenBackdropView, TheCoverGroupSpringsAsideWhenTheWordsComeOut) {
     World w;
     w.style("minimal");
-    NowPlaying paused = *w.model.nowPlaying();
-    paused.isPlaying = false;
-    w.model.setNowPlaying(paused);
+    pause(w);
     BackdropPainter painter;
     BackdropScene scene = w.main.scene(QSizeF(kScreen));
     painter.follow(scene, 100);

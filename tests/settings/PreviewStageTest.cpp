@@ -54,14 +54,6 @@ struct Stage {
 // The island's black body, against the stage's dark grey fill.
 bool island(const QColor& c) { return c.red() < 6 && c.green() < 6 && c.blue() < 6 && c.alpha() == 255; }
 
-QRect bounds(const QImage& image, const std::function<bool(const QColor&)>& test) {
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixelColor(x, y))) found |= QRect(x, y, 1, 1);
-    return found;
-}
-
 }  // namespace
 
 TEST(PreviewStage, IsADarkRoundedPanelOfFixedHeightNamedPreview) {
@@ -175,11 +167,8 @@ TEST(PreviewStage, TheLockScreenSceneNamesTheStoredStyle) {
     // vertical middle: hardly a pixel of the spot keeps the stage's fill.
     const QRectF spot = texts.texts()[first].rect;
     const QRect thumb(int(spot.left() - 18 - 190), int(66 - 59), 190, 118);
-    int fill = 0;
-    for (int y = thumb.top() + 8; y < thumb.bottom() - 8; ++y)
-        for (int x = thumb.left() + 8; x < thumb.right() - 8; ++x)
-            if (image.pixelColor(x, y) == QColor::fromRgb(14, 14, 16)) ++fill;
-    EXPECT_LT(fill, 20);
+    const auto stageFill = [](const QColor& c) { return c == QColor::fromRgb(14, 14, 16); };
+    EXPECT_LT(count(image, stageFill, thumb.adjusted(8, 8, -9, -9)), 20);
     bool clock = false;
     for (qsizetype i = 0; i < first; ++i) clock = clock || texts.texts()[i].text == "9:41";
     EXPECT_TRUE(clock) << "the miniature's clock is drawn before the style's name";
