@@ -5,10 +5,8 @@
 #include "ui/GaussianBlur.h"
 #include "ui/ImageBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QUuid>
@@ -26,10 +24,6 @@ namespace {
 // Beyond this many pixels of standard deviation a blur is worked smaller:
 // a picture this soft loses nothing to the smaller scale.
 constexpr double kSoftestWorkSigma = 3;
-// The PNG quality that selects zlib's fastest level (1): the pictures are
-// large, shown once and swept soon after, so time matters more than bytes,
-// yet their black and soft gradients shrink to a thirtieth with it.
-constexpr int kPngQuality = 80;
 
 QRectF uprightSquare(const QRectF& r, double height) {
     return QRectF(r.x(), height - r.y() - r.height(), r.width(), r.height());
@@ -173,16 +167,7 @@ std::optional<QImage> compose(const Inputs& inputs) {
 
 QImage decode(const QByteArray& bytes) { return ImageBytes::decode(bytes, kMaxCoverSide, kMaxCoverBytes); }
 
-std::optional<QByteArray> encode(const QImage& picture) {
-    if (picture.isNull()) return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(picture)) return std::nullopt;
-    return png;
-}
+std::optional<QByteArray> encode(const QImage& picture) { return ImageBytes::encodePng(picture); }
 
 QString folder() { return QDir::homePath() + QStringLiteral("/Library/Caches/Brimvale"); }
 
