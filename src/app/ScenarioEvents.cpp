@@ -4,6 +4,7 @@
 #include "app/LockScreenScenarioEvents.h"
 #include "app/LockStyleThumbScenarioEvents.h"
 #include "app/PreviewScenarioEvents.h"
+#include "app/SettingsScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -102,6 +103,7 @@ std::optional<QPointF> pointIn(const ScenarioPlayer& scenario, const QString& ev
 }
 
 void tap(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, const QJsonObject& data) {
+    if (data.contains("window")) return SettingsScenarioEvents::tap(scenario, data);
     IslandWidget* widget = drawnIsland(panelFor(delegate, data), clock);
     if (!widget) return scenario.badField("tap", "display", "a display with an island");
     const auto point = pointIn(scenario, "tap", *widget, data, true);
@@ -508,6 +510,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
+    SettingsScenarioEvents::bind(scenario, host);
     LyricsScenarioEvents::bind(
         scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
             if (data["view"].toString() == "lockStyle")

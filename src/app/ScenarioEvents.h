@@ -14,6 +14,8 @@ class ScriptedHost;
 // lyric renderers' "render" for another view.
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
 //                clicks a named hit region of that display's island as drawn now;
+//                with a "window", a control of the program's windows
+//                (SettingsScenarioEvents, bound here with the windows' other events);
 //   "scroll"     {"display", "region" or "x"/"y" (points in the panel, from its top
 //                left), "dy", "precise", "phase", "momentum", "inverted"} scrolls over
 //                the island as a wheel event: a region that takes scrolls (a digit

@@ -44,14 +44,18 @@ QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const H
     return {{"display", qint64(display)}, {"step", step}, {"texts", drawn}, {"hits", regions}};
 }
 
-// One snapshot's picture to <base>.png and its record to <base>.json; a file
-// that cannot be written is logged and the run goes on.
-void writeSnapshot(const QString& base, const QImage& image, const QJsonObject& described) {
-    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
-    QFile record(base + ".json");
-    if (!record.open(QIODevice::WriteOnly) || record.write(QJsonDocument(described).toJson()) < 0)
-        ScanLog::write("scenario: couldn't write " + base + ".json");
-}
+// The writers added to a scenario's snapshots, kept on the player itself so
+// they may be added before the snapshot event is registered or after.
+class SnapshotWriters : public QObject {
+public:
+    explicit SnapshotWriters(ScenarioPlayer& scenario) : QObject(&scenario) {}
+    static SnapshotWriters& of(ScenarioPlayer& scenario) {
+        for (QObject* child : scenario.children())
+            if (auto* found = dynamic_cast<SnapshotWriters*>(child)) return *found;
+        return *new SnapshotWriters(scenario);
+    }
+    QList<Writer> all;
+};
 
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
@@ -74,9 +78,12 @@ public:
             const QString base = QStringLiteral("%1/island-%2-%3").arg(dir).arg(display).arg(step);
             DrawnTexts texts;
             const QImage image = render(*view, t, kPanelSize, &texts);
-            writeSnapshot(base, image, describe(display, step, texts, view->hits()));
+            writeFiles(base, image, describe(display, step, texts, view->hits()));
         }
         snapshotBackdrops(dir, step, t);
+        // A writer may open or close windows; each runs on a copy of the list.
+        const QList<Writer> writers = SnapshotWriters::of(m_scenario).all;
+        for (const auto& writer : writers) writer(dir, step);
     }
 
 private:
@@ -92,7 +99,7 @@ private:
             DrawnTexts texts;
             HitRegions hits;
             const QImage image = view->render(window.frame.size().toSize(), t, &texts, &hits);
-            writeSnapshot(base, image, describe(window.display, step, texts, hits));
+            writeFiles(base, image, describe(window.display, step, texts, hits));
         }
     }
 
@@ -142,6 +149,15 @@ std::optional<IslandPhase> phaseFrom(const QJsonObject& data) {
 }
 
 }  // namespace
+
+void addWriter(ScenarioPlayer& scenario, Writer writer) { SnapshotWriters::of(scenario).all.append(std::move(writer)); }
+
+void writeFiles(const QString& base, const QImage& image, const QJsonObject& record) {
+    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+    QFile file(base + ".json");
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson()) < 0)
+        ScanLog::write("scenario: couldn't write " + base + ".json");
+}
 
 QJsonArray describeTexts(const DrawnTexts& texts) {
     QJsonArray drawn;

@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSize>
+#include <QString>
+
+#include <functional>
 
 class CardPainters;
 class DrawnTexts;
@@ -22,6 +26,7 @@ class UserDefaults;
 //               (name, rect, tooltip); while the lock-screen backdrop shows, each
 //               of its windows too, to backdrop-<display>-<step>.png and .json
 //               (the hit regions "star", "previous", "play", "next", "cover");
+//               then every writer added with addWriter, with the same step;
 //   "hover"     puts the pointer over the island of {"display": id} (the first screen without one);
 //   "unhover"   takes it away;
 //   "phase"     sets the face-scan phase: {"phase": "scanning" | "enrolling" | "recognized" |
@@ -43,6 +48,17 @@ struct Services {
     const LockScreenSubsystem* lockScreen;
 };
 void registerSnapshots(ScenarioPlayer& scenario, IslandModel& model, const Services& services);
+
+// Something else a snapshot saves (a window of the program's own): called
+// with the output folder and the snapshot's step, after the islands, for
+// every snapshot taken while the run has an output folder. May be added
+// before or after registerSnapshots.
+using Writer = std::function<void(const QString& dir, int step)>;
+void addWriter(ScenarioPlayer& scenario, Writer writer);
+
+// One snapshot's picture to <base>.png and its record to <base>.json; a file
+// that cannot be written is logged and the run goes on.
+void writeFiles(const QString& base, const QImage& image, const QJsonObject& record);
 
 // Every text recorded, as the snapshots' records list them: text, rect
 // ([x, y, w, h]), pointSize, weight, opacity, and full when it was cut short.

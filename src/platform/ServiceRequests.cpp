@@ -1,6 +1,7 @@
 #include "platform/ServiceRequests.h"
 
 #include "platform/Host.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -35,6 +36,15 @@ void ServiceRequests::describe(const Host& host, QJsonObject& line) {
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) pictures[QString::number(it.key())] = shownPath(*it);
         line["desktopPictures"] = pictures;
         line["desktopPictureSets"] = workspace->desktopPictureSets().size();
+    }
+    // What each alert showed, never what was typed into its field.
+    if (const auto* alerts = dynamic_cast<const SimAlerts*>(&host.alerts())) {
+        QJsonArray shown;
+        for (const Alert& alert : alerts->shown())
+            shown.append(QJsonObject{{"message", alert.message},
+                                     {"informative", alert.informative},
+                                     {"buttons", QJsonArray::fromStringList(alert.buttons)}});
+        line["alerts"] = shown;
     }
     if (const auto* sounds = dynamic_cast<const SimSounds*>(&host.sounds()))
         line["sounds"] = QJsonArray::fromStringList(sounds->played());

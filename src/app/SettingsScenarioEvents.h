@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonObject>
+
+class ScenarioPlayer;
+class ScriptedHost;
+
+// The scenario events that drive the program's own windows, the settings
+// window and the first-run window (test equipment, not a feature). A window
+// is the visible top-level widget named "settings" or "onboarding"; a
+// control is the widget of that objectName inside it ("general.reset",
+// "settings.section.widgets"), the one shown when several share the name.
+//   "tap"    {"window", "control"}: clicks the control, as a button is
+//            clicked, or with a press and release at its centre;
+//   "type"   {"window", "control", "text"}: replaces a text field's text as
+//            typing would (textEdited, textChanged), then leaves the field
+//            (editingFinished);
+//   "choose" {"window", "control", "value"}: a pop-up's item by its data tag,
+//            else by its text; a row of segments' button named
+//            "<control>.<value>", or the one whose property "tag" is the value;
+//   "close"  {"window"}: closes the window as its close button does;
+//   "alert"  {"button" (from 0)}: the next alert is answered with that button.
+// A window that is not open, a control it does not hold, shows not or is
+// disabled is reported in one line naming it, and the scenario goes on.
+// Each snapshot also saves each open window, <window>-<step>.png (a grab),
+// with <window>-<step>.json beside it: "window", "step", "title", "size",
+// "controls" (each shown control with a name: "name", "kind", "text",
+// "checked" (null unless it checks), "enabled", "rect" [x, y, w, h] in the
+// window; a masked field's text is null) and "stage" (the texts the window's "<window>.stage" drew, null
+// without one).
+namespace SettingsScenarioEvents {
+
+void bind(ScenarioPlayer& scenario, ScriptedHost& host);
+
+// "tap" with a "window": the island's tap hands such events here.
+void tap(ScenarioPlayer& scenario, const QJsonObject& data);
+
+}  // namespace SettingsScenarioEvents
