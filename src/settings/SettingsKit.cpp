@@ -75,6 +75,8 @@ void Switch::paintEvent(QPaintEvent*) {
 }
 
 Segments::Segments(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(this)) {
+    // What a record of the window calls it.
+    setProperty("kind", QStringLiteral("segments"));
     m_group->setExclusive(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +199,7 @@ protected:
 
 Status::Status(bool ok, const QString& text, QWidget* parent)
     : QWidget(parent), m_ok(ok), m_dot(new Dot(this)), m_text(new QLabel(text, this)) {
+    setProperty("kind", QStringLiteral("status"));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kSpacing);
@@ -233,8 +236,9 @@ Pane::Pane(QWidget* parent) : QScrollArea(parent) {
 }
 
 void Pane::addView(QWidget* view) {
-    // Above the closing stretch.
+    // Above the closing stretch; shown at once, not at the layout's next turn.
     m_rows->insertWidget(m_rows->count() - 1, view);
+    view->show();
 }
 
 void Pane::onSync(std::function<void()> read) {

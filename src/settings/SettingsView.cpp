@@ -60,6 +60,10 @@ SettingsView::SettingsView(const SettingsWindow::Services& services, SettingsSta
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedWidth(1);
+    // A hairline, not the text's ink.
+    QPalette hairline = divider->palette();
+    hairline.setColor(QPalette::WindowText, hairline.color(QPalette::Mid));
+    divider->setPalette(hairline);
     row->addWidget(divider);
     row->addWidget(new DetailRoom(m_detail, this), 1);
 
