@@ -15,7 +15,9 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarSubsystem.h"
+#include "face/FaceStore.h"
 #include "face/FaceSubsystem.h"
+#include "face/UnlockPassword.h"
 #include "face/Unlocker.h"
 #include "island/IslandScreens.h"
 #include "island/LockScreenPlayer.h"
@@ -24,6 +26,8 @@
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
 #include "media/MediaSubsystem.h"
+#include "media/MusicSource.h"
+#include "media/SpotifySource.h"
 #include "platform/Alerts.h"
 #include "platform/Host.h"
 #include "platform/LocalDirectory.h"
@@ -34,8 +38,10 @@
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowServer.h"
 #include "settings/MoveToApplications.h"
 #include "settings/Onboarding.h"
+#include "settings/PreviewDirector.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/ShelfStore.h"
@@ -320,7 +326,53 @@ void AppDelegate::scan() { m_face->scan(); }
 
 void AppDelegate::setUp() { m_face->setUp(); }
 
-void AppDelegate::openSettings() { SettingsWindow::show(m_host.application(), m_model, m_settingsActions); }
+void AppDelegate::openSettings() {
+    if (!m_settingsWindow) m_settingsWindow = std::make_unique<SettingsWindow>(settingsServices());
+    m_settingsWindow->show();
+}
+
+SettingsWindow::Services AppDelegate::settingsServices() {
+    Host& host = m_host;
+    Clock& clock = host.clock();
+    Keychain& keychain = host.keychain();
+    const LocalDirectory& directory = host.localDirectory();
+    UserDefaults& defaults = host.defaults();
+    NotificationCenter& notifications = host.notificationCenter();
+    // The slow reads run in background tasks that may end after the front
+    // doors: each holds what it reads through (the host's services, which
+    // outlive every task, and the players' shared permission checks).
+    const auto spotify = m_media->spotify().automation().shared_from_this();
+    const auto music = m_media->music().automation().shared_from_this();
+    SettingsState::Services state{
+        clock,
+        defaults,
+        notifications,
+        host.calendarStore(),
+        host.loginItems(),
+        host.cameraHost(),
+        host.accessibility(),
+        [&c = clock, &k = keychain, &d = directory, &u = defaults] {
+            return UnlockPassword({c, k, d, u}).isSaved();
+        },
+        [&c = clock, &k = keychain, &d = directory, &n = notifications] {
+            return FaceStore({k, d, n, c}).load().has_value();
+        },
+        [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(false); },
+        m_media->covers(),
+        PreviewDirector::cacheFolder()};
+    return {host.application(),
+            host.windowServer(),
+            m_model,
+            m_cards,
+            m_media->likes(),
+            m_media->modes(),
+            m_media->covers(),
+            m_settingsActions,
+            [&images = m_media->artworkImages(), &c = clock](CoverFlip& flip) {
+                return std::make_unique<LockScreenArtworkView>(images, flip, c);
+            },
+            std::move(state)};
+}
 
 void AppDelegate::showBattery() {
     m_host.clock().onMain([self = QPointer(this)] {

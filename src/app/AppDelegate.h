@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "settings/ModelSettings.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsWindow.h"
 
 #include <QList>
 #include <QObject>
@@ -28,6 +29,7 @@ class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
 class Reachability;
+class SettingsWindow;
 class StatusItem;
 class StatusMenu;
 class UrlScheme;
@@ -116,6 +118,8 @@ public:
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
+    // The settings window; none before it is first opened.
+    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
     // Whether the network is up; made at launch, not started.
     Reachability* reachability() const { return m_reachability.get(); }
 
@@ -138,6 +142,7 @@ public:
 private:
     void launchIsland();
     IslandPanel::Services panelServices();
+    SettingsWindow::Services settingsServices();
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
     void did(Step step) { m_steps.append(step); }
@@ -170,4 +175,6 @@ private:
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_launched = false;
     QList<Step> m_steps;
+    // Reads the model, the cards, the hooks and the media door: gone before them.
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
 };

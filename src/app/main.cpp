@@ -20,6 +20,7 @@
 #include "platform/desktop/QtPlatformChoice.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/VirtualTimeLoop.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
         delegate.media().describe(line);
         delegate.lyrics().describe(line);
         delegate.face().describe(line);
+        line["settingsWindow"] = SettingsWindow::describe(delegate.settingsWindow(), host.application());
     });
     scenario.addStateSection([&host](QJsonObject& line) {
         const LyricClock lyricClock(host.defaults(), host.audioHardware());

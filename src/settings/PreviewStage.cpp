@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -152,7 +153,14 @@ void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double
 void PreviewStage::paintEvent(QPaintEvent*) {
     const double t = FrameTime::now(m_clock);
     QPainter painter(this);
-    paintStage(painter, QRectF(rect()), t);
+    DrawnTexts texts;
+    {
+        const DrawnTexts::Recording recording(texts, painter.device());
+        paintStage(painter, QRectF(rect()), t);
+    }
+    QStringList drawn;
+    for (const auto& text : texts.texts()) drawn.append(text.text);
+    if (property(kDrawnTexts).toStringList() != drawn) setProperty(kDrawnTexts, drawn);
     scheduleFrame(t);
 }
 

@@ -41,6 +41,10 @@ public:
     // Draws the stage into `area` (132 points high) at frame time t.
     void paintStage(QPainter& painter, const QRectF& area, double t);
 
+    // The dynamic property listing the texts the last frame on screen drew
+    // (a QStringList), for whoever reads the window from outside.
+    static constexpr const char* kDrawnTexts = "drawnTexts";
+
     // The width the settings window gives the stage at its ideal size.
     static constexpr double kIdealWidth = 522;
 

@@ -156,6 +156,47 @@ void calendar(const Ink& ink) {
     ink.fill(dots);
 }
 
+void gearshape(const Ink& ink) {
+    // A wheel of eight teeth around a hole.
+    QPainterPath wheel;
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < 2 * kTeeth; ++i) {
+        // Each tooth and each gap spans a sixteenth of the turn, its edges a little in.
+        const double r = i % 2 == 0 ? 0.46 : 0.34;
+        const double from = (i - 0.4) * std::numbers::pi / kTeeth;
+        const double to = (i + 0.4) * std::numbers::pi / kTeeth;
+        const QPointF a(r * std::cos(from), r * std::sin(from));
+        const QPointF b(r * std::cos(to), r * std::sin(to));
+        if (i == 0)
+            wheel.moveTo(a);
+        else
+            wheel.lineTo(a);
+        wheel.lineTo(b);
+    }
+    wheel.closeSubpath();
+    ink.stroke(wheel);
+    ink.stroke(ellipse(0, 0, 0.13, 0.13));
+}
+
+void lockDisplay(const Ink& ink) {
+    // A screen on its stand, a padlock on the screen.
+    ink.stroke(roundedRect(-0.46, -0.38, 0.92, 0.6, 0.08));
+    QPainterPath stand;
+    stand.moveTo(0, 0.22);
+    stand.lineTo(0, 0.36);
+    stand.moveTo(-0.18, 0.38);
+    stand.lineTo(0.18, 0.38);
+    ink.stroke(stand);
+    ink.fill(roundedRect(-0.12, -0.1, 0.24, 0.18, 0.03));
+    ink.stroke(arc(0, -0.1, 0.08, 0.1, 180, 360), 0.8);
+}
+
+void squareGrid(const Ink& ink) {
+    // Four rounded squares, two by two.
+    for (const double x : {-0.42, 0.06})
+        for (const double y : {-0.42, 0.06}) ink.stroke(roundedRect(x, y, 0.36, 0.36, 0.08));
+}
+
 void bellFill(const Ink& ink) {
     QPainterPath bell;
     bell.moveTo(-0.4, 0.24);
@@ -551,6 +592,9 @@ const QHash<QString, Drawing>& drawings() {
         {"music.note", musicNote},
         {"tray.full.fill", trayFull},
         {"calendar", calendar},
+        {"gearshape", gearshape},
+        {"lock.display", lockDisplay},
+        {"square.grid.2x2", squareGrid},
         {"bell.fill", bellFill},
         {"timer", timer},
         {"doc.on.clipboard", docOnClipboard},

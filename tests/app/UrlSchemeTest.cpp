@@ -8,14 +8,17 @@
 #include "media/SpotifyLikes.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UrlEvents.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimWorkspace.h"
+#include "settings/SettingsWindow.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
+#include <QWidget>
 
 namespace {
 
@@ -107,6 +110,16 @@ TEST(UrlScheme, OnboardingAndSettingsOpenTheirWindows) {
     EXPECT_TRUE(settings.settingsShown);
     EXPECT_EQ(settings.activations, 1);
     EXPECT_TRUE(settings.alerts.isEmpty());
+    ASSERT_NE(delegate.settingsWindow(), nullptr);
+    QWidget* window = delegate.settingsWindow()->window();
+    EXPECT_TRUE(window->isVisible());
+
+    // The first-run window's request opens the same window again.
+    window->close();
+    env.host().notificationCenter().post("openBrimvaleSettings");
+    env.clock().runPending();
+    EXPECT_EQ(delegate.settingsWindow()->window(), window);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST(UrlScheme, TheSpotifyCallbackIsHandedOnWhole) {

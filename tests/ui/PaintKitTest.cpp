@@ -141,7 +141,10 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
                              "backward.fill",
                              "forward.fill",
                              "play.fill",
-                             "pause.fill"}) {
+                             "pause.fill",
+                             "gearshape",
+                             "lock.display",
+                             "square.grid.2x2"}) {
         EXPECT_TRUE(Symbols::isKnown(name)) << name;
         const QImage image = draw(name);
         EXPECT_GT(lit(image), 0) << name;
