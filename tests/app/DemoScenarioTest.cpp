@@ -442,3 +442,31 @@ TEST_F(DemoScenario, LockedWithMusicPlayingEveryDisplayShowsTheCoverFromTheCache
     EXPECT_EQ(locked["wallpaper"].toObject()["lastKey"], "spotify:track:6rqhFgbbKwnb9MLmUQDhG6-wash-karaoke@1,2");
     EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 2);
 }
+
+TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesIt) {
+    QStringList titles;
+    QDir out(run.out);
+    QStringList records = out.entryList({"settings-*.json"}, QDir::Files);
+    std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
+        return a.section('-', 1).section('.', 0, 0).toInt() < b.section('-', 1).section('.', 0, 0).toInt();
+    });
+    for (const QString& name : records) {
+        QFile file(out.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        // The section's title, as the window shows it.
+        QString title;
+        for (const QJsonValue& control : record["controls"].toArray())
+            if (control.toObject()["name"] == "settings.title") title = control.toObject()["text"].toString();
+        titles.append(title);
+    }
+    EXPECT_EQ(titles, QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock"}));
+    const QMap<QString, QJsonObject> states = run.byLabel();
+    const QJsonObject open = states["the settings window, each section"]["settingsWindow"].toObject();
+    EXPECT_EQ(open["open"], true);
+    EXPECT_EQ(open["section"], "faceID");
+    EXPECT_EQ(open["policy"], "regular");
+    const QJsonObject closed = states["the settings window closed"]["settingsWindow"].toObject();
+    EXPECT_EQ(closed["open"], false);
+    EXPECT_EQ(closed["policy"], "accessory");
+}
