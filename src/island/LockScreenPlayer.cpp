@@ -19,6 +19,9 @@ LockScreenController::Player of(ActivePlayer& player, PlayerModes& modes) {
         [&modes] { return modes.modes().canFavourite; },
         [&modes] { modes.toggleFavourite(); },
         [&modes] { return modes.modes().favourite; },
+        [&modes](QObject* context, std::function<void()> changed) {
+            QObject::connect(&modes, &PlayerModes::modesChanged, context, std::move(changed));
+        },
     };
 }
 

@@ -32,6 +32,11 @@ LockScreenController::LockScreenController(IslandModel& model, QWidget& window, 
                                            QObject* parent)
     : QObject(parent), m_model(model), m_window(window), m_player(std::move(player)), m_services(services) {
     ScreenLock& lock = m_services.screenLock;
+    // The player's favourite is no field of the model: the star is told.
+    if (m_player.watchFavourite)
+        m_player.watchFavourite(this, [this] {
+            if (m_backdrop) m_backdrop->repaint();
+        });
     connect(&lock, &ScreenLock::screenLocked, this, [this] { enterLockedState(); });
     connect(&lock, &ScreenLock::screensDidWake, this, [this] {
         if (!m_services.screenLock.isLocked()) return;
@@ -153,8 +158,9 @@ void LockScreenController::handleClick(QPointF location, bool rightButton) {
     using Hit = LockScreenLayout::Hit;
     switch (LockScreenLayout::hitTest(scene, local, rightButton)) {
     case Hit::favourite:
+        // A player that answers at once redraws the star now; one that
+        // answers later, when its modes change.
         if (m_player.toggleFavourite) m_player.toggleFavourite();
-        // The player's favourite is no field of the model: the star is told.
         if (m_backdrop) m_backdrop->repaint();
         ScanLog::write(QStringLiteral("click: lock screen like"));
         return;

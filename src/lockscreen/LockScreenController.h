@@ -45,6 +45,9 @@ public:
         std::function<void()> toggleFavourite;
         // Whether the track is a favourite now, for the star the backdrop draws.
         std::function<bool()> isFavourite = {};
+        // Calls `changed` in `context` whenever the favourite may have changed
+        // (a toggle's answer comes later, or the user liked it elsewhere).
+        std::function<void(QObject* context, std::function<void()> changed)> watchFavourite = {};
     };
 
     // The desktop services it follows and writes to.

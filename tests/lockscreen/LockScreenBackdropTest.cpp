@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -7,14 +8,18 @@
 
 #include "base/SettingsKeys.h"
 #include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/LockScreenSubsystem.h"
+#include "lockscreen/LockScreenWords.h"
 #include "lockscreen/MusicBeat.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/LyricClock.h"
 #include "platform/LockScreenSpace.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
 #include "platform/sim/SimAudioTap.h"
+#include "support/PlainArtwork.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
@@ -267,4 +272,78 @@ TEST(LockScreenBackdrop, FollowsTheLockOnTwoScreensAndStopsTheBeatOnceAtUnlock) 
     EXPECT_EQ(destroyedTaps(), 1) << "the beat was stopped once";
     EXPECT_EQ(described().value("showing"), QJsonValue(false));
     EXPECT_EQ(described().value("windows").toArray()[0].toObject().value("hostedViewId"), QJsonValue());
+}
+
+namespace {
+
+class NoWords final : public LockScreenWords {
+public:
+    explicit NoWords(const LyricClock& clock) : m_clock(clock) {}
+    void paintBlobs(QPainter&, const QRectF&, const ArtworkPalette&, double) const override {}
+    void paintWords(QPainter&, const QRectF&, const Words&, double) const override {}
+    const LyricClock& clock() const override { return m_clock; }
+
+private:
+    const LyricClock& m_clock;
+};
+
+}  // namespace
+
+// The player's favourite is no field of the model: a change the player tells
+// of (a like from the island's card, a toggle answered late) redraws the
+// backdrop's star.
+TEST(LockScreenBackdrop, AFavouriteThePlayerTellsOfRedrawsEveryDisplay) {
+    TestHost env;
+    SimulatedHost& host = env.host();
+    host.screens().setScreens({TestScreens::notchedBuiltIn(), TestScreens::studio()});
+    TestModel model(env, IslandModel::Role::preview);
+    CoverFlip covers(env.clock(), env.defaults());
+    QWidget island;
+    LockScreenSubsystem door(model, {host.clock(),
+                                     host.screenLock(),
+                                     host.screens(),
+                                     host.defaults(),
+                                     host.systemLog(),
+                                     host.accessibility(),
+                                     host.pointer(),
+                                     host.lockScreenSpace(),
+                                     host.windowServer(),
+                                     covers,
+                                     host.audioTap(),
+                                     host.workspace(),
+                                     {}});
+    PlainArtwork artwork;
+    LyricClock lyricClock{env.defaults(), host.audioHardware()};
+    NoWords words{lyricClock};
+    door.setViews(artwork, words);
+    std::function<void()> favouriteChanged;
+    LockScreenController::Player player;
+    player.watchFavourite = [&](QObject*, std::function<void()> changed) { favouriteChanged = std::move(changed); };
+    door.attach(island, player);
+    ASSERT_TRUE(favouriteChanged);
+    door.placed(TestScreens::notchedBuiltIn());
+    model.setNowPlaying(TestTracks::song());
+    host.screenLock().setLocked(true);
+    env.clock().runPending();
+    LockScreenBackdrop* backdrop = door.backdropIfMade();
+    ASSERT_NE(backdrop, nullptr);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    };
+    Paints paints[2];
+    for (quint32 display : {1u, 2u}) {
+        QWidget* view = backdrop->window(display)->findChild<LockScreenBackdropView*>();
+        ASSERT_NE(view, nullptr);
+        view->installEventFilter(&paints[display - 1]);
+    }
+    QCoreApplication::processEvents();
+    for (Paints& p : paints) p.count = 0;
+    favouriteChanged();
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints[0].count, 0);
+    EXPECT_GT(paints[1].count, 0);
 }
