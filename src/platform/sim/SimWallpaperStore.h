@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/WallpaperStore.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class SimWorkspace;
+
+// The desktop's store as a small JSON file of display number → picture path
+// in the simulated home. Restarting the agent is only recorded, as the launch
+// of the tool that would do it; the simulated agent then puts the pictures
+// the store lists back on the workspace's displays, as a real one would.
+class SimWallpaperStore final : public WallpaperStore {
+public:
+    // `path`: the store file; `workspace`: where the agent applies the store
+    // (none: the agent applies nothing).
+    SimWallpaperStore(QString path, SimWorkspace* workspace);
+
+    std::optional<QByteArray> read(QString* problem) const override;
+    bool replace(const QByteArray& bytes, QString* problem) override;
+    void restartAgent() override;
+    std::optional<bool> screenSaverWillHideCover() const override;
+
+    const QString& path() const { return m_path; }
+    // Each launch of the restart tool, as "tool argument".
+    const QStringList& launches() const { return m_launches; }
+    // A store that cannot be replaced (as on a full disk).
+    void setWritable(bool writable) { m_writable = writable; }
+    // The screen saver's start delay in seconds; no value: not set.
+    void setIdleTime(std::optional<qint64> seconds) { m_idleTime = seconds; }
+
+private:
+    QString m_path;
+    SimWorkspace* m_workspace;
+    QStringList m_launches;
+    bool m_writable = true;
+    std::optional<qint64> m_idleTime;
+};
