@@ -21,7 +21,7 @@ QImage cameraPicture() {
     return picture;
 }
 
-// A picture of `side` points at two device pixels a point, as on a Retina display.
+// A picture of `size` points at two device pixels a point, as on a Retina display.
 QImage retina(QSizeF size) {
     QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);

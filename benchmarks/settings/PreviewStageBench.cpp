@@ -3,6 +3,7 @@
 #include "settings/PreviewDirector.h"
 #include "settings/PreviewStage.h"
 #include "support/FixedTextMeasurer.h"
+#include "support/PlainArtwork.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "ui/FrameTime.h"
@@ -26,7 +27,8 @@ void openCardStageFrame(benchmark::State& state) {
     MediaCards::addTo(cards, covers, flip, env.clock());
     PreviewDirector director(PreviewScene::general, {env.clock(), env.defaults(), env.host().accessibility(), flip,
                                                      PreviewDirector::cacheFolder()});
-    PreviewStage stage(director, cards, env.defaults(), env.clock());
+    PreviewStage stage(director, cards, env.defaults(), env.clock(),
+                       [](CoverFlip&) { return std::make_unique<PlainArtwork>(); });
     director.advance();
     director.advance();  // the open card
     env.clock().advance(1.5);

@@ -1,5 +1,6 @@
 #include "app/LockScreenScenarioEvents.h"
 
+#include "app/CoverAwait.h"
 #include "base/ScanLog.h"
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/EdgeGlowView.h"
@@ -254,7 +255,7 @@ void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
 // The record and the ring, drawn as the vinyl and visualizer styles place
 // them: centred in a picture of the screen's size, from the model's track.
 void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
-                     int step, LockScreenArtwork& artwork, const MusicBeat& beat) {
+                     int step, LockScreenArtwork& artwork, ArtworkImages& images, const MusicBeat& beat) {
     const QString view = data["view"].toString();
     const auto frame = viewFrame(scenario, data, QSizeF(1512, 982));
     if (!frame) return;
@@ -288,6 +289,10 @@ void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandM
     const double level = data.contains("frozenAt")
                              ? MusicBeat::level(0, -std::numeric_limits<double>::infinity(), std::nullopt, t, playing)
                              : beat.level(t, playing);
+
+    // The sleeve shows the cover itself, not the placeholder it shows while
+    // the cache is still reading it.
+    if (view == "vinyl" && track && track->artworkURL) awaitCover(images, *track->artworkURL);
 
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -329,10 +334,10 @@ void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, Scrip
 }
 
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step, LockScreenArtwork& artwork) {
+            const QJsonObject& data, int step, LockScreenArtwork& artwork, ArtworkImages& images) {
     const QString view = data["view"].toString();
     if (view == "vinyl" || view == "visualizer")
-        return renderCoverView(scenario, host, model, data, step, artwork, beat);
+        return renderCoverView(scenario, host, model, data, step, artwork, images, beat);
     if (view == "scene") return renderScene(scenario, host, model, beat, data, step);
     if (view == "lava") return renderLava(scenario, host, model, data, step);
     if (view == "warp") return renderWarp(scenario, host, model, data, step);

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 class IslandModel;
+class ArtworkImages;
 class LockScreenArtwork;
 class LockScreenSubsystem;
 class MusicBeat;
@@ -54,8 +55,9 @@ namespace LockScreenScenarioEvents {
 void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
           const MusicBeat& beat);
 // One render event of a view the lyric renderers do not draw.
-// The covers come from `artwork`, the live beat from `beat`.
+// The covers come from `artwork`, read first into `images` (the cache
+// `artwork` draws from), the live beat from `beat`.
 void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step, LockScreenArtwork& artwork);
+            const QJsonObject& data, int step, LockScreenArtwork& artwork, ArtworkImages& images);
 
 }  // namespace LockScreenScenarioEvents

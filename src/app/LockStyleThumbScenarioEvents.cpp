@@ -1,7 +1,9 @@
 #include "app/LockStyleThumbScenarioEvents.h"
 
+#include "app/CoverAwait.h"
 #include "app/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
+#include "island/IslandSnapshots.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "media/ArtworkImages.h"
 #include "model/CoverFlip.h"
@@ -12,16 +14,11 @@
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QThread>
 
 #include <cmath>
 
@@ -30,28 +27,6 @@ namespace LockStyleThumbScenarioEvents {
 namespace {
 
 constexpr auto kEvent = "render";
-
-// Hundredths of a point: exact enough to compare, free of float noise.
-double hundredths(double v) { return std::round(v * 100) / 100; }
-
-QJsonArray array(const QRectF& rect) {
-    return {hundredths(rect.x()), hundredths(rect.y()), hundredths(rect.width()), hundredths(rect.height())};
-}
-
-// A scenario's cover is a picture file beside it: read into the cache before
-// the picture is drawn, so what is drawn does not hang on how fast the
-// reading thread ran. Only the cache's own hops run meanwhile, nothing else
-// of the scenario; a cover that will not come in a second is drawn as the
-// placeholder.
-void awaitCover(ArtworkImages& images, const QUrl& url) {
-    if (images.image(url) || !url.isLocalFile() || !QImageReader(url.toLocalFile()).canRead()) return;
-    images.load(url);
-    const QDeadlineTimer failsafe(1000);
-    while (!images.image(url) && images.inFlight().contains(url) && !failsafe.hasExpired()) {
-        QThread::msleep(1);
-        QCoreApplication::sendPostedEvents(&images, QEvent::MetaCall);
-    }
-}
 
 }  // namespace
 
@@ -95,15 +70,9 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
     QDir().mkpath(dir);
     const QString base = QStringLiteral("%1/lockStyle-%2").arg(dir).arg(step);
     if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
-    QJsonArray drawn;
-    for (const auto& text : texts.texts())
-        drawn.append(QJsonObject{{"text", text.text},
-                                 {"rect", array(text.rect)},
-                                 {"pointSize", hundredths(text.points)},
-                                 {"weight", text.weight},
-                                 {"opacity", std::round(text.opacity * 1000) / 1000}});
-    const QJsonObject record{{"step", step},   {"style", enumText(style)}, {"font", enumText(font)},
-                             {"width", width}, {"still", still},           {"texts", drawn}};
+    const QJsonObject record{{"step", step},           {"style", enumText(style)},
+                             {"font", enumText(font)}, {"width", width},
+                             {"still", still},         {"texts", IslandSnapshots::describeTexts(texts)}};
     QFile file(base + ".json");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(record).toJson()) < 0)
         ScanLog::write("scenario: couldn't write " + base + ".json");

@@ -1,8 +1,11 @@
 #include "app/PreviewScenarioEvents.h"
 
 #include "app/AppDelegate.h"
+#include "app/CoverAwait.h"
+#include "app/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "island/IslandSnapshots.h"
+#include "media/ArtworkImages.h"
 #include "media/MediaSubsystem.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
@@ -41,7 +44,12 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, AppDelegate& delegate,
                                  QStringLiteral("a whole number from 0 to %1").arg(director.stepCount() - 1));
     for (int i = 0; i < int(wanted); ++i) director.advance();
 
-    PreviewStage stage(director, delegate.cards(), host.defaults(), host.clock());
+    ArtworkImages& images = delegate.media().artworkImages();
+    PreviewStage stage(director, delegate.cards(), host.defaults(), host.clock(),
+                       [&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, host.clock()); });
+    // A loop's sample cover is a file of its own: read before the stage is
+    // drawn, so the picture does not hang on how fast the reading thread ran.
+    if (director.cover()) awaitCover(images, *director.cover());
     DrawnTexts texts;
     const QImage image = stage.picture(PreviewStage::kIdealWidth, FrameTime::now(host.clock()) + kPlayedOut, &texts);
 

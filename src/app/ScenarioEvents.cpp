@@ -516,7 +516,7 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
             if (data["view"].toString() == "preview")
                 return PreviewScenarioEvents::render(scenario, host, delegate, data, step);
             LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
-                                             delegate.lockScreenArtwork());
+                                             delegate.lockScreenArtwork(), delegate.media().artworkImages());
         });
     LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host, delegate.model(),
                                    delegate.lockScreen().beat());

@@ -6,14 +6,10 @@
 
 namespace EnrollmentPoses {
 
-namespace {
-
 int count(const Counts& covered, FacePose pose) {
     const auto it = covered.find(pose);
     return it == covered.end() ? 0 : it->second;
 }
-
-}  // namespace
 
 std::vector<FacePose> list(bool sawPitch) {
     if (sawPitch) return {FacePose::centre, FacePose::left, FacePose::right, FacePose::up, FacePose::down};

@@ -17,6 +17,8 @@ inline constexpr int kSamplesPerPose = 5;
 
 using Counts = std::map<FacePose, int>;
 
+// The samples of `pose` taken so far (0 when none).
+int count(const Counts& covered, FacePose pose);
 // [centre, left, right], and up and down after them once a pitch was seen.
 std::vector<FacePose> list(bool sawPitch);
 // The first pose of the list with fewer than five samples; none when all have them.

@@ -8,30 +8,6 @@
 #include "ui/TextLine.h"
 
 #include <QFontMetricsF>
-#include <QStringList>
-
-namespace {
-
-// The words of `text` in lines no wider than `width`, as a centred
-// multi-line label breaks them; a word wider than the line keeps a line of
-// its own (and is cut short when drawn).
-QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width) {
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
-            line = longer;
-        } else {
-            lines.append(line);
-            line = word;
-        }
-    }
-    if (!line.isEmpty()) lines.append(line);
-    return lines;
-}
-
-}  // namespace
 
 MirrorView::MirrorView(IslandModel& model, Clock& clock, Controls controls, QObject* parent)
     : QObject(parent), m_model(model), m_clock(clock), m_controls(std::move(controls)) {
@@ -87,7 +63,7 @@ void MirrorView::paint(QPainter& painter, const QRectF& slot, const std::optiona
         const QFont font = TextLine::font(painter, kTextPoints, QFont::Normal);
         const double lineHeight = TextLine::height(painter, font);
         const double width = round.width() - 2 * kSideInset;
-        const QStringList lines = wrapped(text, QFontMetricsF(font, painter.device()), width);
+        const QStringList lines = TextLine::wrapped(text, QFontMetricsF(font, painter.device()), width);
         const double symbolSide = Symbols::side(kSymbolPoints);
         const double height = symbolSide + kLineGap + lineHeight * double(lines.size());
         double y = round.center().y() - height / 2;

@@ -123,10 +123,7 @@ void ScanController::refuse(bool onLockScreen, const QString& caption, const QSt
 
 void ScanController::startScan(bool onLockScreen) {
     emit scanRequested(onLockScreen);
-    if (m_mode == Mode::mirroring) {
-        stopCamera(Mode::idle);
-        m_model.setPreview(std::nullopt);
-    }
+    if (m_mode == Mode::mirroring) stopCamera(Mode::idle);
     if (m_mode != Mode::idle) return;
     if (onLockScreen && !m_services.password.scansOnLock()) return;
     const auto source = cameraSource(m_services.screens, m_services.defaults);
@@ -151,10 +148,7 @@ void ScanController::startScan(bool onLockScreen) {
                               QStringLiteral("Allow it in System Settings"));
             // A mirror begun during the wait gives way as one begun before: left
             // running, its camera would keep identity work off for the scan.
-            if (m_mode == Mode::mirroring) {
-                stopCamera(Mode::idle);
-                m_model.setPreview(std::nullopt);
-            }
+            if (m_mode == Mode::mirroring) stopCamera(Mode::idle);
             beginScan(onLockScreen, source, face);
         });
     });
@@ -341,7 +335,7 @@ void ScanController::handleEnroll(const FrameAnalysis& analysis) {
         return setupLog(QString::asprintf("setup: %s rejected, quality %.2f < %.2f",
                                           qUtf8Printable(EnrollmentPoses::name(*pose)),
                                           analysis.quality ? double(*analysis.quality) : -1.0, minimum));
-    const int n = m_covered.contains(*pose) ? m_covered.at(*pose) : 0;
+    const int n = EnrollmentPoses::count(m_covered, *pose);
     if (n >= EnrollmentPoses::kSamplesPerPose) {
         // A complete pose adds nothing; the user is only pointed on.
         if (const auto missing = EnrollmentPoses::missing(m_covered, m_sawPitch)) prompt(*missing);
@@ -424,7 +418,6 @@ void ScanController::stopMirror() {
     ++m_mirrorRequest;
     if (m_mode != Mode::mirroring) return;
     stopCamera(Mode::idle);
-    m_model.setPreview(std::nullopt);
 }
 
 // Confirmation.

@@ -44,6 +44,15 @@ QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const H
     return {{"display", qint64(display)}, {"step", step}, {"texts", drawn}, {"hits", regions}};
 }
 
+// One snapshot's picture to <base>.png and its record to <base>.json; a file
+// that cannot be written is logged and the run goes on.
+void writeSnapshot(const QString& base, const QImage& image, const QJsonObject& described) {
+    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
+    QFile record(base + ".json");
+    if (!record.open(QIODevice::WriteOnly) || record.write(QJsonDocument(described).toJson()) < 0)
+        ScanLog::write("scenario: couldn't write " + base + ".json");
+}
+
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
 public:
@@ -65,11 +74,7 @@ public:
             const QString base = QStringLiteral("%1/island-%2-%3").arg(dir).arg(display).arg(step);
             DrawnTexts texts;
             const QImage image = render(*view, t, kPanelSize, &texts);
-            if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
-            QFile record(base + ".json");
-            if (!record.open(QIODevice::WriteOnly) ||
-                record.write(QJsonDocument(describe(display, step, texts, view->hits())).toJson()) < 0)
-                ScanLog::write("scenario: couldn't write " + base + ".json");
+            writeSnapshot(base, image, describe(display, step, texts, view->hits()));
         }
         snapshotBackdrops(dir, step, t);
     }
@@ -87,11 +92,7 @@ private:
             DrawnTexts texts;
             HitRegions hits;
             const QImage image = view->render(window.frame.size().toSize(), t, &texts, &hits);
-            if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
-            QFile record(base + ".json");
-            if (!record.open(QIODevice::WriteOnly) ||
-                record.write(QJsonDocument(describe(window.display, step, texts, hits)).toJson()) < 0)
-                ScanLog::write("scenario: couldn't write " + base + ".json");
+            writeSnapshot(base, image, describe(window.display, step, texts, hits));
         }
     }
 

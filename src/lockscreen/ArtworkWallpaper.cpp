@@ -375,17 +375,24 @@ void ArtworkWallpaper::composeAll(
         inputs.append(std::move(in));
     }
     Clock& clock = m_services.clock;
-    clock.inBackground(
-        [&clock, alive = std::weak_ptr(m_alive), screens, inputs = std::move(inputs), then = std::move(then)] {
-            QList<std::optional<QByteArray>> pictures;
-            for (const auto& in : inputs) {
-                const std::optional<QImage> picture = WallpaperPicture::compose(in);
-                pictures.append(picture ? WallpaperPicture::encode(*picture) : std::nullopt);
+    clock.inBackground([&clock, alive = std::weak_ptr(m_alive), screens, inputs = std::move(inputs),
+                        then = std::move(then)]() mutable {
+        // The cover's blur depends on the cover and the radius alone, not
+        // on the screen: one blur serves every screen's picture.
+        std::optional<QImage> blurred;
+        QList<std::optional<QByteArray>> pictures;
+        for (auto& in : inputs) {
+            if (!in.coverBlurred) {
+                if (!blurred) blurred = WallpaperPicture::blur(in.cover, in.radius);
+                in.coverBlurred = blurred;
             }
-            clock.onMain([alive, screens, pictures = std::move(pictures), then] {
-                if (alive.lock()) then(screens, pictures);
-            });
+            const std::optional<QImage> picture = WallpaperPicture::compose(in);
+            pictures.append(picture ? WallpaperPicture::encode(*picture) : std::nullopt);
+        }
+        clock.onMain([alive, screens, pictures = std::move(pictures), then] {
+            if (alive.lock()) then(screens, pictures);
         });
+    });
 }
 
 int ArtworkWallpaper::setPictures(const QList<ScreenInfo>& screens, const QList<std::optional<QByteArray>>& pictures,

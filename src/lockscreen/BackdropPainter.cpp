@@ -188,6 +188,23 @@ void layBottom(QPainter& painter, const QRectF& frame, const QImage& image) {
     painter.setCompositionMode(mode);
 }
 
+void layAt(QPainter& painter, const QRectF& frame, const QImage& image, double opacity) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(frame, image);
+    painter.restore();
+}
+
+// Which background the scene's style chooses, empty when it draws none. The
+// blurred styles share one, only its shade differs: a change among them is
+// no change of background, and the shade follows at once.
+QString backgroundOf(const BackdropScene& scene, const BackdropGeometry& g) {
+    if (!g.background) return {};
+    const bool own = scene.style == S::lava || scene.style == S::minimal || scene.style == S::poster ||
+                     LockScreenStyles::isScene(scene.style);
+    return own ? LockScreenStyles::id(scene.style) : QStringLiteral("blurred");
+}
+
 }  // namespace
 
 BackdropPainter::Placement BackdropPainter::placement(double t) const {
@@ -214,7 +231,33 @@ void BackdropPainter::follow(const BackdropScene& scene, double t) {
     if (m_move && t >= m_move->at && Easing::springSettled(t - m_move->at, m_move->response, m_move->damping))
         m_move.reset();
 
-    if (m_favourite && *m_favourite != scene.favourite) m_favouriteAt = t;
+    const QString background = backgroundOf(scene, g);
+    if (m_shown && background != m_background) {
+        // The background in place goes out from the opacity it has now; one
+        // still going out of an earlier change stays while nothing replaced it.
+        if (!m_background.isEmpty()) {
+            m_fade = Fade{t, m_shown, fadeIn(t)};
+            std::swap(m_outgoing, m_still);  // its picture is kept, not made again
+        } else if (m_fade && m_fade->from) {
+            m_fade = Fade{t, m_fade->from, m_fade->fromOpacity * (1 - fadeIn(t))};
+        } else {
+            m_fade = Fade{t, std::nullopt, 0};
+        }
+    } else if (m_fade && t - m_fade->at >= kBackgroundFade) {
+        m_fade.reset();
+        m_outgoing = {};
+    }
+    m_background = background;
+    m_shown = scene;
+
+    if (m_favourite && *m_favourite != scene.favourite) {
+        m_favouriteAt = t;
+    } else if (m_favouriteAt && Easing::springSettled(t - *m_favouriteAt, kStarResponse, kStarDamping)) {
+        // A settled swap is forgotten, as the slide is: kept, a wall clock
+        // set back past it would show the old glyph again and ask for frames
+        // till the clock caught up.
+        m_favouriteAt.reset();
+    }
     m_favourite = scene.favourite;
 
     const bool playing = scene.isPlaying();
@@ -231,10 +274,15 @@ double BackdropPainter::level(const BackdropScene& scene, double t, const Inputs
     return MusicBeat::level(0, -std::numeric_limits<double>::infinity(), std::nullopt, t, playing);
 }
 
+double BackdropPainter::fadeIn(double t) const {
+    return m_fade ? Easing::easeInOut(t - m_fade->at, kBackgroundFade) : 1;
+}
+
 void BackdropPainter::forgetCovers() {
     m_blurKey.clear();
     m_blurred = QImage();
     m_still = {};
+    m_outgoing = {};
     m_base = {};
     m_vinyl.forget();
 }
@@ -247,9 +295,14 @@ void BackdropPainter::paint(QPainter& painter, const BackdropScene& scene, doubl
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setClipRect(QRectF(QPointF(0, 0), scene.size), Qt::IntersectClip);
-    const QImage* still = paintBackground(painter, scene, g, t, inputs);
     const QRectF frame(QPointF(0, 0), scene.size);
-    if (g.blobs && inputs.words && scene.palette) {
+    const QImage* still = fading(t) ? nullptr : paintBackground(painter, scene, g, t, inputs, m_still);
+    if (fading(t)) {
+        // A few frames: the blobs go straight over the two backgrounds, the
+        // pictures kept for the still frames stay as they are.
+        paintFade(painter, scene, g, t, inputs);
+        if (g.blobs && inputs.words && scene.palette) paintBlobs(painter, scene, blobStep(t), *inputs.words);
+    } else if (g.blobs && inputs.words && scene.palette) {
         // The blobs drift at their own pace: laid over the still background
         // once for each of their frames, so the frames between (the words',
         // the cover's) lay on one picture.
@@ -280,8 +333,30 @@ void BackdropPainter::paint(QPainter& painter, const BackdropScene& scene, doubl
     painter.restore();
 }
 
+void BackdropPainter::paintFade(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
+                                const Inputs& inputs) {
+    const QRectF frame(QPointF(0, 0), scene.size);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(frame, Qt::transparent);
+    painter.restore();
+    const double in = fadeIn(t);
+    if (m_fade->from) {
+        // At the present size: its scene may have been taken before the window was fitted to its screen.
+        BackdropScene from = *m_fade->from;
+        from.size = scene.size;
+        const double out = m_fade->fromOpacity * (1 - in);
+        if (out > 0)
+            if (const QImage* still = paintBackground(painter, from, from.geometry(), t, inputs, m_outgoing, out))
+                layAt(painter, frame, *still, out);
+    }
+    if (in > 0)
+        if (const QImage* still = paintBackground(painter, scene, g, t, inputs, m_still, in))
+            layAt(painter, frame, *still, in);
+}
+
 const QImage* BackdropPainter::paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g,
-                                               double t, const Inputs& inputs) {
+                                               double t, const Inputs& inputs, Still& kept, double opacity) {
     if (!g.background) return nullptr;
     const QRectF frame(QPointF(0, 0), scene.size);
     const double scale = pixelRatio(painter);
@@ -289,10 +364,11 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
     const bool live = scene.style == S::lava || LockScreenStyles::isScene(scene.style);
 
     if (live) {
-        // Drawn straight on the screen's picture unless holes are cut in it.
+        // Drawn straight on the screen's picture unless holes are cut in it
+        // or it fades: its shapes fade as one.
         QPainter* target = &painter;
         std::optional<QPainter> layer;
-        if (g.holes) {
+        if (g.holes || opacity < 1) {
             prepare(m_layer, scene.size, scale);
             layer.emplace(&m_layer);
             layer->setRenderHint(QPainter::Antialiasing, true);
@@ -311,10 +387,12 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
                               MusicScene::colours(scene.palette));
         }
         if (layer) {
-            layer->setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            layer->drawImage(frame, mask(scene.size, true, scale));
+            if (g.holes) {
+                layer->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                layer->drawImage(frame, mask(scene.size, true, scale));
+            }
             layer->end();
-            painter.drawImage(frame, m_layer);
+            layAt(painter, frame, m_layer, opacity);
         }
         return nullptr;
     }
@@ -330,7 +408,7 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
     // The blurred styles differ only in their shade: they share one picture per shade.
     const QString stillKey =
         poster || minimal ? key : key + (scene.style == S::karaoke ? QStringLiteral("|0.5") : QStringLiteral("|0.25"));
-    if (m_still.key != stillKey || m_still.image.isNull()) {
+    if (kept.key != stillKey || kept.image.isNull()) {
         QImage image;
         prepare(image, scene.size, scale);
         QPainter p(&image);
@@ -356,9 +434,9 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
             p.drawImage(frame, mask(scene.size, true, scale));
         }
         p.end();
-        m_still = {stillKey, image};
+        kept = {stillKey, image};
     }
-    return &m_still.image;
+    return &kept.image;
 }
 
 const QImage& BackdropPainter::blurredCover(const QPainter& painter, const BackdropScene& scene,
@@ -557,19 +635,22 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
             .drawShadowed(painter, QPointF(centre.x(), centre.y() + side / 2 + 98), g.minimalTitle->width, true, 0.4,
                           12, QPointF(0, 2));
 
-    // 4. The favourite star, its symbol swapped with a spring.
+    // 4. The favourite star, its symbol replaced on a spring: the old glyph
+    // shrinks and fades as the new one grows in (a little past its size, as
+    // the spring overshoots) about the same centre.
     if (!g.star.isEmpty() && !at.star.isEmpty()) {
         circleButton(painter, at.star, 0.45);
         const double p = m_favouriteAt ? Easing::spring(t - *m_favouriteAt, kStarResponse, kStarDamping) : 1;
+        const double shown = std::clamp(p, 0.0, 1.0);
         const auto starOf = [](bool favourite) {
             return favourite ? QStringLiteral("star.fill") : QStringLiteral("star");
         };
         const auto colourOf = [](bool favourite) { return favourite ? Palette::accent() : white(0.9); };
-        if (p < 1)
+        if (shown < 1)
             symbol(painter, starOf(!scene.favourite), at.star.center(), 16, colourOf(!scene.favourite), QFont::DemiBold,
-                   1 - p, 1 - p);
+                   Easing::mix(1, kReplaceScale, shown), 1 - shown);
         symbol(painter, starOf(scene.favourite), at.star.center(), 16, colourOf(scene.favourite), QFont::DemiBold,
-               Easing::mix(0.5, 1, std::clamp(p, 0.0, 1.2)), std::clamp(p, 0.0, 1.0));
+               Easing::mix(kReplaceScale, 1, std::max(0.0, p)), shown);
     }
 
     // 5. The bubble's sung line.
@@ -626,6 +707,7 @@ std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, dou
     // At the blobs' next step.
     if (g.blobs && inputs.words && scene.palette) want(std::max(1e-3, blobStep(t) + kBlobFrame - t));
     if (g.words && inputs.words && playing) want(kFrame);
+    if (fading(t)) want(kFrame);
     if (!g.coverGroup) return next;
     if (m_move && !Easing::springSettled(t - m_move->at, m_move->response, m_move->damping)) want(kFrame);
     if (m_favouriteAt && !g.star.isEmpty() && !Easing::springSettled(t - *m_favouriteAt, kStarResponse, kStarDamping))

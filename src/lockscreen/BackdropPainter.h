@@ -56,10 +56,11 @@ struct BackdropScene {
 //
 // A frame is a function of the scene and the frame time, except for the
 // animations that start at a change, which it keeps (as the island's root
-// view does its springs): the cover group's slide when the words come out
-// or the cover is enlarged, the star's swap, the record's arm, the ring's
-// rest, the sung line's fade. follow() notes such a change at the moment it
-// happens; paint() notes it too, for a frame drawn without follow().
+// view does its springs): the background's fade when the style chooses
+// another or the cover comes or goes, the cover group's slide when the words
+// come out or the cover is enlarged, the star's swap, the record's arm, the
+// ring's rest, the sung line's fade. follow() notes such a change at the
+// moment it happens; paint() notes it too, for a frame drawn without follow().
 //
 // What stays the same from frame to frame is kept: the blurred cover (once
 // per cover and size, worked at a reduced resolution), the still
@@ -96,6 +97,12 @@ public:
     static constexpr int kBlurSide = 160;
     // The blobs are drawn at a quarter of the resolution: they are blurred wide.
     static constexpr int kBlobReduction = 4;
+    // The background's fade, ease-in-out: as long as the island's own opacity
+    // transition, its band's tabs giving way to a level.
+    static constexpr double kBackgroundFade = 0.22;
+    // The star's replaced glyph shrinks to this share of its size as it
+    // fades, and the new one grows from it, as the level card's symbol does.
+    static constexpr double kReplaceScale = 0.5;
 
     // The cover group's squares as drawn at one moment.
     struct Placement {
@@ -124,10 +131,24 @@ private:
         QString text, previous;
         double at = -1e12;
     };
+    // The background going out at a change, drawn from the scene it belonged
+    // to (none: there was none) at what was its opacity when the change came.
+    struct Fade {
+        double at = 0;
+        std::optional<BackdropScene> from;
+        double fromOpacity = 1;
+    };
 
-    // Draws a moving background; a still one is made (or kept) and returned, to be laid on.
+    // Draws a moving background at `opacity`; a still one is made (or kept)
+    // in `kept` and returned, to be laid on.
     const QImage* paintBackground(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
-                                  const Inputs& inputs);
+                                  const Inputs& inputs, Still& kept, double opacity = 1);
+    // The going and the coming background, each at its opacity at t.
+    void paintFade(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
+                   const Inputs& inputs);
+    bool fading(double t) const { return m_fade && t - m_fade->at < kBackgroundFade; }
+    // The coming background's opacity at t (1 once no fade runs).
+    double fadeIn(double t) const;
     const QImage& blurredCover(const QPainter& painter, const BackdropScene& scene, LockScreenArtwork& artwork,
                                double t);
     const QImage& mask(const QSizeF& size, bool holes, double scale);
@@ -143,6 +164,9 @@ private:
     double level(const BackdropScene& scene, double t, const Inputs& inputs) const;
 
     // The animations that start at a change.
+    std::optional<BackdropScene> m_shown;  // as last followed
+    QString m_background;                  // which background it chose (empty: none)
+    std::optional<Fade> m_fade;
     std::optional<Placement> m_target;
     bool m_wordsOut = false;
     bool m_enlarged = false;
@@ -160,6 +184,7 @@ private:
     QImage m_blurred;
     int m_blursMade = 0;
     Still m_still;
+    Still m_outgoing;  // the still background going out in a fade
     Still m_mask;
     Still m_base;  // the still background with the blobs of one of their frames
     QImage m_layer;

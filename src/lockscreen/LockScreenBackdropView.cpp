@@ -88,8 +88,11 @@ void LockScreenBackdropView::changed() {
 }
 
 void LockScreenBackdropView::paint(QPainter& painter, const QSizeF& size, double t, HitRegions* hits) {
-    const BackdropScene s = scene(size);
-    m_painter.paint(painter, s, t, {m_services.artwork, m_services.words, m_services.beat, m_glow.get()}, hits);
+    paintScene(painter, scene(size), t, hits);
+}
+
+void LockScreenBackdropView::paintScene(QPainter& painter, const BackdropScene& scene, double t, HitRegions* hits) {
+    m_painter.paint(painter, scene, t, {m_services.artwork, m_services.words, m_services.beat, m_glow.get()}, hits);
 }
 
 QImage LockScreenBackdropView::render(const QSize& size, double t, DrawnTexts* texts, HitRegions* hits) {
@@ -104,14 +107,17 @@ QImage LockScreenBackdropView::render(const QSize& size, double t, DrawnTexts* t
 
 void LockScreenBackdropView::paintEvent(QPaintEvent*) {
     const double t = FrameTime::now(m_services.clock);
+    // One scene for the frame and the question of the next: it reads the
+    // model, the settings and the screens.
+    const BackdropScene now = scene(QSizeF(size()));
     QPainter painter(this);
-    paint(painter, QSizeF(size()), t);
-    scheduleFrame(t);
+    paintScene(painter, now, t);
+    scheduleFrame(now, t);
 }
 
-void LockScreenBackdropView::scheduleFrame(double t) {
+void LockScreenBackdropView::scheduleFrame(const BackdropScene& scene, double t) {
     if (m_frameDue) return;
-    auto next = m_painter.nextFrame(scene(size()), t, {m_services.artwork, m_services.words, m_services.beat});
+    auto next = m_painter.nextFrame(scene, t, {m_services.artwork, m_services.words, m_services.beat});
     if (m_glow->isTicking()) next = std::min(next.value_or(EdgeGlowView::kFrameInterval), EdgeGlowView::kFrameInterval);
     if (!next) return;
     m_frameDue = true;

@@ -71,7 +71,8 @@ protected:
 
 private:
     void changed();
-    void scheduleFrame(double t);
+    void paintScene(QPainter& painter, const BackdropScene& scene, double t, HitRegions* hits = nullptr);
+    void scheduleFrame(const BackdropScene& scene, double t);
 
     IslandModel& m_model;
     Services m_services;

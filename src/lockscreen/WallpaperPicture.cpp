@@ -3,11 +3,11 @@
 #include "platform/Clock.h"
 #include "platform/SafeFile.h"
 #include "ui/GaussianBlur.h"
+#include "ui/ImageBytes.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -171,23 +171,7 @@ std::optional<QImage> compose(const Inputs& inputs) {
     return picture;
 }
 
-QImage decode(const QByteArray& bytes) {
-    if (bytes.isEmpty() || bytes.size() > kMaxCoverBytes) return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > kMaxCoverSide)
-        reader.setScaledSize(size.scaled(kMaxCoverSide, kMaxCoverSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull()) return {};
-    // A format that cannot decode smaller is shrunk once read.
-    if (std::max(image.width(), image.height()) > kMaxCoverSide)
-        image = image.scaled(kMaxCoverSide, kMaxCoverSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
+QImage decode(const QByteArray& bytes) { return ImageBytes::decode(bytes, kMaxCoverSide, kMaxCoverBytes); }
 
 std::optional<QByteArray> encode(const QImage& picture) {
     if (picture.isNull()) return std::nullopt;

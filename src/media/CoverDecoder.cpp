@@ -1,26 +1,12 @@
 #include "media/CoverDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "ui/ImageBytes.h"
 
 namespace CoverDecoder {
 
 QImage decodeWithin(const QByteArray& bytes, int maxSide) {
-    if (bytes.isEmpty() || bytes.size() > kMaxBytes) return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // Shrinking while decoding costs less than decoding in full and scaling
-    // after, and JPEG readers do it natively.
-    const QSize stored = reader.size();
-    const bool shrinkAhead = stored.isValid() && std::max(stored.width(), stored.height()) > maxSide;
-    if (shrinkAhead) reader.setScaledSize(stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = ImageBytes::decode(bytes, maxSide, kMaxBytes);
     if (image.isNull()) return {};
-    if (std::max(image.width(), image.height()) > maxSide)
-        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // The two formats the painter draws without converting every frame.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image =

@@ -52,7 +52,6 @@ public:
     // its changes on `clock`.
     CoverFlip(Clock& clock, UserDefaults& defaults, Role role = Role::live, QObject* parent = nullptr);
 
-    Role role() const { return m_role; }
     CoverStyle style() const { return m_style; }
     // The live instance also stores the raw value under "coverStyle", on
     // every assignment.

@@ -12,17 +12,25 @@
 // every copy does not cancel it (like a detached task), cancel() does.
 class TimerHandle {
 public:
+    // What a clock may do when a task is cancelled, besides marking it: take
+    // its timer away, so a cancelled task wakes nothing at its time.
+    using OnCancel = std::function<void()>;
+
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled) : m_cancelled(std::move(cancelled)) {}
+    explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled, OnCancel onCancel = {})
+        : m_cancelled(std::move(cancelled)),
+          m_onCancel(onCancel ? std::make_shared<OnCancel>(std::move(onCancel)) : nullptr) {}
 
     void cancel() {
-        if (m_cancelled) m_cancelled->store(true);
+        if (!m_cancelled || m_cancelled->exchange(true)) return;
+        if (m_onCancel) (*m_onCancel)();
     }
     bool isValid() const { return m_cancelled != nullptr; }
     bool isCancelled() const { return !m_cancelled || m_cancelled->load(); }
 
 private:
     std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::shared_ptr<OnCancel> m_onCancel;
 };
 
 // Time and scheduling for every controller. The program uses real time and

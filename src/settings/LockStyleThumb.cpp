@@ -233,9 +233,10 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
     const QRectF frame(0, 0, l.width, l.height);
 
     // Drawn into a picture of its own, whose corners are then cut smoothly
-    // (a clip would leave them jagged).
-    QImage layer(std::max(1, int(std::ceil(l.width * scale))), std::max(1, int(std::ceil(l.height * scale))),
-                 QImage::Format_ARGB32_Premultiplied);
+    // (a clip would leave them jagged); kept for the next frame of that size.
+    const QSize pixels(std::max(1, int(std::ceil(l.width * scale))), std::max(1, int(std::ceil(l.height * scale))));
+    if (m_layer.size() != pixels) m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage& layer = m_layer;
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {

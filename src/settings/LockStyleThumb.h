@@ -4,6 +4,7 @@
 #include "lockscreen/VinylPainter.h"
 
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPainter>
@@ -149,4 +150,6 @@ private:
     QPointer<CoverFlip> m_flip;
     std::optional<Views> m_views;
     VinylPainter m_vinyl;
+    // The picture the last thumbnail was drawn into.
+    QImage m_layer;
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,34 +33,16 @@ constexpr double kRowSpacing = 18;
 constexpr double kTextSpacing = 4;
 constexpr double kDetailWidth = 220;
 
-// `text` broken into lines at spaces so that none is wider than `width`; a
-// single word wider than that stays on a line of its own (and is cut short
-// when drawn).
-QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width) {
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-            lines.append(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty()) lines.append(line);
-    return lines;
-}
-
 }  // namespace
 
 PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards, const UserDefaults& defaults,
-                           Clock& clock, QWidget* parent)
+                           Clock& clock, LockStyleThumb::Covers covers, QWidget* parent)
     : QWidget(parent),
       m_director(director),
       m_defaults(defaults),
       m_clock(clock),
-      m_island(director.model(), kNotch, cards) {
+      m_island(director.model(), kNotch, cards),
+      m_thumb(std::move(covers)) {
     setObjectName(QStringLiteral("previewStage"));
     setAccessibleName(QStringLiteral("Preview"));
     setFixedHeight(int(kHeight));
@@ -68,15 +51,19 @@ PreviewStage::PreviewStage(PreviewDirector& director, const CardPainters& cards,
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The spring of a change starts when the change is made, not at the
     // next frame drawn.
-    connect(&director.model(), &IslandModel::changed, this, [this] {
+    const auto syncIsland = [this] {
         m_island.setPresentation(IslandPresentation::of(m_defaults));
         m_island.sync(FrameTime::now(m_clock));
+    };
+    connect(&director.model(), &IslandModel::changed, this, [this, syncIsland] {
+        syncIsland();
         update();
     });
-    m_island.setPresentation(IslandPresentation::of(m_defaults));
-    m_island.sync(FrameTime::now(m_clock));
+    syncIsland();
     connect(&director, &PreviewDirector::coverChanged, this, [this] { update(); });
     connect(&director.flip(), &CoverFlip::changed, this, [this] { update(); });
+    // A cover arrived or began to turn in the miniature.
+    connect(&m_thumb, &LockStyleThumb::changed, this, [this] { update(); });
 }
 
 PreviewStage::~PreviewStage() = default;
@@ -127,26 +114,28 @@ void PreviewStage::paintIsland(QPainter& painter, const QRectF& area, double t) 
 }
 
 void PreviewStage::paintLockScreen(QPainter& painter, const QRectF& area, double t) {
-    Q_UNUSED(t);
     const LockScreenStyle style = LockScreenStyles::current(m_defaults);
     const QFont titleFont = TextLine::font(painter, 13, QFont::DemiBold);
     const QFont detailFont = TextLine::font(painter, 11, QFont::Normal);
     const QString title = LockScreenStyles::title(style);
     const QStringList detail =
-        wrapped(LockScreenStyles::detail(style), QFontMetricsF(detailFont, painter.device()), kDetailWidth);
+        TextLine::wrapped(LockScreenStyles::detail(style), QFontMetricsF(detailFont, painter.device()), kDetailWidth);
     const double titleHeight = TextLine::height(painter, titleFont);
     const double lineHeight = TextLine::height(painter, detailFont);
 
-    double textWidth = QFontMetricsF(titleFont, painter.device()).horizontalAdvance(title);
-    for (const QString& line : detail)
-        textWidth = std::max(textWidth, QFontMetricsF(detailFont, painter.device()).horizontalAdvance(line));
-    textWidth = std::min(std::max(textWidth, kDetailWidth), kDetailWidth);
+    // The text column stretches to its full width whatever its texts, so the
+    // row stands still as the style changes.
+    const double textWidth = kDetailWidth;
     const double rowWidth = kThumbWidth + kRowSpacing + textWidth;
     const double left = area.center().x() - rowWidth / 2;
     const QRectF thumb(left, area.center().y() - kThumbHeight / 2, kThumbWidth, kThumbHeight);
-    // The style's miniature (LockStyleThumb, animated, at this width) goes
-    // in `thumb`, with the stored font, the director's cover and its turn.
-    Q_UNUSED(thumb);
+    // The style's miniature, moving, with the stored font, the loop's
+    // sample cover and its turn.
+    painter.save();
+    painter.translate(thumb.topLeft());
+    m_thumb.paint(painter, kThumbWidth, style, LockScreenFonts::current(m_defaults), m_director.cover(),
+                  m_director.flip(), false, t);
+    painter.restore();
 
     const double columnHeight = titleHeight + kTextSpacing + lineHeight * double(detail.size());
     double y = area.center().y() - columnHeight / 2;
@@ -174,6 +163,9 @@ void PreviewStage::scheduleFrame(double t) {
     for (const auto& motion : view.motions(QSizeF(kIslandHost), t))
         if (motion.interval > 0) interval = interval > 0 ? std::min(interval, motion.interval) : motion.interval;
     if (m_director.flip().startedAt()) interval = IslandView::kFrameInterval;
+    if (m_director.scene() == PreviewScene::lockScreen &&
+        m_thumb.moves(LockScreenStyles::current(m_defaults), m_director.flip(), false, t))
+        interval = IslandView::kFrameInterval;
     if (interval <= 0) return;
     m_framePending = true;
     m_clock.after(interval, [self = QPointer(this)] {

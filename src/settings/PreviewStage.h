@@ -1,9 +1,9 @@
 #pragma once
 
 #include "settings/IslandPreview.h"
+#include "settings/LockStyleThumb.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 class CardPainters;
@@ -28,9 +28,11 @@ public:
     static constexpr QSize kIslandHost{760, 260};
     static constexpr double kIslandScale = 0.62;
 
-    // `director`, `cards`, `defaults` and `clock` must outlive the stage.
+    // `director`, `cards`, `defaults` and `clock` must outlive the stage;
+    // `covers` makes the cover views of the lock screen's miniature (the
+    // program's over its image cache).
     PreviewStage(PreviewDirector& director, const CardPainters& cards, const UserDefaults& defaults, Clock& clock,
-                 QWidget* parent = nullptr);
+                 LockStyleThumb::Covers covers, QWidget* parent = nullptr);
     ~PreviewStage() override;
 
     // The stage at frame time t, `width` points wide and 132 high; with
@@ -52,13 +54,13 @@ protected:
 private:
     void paintIsland(QPainter& painter, const QRectF& area, double t);
     void paintLockScreen(QPainter& painter, const QRectF& area, double t);
-    // Asks for the next frame while the island moves.
+    // Asks for the next frame while the island or the miniature moves.
     void scheduleFrame(double t);
 
     PreviewDirector& m_director;
     const UserDefaults& m_defaults;
     Clock& m_clock;
     IslandPreview m_island;
-    QImage m_layer;
+    LockStyleThumb m_thumb;
     bool m_framePending = false;
 };

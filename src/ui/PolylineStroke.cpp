@@ -129,15 +129,15 @@ private:
     std::vector<std::size_t>& m_touched = touched();
 };
 
-// A segment of half-width h: the pixels within reach of it, each given the
-// share of its area inside the band along the segment; beyond an end, inside
-// the square cap (open ends) or the disc of the join.
 // How a segment's end meets what follows: a square cap; a join to a segment
 // walked along the same axis the same way, whose pixels start where this
 // one's stop; or a join where the walk turns, whose disc this segment reaches
 // in full.
 enum class End { cap, straight, turn };
 
+// A segment of half-width h: the pixels within reach of it, each given the
+// share of its area inside the band along the segment; beyond an end, inside
+// the square cap (open ends) or the disc of the join.
 void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, End toEnd) {
     const bool capFrom = fromEnd == End::cap;
     const bool capTo = toEnd == End::cap;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+class QFontMetricsF;
 
 // One line of text in the island's point-based layout: fonts sized so that a
 // point is one logical pixel on any paint device, and texts that do not fit
@@ -24,5 +27,9 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const QFon
 // thread pool, so the line is drawn in bands of a few device rows (RowBands).
 void drawLarge(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
                Qt::Alignment horizontal = Qt::AlignHCenter);
+// A short label's words broken at spaces into lines no wider than `width`,
+// each to be drawn as one line; a word wider than that keeps a line of its
+// own (and is cut short when drawn).
+QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width);
 
 }  // namespace TextLine

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -22,35 +22,39 @@
 namespace {
 
 // The texts of each snapshot of display 1, in step order.
-QList<QStringList> snapshotTexts(const QString& out) {
+QList<QStringList> snapshotTexts(const ScenarioRun& run) {
     QList<QStringList> shots;
     for (int step = 0;; ++step) {
-        QFile file(QStringLiteral("%1/island-1-%2.json").arg(out).arg(step));
-        if (!file.open(QIODevice::ReadOnly)) break;
-        QStringList texts;
-        for (const auto& text : QJsonDocument::fromJson(file.readAll()).object()["texts"].toArray())
-            texts.append(text.toObject()["text"].toString());
-        shots.append(texts);
+        const QString name = QStringLiteral("island-1-%1.json").arg(step);
+        if (!QFile::exists(run.out + "/" + name)) break;
+        shots.append(run.recordedTexts(name));
     }
     return shots;
 }
 
-// Each test plays the whole demo once, as the run command does.
+// The demo is played once, as the run command does, and each test reads what
+// that one run left: a whole run costs about a minute in the sanitized build.
 class DemoScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        run = DemoRun::play(env);
-        EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
+    static void SetUpTestSuite() {
+        s_env = std::make_unique<TestHost>();
+        s_run = std::make_unique<ScenarioRun>(DemoRun::play(*s_env));
     }
+    static void TearDownTestSuite() {
+        s_run.reset();
+        s_env.reset();
+    }
+    void SetUp() override { EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString(); }
 
-    TestHost env;
-    ScenarioRun run;
+    static inline std::unique_ptr<TestHost> s_env;
+    static inline std::unique_ptr<ScenarioRun> s_run;
+    const ScenarioRun& run = *s_run;
 };
 
 }  // namespace
 
 TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
-    const QList<QStringList> shots = snapshotTexts(run.out);
+    const QList<QStringList> shots = snapshotTexts(run);
     const auto shown = [&shots](const QStringList& wanted) {
         for (const auto& texts : shots)
             if (std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& w) { return texts.contains(w); }))
@@ -76,8 +80,7 @@ TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
                             [](const QString& line) { return line.endsWith("timer: started 5.0 min"); }));
 
     // The volume keys and the clipboard history.
-    std::map<QString, QJsonObject> labelled;
-    for (const auto& state : run.states) labelled[state["label"].toString()] = state;
+    QMap<QString, QJsonObject> labelled = run.byLabel();
     const QJsonObject up = labelled["volume up"], muted = labelled["muted"];
     EXPECT_EQ(up["level"]["symbol"], "speaker.wave.2.fill");
     EXPECT_EQ(up["volume"].toDouble(), 0.5625);
@@ -103,8 +106,7 @@ TEST_F(DemoScenario, ShowsTheTimerSetterACountdownAndTheRingingCard) {
 }
 
 TEST_F(DemoScenario, TheMeetingPopsUpWithPingAndNeverAgainOnceIgnored) {
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     ASSERT_TRUE(states.contains("calendar on")) << run.errors.toStdString();
     EXPECT_EQ(states["calendar on"]["eventPopup"], "design-review");
     EXPECT_EQ(states["calendar on"]["sounds"].toArray(), QJsonArray{"Ping"});
@@ -146,8 +148,7 @@ TEST_F(DemoScenario, ABrowserTabJoinsAndChromeQuits) {
 }
 
 TEST_F(DemoScenario, ShowsTheHeadphoneWiredAndChargingCardsInTurn) {
-    std::map<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    QMap<QString, QJsonObject> states = run.byLabel();
     const auto shown = [&states](const QString& label) {
         return states[label]["model"].toObject()["islands"].toArray().first().toObject()["content"].toString();
     };
@@ -174,14 +175,14 @@ TEST_F(DemoScenario, ShowsTheHeadphoneWiredAndChargingCardsInTurn) {
           "battery: wired output USB Audio Interface", "power: Charging at 80%"})
         EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
             << line.toStdString();
-    const QList<QStringList> shots = snapshotTexts(run.out);
+    const QList<QStringList> shots = snapshotTexts(run);
     EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
         return texts.contains("80%  \u00b7  Charging");
     })) << "the charging card's snapshot";
 }
 
 TEST_F(DemoScenario, ShelvesTwoDroppedFilesAndShowsThePreview) {
-    const QList<QStringList> shots = snapshotTexts(run.out);
+    const QList<QStringList> shots = snapshotTexts(run);
     const auto shown = [&shots](const QStringList& wanted) {
         return std::any_of(shots.begin(), shots.end(), [&wanted](const QStringList& texts) {
             return std::all_of(wanted.begin(), wanted.end(), [&texts](const QString& w) { return texts.contains(w); });
@@ -217,8 +218,7 @@ TEST_F(DemoScenario, ShelvesTwoDroppedFilesAndShowsThePreview) {
                   picture, [](const QColor& c) { return c.blue() > 150 && c.red() < 150; }, pixels),
               100);
 
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     EXPECT_TRUE(states["shelf armed"]["dropWindow"].toObject()["armed"].toBool());
     EXPECT_TRUE(states["shelf dropping"]["isDropping"].toBool());
     EXPECT_EQ(states["shelf dropped"]["shelfFiles"].toArray(), (QJsonArray{"packing-list.txt", "harbour-sketch.png"}));
@@ -227,8 +227,7 @@ TEST_F(DemoScenario, ShelvesTwoDroppedFilesAndShowsThePreview) {
 }
 
 TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     const auto content = [&](const char* label) {
         return states[label]["model"].toObject()["islands"].toArray().first().toObject()["content"].toString();
     };
@@ -291,8 +290,7 @@ TEST_F(DemoScenario, TheIslandFollowsThePlayersAndTheChromeTabTakesOver) {
 }
 
 TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
-    std::map<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    QMap<QString, QJsonObject> states = run.byLabel();
     EXPECT_EQ(states["band shows the Mac"]["band"].toObject(),
               (QJsonObject{{"symbol", "battery.100percent.bolt"}, {"percent", 80}, {"colour", "text"}}));
     EXPECT_EQ(states["band shows the headphones"]["band"].toObject(),
@@ -320,7 +318,7 @@ TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
         EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&line](const QString& l) { return l.endsWith(line); }))
             << line.toStdString();
 
-    const QList<QStringList> shots = snapshotTexts(run.out);
+    const QList<QStringList> shots = snapshotTexts(run);
     EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [](const QStringList& texts) {
         return texts.contains("Sam's AirPods Pro") && texts.contains("L") && texts.contains("R") &&
                texts.contains("C") && texts.contains("100%") && texts.contains("95%") && texts.contains("47%");
@@ -331,8 +329,7 @@ TEST_F(DemoScenario, TheBandLabelTheBatteryCardAndKeepAwake) {
 }
 
 TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     const auto model = [&](const char* label) { return states[label]["model"].toObject(); };
     const auto content = [&](const char* label) {
         return model(label)["islands"].toArray().first().toObject()["content"].toString();
@@ -429,8 +426,7 @@ TEST_F(DemoScenario, ShowsTheMusicCardWithItsControlsAndTheScrollVolume) {
 }
 
 TEST_F(DemoScenario, LockedWithMusicPlayingEveryDisplayShowsTheCoverFromTheCacheFolder) {
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     const QJsonObject locked = states["the cover as every display's wallpaper"];
     const QJsonObject pictures = locked["desktopPictures"].toObject();
     EXPECT_EQ(pictures.keys(), QStringList({"1", "2"}));

@@ -2,8 +2,6 @@
 #include "support/TestHost.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -21,15 +19,6 @@ QJsonObject stateLabelled(const ScenarioRun& run, const QString& label) {
     for (const auto& state : run.states)
         if (state["label"] == label) return state;
     return {};
-}
-
-QStringList snapshotTexts(const QString& out, int step) {
-    QFile file(QStringLiteral("%1/island-1-%2.json").arg(out).arg(step));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList texts;
-    for (const auto& text : QJsonDocument::fromJson(file.readAll()).object()["texts"].toArray())
-        texts.append(text.toObject()["text"].toString());
-    return texts;
 }
 
 // The log's messages from the first that starts with `from`, time stamps cut off.
@@ -76,7 +65,7 @@ TEST(FaceUnlockDemo, AMatchingFaceOnTheLockScreenUnlocksTheSession) {
     // Each caption's own snapshot, taken just after its state line.
     int found = 0;
     for (int step = 0; found < 3; ++step) {
-        const QStringList texts = snapshotTexts(run.out, step);
+        const QStringList texts = run.recordedTexts(QStringLiteral("island-1-%1.json").arg(step));
         if (texts.isEmpty() && !QFile::exists(QStringLiteral("%1/island-1-%2.json").arg(run.out).arg(step))) break;
         if (found == 0 && texts == QStringList{"Looking for you", "Hold still"}) ++found;
         if (found == 1 && texts == QStringList{"Hi, Sam"}) ++found;

@@ -37,8 +37,7 @@ TEST(FaceUnlockLowBarScenario, AWeakFaceIsGreetedButTypesNothing) {
         {"at": 4.5, "event": "state", "label": "after the greeting"},
         {"at": 16, "event": "state", "label": "later"}]})");
     EXPECT_FALSE(run.errors.contains("scenario:")) << run.errors.toStdString();
-    QMap<QString, QJsonObject> states;
-    for (const auto& state : run.states) states[state["label"].toString()] = state;
+    const QMap<QString, QJsonObject> states = run.byLabel();
     ASSERT_EQ(states.size(), 3) << run.errors.toStdString();
 
     const QStringList log = run.log.filter(QRegularExpression(" (scan|face unlock)"));

@@ -3,10 +3,11 @@
 #include "media/CoverTurn.h"
 #include "model/CoverFlip.h"
 #include "support/ImageChecks.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "ui/FrameTime.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -21,21 +22,12 @@ struct Covers {
     Covers() { EXPECT_TRUE(QDir().mkpath(env.home() + "/covers")); }
 
     // A cover file of one colour, not yet asked for.
-    QUrl file(const QString& name, const QColor& colour) {
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = env.home() + "/covers/" + name + ".png";
-        EXPECT_TRUE(image.save(path));
-        return QUrl::fromLocalFile(path);
-    }
+    QUrl file(const QString& name, const QColor& colour) { return TestImages::coverFile(env.home(), name, colour); }
     // Until the cache has stored or given up on `url`: file reads hop back to
     // the main thread, a second attempt waits on the virtual clock.
     void waitFor(const QUrl& url) {
-        for (int i = 0; i < 2000 && covers.inFlight().contains(url); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            env.clock().advance(0.01);
-        }
-        EXPECT_FALSE(covers.inFlight().contains(url)) << url.toString().toStdString();
+        EXPECT_TRUE(pumpAdvancingUntil(env, [&] { return !covers.inFlight().contains(url); }))
+            << url.toString().toStdString();
     }
     QImage frame(const std::optional<QUrl>& url, bool flips, double t, double radius = 0) {
         QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);

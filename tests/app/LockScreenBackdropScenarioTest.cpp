@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -95,17 +94,16 @@ TEST(LockScreenBackdropScenario, SnapshotsDrawEachScreensBackdropAndAClickOnPlay
     TestHost env;
     const ScenarioRun run = ScenarioRun::start(env.home(), scenario);
     ASSERT_EQ(run.states.size(), 1) << run.errors.toStdString();
-    EXPECT_TRUE(run.log.filter("click: lock screen play/pause").size() == 1) << run.log.join("\n").toStdString();
+    EXPECT_EQ(run.log.filter("click: lock screen play/pause").size(), 1) << run.log.join("\n").toStdString();
     EXPECT_EQ(run.states[0]["model"].toObject()["nowPlaying"].toObject()["isPlaying"], false);
 
     for (const int display : {1, 2}) {
-        const QString base = QStringLiteral("%1/backdrop-%2-0").arg(run.out).arg(display);
-        EXPECT_TRUE(QFile::exists(base + ".png")) << display;
-        QFile file(base + ".json");
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << display;
+        const QString base = QStringLiteral("backdrop-%1-0").arg(display);
+        EXPECT_TRUE(QFile::exists(run.out + "/" + base + ".png")) << display;
+        const QJsonObject record = run.record(base + ".json");
+        ASSERT_FALSE(record.isEmpty()) << display;
         QStringList names;
-        for (const auto& hit : QJsonDocument::fromJson(file.readAll())["hits"].toArray())
-            names.append(hit.toObject()["name"].toString());
+        for (const auto& hit : record["hits"].toArray()) names.append(hit.toObject()["name"].toString());
         // Spotify without a login keeps no favourites: no star.
         EXPECT_EQ(names, (QStringList{"cover", "previous", "play", "next"})) << display;
     }

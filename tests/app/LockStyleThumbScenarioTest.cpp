@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -27,12 +26,6 @@ const QByteArray kScenario = R"({"events": [
     {"at": 1, "event": "render", "view": "lockStyle", "still": "yes"},
     {"at": 1, "event": "render", "view": "lockStyles"}]})";
 
-QJsonObject record(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 }  // namespace
 
 TEST(LockStyleThumbScenario, RenderEventsDrawTheMiniatureWithTheTracksCoverAndRecordItsTexts) {
@@ -48,7 +41,7 @@ TEST(LockStyleThumbScenario, RenderEventsDrawTheMiniatureWithTheTracksCoverAndRe
     ASSERT_EQ(bubble.size(), QSize(140, 88)) << run.errors.toStdString();
     const QColor middle = ImageChecks::at(bubble, 70, 44);
     EXPECT_TRUE(middle.red() > 200 && middle.green() < 60 && middle.alpha() > 200) << middle.name().toStdString();
-    const QJsonObject bubbleRecord = record(run.out + "/lockStyle-0.json");
+    const QJsonObject bubbleRecord = run.record("lockStyle-0.json");
     EXPECT_EQ(bubbleRecord["style"].toString(), "bubble");
     EXPECT_EQ(bubbleRecord["font"].toString(), "standard");
     ASSERT_EQ(bubbleRecord["texts"].toArray().size(), 1);
@@ -60,10 +53,7 @@ TEST(LockStyleThumbScenario, RenderEventsDrawTheMiniatureWithTheTracksCoverAndRe
     const QImage poster(run.out + "/lockStyle-1.png");
     ASSERT_EQ(poster.size(), QSize(190, 119));
     EXPECT_EQ(poster, QImage(run.out + "/lockStyle-2.png"));
-    QStringList texts;
-    for (const auto& text : record(run.out + "/lockStyle-1.json")["texts"].toArray())
-        texts.append(text.toObject()["text"].toString());
-    EXPECT_EQ(texts, (QStringList{"9:41", "Paper Lantern", "Artist"}));
+    EXPECT_EQ(run.recordedTexts("lockStyle-1.json"), (QStringList{"9:41", "Paper Lantern", "Artist"}));
 
     for (const char* field : {"width", "style", "font", "still", "view"})
         EXPECT_TRUE(run.errors.contains(QString(R"(scenario: "render" needs "%1")").arg(field)))

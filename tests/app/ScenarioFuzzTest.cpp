@@ -26,10 +26,10 @@ namespace {
 
 constexpr std::uint32_t kFirstSeed = 1600;
 constexpr int kRuns = 4;
-// The demo has grown to some 260 steps over 138 s, so a run takes fewer
-// mutations of it than of the first, short demo to stay within CI's time
-// (a run plays about as many demo seconds as when it was shorter).
-constexpr int kMutationsPerRun = 12;
+// The demo has grown to some 400 steps over 232 s, with lock-screen windows
+// that paint while it plays, so a run takes fewer mutations of it than of the
+// first, short demo to stay within CI's time on two cores.
+constexpr int kMutationsPerRun = 4;
 
 QJsonArray demoEvents() {
     QFile file(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/scenarios/demo.json");
@@ -164,9 +164,9 @@ std::unique_ptr<QProcess> start(const QString& home, const QByteArray& scenario)
 Outcome finish(QProcess& program) {
     Outcome outcome;
     // Four sanitized programs share what may be two cores with the other
-    // tests: a run of 12 mutations takes three minutes there without anything
-    // being stuck; ctest stops any test after ten minutes.
-    outcome.finished = program.waitForFinished(560'000);
+    // tests: six mutations a run took nine minutes on eight loaded cores, four
+    // take about six there; ctest stops this test after twenty.
+    outcome.finished = program.waitForFinished(1'140'000);
     if (!outcome.finished) {
         program.kill();
         program.waitForFinished();

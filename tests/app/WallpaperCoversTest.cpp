@@ -1,8 +1,8 @@
 #include "app/WallpaperCovers.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -12,21 +12,12 @@
 
 namespace {
 
-QByteArray coverPng() {
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor(30, 160, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The cover `load` gives for `url`, through the program's download path.
 std::optional<QImage> loaded(TestHost& env, const WallpaperPicture::Fetch& fetch, const QUrl& url) {
     std::optional<std::optional<QImage>> answer;
     WallpaperPicture::load(fetch, env.clock(), url, [&answer](std::optional<QImage> cover) { answer = cover; });
-    for (int round = 0; round < 20 && !answer; ++round) env.clock().runPending();
+    // The download, the decoding and the hop back all run here, in turn.
+    env.clock().runPending();
     EXPECT_TRUE(answer) << url.toString().toStdString() << ": no answer";
     return answer.value_or(std::nullopt);
 }
@@ -37,7 +28,7 @@ TEST(WallpaperCovers, OnlyA200AnswerOrAFileThatIsAnImageGivesACover) {
     TestHost env;
     LoopbackHttpServer server;
     ASSERT_TRUE(server.listen());
-    const QByteArray png = coverPng();
+    const QByteArray png = TestImages::png(QColor(30, 160, 90), QSize(120, 80));
     server.setRoute("/cover.png", {200, {}, png});
     server.setRoute("/missing.png", {404, {}, png});
     server.setRoute("/partial.png", {206, {}, png});

@@ -3,6 +3,7 @@
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "ui/Palette.h"
 
 #include <QPainter>
@@ -29,23 +30,15 @@ QImage dial(double progress, std::optional<QImage> preview, double t = 500) {
     return image;
 }
 
+bool accent(const QColor& c) { return near(c, Palette::accent(), 30); }
+
 bool accentNear(const QImage& image, QPointF point) {
-    return count(
-               image, [](const QColor& c) { return near(c, Palette::accent(), 30); },
-               QRect(int(point.x()) - 2, int(point.y()) - 2, 5, 5)) > 0;
+    return count(image, accent, QRect(int(point.x()) - 2, int(point.y()) - 2, 5, 5)) > 0;
 }
 
-// A camera frame, grey but for a red band down its left edge.
-QImage redLeftEdge() {
-    QImage frame(640, 480, QImage::Format_ARGB32);
-    frame.fill(QColor(90, 90, 90));
-    QPainter p(&frame);
-    p.fillRect(QRect(0, 0, 200, 480), Qt::red);
-    return frame;
-}
-
-bool red(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
-bool grey(const QColor& c) { return near(c, QColor(90, 90, 90), 12); }
+using TestImages::redLeftEdge;
+constexpr auto red = TestImages::edgeRed;
+constexpr auto grey = TestImages::frameGrey;
 
 }  // namespace
 
@@ -119,7 +112,6 @@ TEST(FaceIDDial, HalfWayLightsTheRightHalfFromTheTop) {
     EXPECT_TRUE(accentNear(image, {80.16, 19.5})) << "tick 5";
     EXPECT_FALSE(accentNear(image, {52, 95})) << "tick 22 at six";
     EXPECT_FALSE(accentNear(image, {9, 52})) << "tick 33 at nine";
-    const auto accent = [](const QColor& c) { return near(c, Palette::accent(), 30); };
     EXPECT_GT(count(image, accent, QRect(53, 0, 51, 104)), 0);
     EXPECT_EQ(count(image, accent, QRect(0, 0, 51, 104)), 0) << "nothing lit on the left";
 }
@@ -137,7 +129,6 @@ TEST(FaceIDDial, ThePictureIsMirroredInsideItsCircle) {
 }
 
 TEST(FaceIDDial, DoneWithoutAPictureShowsTheSymbolInTheAccent) {
-    const auto accent = [](const QColor& c) { return near(c, Palette::accent(), 30); };
     const auto text = [](const QColor& c) { return near(c, Palette::text(), 30); };
     const QRect middle(30, 30, 44, 44);  // the symbol, well inside the ticks
     const QImage done = dial(1, std::nullopt);

@@ -6,6 +6,7 @@
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "support/TestModel.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
@@ -44,17 +45,9 @@ struct Mirror : DrawnFrame {
     void draw() { drawFrame(view, env.clock()); }
 };
 
-// A camera frame, grey but for a red band down its left edge.
-QImage redLeftEdge() {
-    QImage frame(640, 480, QImage::Format_ARGB32);
-    frame.fill(QColor(90, 90, 90));
-    QPainter p(&frame);
-    p.fillRect(QRect(0, 0, 200, 480), Qt::red);
-    return frame;
-}
-
-bool red(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
-bool grey(const QColor& c) { return near(c, QColor(90, 90, 90), 12); }
+using TestImages::redLeftEdge;
+constexpr auto red = TestImages::edgeRed;
+constexpr auto grey = TestImages::frameGrey;
 
 }  // namespace
 

@@ -938,9 +938,7 @@ TEST(ScanControllerMirror, StartsOnlyFromRestWithACameraAndAccess) {
         w.env.clock().runPending();
         EXPECT_EQ(w.scans().mode(), c.mode) << c.what;
         EXPECT_EQ(w.log("mirror: camera"), c.lines) << c.what;
-        if (c.mode == Mode::idle) {
-            EXPECT_FALSE(w.cameraRunning()) << c.what;
-        }
+        EXPECT_EQ(w.cameraRunning(), c.mode == Mode::mirroring) << c.what;
         EXPECT_TRUE(w.phaseLog.empty()) << c.what;
     }
 }

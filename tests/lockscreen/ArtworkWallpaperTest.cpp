@@ -6,10 +6,10 @@
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWorkspace.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -19,16 +19,6 @@
 namespace {
 
 using WallpaperPicture::Fetched;
-
-QByteArray pngOf(QColor colour, QSize size = QSize(64, 64)) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 NowPlaying trackWithCover(const QString& id, const QString& title) {
     NowPlaying track = TestTracks::song();
@@ -65,7 +55,9 @@ struct Desktop {
             }
         ADD_FAILURE() << "no download of " << url.toString().toStdString() << " waits";
     }
-    void answer(const NowPlaying& track, QColor colour) { answer(*track.artworkURL, {true, 200, pngOf(colour)}); }
+    void answer(const NowPlaying& track, QColor colour) {
+        answer(*track.artworkURL, {true, 200, TestImages::png(colour, {64, 64})});
+    }
 
     QStringList wallpaperLog() { return env.logMessages().filter(QRegularExpression("^wallpaper: ")); }
     const QList<SimWorkspace::PictureSet>& sets() { return env.host().workspace().desktopPictureSets(); }
@@ -108,7 +100,7 @@ TEST(ArtworkWallpaper, TheGateLetsARunStartOnlyWhenTheFeatureIsOnAndTheLockOrThe
         d.wallpaper.apply(trackWithCover("spotify:track:1", "Song"), c.locked);
         EXPECT_EQ(d.pending->size(), c.starts ? 1 : 0) << c.what;
         EXPECT_EQ(d.wallpaper.lastTrackID().has_value(), c.starts) << c.what;
-        EXPECT_TRUE(d.wallpaper.musicOnLock() == c.musicOnLock) << c.what;
+        EXPECT_EQ(d.wallpaper.musicOnLock(), c.musicOnLock) << c.what;
     }
     // Before the first lock is seen, music counts as playing at the lock.
     Desktop fresh;
@@ -239,7 +231,7 @@ TEST(ArtworkWallpaper, ACoverThatDoesNotComeLeavesThePicturesAndKeepsItsKey) {
         Fetched fetched;
     } cases[] = {
         {"no answer", {false, 0, {}}},
-        {"not found", {true, 404, pngOf(Qt::red)}},
+        {"not found", {true, 404, TestImages::png(Qt::red, {64, 64})}},
         {"not modified", {true, 304, {}}},
         {"a web page", {true, 200, "<html><body>cover</body></html>"}},
     };

@@ -13,6 +13,7 @@
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
 #include "ui/DrawnTexts.h"
+#include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
 
 #include <QImage>
@@ -113,6 +114,16 @@ struct World {
 
 QRect pixels(const QRectF& r) { return r.toAlignedRect(); }
 
+// A pixel as the picture holds it, its colour premultiplied by its opacity:
+// a fading layer shows in it where the un-premultiplied colour would not.
+QRgb raw(const QImage& image, QPoint p) { return reinterpret_cast<const QRgb*>(image.constScanLine(p.y()))[p.x()]; }
+
+void pause(World& w) {
+    NowPlaying paused = *w.model.nowPlaying();
+    paused.isPlaying = false;
+    w.model.setNowPlaying(paused);
+}
+
 }  // namespace
 
 TEST(LockScreenBackdropView, ButtonsAndStarSitOnTheGeometrysSquares) {
@@ -177,9 +188,7 @@ TEST(LockScreenBackdropView, MinimalIsPlainBlackWithTheTitleAndDrawsNoFramesWhil
 
     const BackdropPainter::Inputs inputs{w.artwork, &w.words, nullptr, nullptr};
     const BackdropPainter& painter = w.second.painter();
-    NowPlaying paused = *w.model.nowPlaying();
-    paused.isPlaying = false;
-    w.model.setNowPlaying(paused);
+    pause(w);
     EXPECT_FALSE(painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5, inputs));
     w.style("constellation");
     const auto next = painter.nextFrame(w.second.scene(QSizeF(kScreen)), w.t + 5.04, inputs);
@@ -261,9 +270,7 @@ TEST(LockScreenBackdropView, TheBlurredCoverIsMadeOncePerCoverAndSize) {
 TEST(LockScreenBackdropView, TheCoverGroupSpringsAsideWhenTheWordsComeOut) {
     World w;
     w.style("minimal");
-    NowPlaying paused = *w.model.nowPlaying();
-    paused.isPlaying = false;
-    w.model.setNowPlaying(paused);
+    pause(w);
     BackdropPainter painter;
     BackdropScene scene = w.main.scene(QSizeF(kScreen));
     painter.follow(scene, 100);
@@ -282,4 +289,114 @@ TEST(LockScreenBackdropView, TheCoverGroupSpringsAsideWhenTheWordsComeOut) {
     EXPECT_EQ(painter.nextFrame(scene, 101.15, inputs), 1.0 / 60) << "while it slides";
     painter.follow(scene, 104);
     EXPECT_FALSE(painter.nextFrame(scene, 104, inputs)) << "settled, nothing moves";
+}
+
+TEST(LockScreenBackdropView, TheBackgroundFadesFromTheOldToTheNewAndThenAsksForNoFrames) {
+    // The second screen's top-left corner, clear of the cover group: the
+    // poster's red quarter, minimal's black, or nothing.
+    const QPoint corner(2, 2);
+    const auto withoutCover = [](World& w) {
+        NowPlaying track = *w.model.nowPlaying();
+        track.artworkURL.reset();
+        w.model.setNowPlaying(track);
+    };
+    const struct {
+        const char* name;
+        std::function<void(World&)> before, after;
+    } cases[] = {
+        {"the style chooses another", [](World& w) { w.style("poster"); }, [](World& w) { w.style("minimal"); }},
+        {"the cover's address vanishes", [](World& w) { w.style("poster"); }, withoutCover},
+        {"the cover's address appears",
+         [&](World& w) {
+             w.style("poster");
+             withoutCover(w);
+         },
+         [](World& w) {
+             NowPlaying track = *w.model.nowPlaying();
+             track.artworkURL = kCover;
+             w.model.setNowPlaying(track);
+         }},
+        {"the track goes", [](World& w) { w.style("poster"); }, [](World& w) { w.model.setNowPlaying(std::nullopt); }},
+    };
+    for (const auto& c : cases) {
+        World w;
+        pause(w);
+        c.before(w);
+        w.env.clock().advance(1);
+        const double t0 = FrameTime::now(w.env.clock());
+        const QImage before = w.second.render(kScreen, t0);
+        c.after(w);  // noted by the view at t0
+        const QImage mid = w.second.render(kScreen, t0 + BackdropPainter::kBackgroundFade / 2);
+        const BackdropPainter::Inputs inputs{w.artwork, &w.words, nullptr, nullptr};
+        const BackdropScene scene = w.second.scene(QSizeF(kScreen));
+        EXPECT_EQ(w.second.painter().nextFrame(scene, t0 + BackdropPainter::kBackgroundFade / 2, inputs), 1.0 / 60)
+            << c.name << ": frames while it fades";
+        const QImage done = w.second.render(kScreen, t0 + BackdropPainter::kBackgroundFade + 1e-3);
+        EXPECT_FALSE(w.second.painter().nextFrame(scene, t0 + BackdropPainter::kBackgroundFade + 1e-3, inputs))
+            << c.name << ": none once it is over";
+        const QImage settled = w.second.render(kScreen, t0 + 5);
+
+        const int from = qRed(raw(before, corner));
+        const int to = qRed(raw(settled, corner));
+        const int between = qRed(raw(mid, corner));
+        ASSERT_NE(from, to) << c.name;
+        EXPECT_GT(between, std::min(from, to)) << c.name;
+        EXPECT_LT(between, std::max(from, to)) << c.name;
+        EXPECT_EQ(done, settled) << c.name << ": the new background alone once the fade is over";
+    }
+}
+
+TEST(LockScreenBackdropView, AStyleSharingTheBlurredCoverChangesItsShadeWithoutAFade) {
+    World w;
+    pause(w);
+    w.style("type");
+    w.env.clock().advance(1);
+    const double t0 = FrameTime::now(w.env.clock());
+    w.style("karaoke");
+    const QImage now = w.second.render(kScreen, t0 + 0.05);
+    EXPECT_EQ(qAlpha(raw(now, QPoint(2, 2))), 255) << "one background, not two half-faded ones";
+}
+
+TEST(LockScreenBackdropView, TheStarsGlyphIsReplacedOnASpring) {
+    World w;
+    pause(w);
+    w.style("minimal");
+    const BackdropGeometry g = w.main.scene(QSizeF(kScreen)).geometry();
+    // Inside the circle's ring: the outline star in white, the filled one in the accent's blue.
+    const QRect inside = pixels(g.star).adjusted(4, 4, -4, -4);
+    struct Ink {
+        long white = 0, accent = 0;
+    };
+    const auto ink = [&](const QImage& image) {
+        Ink sum;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb p = raw(image, QPoint(x, y));
+                if (qBlue(p) > qGreen(p) + 30)
+                    sum.accent += qBlue(p) - qGreen(p);
+                else if (qGreen(p) > 30 && std::abs(qGreen(p) - qBlue(p)) < 25)
+                    sum.white += qGreen(p);
+            }
+        return sum;
+    };
+    w.env.clock().advance(1);
+    const double t0 = FrameTime::now(w.env.clock());
+    const Ink plain = ink(w.main.render(kScreen, t0));
+    w.favourite = true;
+    w.main.refresh();  // noted at t0
+    const Ink mid = ink(w.main.render(kScreen, t0 + 0.06));
+    const BackdropPainter::Inputs inputs{w.artwork, &w.words, nullptr, nullptr};
+    const BackdropScene scene = w.main.scene(QSizeF(kScreen));
+    EXPECT_EQ(w.main.painter().nextFrame(scene, t0 + 0.06, inputs), 1.0 / 60);
+    EXPECT_FALSE(w.main.painter().nextFrame(scene, t0 + 2, inputs)) << "settled, nothing moves";
+    const Ink filled = ink(w.main.render(kScreen, t0 + 2));
+
+    // Alone, each glyph is all of the ink (but for a few edge pixels the tests mistake).
+    EXPECT_LT(plain.accent * 10, plain.white);
+    EXPECT_LT(filled.white * 10, filled.accent);
+    // Half-way both glyphs show, each fainter than on its own.
+    EXPECT_GT(mid.white, 0);
+    EXPECT_LT(mid.white, plain.white);
+    EXPECT_GT(mid.accent, 0);
+    EXPECT_LT(mid.accent, filled.accent);
 }

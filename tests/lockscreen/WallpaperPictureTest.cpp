@@ -1,8 +1,8 @@
 #include "lockscreen/WallpaperPicture.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -183,13 +183,7 @@ TEST(WallpaperPicture, TheBlurKeepsItsEdgesAndTheImagesExtent) {
 }
 
 TEST(WallpaperPicture, ADecodedCoverIsBoundedAndBytesThatAreNoImageGiveNothing) {
-    QImage huge(4000, 2000, QImage::Format_RGB32);
-    huge.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    huge.save(&buffer, "PNG");
-    const QImage decoded = decode(png);
+    const QImage decoded = decode(TestImages::png(Qt::darkCyan, {4000, 2000}));
     EXPECT_EQ(decoded.size(), QSize(kMaxCoverSide, kMaxCoverSide / 2));
     EXPECT_TRUE(decode("<html>not a cover</html>").isNull());
     EXPECT_TRUE(decode(QByteArray()).isNull());

@@ -59,8 +59,11 @@ TEST(DesktopPictures, WithTheKeyfileBackendTheFirstScreensSetWritesTheOnePicture
     GSettingsBackend* backend = g_settings_backend_get_default();
     const QString kind = QString::fromUtf8(G_OBJECT_TYPE_NAME(backend));
     g_object_unref(backend);
-    // Never the real desktop's settings.
+    // Never the real desktop's settings, nor a keyfile outside the test's home.
     if (kind != "GKeyfileSettingsBackend") GTEST_SKIP() << "GLib chose " << kind.toStdString() << " before this test";
+    const QString configDir = QString::fromUtf8(g_get_user_config_dir());
+    if (configDir != env.home() + "/.config")
+        GTEST_SKIP() << "GLib fixed the user's folders before this test: " << configDir.toStdString();
 
     QStringList reports;
     DesktopWorkspace workspace([&](const QString& text) { reports.append(text); }, {},
@@ -76,7 +79,7 @@ TEST(DesktopPictures, WithTheKeyfileBackendTheFirstScreensSetWritesTheOnePicture
     EXPECT_TRUE(reports.isEmpty());
 
     QFile keyfile(env.home() + "/.config/glib-2.0/settings/keyfile");
-    if (!keyfile.open(QIODevice::ReadOnly)) GTEST_SKIP() << "GLib keeps its keyfile elsewhere in this process";
+    ASSERT_TRUE(keyfile.open(QIODevice::ReadOnly)) << "nothing written";
     const QByteArray written = keyfile.readAll();
     EXPECT_TRUE(written.contains("picture-uri='" + cover.toEncoded() + "'")) << written.toStdString();
     EXPECT_TRUE(written.contains("picture-uri-dark='" + cover.toEncoded() + "'")) << written.toStdString();

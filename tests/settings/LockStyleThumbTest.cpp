@@ -6,13 +6,13 @@
 #include "settings/LockStyleThumb.h"
 #include "support/ImageChecks.h"
 #include "support/PlainArtwork.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -251,24 +251,16 @@ TEST(LockStyleThumb, WritesTheClockAndTheSampleTextsWhereTheSketchPutsThem) {
 
 TEST(LockStyleThumb, WithoutACoverEveryStyleShowsThePlaceholdersAsForACoverThatFailsToLoad) {
     TestHost env;
-    ASSERT_TRUE(QDir().mkpath(env.home() + "/covers"));
     ArtworkImages images{env.clock()};
     CoverFlip flip{env.clock(), env.defaults()};
     LockStyleThumb thumb{[&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, env.clock()); }};
-    QImage red(40, 40, QImage::Format_RGB32);
-    red.fill(QColor(220, 20, 20));
-    const QUrl file = QUrl::fromLocalFile(env.home() + "/covers/red.png");
-    ASSERT_TRUE(red.save(file.toLocalFile()));
+    const QUrl file = TestImages::coverFile(env.home(), "red", QColor(220, 20, 20));
     const QUrl missing = QUrl::fromLocalFile(env.home() + "/covers/missing.png");
     // Asked for at their first drawing: the red one stored, the missing one
     // given up on after its second attempt.
     picture(thumb, 190, S::bubble, flip, true, 0, file);
     picture(thumb, 190, S::bubble, flip, true, 0, missing);
-    for (int i = 0; i < 2000 && !images.inFlight().isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        env.clock().advance(0.01);
-    }
-    ASSERT_TRUE(images.inFlight().isEmpty());
+    ASSERT_TRUE(pumpAdvancingUntil(env, [&] { return images.inFlight().isEmpty(); }));
     ASSERT_TRUE(images.image(file));
 
     for (const S style : LockScreenStyles::all()) {
@@ -323,24 +315,18 @@ TEST(LockStyleThumb, AWidthOfNothingOrBeyondAnyScreenDrawsNothing) {
 
 TEST(LockStyleThumb, TheSketchsCoverTurnsThroughItsTransitionWhileTheBlurredOneBehindChangesAtOnce) {
     TestHost env;
-    ASSERT_TRUE(QDir().mkpath(env.home() + "/covers"));
     ArtworkImages images{env.clock()};
     CoverFlip flip{env.clock(), env.defaults()};
     LockStyleThumb thumb{[&](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(images, f, env.clock()); }};
     const auto file = [&](const QString& name, const QColor& colour) {
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(colour);
-        const QUrl url = QUrl::fromLocalFile(env.home() + "/covers/" + name + ".png");
-        EXPECT_TRUE(image.save(url.toLocalFile()));
+        const QUrl url = TestImages::coverFile(env.home(), name, colour);
         images.load(url);
         return url;
     };
     const QUrl red = file("red", QColor(220, 20, 20)), blue = file("blue", QColor(20, 20, 220));
-    for (int i = 0; i < 2000 && !images.inFlight().isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        env.clock().advance(0.01);
-    }
-    ASSERT_TRUE(images.image(red) && images.image(blue));
+    // Until both pictures are stored (a read can leave the in-flight list
+    // before its picture reaches the cache).
+    ASSERT_TRUE(pumpAdvancingUntil(env, [&] { return images.image(red) && images.image(blue); }));
 
     // From red to blue: a fifth of a second in, and long after.
     flip.begin(red);

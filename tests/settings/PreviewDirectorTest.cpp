@@ -5,6 +5,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "settings/PreviewStage.h"
 #include "support/ImageChecks.h"
+#include "support/PlainArtwork.h"
 #include "support/TestHost.h"
 #include "ui/FrameTime.h"
 
@@ -218,7 +219,8 @@ TEST(PreviewDirector, EveryStepOfEveryLoopLeavesTheSettingsFileAsItWas) {
     CardPainters cards;
     for (const PreviewScene scene : kScenes) {
         PreviewDirector director(scene, w.services());
-        PreviewStage stage(director, cards, w.env.defaults(), w.env.clock());
+        PreviewStage stage(director, cards, w.env.defaults(), w.env.clock(),
+                           [](CoverFlip&) { return std::make_unique<PlainArtwork>(); });
         director.start();
         for (int i = 0; i < 2 * director.stepCount(); ++i) {
             stage.picture(PreviewStage::kIdealWidth, FrameTime::now(w.env.clock()));

@@ -1,5 +1,6 @@
 #include "settings/PreviewStage.h"
 
+#include "app/LockScreenArtworkView.h"
 #include "base/SettingsKeys.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
@@ -45,19 +46,13 @@ struct Stage {
     ArtworkImages covers{env.clock()};
     TestCards cards;
     PreviewDirector director;
-    PreviewStage stage{director, cards, env.defaults(), env.clock()};
+    PreviewStage stage{director, cards, env.defaults(), env.clock(), [this](CoverFlip& f) {
+                           return std::make_unique<LockScreenArtworkView>(covers, f, env.clock());
+                       }};
 };
 
 // The island's black body, against the stage's dark grey fill.
 bool island(const QColor& c) { return c.red() < 6 && c.green() < 6 && c.blue() < 6 && c.alpha() == 255; }
-
-QRect bounds(const QImage& image, const std::function<bool(const QColor&)>& test) {
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixelColor(x, y))) found |= QRect(x, y, 1, 1);
-    return found;
-}
 
 }  // namespace
 
@@ -154,17 +149,29 @@ TEST(PreviewStage, TheLockScreenSceneNamesTheStoredStyle) {
     Stage s(PreviewScene::lockScreen);
     s.env.defaults().set(Settings::lockScreenStyle.text(), "vinyl");
     DrawnTexts texts;
-    s.at(0, &texts);
-    ASSERT_GE(texts.texts().size(), 2);
-    EXPECT_EQ(texts.texts()[0].text, "Vinyl");
-    EXPECT_EQ(texts.texts()[0].weight, QFont::DemiBold);
+    const QImage image = s.at(0, &texts);
+    // The miniature's texts come first, then the style's name and description.
+    qsizetype first = 0;
+    while (first < texts.texts().size() && texts.texts()[first].text != "Vinyl") ++first;
+    ASSERT_LT(first + 1, texts.texts().size());
+    EXPECT_EQ(texts.texts()[first].weight, QFont::DemiBold);
     QString detail;
-    for (qsizetype i = 1; i < texts.texts().size(); ++i) {
+    for (qsizetype i = first + 1; i < texts.texts().size(); ++i) {
         EXPECT_LE(texts.texts()[i].rect.width(), 220.5);
         EXPECT_NEAR(texts.texts()[i].opacity, 0.55, 0.01);
-        detail += (i > 1 ? " " : "") + texts.texts()[i].text;
+        detail += (i > first + 1 ? " " : "") + texts.texts()[i].text;
     }
     EXPECT_EQ(detail, LockScreenStyles::detail(LockScreenStyle::vinyl)) << "wrapped at spaces, every word kept";
+
+    // Left of them, the style's miniature with its clock, 190 wide, in the
+    // vertical middle: hardly a pixel of the spot keeps the stage's fill.
+    const QRectF spot = texts.texts()[first].rect;
+    const QRect thumb(int(spot.left() - 18 - 190), int(66 - 59), 190, 118);
+    const auto stageFill = [](const QColor& c) { return c == QColor::fromRgb(14, 14, 16); };
+    EXPECT_LT(count(image, stageFill, thumb.adjusted(8, 8, -9, -9)), 20);
+    bool clock = false;
+    for (qsizetype i = 0; i < first; ++i) clock = clock || texts.texts()[i].text == "9:41";
+    EXPECT_TRUE(clock) << "the miniature's clock is drawn before the style's name";
 }
 
 // Only the stage on screen plays its loop.

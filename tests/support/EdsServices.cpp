@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,6 +87,7 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
     // OS package's service file) races ours for the name, at times leaving
     // neither with it on a loaded machine.
     QDBusConnection bus = QDBusConnection::connectToBus(m_session->address(), "eds-test");
+    const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus("eds-test"); });
     // Only a failsafe: a loaded machine (a full parallel test run) takes the
     // registry well over twenty seconds to start.
     QDeadlineTimer failsafe(kStartFailsafeMs);
@@ -98,7 +100,6 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
     m_registry.start(kRegistry, {});
     if (!m_registry.waitForStarted()) {
         m_error = "the source registry did not start";
-        QDBusConnection::disconnectFromBus("eds-test");
         return;
     }
     waitForName("org.gnome.evolution.dataserver.Sources5");
@@ -116,12 +117,10 @@ EdsServices::EdsServices(const QString& home, const QByteArray& calendar) : m_ho
         m_factory.start(kFactory, {});
         if (!m_factory.waitForStarted()) {
             m_error = "the calendar factory did not start";
-            QDBusConnection::disconnectFromBus("eds-test");
             return;
         }
         waitForName("org.gnome.evolution.dataserver.Calendar8");
     }
-    QDBusConnection::disconnectFromBus("eds-test");
     if (failsafe.hasExpired())
         m_error = QStringLiteral(
                       "the services did not come up on the bus (the registry after %1 ms, given up after "

@@ -4,13 +4,17 @@
 
 namespace ImageChecks {
 
-QRect opaqueBounds(const QImage& image) {
+QRect bounds(const QImage& image, const std::function<bool(const QColor&)>& test) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    QRect bounds;
+    QRect found;
     for (int y = 0; y < argb.height(); ++y)
         for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(argb.pixel(x, y)) >= 128) bounds |= QRect(x, y, 1, 1);
-    return bounds;
+            if (test(QColor::fromRgba(argb.pixel(x, y)))) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+QRect opaqueBounds(const QImage& image) {
+    return bounds(image, [](const QColor& c) { return c.alpha() >= 128; });
 }
 
 bool fullyTransparent(const QImage& image) {

@@ -9,7 +9,9 @@
 // Pixel questions for views rendered offscreen.
 namespace ImageChecks {
 
-// The smallest rectangle holding every pixel at least half opaque (empty when none).
+// The smallest rectangle holding every pixel that passes the test (empty when none).
+QRect bounds(const QImage& image, const std::function<bool(const QColor&)>& test);
+// The same for every pixel at least half opaque.
 QRect opaqueBounds(const QImage& image);
 // Whether no pixel has any opacity.
 bool fullyTransparent(const QImage& image);

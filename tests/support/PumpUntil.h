@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThread>
 
 #include <functional>
 
@@ -17,6 +18,27 @@ inline bool pumpUntil(TestHost& env, const std::function<bool()>& done) {
         if (failsafe.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
         env.clock().advance(0);
+    }
+    return true;
+}
+
+// The same for work that hops between a reading thread and the main thread
+// and retries on the virtual clock: each turn also moves the clock on by a
+// hundredth of a second, up to `virtualSeconds` in all; past that only real
+// time passes, for a thread slowed by load, until a deadline that only keeps
+// a broken test from hanging.
+inline bool pumpAdvancingUntil(TestHost& env, const std::function<bool()>& done, double virtualSeconds = 20) {
+    constexpr double kStep = 0.01;
+    double advanced = 0;
+    for (QDeadlineTimer failsafe(30000); !done();) {
+        if (failsafe.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (advanced < virtualSeconds) {
+            env.clock().advance(kStep);
+            advanced += kStep;
+        } else {
+            QThread::msleep(1);
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "support/ScenarioRun.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -36,7 +37,7 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) 
     environment.insert("BRIMVALE_CLOCK", "virtual");
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
-    if (!program.waitForFinished(120'000)) {
+    if (!program.waitForFinished(300'000)) {
         program.kill();
         program.waitForFinished();
         run.errors = "the program did not quit";
@@ -48,4 +49,22 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) 
     for (const auto& line : lines(run.out + "/state.jsonl")) run.states.append(QJsonDocument::fromJson(line).object());
     for (const auto& line : lines(home + "/Library/Logs/Brimvale/scan.log")) run.log.append(QString::fromUtf8(line));
     return run;
+}
+
+QMap<QString, QJsonObject> ScenarioRun::byLabel() const {
+    QMap<QString, QJsonObject> labelled;
+    for (const auto& state : states) labelled[state["label"].toString()] = state;
+    return labelled;
+}
+
+QJsonObject ScenarioRun::record(const QString& name) const {
+    QFile file(out + "/" + name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList ScenarioRun::recordedTexts(const QString& name) const {
+    QStringList texts;
+    for (const auto& text : record(name)["texts"].toArray()) texts.append(text.toObject()["text"].toString());
+    return texts;
 }

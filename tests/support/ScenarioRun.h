@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,15 @@ struct ScenarioRun {
     QList<QJsonObject> states;  // the lines of state.jsonl, in order
     QStringList log;            // the program's log lines
 
-    // Runs `scenario` (a scenario file's JSON) and waits up to two minutes.
+    // Runs `scenario` (a scenario file's JSON) and waits up to five minutes.
     static ScenarioRun start(const QString& home, const QByteArray& scenario);
+
+    // The state lines by their label (the last line of each label).
+    QMap<QString, QJsonObject> byLabel() const;
+    // The record the program wrote beside a picture, `name` in the output
+    // folder (a JSON object); empty when there is none.
+    QJsonObject record(const QString& name) const;
+    // The texts such a record lists as drawn, as drawn (cut where they were
+    // cut), in drawing order.
+    QStringList recordedTexts(const QString& name) const;
 };

@@ -101,33 +101,27 @@ std::vector<QPointF> ring(QPointF centre, double r) {
 TEST(PolylineStroke, MatchesQtsStrokesToTheEye) {
     const QColor pink(149, 25, 119);
     const QColor blue(51, 22, 115);
+    constexpr int kLargest = 64;         // the largest channel difference allowed
+    constexpr double kChanged = 0.0005;  // the share of pixels allowed more than 8 levels apart
     struct Case {
         const char* name;
         QList<Stroke> strokes;
         QTransform world;
-        int largest;     // the largest channel difference allowed
-        double changed;  // the share of pixels allowed more than 8 levels apart
     };
     const Case cases[] = {
         {"waves' cores, steep and shallow",
          {{wave(600, 100, 25, 0.3), pink, 0.85, 2.5}, {wave(600, 110, 60, 1.1), blue, 0.85, 2.5}},
-         {},
-         64,
-         0.0005},
-        {"a wide faint glow", {{wave(600, 100, 40, 0.7), pink, 0.18, 7}}, {}, 64, 0.0005},
-        {"rings 2 and 1 wide",
-         {{ring({300, 100}, 60), pink, 0.55, 2}, {ring({300, 100}, 75), blue, 0.55, 1}},
-         {},
-         64,
-         0.0005},
-        {"a wave scaled by 2", {{wave(300, 50, 15, 0.3), pink, 0.85, 2.5}}, QTransform::fromScale(2, 2), 64, 0.0005},
+         {}},
+        {"a wide faint glow", {{wave(600, 100, 40, 0.7), pink, 0.18, 7}}, {}},
+        {"rings 2 and 1 wide", {{ring({300, 100}, 60), pink, 0.55, 2}, {ring({300, 100}, 75), blue, 0.55, 1}}, {}},
+        {"a wave scaled by 2", {{wave(300, 50, 15, 0.3), pink, 0.85, 2.5}}, QTransform::fromScale(2, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QSize size(600, 200);
         const Difference d = compare(byUs(size, c.strokes, c.world), byQt(size, c.strokes, c.world));
-        EXPECT_LE(d.largest, c.largest);
-        EXPECT_LE(d.changed, c.changed);
+        EXPECT_LE(d.largest, kLargest);
+        EXPECT_LE(d.changed, kChanged);
     }
 }
 

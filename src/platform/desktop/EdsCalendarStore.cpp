@@ -39,6 +39,13 @@ bool edsEarlier(const CalendarStoreEvent& a, const CalendarStoreEvent& b) {
     return a.id < b.id;
 }
 
+// Whether `event` overlaps from…to (ms since the epoch); an instant event
+// (start = end) when it lies inside.
+bool edsOverlaps(const CalendarStoreEvent& event, qint64 from, qint64 to) {
+    const qint64 start = event.start.toMSecsSinceEpoch(), end = event.end.toMSecsSinceEpoch();
+    return start < to && (end > from || (end == start && start >= from));
+}
+
 }  // namespace
 
 // The store thread's side: the bus, the registry and every calendar's
@@ -64,6 +71,12 @@ struct EdsCalendarStore::Private {
             }
             dropClient();
             if (source) g_object_unref(source);
+        }
+        // Skipped from now on: what is under way is cancelled, the client dropped.
+        void stop() {
+            failed = true;
+            if (cancellable) g_cancellable_cancel(cancellable);
+            dropClient();
         }
         void dropClient() {
             if (view) {
@@ -436,9 +449,7 @@ void EdsCalendarStore::Private::connectSource(Source& entry) {
 }
 
 void EdsCalendarStore::Private::failed(Source& entry, const QString& why) {
-    entry.failed = true;
-    if (entry.cancellable) g_cancellable_cancel(entry.cancellable);
-    entry.dropClient();
+    entry.stop();
     tell([uid = entry.uid, attempt = entry.attempt, why](EdsCalendarStore& store) {
         store.failedThere(uid, attempt, why);
     });
@@ -447,11 +458,7 @@ void EdsCalendarStore::Private::failed(Source& entry, const QString& why) {
 void EdsCalendarStore::Private::drop(const QString& uid, int attempt) {
     auto found = sources.find(uid);
     // A newer opening (the registry changed it meanwhile) stands.
-    if (found == sources.end() || found->second->attempt != attempt) return;
-    Source& entry = *found->second;
-    entry.failed = true;
-    if (entry.cancellable) g_cancellable_cancel(entry.cancellable);
-    entry.dropClient();
+    if (found != sources.end() && found->second->attempt == attempt) found->second->stop();
 }
 
 void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to, std::vector<Target> targets,
@@ -480,18 +487,24 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
                 Target target;
                 QList<CalendarStoreEvent> events;
             };
+            // The read of several spans may hold their allowances together:
+            // each span still takes at most its own, the earliest.
             auto answers = std::make_shared<std::vector<Answer>>();
+            bool truncated = read->truncated;
+            qsizetype kept = 0;
             for (const Target& target : read->targets) {
                 Answer answer{target, {}};
                 for (const auto& event : read->events) {
-                    const qint64 start = event.start.toMSecsSinceEpoch(), end = event.end.toMSecsSinceEpoch();
-                    if (start < target.to && (end > target.from || (end == start && start >= target.from)))
-                        answer.events.append(event);
+                    if (!edsOverlaps(event, target.from, target.to)) continue;
+                    if (answer.events.size() == EdsCalendarStore::kMaxOccurrences) {
+                        truncated = true;
+                        break;
+                    }
+                    answer.events.append(event);
                 }
+                kept = std::max(kept, answer.events.size());
                 answers->push_back(std::move(answer));
             }
-            const bool truncated = read->truncated;
-            const qsizetype kept = read->events.size();
             owner->tell([uid = read->source, answers, truncated, kept](EdsCalendarStore& store) {
                 if (truncated) store.occurrencesCapped(uid, kept);
                 for (auto& answer : *answers)
@@ -653,8 +666,9 @@ std::vector<QString> EdsCalendarStore::ordered() const {
 void EdsCalendarStore::read(Span& span) const {
     ++span.generation;
     span.waiting.clear();
-    for (const QString& uid : ordered()) {
-        if (!m_calendars.at(uid).readable()) continue;
+    // Any order: merge() puts the answers in the store's.
+    for (const auto& [uid, calendar] : m_calendars) {
+        if (!calendar.readable()) continue;
         span.waiting.insert(uid);
         const Target target{span.serial, span.generation, span.from.toMSecsSinceEpoch(), span.to.toMSecsSinceEpoch()};
         requestRead(uid, {target});
@@ -744,26 +758,19 @@ void EdsCalendarStore::merge(Span& span) {
     // Readable calendars only, in the store's order; a calendar that failed
     // while others answered is left out. Each calendar's list comes sorted
     // by start, end and identifier: merging them is one pass.
-    std::vector<const QList<CalendarStoreEvent>*> lists;
-    for (const QString& uid : ordered()) {
-        auto found = span.bySource.find(uid);
-        if (found == span.bySource.end()) continue;
-        if (m_calendars.at(uid).readable())
-            lists.push_back(&found.value());
-        else {
-            dispose(std::move(found.value()));
-            span.bySource.erase(found);
-        }
-    }
     for (auto it = span.bySource.begin(); it != span.bySource.end();) {
-        if (m_calendars.count(it.key()))
+        const auto calendar = m_calendars.find(it.key());
+        if (calendar != m_calendars.end() && calendar->second.readable()) {
             ++it;
-        else {
-            dispose(std::move(it.value()));
-            it = span.bySource.erase(it);
+            continue;
         }
+        dispose(std::move(it.value()));
+        it = span.bySource.erase(it);
     }
-    std::erase_if(lists, [](const QList<CalendarStoreEvent>* list) { return list->isEmpty(); });
+    std::vector<const QList<CalendarStoreEvent>*> lists;
+    for (const QString& uid : ordered())
+        if (const auto found = span.bySource.constFind(uid); found != span.bySource.cend() && !found->isEmpty())
+            lists.push_back(&found.value());
     if (lists.size() <= 1) {
         // One calendar with events in the span (the common case): its list,
         // shared rather than copied event by event.
@@ -881,13 +888,8 @@ QList<CalendarStoreEvent> EdsCalendarStore::events(const QDateTime& start, const
     }
     found->used = ++m_uses;
     if (!found->loaded) return overlapping;
-    for (const auto& event : found->events) {
-        const qint64 eventStart = event.start.toMSecsSinceEpoch();
-        const qint64 eventEnd = event.end.toMSecsSinceEpoch();
-        // An instant event (start = end) overlaps when it lies inside the span.
-        if (eventStart < to && (eventEnd > from || (eventEnd == eventStart && eventStart >= from)))
-            overlapping.append(event);
-    }
+    for (const auto& event : found->events)
+        if (edsOverlaps(event, from, to)) overlapping.append(event);
     return overlapping;
 }
 

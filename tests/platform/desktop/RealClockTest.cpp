@@ -1,11 +1,14 @@
 #include "platform/desktop/RealClock.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // Background tasks that wait (a slow download, a player that does not answer)
 // must not keep the next task from running, however few the cores.
@@ -34,4 +37,52 @@ TEST(RealClock, ATaskRunsWhileMoreTasksWaitThanThereAreCores) {
         released = true;
     }
     changed.notify_all();
+}
+
+namespace {
+// Timers the main thread's loop would wake for, over every object the clock
+// may hang them on.
+int timersOnTheMainLoop() {
+    auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    int count = int(dispatcher->registeredTimers(QCoreApplication::instance()).size());
+    for (QObject* child : QCoreApplication::instance()->findChildren<QObject*>())
+        count += int(dispatcher->registeredTimers(child).size());
+    return count;
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+}  // namespace
+
+// A cancelled task must not wake the program at its time: its timer goes
+// with the cancel, whichever thread cancels, and a task whose handles were
+// all dropped still runs.
+TEST(RealClock, ACancelledTaskLeavesNoTimerBehind) {
+    RealClock clock;
+    settle();
+    const int before = timersOnTheMainLoop();
+    TimerHandle once = clock.after(60, [] { ADD_FAILURE() << "a cancelled task ran"; });
+    TimerHandle repeating = clock.every(60, [] { ADD_FAILURE() << "a cancelled task ran"; });
+    TimerHandle fromElsewhere = clock.after(60, [] { ADD_FAILURE() << "a cancelled task ran"; });
+    settle();
+    EXPECT_EQ(timersOnTheMainLoop(), before + 3);
+
+    once.cancel();
+    repeating.cancel();
+    std::thread([&] { fromElsewhere.cancel(); }).join();
+    settle();
+    settle();
+    EXPECT_EQ(timersOnTheMainLoop(), before);
+    EXPECT_TRUE(once.isCancelled() && repeating.isCancelled() && fromElsewhere.isCancelled());
+
+    bool ran = false;
+    clock.after(0, [&] { ran = true; });  // the handle dropped at once
+    for (int i = 0; i < 100 && !ran; ++i) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        settle();
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(timersOnTheMainLoop(), before);
 }
