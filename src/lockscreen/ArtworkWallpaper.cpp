@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/SafeFile.h"
 #include "platform/ScreenLock.h"
+#include "platform/ServiceRequests.h"
 #include "platform/UserDefaults.h"
 #include "platform/WallpaperStore.h"
 #include "platform/Workspace.h"
@@ -267,8 +268,22 @@ QString ArtworkWallpaper::pictureKey(const QString& trackID, const WallpaperPict
 }
 
 void ArtworkWallpaper::describe(QJsonObject& line) const {
-    line["wallpaper"] = QJsonObject{{"lastKey", m_lastTrackID ? QJsonValue(*m_lastTrackID) : QJsonValue()},
-                                    {"musicOnLock", m_musicOnLock}};
+    const UserDefaults& defaults = m_services.defaults;
+    const std::optional<QString> original = Settings::wallpaperOriginal.value(defaults);
+    QJsonObject originalsShown;
+    const QVariantMap kept = originals();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        originalsShown[it.key()] = ServiceRequests::shownPath(it.value().toString());
+    const std::optional<bool> screenSaver = screenSaverWillHideCover();
+    line["wallpaper"] = QJsonObject{
+        {"lastKey", m_lastTrackID ? QJsonValue(*m_lastTrackID) : QJsonValue()},
+        {"musicOnLock", m_musicOnLock},
+        {"wallpaperChanged", Settings::wallpaperChanged.read(defaults, false)},
+        {"wallpaperOriginal", original ? QJsonValue(ServiceRequests::shownPath(*original)) : QJsonValue()},
+        {"wallpaperOriginals", originalsShown},
+        {"storeCopy", QFileInfo::exists(storeCopyPath())},
+        {"screenSaverWillHideCover", screenSaver ? QJsonValue(*screenSaver) : QJsonValue()},
+    };
 }
 
 QList<ScreenInfo> ArtworkWallpaper::numberedScreens() const {

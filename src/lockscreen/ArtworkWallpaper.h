@@ -106,7 +106,11 @@ public:
                               const QList<ScreenInfo>& screens);
 
     // Its part of a scenario's state line: "wallpaper" {"lastKey" (null when
-    // none), "musicOnLock"}.
+    // none), "musicOnLock", the records "wallpaperChanged",
+    // "wallpaperOriginal" (null when none) and "wallpaperOriginals"
+    // {display: path}, "storeCopy" (whether the store copy exists) and
+    // "screenSaverWillHideCover" (null when the desktop does not say)}; paths
+    // with the home folder as "~" and a UUID as "UUID".
     void describe(QJsonObject& line) const;
 
 private:

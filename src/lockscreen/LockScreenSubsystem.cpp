@@ -15,7 +15,7 @@ LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& ser
                                                                                 services.workspace,
                                                                                 services.coverFetch,
                                                                                 {},
-                                                                                nullptr})),
+                                                                                &services.wallpaperStore})),
       m_beat(std::make_unique<MusicBeat>(services.clock, services.defaults, services.audioTap)) {}
 
 LockScreenSubsystem::~LockScreenSubsystem() = default;

@@ -1,10 +1,13 @@
 #include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/GnomeWallpaperStore.h"
 #include "platform/sim/SimScreenLock.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWallpaperStore.h"
 #include "platform/sim/SimWorkspace.h"
+#include "support/KeyfileSettings.h"
 #include "support/TestHost.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
@@ -14,6 +17,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 
 #include <gtest/gtest.h>
 
@@ -77,8 +85,8 @@ struct Desktop {
     }
 
     TestHost env;
-    SimWallpaperStore store{QDir::homePath() + "/Library/Application Support/com.apple.wallpaper/Store/Index.plist",
-                            &env.host().workspace()};
+    // The host's: its agent puts the store's pictures on the host's workspace.
+    SimWallpaperStore& store = env.host().wallpaperStore();
     std::unique_ptr<ArtworkWallpaper> wallpaper;
 };
 
@@ -405,4 +413,74 @@ TEST(WallpaperRestore, TheScreenSaverHidesTheCoverOnlyWithANonZeroDelay) {
     EXPECT_EQ(d.wallpaper->screenSaverWillHideCover(), false);
     d.store.setIdleTime(300);
     EXPECT_EQ(d.wallpaper->screenSaverWillHideCover(), true);
+}
+
+namespace {
+
+QStringList backgroundKeys(GSettings* background) {
+    QStringList keys;
+    for (const char* key : {"picture-uri", "picture-uri-dark", "picture-options"}) {
+        gchar* value = g_settings_get_string(background, key);
+        keys.append(QString::fromUtf8(value));
+        g_free(value);
+    }
+    return keys;
+}
+
+}  // namespace
+
+// Needs a process of its own (ctest gives it one): GLib picks its settings
+// backend and the user's folders once per process.
+TEST(WallpaperRestore, WithTheKeyfileBackendTheProgramFormPutsTheUsersBackgroundKeysBack) {
+    TestHost env;
+    if (const auto skip = useKeyfileSettings(env.home(), "org.gnome.desktop.background"))
+        GTEST_SKIP() << skip->toStdString();
+    ScreenInfo first = TestScreens::notchedBuiltIn();
+    first.displayID = 5;
+    env.host().screens().setScreens({first, TestScreens::studio(6)});
+    DesktopWorkspace workspace([](const QString&) {}, {}, [] { return std::optional<quint32>(5); });
+    GnomeWallpaperStore store;
+    ArtworkWallpaper wallpaper({env.defaults(),
+                                env.host().screenLock(),
+                                env.clock(),
+                                env.host().screens(),
+                                workspace,
+                                [](const QUrl&, auto) {},
+                                {},
+                                &store});
+    GSettings* background = g_settings_new("org.gnome.desktop.background");
+    const QUrl cover = QUrl::fromLocalFile(env.home() + "/Library/Caches/Brimvale/wallpaper-1-A.png");
+    const auto series = [&](const QString& id) {
+        NowPlaying track = TestTracks::song();
+        track.trackID = id;
+        track.artworkURL = QUrl("https://covers.example/" + id + ".png");
+        wallpaper.apply(track, true);
+        // What the cover's final picture does; the download never answers here.
+        Settings::wallpaperChanged.write(env.defaults(), true);
+        ASSERT_TRUE(workspace.setDesktopImageURL(cover, 5, {}));
+        wallpaper.restore();
+        env.clock().advance(3);
+    };
+
+    // A light picture with a dark twin: the settings are kept whole and put back together.
+    const QStringList pair{"file://" + env.home() + "/Pictures/light.jpg",
+                           "file://" + env.home() + "/Pictures/dark.jpg", "spanned"};
+    g_settings_set_string(background, "picture-uri", pair[0].toUtf8().constData());
+    g_settings_set_string(background, "picture-uri-dark", pair[1].toUtf8().constData());
+    g_settings_set_string(background, "picture-options", "spanned");
+    series("t1");
+    EXPECT_EQ(backgroundKeys(background), pair);
+    EXPECT_FALSE(QFile::exists(env.home() + "/Library/Caches/Brimvale/wallpaper-store.plist"));
+
+    // One picture for both styles: remembered as a file and put back as one.
+    const QString beach = env.home() + "/Pictures/beach.jpg";
+    g_settings_set_string(background, "picture-uri", QUrl::fromLocalFile(beach).toEncoded().constData());
+    g_settings_set_string(background, "picture-uri-dark", QUrl::fromLocalFile(beach).toEncoded().constData());
+    series("t2");
+    const QString beachUri = QString::fromUtf8(QUrl::fromLocalFile(beach).toEncoded());
+    EXPECT_EQ(backgroundKeys(background), QStringList({beachUri, beachUri, "zoom"}));
+    EXPECT_EQ(env.logMessages().filter(QRegularExpression("^wallpaper: ")),
+              QStringList({"wallpaper: kept a copy of the wallpaper store", "wallpaper: restored the wallpaper store",
+                           "wallpaper: remembered beach.jpg", "wallpaper: restored beach.jpg"}));
+    g_object_unref(background);
 }

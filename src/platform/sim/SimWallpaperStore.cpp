@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 kMaxStore = 1 << 20;
 }  // namespace
 
-SimWallpaperStore::SimWallpaperStore(QString path, SimWorkspace* workspace)
+SimWallpaperStore::SimWallpaperStore(QString path, FindWorkspace workspace)
     : m_path(std::move(path)), m_workspace(workspace) {}
 
 std::optional<QByteArray> SimWallpaperStore::read(QString* problem) const {
@@ -33,15 +33,22 @@ bool SimWallpaperStore::replace(const QByteArray& bytes, QString* problem) {
 
 void SimWallpaperStore::restartAgent() {
     m_launches.append(QStringLiteral("/usr/bin/killall WallpaperAgent"));
-    if (!m_workspace) return;
+    SimWorkspace* workspace = m_workspace ? m_workspace() : nullptr;
+    if (!workspace) return;
     const auto bytes = read(nullptr);
     if (!bytes) return;
     const QJsonObject pictures = QJsonDocument::fromJson(*bytes).object();
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
         bool number = false;
         const quint32 display = it.key().toUInt(&number);
-        if (number && it.value().isString()) m_workspace->setDesktopPicture(display, it.value().toString());
+        if (number && it.value().isString()) workspace->setDesktopPicture(display, it.value().toString());
     }
+}
+
+bool SimWallpaperStore::setPictures(const QMap<quint32, QString>& pictures, QString* problem) {
+    QJsonObject store;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) store[QString::number(it.key())] = *it;
+    return SafeFile::replace(m_path, QJsonDocument(store).toJson(QJsonDocument::Compact), problem);
 }
 
 std::optional<bool> SimWallpaperStore::screenSaverWillHideCover() const {

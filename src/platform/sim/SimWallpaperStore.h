@@ -2,8 +2,10 @@
 
 #include "platform/WallpaperStore.h"
 
+#include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class SimWorkspace;
@@ -14,9 +16,12 @@ class SimWorkspace;
 // the store lists back on the workspace's displays, as a real one would.
 class SimWallpaperStore final : public WallpaperStore {
 public:
-    // `path`: the store file; `workspace`: where the agent applies the store
-    // (none: the agent applies nothing).
-    SimWallpaperStore(QString path, SimWorkspace* workspace);
+    // Where the agent applies the store, asked at each restart (none: the
+    // agent applies nothing).
+    using FindWorkspace = std::function<SimWorkspace*()>;
+
+    // `path`: the store file.
+    SimWallpaperStore(QString path, FindWorkspace workspace);
 
     std::optional<QByteArray> read(QString* problem) const override;
     bool replace(const QByteArray& bytes, QString* problem) override;
@@ -28,12 +33,15 @@ public:
     const QStringList& launches() const { return m_launches; }
     // A store that cannot be replaced (as on a full disk).
     void setWritable(bool writable) { m_writable = writable; }
-    // The screen saver's start delay in seconds; no value: not set.
+    // The screen saver's start delay in seconds ("idleTime"); no value: not set.
     void setIdleTime(std::optional<qint64> seconds) { m_idleTime = seconds; }
+    // The desktop itself writes its store: display number → picture path.
+    // False, with the reason in `problem`, when the file cannot be written.
+    bool setPictures(const QMap<quint32, QString>& pictures, QString* problem);
 
 private:
     QString m_path;
-    SimWorkspace* m_workspace;
+    FindWorkspace m_workspace;
     QStringList m_launches;
     bool m_writable = true;
     std::optional<qint64> m_idleTime;
