@@ -5,10 +5,16 @@
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "platform/Clock.h"
+#include "platform/SafeFile.h"
 #include "platform/ScreenLock.h"
+#include "platform/ServiceRequests.h"
 #include "platform/UserDefaults.h"
+#include "platform/WallpaperStore.h"
 #include "platform/Workspace.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -31,6 +37,17 @@ namespace {
 
 const QString kDash = QStringLiteral(" \u2014 ");
 
+// The system's default picture: put back when a cover was left up with
+// nothing recorded; as a file name, it marks a picture the desktop cannot name.
+const QString kDefaultPicture = QStringLiteral("/System/Library/CoreServices/DefaultDesktop.heic");
+const QString kDefaultName = QStringLiteral("DefaultDesktop.heic");
+// The re-check after the store is put back waits for the desktop to apply it.
+constexpr double kRecheckDelay = 3.0;
+// A store copy larger than this is not read back.
+constexpr qint64 kMaxStoreCopy = 64 << 20;
+
+QString lastComponent(const QString& path) { return QFileInfo(path).fileName(); }
+
 // The picture size for a screen: its pixels, times `scale`.
 QSize pixelsOf(const ScreenInfo& screen, double scale) {
     const double factor = screen.backingScale * scale;
@@ -44,8 +61,180 @@ ArtworkWallpaper::ArtworkWallpaper(Services services) : m_services(std::move(ser
 
 ArtworkWallpaper::~ArtworkWallpaper() = default;
 
-// Nothing of the user's is remembered yet, so there is never a picture to put back.
-void ArtworkWallpaper::restore() {}
+bool ArtworkWallpaper::isOurs(const QUrl& picture) const {
+    if (!picture.isLocalFile()) return false;
+    // Only a picture inside the folder the covers are written to: a user's
+    // picture elsewhere is the user's, whatever its path says.
+    const QString root = QDir::cleanPath(folder()) + u'/';
+    const QString path = QDir::cleanPath(picture.toLocalFile());
+    if (path.startsWith(root)) return true;
+    const QString canonicalRoot = QFileInfo(folder()).canonicalFilePath();
+    const QString canonicalDir = QFileInfo(QFileInfo(path).path()).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && !canonicalDir.isEmpty() &&
+           (canonicalDir == canonicalRoot || canonicalDir.startsWith(canonicalRoot + u'/'));
+}
+
+bool ArtworkWallpaper::showingOurs() const {
+    for (const auto& screen : numberedScreens()) {
+        const auto picture = m_services.workspace.desktopImageURL(screen.displayID);
+        if (picture && isOurs(*picture)) return true;
+    }
+    return false;
+}
+
+bool ArtworkWallpaper::currentIsUnreadable() const {
+    const QList<ScreenInfo> screens = numberedScreens();
+    if (screens.isEmpty()) return true;
+    const auto picture = m_services.workspace.desktopImageURL(screens.first().displayID);
+    return !picture || !picture->isLocalFile() || lastComponent(picture->toLocalFile()) == kDefaultName;
+}
+
+QString ArtworkWallpaper::storeCopyPath() const { return folder() + QStringLiteral("/wallpaper-store.plist"); }
+
+void ArtworkWallpaper::rememberStore() {
+    // A desktop that keeps no store has nothing to copy.
+    if (!m_services.store) return;
+    QString problem;
+    const auto bytes = m_services.store->read(&problem);
+    QFile::remove(storeCopyPath());
+    if (!bytes || !SafeFile::replace(storeCopyPath(), *bytes, &problem)) {
+        ScanLog::write(QStringLiteral("wallpaper: could not copy the store \u2014 ") + problem);
+        return;
+    }
+    ScanLog::write(QStringLiteral("wallpaper: kept a copy of the wallpaper store"));
+}
+
+bool ArtworkWallpaper::restoreStore() {
+    const SafeFile::Read copy = SafeFile::read(storeCopyPath(), kMaxStoreCopy);
+    if (copy.status == SafeFile::Read::Status::Missing) return false;
+    QString problem = copy.problem;
+    if (copy.status == SafeFile::Read::Status::Read) {
+        if (!m_services.store)
+            problem = QStringLiteral("this desktop keeps no wallpaper store");
+        else if (m_services.store->replace(copy.bytes, &problem)) {
+            m_services.store->restartAgent();
+            ScanLog::write(QStringLiteral("wallpaper: restored the wallpaper store"));
+            return true;
+        }
+    }
+    ScanLog::write(QStringLiteral("wallpaper: could not put the store back \u2014 ") + problem);
+    return false;
+}
+
+void ArtworkWallpaper::rememberOriginal() {
+    if (Settings::wallpaperOriginal.contains(m_services.defaults)) return;
+    if (showingOurs() && !QFileInfo::exists(storeCopyPath())) {
+        Settings::wallpaperOriginal.write(m_services.defaults, kDefaultPicture);
+        ScanLog::write(QStringLiteral(
+            "wallpaper: a cover was left up with no record of the original; will restore the macOS default"));
+        return;
+    }
+    const QList<ScreenInfo> screens = numberedScreens();
+    if (screens.isEmpty()) return;
+    const auto picture = m_services.workspace.desktopImageURL(screens.first().displayID);
+    if (!picture || !picture->isLocalFile() || isOurs(*picture)) return;
+    Settings::wallpaperOriginal.write(m_services.defaults, picture->toLocalFile());
+    ScanLog::write(QStringLiteral("wallpaper: remembered ") + lastComponent(picture->toLocalFile()));
+}
+
+QVariantMap ArtworkWallpaper::originals() const {
+    QVariantMap kept;
+    const QVariantMap stored = Settings::wallpaperOriginals.read(m_services.defaults, {});
+    // Only text to text counts; a dictionary of any other shape reads as empty.
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString) return {};
+        kept.insert(it.key(), it.value());
+    }
+    return kept;
+}
+
+void ArtworkWallpaper::rememberOriginals() {
+    QVariantMap kept = originals();
+    for (const auto& screen : numberedScreens()) {
+        const QString number = QString::number(screen.displayID);
+        if (kept.contains(number)) continue;
+        const auto picture = m_services.workspace.desktopImageURL(screen.displayID);
+        if (!picture || !picture->isLocalFile() || isOurs(*picture)) continue;
+        const QString path = picture->toLocalFile();
+        if (lastComponent(path) == kDefaultName) continue;
+        kept.insert(number, path);
+    }
+    Settings::wallpaperOriginals.write(m_services.defaults, kept);
+}
+
+void ArtworkWallpaper::putBackOriginals(const QString& fallback) {
+    const QVariantMap kept = originals();
+    const Workspace::DesktopImageOptions fill{};
+    for (const auto& screen : numberedScreens()) {
+        // A screen the user has given a picture of their own keeps it.
+        const auto shown = m_services.workspace.desktopImageURL(screen.displayID);
+        if (!shown || !isOurs(*shown)) continue;
+        const QString path = kept.value(QString::number(screen.displayID), fallback).toString();
+        m_services.workspace.setDesktopImageURL(QUrl::fromLocalFile(path), screen.displayID, fill);
+    }
+}
+
+void ArtworkWallpaper::restore() {
+    UserDefaults& defaults = m_services.defaults;
+    const bool ours = showingOurs();
+    if (!Settings::wallpaperChanged.read(defaults, false) && !ours) return;
+    Settings::wallpaperChanged.remove(defaults);
+    if (!ours) {
+        // The user chose pictures of their own meanwhile: the records are of
+        // no more use, and putting any of them back would undo that choice.
+        Settings::wallpaperOriginal.remove(defaults);
+        Settings::wallpaperOriginals.remove(defaults);
+        QFile::remove(storeCopyPath());
+        m_lastTrackID.reset();
+        m_currentCover.reset();
+        ScanLog::write(QStringLiteral("wallpaper: the desktop shows the user's own picture; nothing put back"));
+        return;
+    }
+    if (!Settings::wallpaperOriginal.contains(defaults)) rememberOriginal();
+    const bool storeBack = restoreStore();
+    const std::optional<QString> original = Settings::wallpaperOriginal.value(defaults);
+    if (storeBack) {
+        const QString path = original.value_or(kDefaultPicture);
+        Settings::wallpaperOriginal.remove(defaults);
+        m_lastTrackID.reset();
+        m_currentCover.reset();
+        // Never cancelled: it decides from what it finds then.
+        m_services.clock.after(kRecheckDelay, [this, alive = std::weak_ptr(m_alive), path] {
+            if (alive.lock()) recheck(path);
+        });
+        return;
+    }
+    // Nothing to put back: the cover stays up and the records stay.
+    if (!original) return;
+    putBackOriginals(*original);
+    Settings::wallpaperOriginal.remove(defaults);
+    Settings::wallpaperOriginals.remove(defaults);
+    QFile::remove(storeCopyPath());
+    m_lastTrackID.reset();
+    m_currentCover.reset();
+    ScanLog::write(QStringLiteral("wallpaper: restored ") + lastComponent(*original));
+}
+
+void ArtworkWallpaper::recheck(const QString& path) {
+    if (!m_services.lock.isLocked() && !onDesktop() && showingOurs()) {
+        // The restarted desktop brought a cover of ours back from the store.
+        if (lastComponent(path) == kDefaultName) {
+            restoreStore();
+            ScanLog::write(QStringLiteral("wallpaper: store brought a cover back; restored the store copy again"));
+        } else {
+            putBackOriginals(path);
+            ScanLog::write(QStringLiteral("wallpaper: store brought a cover back; put each screen's own picture back"));
+        }
+    }
+    Settings::wallpaperOriginals.remove(m_services.defaults);
+    // The series that took the copy ends here; a later one takes its own.
+    QFile::remove(storeCopyPath());
+}
+
+std::optional<bool> ArtworkWallpaper::screenSaverWillHideCover() const {
+    if (!m_services.store) return std::nullopt;
+    return m_services.store->screenSaverWillHideCover();
+}
 
 bool ArtworkWallpaper::isEnabled() const { return Settings::artworkWallpaper.read(m_services.defaults, true); }
 
@@ -79,8 +268,22 @@ QString ArtworkWallpaper::pictureKey(const QString& trackID, const WallpaperPict
 }
 
 void ArtworkWallpaper::describe(QJsonObject& line) const {
-    line["wallpaper"] = QJsonObject{{"lastKey", m_lastTrackID ? QJsonValue(*m_lastTrackID) : QJsonValue()},
-                                    {"musicOnLock", m_musicOnLock}};
+    const UserDefaults& defaults = m_services.defaults;
+    const std::optional<QString> original = Settings::wallpaperOriginal.value(defaults);
+    QJsonObject originalsShown;
+    const QVariantMap kept = originals();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        originalsShown[it.key()] = ServiceRequests::shownPath(it.value().toString());
+    const std::optional<bool> screenSaver = screenSaverWillHideCover();
+    line["wallpaper"] = QJsonObject{
+        {"lastKey", m_lastTrackID ? QJsonValue(*m_lastTrackID) : QJsonValue()},
+        {"musicOnLock", m_musicOnLock},
+        {"wallpaperChanged", Settings::wallpaperChanged.read(defaults, false)},
+        {"wallpaperOriginal", original ? QJsonValue(ServiceRequests::shownPath(*original)) : QJsonValue()},
+        {"wallpaperOriginals", originalsShown},
+        {"storeCopy", QFileInfo::exists(storeCopyPath())},
+        {"screenSaverWillHideCover", screenSaver ? QJsonValue(*screenSaver) : QJsonValue()},
+    };
 }
 
 QList<ScreenInfo> ArtworkWallpaper::numberedScreens() const {
@@ -111,7 +314,10 @@ void ArtworkWallpaper::apply(const NowPlaying& track, bool locked) {
         ScanLog::write(QStringLiteral("wallpaper: already showing ") + track.artist + kDash + track.title);
         return;
     }
+    if (currentIsUnreadable() && !showingOurs()) rememberStore();
     m_lastTrackID = key;
+    rememberOriginal();
+    rememberOriginals();
     auto run = std::make_shared<Run>();
     run->generation = ++m_generation;
     run->artist = track.artist;

@@ -14,6 +14,7 @@
 class Clock;
 class ScreenLock;
 class UserDefaults;
+class WallpaperStore;
 class Workspace;
 
 // The cover as the desktop picture of every screen, and the return of the
@@ -39,7 +40,10 @@ public:
         // Downloads a cover; empty: no cover is ever downloaded.
         WallpaperPicture::Fetch fetch;
         // Where the pictures are written; ~/Library/Caches/Brimvale when empty.
+        // A picture inside it is one of ours.
         QString folder;
+        // The desktop's own record of its pictures; none where it keeps none.
+        WallpaperStore* store = nullptr;
     };
 
     explicit ArtworkWallpaper(Services services);
@@ -47,8 +51,17 @@ public:
     ArtworkWallpaper(const ArtworkWallpaper&) = delete;
     ArtworkWallpaper& operator=(const ArtworkWallpaper&) = delete;
 
-    // Puts the user's own desktop pictures back when the program changed them.
+    // Puts the user's own desktop pictures back when the program changed them
+    // or a cover of ours is still up, then forgets the records: each screen's
+    // own picture, else the first screen's, else the store copy. A screen the
+    // user has given a picture of their own since keeps it. After the store
+    // is put back, a check 3 s later puts the pictures back once more when
+    // the desktop brought a cover back from the store.
     void restore();
+
+    // Whether the screen saver would start on the lock screen and hide the
+    // cover; no value when the desktop does not say.
+    std::optional<bool> screenSaverWillHideCover() const;
 
     // The setting "artworkWallpaper" (true when missing): whether the cover
     // becomes the wallpaper. Setting a new value first records the user's
@@ -93,11 +106,26 @@ public:
                               const QList<ScreenInfo>& screens);
 
     // Its part of a scenario's state line: "wallpaper" {"lastKey" (null when
-    // none), "musicOnLock"}.
+    // none), "musicOnLock", the records "wallpaperChanged",
+    // "wallpaperOriginal" (null when none) and "wallpaperOriginals"
+    // {display: path}, "storeCopy" (whether the store copy exists) and
+    // "screenSaverWillHideCover" (null when the desktop does not say)}; paths
+    // with the home folder as "~" and a UUID as "UUID".
     void describe(QJsonObject& line) const;
 
 private:
     struct Run;
+    bool isOurs(const QUrl& picture) const;
+    bool showingOurs() const;
+    bool currentIsUnreadable() const;
+    QString storeCopyPath() const;
+    void rememberStore();
+    bool restoreStore();
+    void rememberOriginal();
+    void rememberOriginals();
+    QVariantMap originals() const;
+    void putBackOriginals(const QString& fallback);
+    void recheck(const QString& path);
     void downloaded(const std::shared_ptr<Run>& run, std::optional<QImage> cover);
     bool isCurrent(const Run& run) const;
     bool lockHolds(const Run& run);

@@ -14,7 +14,8 @@ LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& ser
                                                                                 services.screens,
                                                                                 services.workspace,
                                                                                 services.coverFetch,
-                                                                                {}})),
+                                                                                {},
+                                                                                &services.wallpaperStore})),
       m_beat(std::make_unique<MusicBeat>(services.clock, services.defaults, services.audioTap)) {}
 
 LockScreenSubsystem::~LockScreenSubsystem() = default;

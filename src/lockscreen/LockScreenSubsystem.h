@@ -3,6 +3,7 @@
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/WallpaperPicture.h"
+#include "platform/WallpaperStore.h"
 #include "platform/Workspace.h"
 
 #include <QJsonObject>
@@ -30,6 +31,9 @@ public:
         CoverFlip& covers;
         AudioTap& audioTap;
         Workspace& workspace;
+        // The desktop's own record of its pictures, which the wallpaper
+        // copies before its first cover and puts back after the last.
+        WallpaperStore& wallpaperStore;
         // Downloads the wallpaper's covers; empty: no cover is downloaded.
         WallpaperPicture::Fetch coverFetch;
     };
@@ -54,8 +58,8 @@ public:
 
     // Its part of a scenario's state line: "backdrop" {"showing", "windows":
     // [{"display", "frame" [x, y, w, h] y up, "inLockSpace", "hostedViewId"
-    // (null while hidden)}]}, and the wallpaper's "wallpaper" {"lastKey",
-    // "musicOnLock"}.
+    // (null while hidden)}]}, and the wallpaper's "wallpaper" object
+    // (ArtworkWallpaper::describe).
     void describe(QJsonObject& line) const;
 
     // Shared so a test can hold it past the front door.

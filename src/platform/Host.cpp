@@ -40,6 +40,7 @@
 #include "platform/ThumbnailGenerator.h"
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
+#include "platform/WallpaperStore.h"
 #include "platform/WindowServer.h"
 #include "platform/WindowSpaces.h"
 #include "platform/Workspace.h"

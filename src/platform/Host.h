@@ -45,6 +45,7 @@ class KeyEvents;
 class Pasteboard;
 class CameraHost;
 class Biometrics;
+class WallpaperStore;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -107,6 +108,7 @@ public:
     Pasteboard& pasteboard() const { return *m_pasteboard; }
     CameraHost& cameraHost() const { return *m_cameraHost; }
     Biometrics& biometrics() const { return *m_biometrics; }
+    WallpaperStore& wallpaperStore() const { return *m_wallpaperStore; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -152,6 +154,7 @@ protected:
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<CameraHost> m_cameraHost;
     std::unique_ptr<Biometrics> m_biometrics;
+    std::unique_ptr<WallpaperStore> m_wallpaperStore;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

@@ -9,11 +9,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-namespace {
-
-// A picture's path as a state line shows it: the home folder as "~" and a
-// file's random UUID as "UUID", so a replayed run writes the same line.
-QString shownPath(const QString& path) {
+QString ServiceRequests::shownPath(const QString& path) {
     static const QRegularExpression uuid(
         QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
     QString shown = path;
@@ -22,8 +18,6 @@ QString shownPath(const QString& path) {
         shown = u'~' + shown.mid(home.size());
     return shown.replace(uuid, QStringLiteral("UUID"));
 }
-
-}  // namespace
 
 void ServiceRequests::describe(const Host& host, QJsonObject& line) {
     if (const auto* workspace = dynamic_cast<const SimWorkspace*>(&host.workspace())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 class Host;
 
@@ -14,4 +15,7 @@ class Host;
 // and adds no field.
 namespace ServiceRequests {
 void describe(const Host& host, QJsonObject& line);
-}
+// A file's path as a state line shows it: the home folder as "~" and a
+// random UUID as "UUID", so a replayed run writes the same line.
+QString shownPath(const QString& path);
+}  // namespace ServiceRequests

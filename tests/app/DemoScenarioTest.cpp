@@ -434,13 +434,43 @@ TEST_F(DemoScenario, LockedWithMusicPlayingEveryDisplayShowsTheCoverFromTheCache
     for (const QString& display : pictures.keys())
         EXPECT_TRUE(cached.match(pictures[display].toString()).hasMatch())
             << pictures[display].toString().toStdString();
-    // The backdrop's lock before it showed the first cover alone (one picture a display); this new
-    // cover fades in over it, step by step, in the karaoke style that lock left chosen.
+    // The backdrop's lock before it showed the first cover alone (one picture a display). Nothing
+    // had recorded the pictures under it, so its unlock put the desktop's default back; this new
+    // cover, in the karaoke style that lock left chosen, again goes up as its final picture alone.
     const QJsonObject before = states["backdrop gone"];
-    EXPECT_EQ(before["desktopPictureSets"], 2) << "the first cover: the final picture alone";
-    EXPECT_GT(locked["desktopPictureSets"].toInt(), 4) << "a second cover: cross-fade steps, then the final picture";
+    const QString fallback = "/System/Library/CoreServices/DefaultDesktop.heic";
+    EXPECT_EQ(before["desktopPictures"].toObject(), (QJsonObject{{"1", fallback}, {"2", fallback}}));
+    EXPECT_EQ(before["desktopPictureSets"], 4) << "the first cover's final picture, then the default put back";
+    EXPECT_EQ(locked["desktopPictureSets"], 6) << "a second cover: its final picture";
     EXPECT_EQ(locked["wallpaper"].toObject()["lastKey"], "spotify:track:6rqhFgbbKwnb9MLmUQDhG6-wash-karaoke@1,2");
-    EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 2);
+    EXPECT_EQ(states["unlocked after the cover wallpaper"]["desktopPictures"].toObject(),
+              (QJsonObject{{"1", fallback}, {"2", fallback}}));
+    EXPECT_EQ(run.log.filter("wallpaper: set to ").size(), 3);
+}
+
+TEST_F(DemoScenario, TheUnlockPutsEachDisplaysOwnPictureBackAfterTheCover) {
+    const QMap<QString, QJsonObject> states = run.byLabel();
+    const QJsonObject own{{"1", "/usr/share/backgrounds/lake.jpg"}, {"2", "/usr/share/backgrounds/dunes.jpg"}};
+    EXPECT_EQ(states["the user's own desktop pictures"]["desktopPictures"].toObject(), own);
+
+    const QJsonObject covered = states["the cover over the user's pictures"];
+    const QRegularExpression cached("^~/Library/Caches/Brimvale/wallpaper-\\d+-UUID\\.png$");
+    for (const QJsonValue& picture : covered["desktopPictures"].toObject())
+        EXPECT_TRUE(cached.match(picture.toString()).hasMatch()) << picture.toString().toStdString();
+    const QJsonObject records = covered["wallpaper"].toObject();
+    EXPECT_EQ(records["wallpaperChanged"], true);
+    EXPECT_EQ(records["wallpaperOriginal"], "/usr/share/backgrounds/lake.jpg");
+    EXPECT_EQ(records["wallpaperOriginals"].toObject(), own);
+    EXPECT_EQ(records["storeCopy"], false) << "the first screen's picture is a file of its own";
+
+    const QJsonObject back = states["the user's pictures back after the unlock"];
+    EXPECT_EQ(back["desktopPictures"].toObject(), own);
+    const QJsonObject left = back["wallpaper"].toObject();
+    EXPECT_EQ(left["wallpaperChanged"], false);
+    EXPECT_EQ(left["wallpaperOriginal"], QJsonValue());
+    EXPECT_EQ(left["wallpaperOriginals"].toObject(), QJsonObject());
+    EXPECT_EQ(run.log.filter("wallpaper: remembered lake.jpg").size(), 1);
+    EXPECT_EQ(run.log.filter("wallpaper: restored lake.jpg").size(), 1);
 }
 
 TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesIt) {

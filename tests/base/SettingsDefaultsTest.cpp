@@ -86,8 +86,14 @@ UnlockPassword unlockPassword(TestHost& env) {
 }
 
 ArtworkWallpaper wallpaper(TestHost& env) {
-    return ArtworkWallpaper(
-        {env.defaults(), env.host().screenLock(), env.clock(), env.host().screens(), env.host().workspace(), {}, {}});
+    return ArtworkWallpaper({env.defaults(),
+                             env.host().screenLock(),
+                             env.clock(),
+                             env.host().screens(),
+                             env.host().workspace(),
+                             {},
+                             {},
+                             nullptr});
 }
 
 template <class T>

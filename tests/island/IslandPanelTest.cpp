@@ -122,6 +122,7 @@ protected:
                                                                                           covers,
                                                                                           host.audioTap(),
                                                                                           host.workspace(),
+                                                                                          host.wallpaperStore(),
                                                                                           {}});
     }
 

@@ -74,7 +74,8 @@ struct Desktop {
                                 [list = pending](const QUrl& url, std::function<void(const Fetched&)> done) {
                                     list->append({url, std::move(done)});
                                 },
-                                {}}};
+                                {},
+                                nullptr}};
 };
 
 }  // namespace

@@ -226,6 +226,7 @@ TEST(LockScreenBackdrop, FollowsTheLockOnTwoScreensAndStopsTheBeatOnceAtUnlock) 
                                      covers,
                                      host.audioTap(),
                                      host.workspace(),
+                                     host.wallpaperStore(),
                                      {}});
     door.attach(island, {});
     door.placed(TestScreens::notchedBuiltIn());

@@ -1,9 +1,13 @@
 #include "platform/desktop/DesktopWorkspace.h"
+#include "platform/desktop/GnomeWallpaperStore.h"
+#include "platform/sim/SimWallpaperStore.h"
 #include "platform/sim/SimWorkspace.h"
 #include "support/HostScenario.h"
+#include "support/KeyfileSettings.h"
 #include "support/TestHost.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #pragma push_macro("signals")
@@ -98,4 +102,115 @@ TEST(DesktopPictures, TheScenarioPutsTheUsersPictureOnADisplayAndTheStateLineSho
     const QJsonObject line = w.states().last();
     EXPECT_EQ(line["desktopPictures"].toObject(), (QJsonObject{{"2", "~/pictures/lake.jpg"}}));
     EXPECT_EQ(line["desktopPictureSets"], 0) << "the user's own picture, not a set of the program's";
+}
+
+TEST(DesktopPictures, TheScenarioWritesTheDesktopsStoreWhoseAgentPutsItsPicturesBack) {
+    HostScenario w;
+    w.play(R"({"at": 0, "event": "wallpaperStore", "pictures": {"1": "pictures/lake.heic", "2": "/pics/b.heic"},
+               "refuse": true, "idleTime": 300},
+              {"at": 0, "event": "wallpaperStore", "pictures": {"x": "a.heic"}},
+              {"at": 0, "event": "wallpaperStore", "pictures": {"3": "a.heic"}, "refuse": "yes"},
+              {"at": 0, "event": "wallpaperStore", "idleTime": 1.5})");
+    ASSERT_EQ(w.reports.size(), 3) << w.reports.join('\n').toStdString();
+    EXPECT_TRUE(w.reports[0].contains("pictures")) << w.reports[0].toStdString();
+    EXPECT_TRUE(w.reports[1].contains("refuse")) << w.reports[1].toStdString();
+    EXPECT_TRUE(w.reports[2].contains("idleTime")) << w.reports[2].toStdString();
+
+    SimWallpaperStore& store = w.env.host().wallpaperStore();
+    EXPECT_EQ(store.path(), w.env.home() + "/Library/Application Support/com.apple.wallpaper/Store/Index.plist");
+    QString problem;
+    const std::optional<QByteArray> written = store.read(&problem);
+    ASSERT_TRUE(written) << problem.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(*written).object(),
+              (QJsonObject{{"1", w.env.home() + "/pictures/lake.heic"}, {"2", "/pics/b.heic"}}));
+    EXPECT_FALSE(store.replace("{}", &problem)) << "refusing, as on a full disk";
+    EXPECT_EQ(store.read(nullptr), written);
+    EXPECT_EQ(store.screenSaverWillHideCover(), true);
+
+    store.restartAgent();
+    EXPECT_EQ(store.launches(), QStringList{"/usr/bin/killall WallpaperAgent"});
+    EXPECT_EQ(w.env.host().workspace().desktopPictures().value(2), "/pics/b.heic");
+    EXPECT_EQ(w.env.host().workspace().desktopPictureSets().size(), 0) << "the desktop's own doing";
+}
+
+namespace {
+
+// The background's keys as the user's settings hold them: what the user set,
+// and "default" for a key left at the schema's default.
+QStringList userKeys(GSettings* background) {
+    QStringList keys;
+    for (const char* key : {"picture-uri", "picture-uri-dark", "picture-options"}) {
+        GVariant* value = g_settings_get_user_value(background, key);
+        keys.append(value ? QString::fromUtf8(g_variant_get_string(value, nullptr)) : QStringLiteral("default"));
+        if (value) g_variant_unref(value);
+    }
+    return keys;
+}
+
+}  // namespace
+
+// Needs a process of its own (ctest gives it one), as the test above.
+TEST(DesktopPictures, WithTheKeyfileBackendTheStoreKeepsTheUsersBackgroundKeysWholeAndPutsThemBackTogether) {
+    TestHost env;
+    if (const auto skip = useKeyfileSettings(env.home(), "org.gnome.desktop.background"))
+        GTEST_SKIP() << skip->toStdString();
+    GSettings* background = g_settings_new("org.gnome.desktop.background");
+    const QString light = "file://" + env.home() + "/Pictures/light.jpg";
+    const QString dark = "file://" + env.home() + "/Pictures/dark.jpg";
+    g_settings_set_string(background, "picture-uri", light.toUtf8().constData());
+    g_settings_set_string(background, "picture-uri-dark", dark.toUtf8().constData());
+    g_settings_set_string(background, "picture-options", "spanned");
+    const QStringList users{light, dark, "spanned"};
+
+    DesktopWorkspace workspace([](const QString&) {}, {}, [] { return std::optional<quint32>(5); });
+    EXPECT_FALSE(workspace.desktopImageURL(5)) << "a light picture with a dark twin is no one file";
+    GnomeWallpaperStore store;
+    QString problem;
+    const std::optional<QByteArray> copy = store.read(&problem);
+    ASSERT_TRUE(copy) << problem.toStdString();
+
+    const QUrl cover = QUrl::fromLocalFile(env.home() + "/Library/Caches/Brimvale/wallpaper-1-A.png");
+    ASSERT_TRUE(workspace.setDesktopImageURL(cover, 5, {}));
+    const QStringList covered = userKeys(background);
+    // A copy that is not the background's keys, or holds a value GNOME does
+    // not take, changes none of them.
+    for (const QByteArray& bad :
+         {QByteArray("not json"), QByteArray(R"({"picture-options": "sideways"})"), QByteArray(R"({"picture-uri": 7})"),
+          QByteArray(R"({"idle-delay": "0"})"), QByteArray(70000, ' ')}) {
+        problem.clear();
+        EXPECT_FALSE(store.replace(bad, &problem)) << bad.left(40).toStdString();
+        EXPECT_FALSE(problem.isEmpty());
+        EXPECT_EQ(userKeys(background), covered) << bad.left(40).toStdString();
+    }
+    ASSERT_TRUE(store.replace(*copy, &problem)) << problem.toStdString();
+    EXPECT_EQ(userKeys(background), users);
+
+    // Keys left at their defaults are put back as defaults, not as copies of them.
+    for (const char* key : {"picture-uri", "picture-uri-dark", "picture-options"}) g_settings_reset(background, key);
+    const std::optional<QByteArray> defaults = store.read(&problem);
+    ASSERT_TRUE(defaults);
+    ASSERT_TRUE(workspace.setDesktopImageURL(cover, 5, {}));
+    ASSERT_TRUE(store.replace(*defaults, &problem)) << problem.toStdString();
+    EXPECT_EQ(userKeys(background), QStringList({"default", "default", "default"}));
+    // The target desktop's default picture is this desktop's default settings.
+    ASSERT_TRUE(workspace.setDesktopImageURL(cover, 5, {}));
+    EXPECT_TRUE(
+        workspace.setDesktopImageURL(QUrl::fromLocalFile("/System/Library/CoreServices/DefaultDesktop.heic"), 5, {}));
+    EXPECT_EQ(userKeys(background), QStringList({"default", "default", "default"}));
+
+    // The screen saver hides the cover when the session goes idle at all.
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* session = g_settings_schema_source_lookup(source, "org.gnome.desktop.session", TRUE);
+    if (!session) {
+        EXPECT_EQ(store.screenSaverWillHideCover(), std::nullopt);
+    } else {
+        g_settings_schema_unref(session);
+        GSettings* idle = g_settings_new("org.gnome.desktop.session");
+        g_settings_set_uint(idle, "idle-delay", 0);
+        EXPECT_EQ(store.screenSaverWillHideCover(), false);
+        g_settings_set_uint(idle, "idle-delay", 300);
+        EXPECT_EQ(store.screenSaverWillHideCover(), true);
+        g_object_unref(idle);
+    }
+    g_object_unref(background);
 }

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopWorkspace.h"
 
+#include "platform/desktop/GnomeSettings.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -193,24 +195,18 @@ bool DesktopWorkspace::openApplication(const QString& path) {
 
 namespace {
 
-constexpr auto kBackgroundSchema = "org.gnome.desktop.background";
+// The picture the program puts back when nothing recorded the user's: the
+// desktop's own default, which here is the schema's.
+constexpr auto kSystemDefaultPicture = "/System/Library/CoreServices/DefaultDesktop.heic";
 
 }  // namespace
 
 void* DesktopWorkspace::background() const {
     if (m_lookedForBackground) return m_background;
     m_lookedForBackground = true;
-    // g_settings_new() aborts the program on a schema that is not installed:
-    // look it up first, and its keys with it.
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();  // not owned
-    if (!source) return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kBackgroundSchema, TRUE);
-    if (!schema) return nullptr;
-    const bool complete = g_settings_schema_has_key(schema, "picture-uri") &&
-                          g_settings_schema_has_key(schema, "picture-uri-dark") &&
-                          g_settings_schema_has_key(schema, "picture-options");
-    if (complete) m_background = g_settings_new_full(schema, nullptr, nullptr);
-    g_settings_schema_unref(schema);
+    m_background = GnomeSettings::open(
+        GnomeSettings::kBackground,
+        {GnomeSettings::kPictureUri, GnomeSettings::kPictureUriDark, GnomeSettings::kPictureOptions});
     return m_background;
 }
 
@@ -221,7 +217,7 @@ bool DesktopWorkspace::canSetDesktopImages() {
         if (m_report)
             m_report(QStringLiteral("workspace: this desktop has no picture setting the program knows (%1) — the "
                                     "cover is not set as the desktop picture")
-                         .arg(QLatin1String(kBackgroundSchema)));
+                         .arg(QLatin1String(GnomeSettings::kBackground)));
     }
     return false;
 }
@@ -230,10 +226,16 @@ std::optional<QUrl> DesktopWorkspace::desktopImageURL(quint32 screen) const {
     (void)screen;  // one picture for every monitor
     auto* settings = static_cast<GSettings*>(background());
     if (!settings) return std::nullopt;
-    gchar* uri = g_settings_get_string(settings, "picture-uri");
+    gchar* uri = g_settings_get_string(settings, GnomeSettings::kPictureUri);
+    gchar* dark = g_settings_get_string(settings, GnomeSettings::kPictureUriDark);
     const QUrl url(QString::fromUtf8(uri));
+    // A light picture with a dark twin of its own is no one file: putting
+    // back the light one alone would lose the dark one, so the program keeps
+    // the desktop's settings whole instead.
+    const bool pair = dark && *dark && g_strcmp0(uri, dark) != 0;
     g_free(uri);
-    if (url.isEmpty() || !url.isValid()) return std::nullopt;
+    g_free(dark);
+    if (pair || url.isEmpty() || !url.isValid()) return std::nullopt;
     return url;
 }
 
@@ -246,6 +248,7 @@ bool DesktopWorkspace::setDesktopImageURL(const QUrl& file, quint32 screen, cons
         const std::optional<quint32> first = m_firstScreen();
         if (first && *first != screen) return true;
     }
+    if (file.toLocalFile() == QLatin1String(kSystemDefaultPicture)) return GnomeSettings::resetBackground();
     const QByteArray uri = file.toEncoded();
     const char* fit = options.fillScreen ? "zoom" : "centered";
     return g_settings_set_string(settings, "picture-options", fit) &&

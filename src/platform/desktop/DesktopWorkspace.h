@@ -23,8 +23,12 @@
 // where that schema is installed (looked up first, so a missing one never
 // aborts): GNOME shows one picture on every monitor, so every screen reports
 // it and only a set for the first listed screen writes it ("picture-uri",
-// "picture-uri-dark", "picture-options"). Without the schema pictures are
-// unavailable, said once.
+// "picture-uri-dark", "picture-options"). A light picture with a dark twin
+// of its own reports no file (only the desktop's settings as a whole bring
+// both back), and the target desktop's default picture
+// "/System/Library/CoreServices/DefaultDesktop.heic" puts the three keys
+// back to their defaults. Without the schema pictures are unavailable, said
+// once.
 class DesktopWorkspace final : public Workspace {
 public:
     using Reporter = std::function<void(const QString&)>;

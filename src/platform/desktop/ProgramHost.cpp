@@ -10,6 +10,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
+#include "platform/WallpaperStore.h"
 #include "platform/desktop/BacklightBrightness.h"
 #include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/CanberraSounds.h"
@@ -18,6 +19,7 @@
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/FileNotificationDatabase.h"
+#include "platform/desktop/GnomeWallpaperStore.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
 #include "platform/desktop/LogindKeyEvents.h"
@@ -151,6 +153,8 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
             return answers;
         });
         m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
+        // The desktop's picture settings, kept whole beside its pictures.
+        m_wallpaperStore = std::make_unique<GnomeWallpaperStore>();
     }
     // Windows stand where Qt's flags put them, and previews are decoded here.
     m_windowServer = std::make_unique<QtWindowServer>();

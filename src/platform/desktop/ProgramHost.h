@@ -26,8 +26,9 @@ class PointerFollower;
 // plain ones, keeping no record for tests (a scenario sets the account and
 // answers the alerts instead). Where logind follows the lock, a matched face
 // unlocks the session through it, as no key event reaches its lock screen. Links open through the desktop and
-// sounds play from its sound theme, except in a recorded run (BRIMVALE_OUT
-// set), which only records them. Problems go to `report` (the program's log).
+// sounds play from its sound theme, and the desktop pictures and their
+// store are GNOME's settings, except in a recorded run (BRIMVALE_OUT set),
+// which only records them. Problems go to `report` (the program's log).
 class ProgramHost final : public ScriptedHost {
 public:
     using Reporter = std::function<void(const QString&)>;

@@ -2,10 +2,12 @@
 
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/sim/SimWallpaperStore.h"
 #include "platform/sim/SimWorkspace.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QMap>
 
 #include <cmath>
 
@@ -33,10 +35,58 @@ void desktopPicture(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObj
     workspace->setDesktopPicture(quint32(display), QDir::cleanPath(full));
 }
 
+constexpr auto kStoreEvent = "wallpaperStore";
+// A store for a handful of displays; an idle time beyond a day is a mistake in the script.
+constexpr qsizetype kMaxStorePictures = 64;
+constexpr double kMaxIdleTime = 86400.0;
+
+bool isDisplayNumber(const QString& text) {
+    bool number = false;
+    const qulonglong display = text.toULongLong(&number);
+    return number && display <= quint64(kMaxDisplay) && QString::number(display) == text;
+}
+
+void wallpaperStore(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    // Every field is checked before any is used: a bad one skips the whole event.
+    QMap<quint32, QString> pictures;
+    const bool writes = data.contains("pictures");
+    if (writes) {
+        const QJsonObject given = data["pictures"].toObject();
+        if (!data["pictures"].isObject() || given.size() > kMaxStorePictures)
+            return scenario.badField(kStoreEvent, "pictures", "an object of display number → picture path");
+        for (auto it = given.begin(); it != given.end(); ++it) {
+            const QString path = it.value().toString();
+            if (!isDisplayNumber(it.key()) || !it.value().isString() || path.isEmpty() || path.size() > kMaxPath)
+                return scenario.badField(kStoreEvent, "pictures", "an object of display number → picture path");
+            const QString full = QDir::isAbsolutePath(path) ? path : QDir(scenario.baseDir()).absoluteFilePath(path);
+            pictures.insert(it.key().toUInt(), QDir::cleanPath(full));
+        }
+    }
+    if (data.contains("refuse") && !data["refuse"].isBool())
+        return scenario.badField(kStoreEvent, "refuse", "true or false");
+    const double idle = data["idleTime"].toDouble(-1);
+    if (data.contains("idleTime") && !data["idleTime"].isNull() &&
+        (!data["idleTime"].isDouble() || !(idle >= 0 && idle <= kMaxIdleTime) || idle != std::floor(idle)))
+        return scenario.badField(kStoreEvent, "idleTime", "whole seconds from 0 to 86400, or null");
+    auto* store = host.simulated<SimWallpaperStore>();
+    if (!store)
+        return scenario.report(
+            QStringLiteral("scenario: \"wallpaperStore\" — this run uses the desktop's own picture settings; skipped"));
+    if (writes) {
+        QString problem;
+        if (!store->setPictures(pictures, &problem))
+            scenario.report(QStringLiteral("scenario: \"wallpaperStore\" — the store was not written: ") + problem);
+    }
+    if (data.contains("refuse")) store->setWritable(!data["refuse"].toBool());
+    if (data.contains("idleTime"))
+        store->setIdleTime(data["idleTime"].isNull() ? std::nullopt : std::optional<qint64>(qint64(idle)));
+}
+
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.on(kEvent, [&scenario, &host](const QJsonObject& data) { desktopPicture(scenario, host, data); });
+    scenario.on(kStoreEvent, [&scenario, &host](const QJsonObject& data) { wallpaperStore(scenario, host, data); });
 }
 
 }  // namespace WorkspaceScenarioEvents

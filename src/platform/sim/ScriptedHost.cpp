@@ -69,6 +69,11 @@ ScriptedHost::ScriptedHost(Options options) {
     // Kept in the home folder, as the desktop keeps its pictures across runs.
     m_workspace =
         std::make_unique<SimWorkspace>(QDir::homePath() + QStringLiteral("/.simulated-desktop/pictures.json"));
+    // The desktop's own store of its pictures, where the target desktop keeps
+    // it; its agent puts them on whichever workspace is simulated then.
+    m_wallpaperStore = std::make_unique<SimWallpaperStore>(
+        QDir::homePath() + QStringLiteral("/Library/Application Support/com.apple.wallpaper/Store/Index.plist"),
+        [this] { return simulated<SimWorkspace>(); });
     m_sounds = std::make_unique<SimSounds>();
     m_eventTaps = std::make_unique<SimEventTaps>();
     // The simulated login window checks against whichever directory and lock

@@ -36,6 +36,7 @@
 #include "platform/sim/SimSystemLog.h"
 #include "platform/sim/SimThumbnailGenerator.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "platform/sim/SimWallpaperStore.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWindowSpaces.h"
 #include "platform/sim/SimWorkspace.h"
@@ -116,6 +117,7 @@ public:
         match(m_pasteboard.get());
         match(m_cameraHost.get());
         match(m_biometrics.get());
+        match(m_wallpaperStore.get());
         return found;
     }
 

@@ -33,6 +33,7 @@ public:
     SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
     SimKeyEvents& keyEvents() const { return form<SimKeyEvents>(); }
     SimBiometrics& biometrics() const { return form<SimBiometrics>(); }
+    SimWallpaperStore& wallpaperStore() const { return form<SimWallpaperStore>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
     SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }
     // Only while the simulated path is in use (the program watches the real one).
