@@ -312,6 +312,7 @@ TEST(LockScreenBackdrop, AFavouriteThePlayerTellsOfRedrawsEveryDisplay) {
                                      covers,
                                      host.audioTap(),
                                      host.workspace(),
+                                     host.wallpaperStore(),
                                      {}});
     PlainArtwork artwork;
     LyricClock lyricClock{env.defaults(), host.audioHardware()};
