@@ -47,6 +47,7 @@
 #include "support/TestBrowserSource.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
+#include "support/TestLockScreen.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
@@ -110,20 +111,7 @@ protected:
     // The lock screen's front door for a model, as the program makes it.
     std::unique_ptr<LockScreenSubsystem> lockScreenFor(IslandModel& shown) {
         SimulatedHost& host = env.host();
-        return std::make_unique<LockScreenSubsystem>(shown, LockScreenSubsystem::Services{host.clock(),
-                                                                                          host.screenLock(),
-                                                                                          host.screens(),
-                                                                                          host.defaults(),
-                                                                                          host.systemLog(),
-                                                                                          host.accessibility(),
-                                                                                          host.pointer(),
-                                                                                          host.lockScreenSpace(),
-                                                                                          host.windowServer(),
-                                                                                          covers,
-                                                                                          host.audioTap(),
-                                                                                          host.workspace(),
-                                                                                          host.wallpaperStore(),
-                                                                                          {}});
+        return std::make_unique<LockScreenSubsystem>(shown, TestLockScreen::services(host, covers));
     }
 
     // The door follows the main panel's window and placements, as in the program.

@@ -21,6 +21,7 @@
 #include "platform/sim/SimAudioTap.h"
 #include "support/PlainArtwork.h"
 #include "support/TestHost.h"
+#include "support/TestLockScreen.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
@@ -214,20 +215,7 @@ TEST(LockScreenBackdrop, FollowsTheLockOnTwoScreensAndStopsTheBeatOnceAtUnlock) 
     TestModel model(env, IslandModel::Role::preview);
     CoverFlip covers(env.clock(), env.defaults());
     QWidget island;
-    LockScreenSubsystem door(model, {host.clock(),
-                                     host.screenLock(),
-                                     host.screens(),
-                                     host.defaults(),
-                                     host.systemLog(),
-                                     host.accessibility(),
-                                     host.pointer(),
-                                     host.lockScreenSpace(),
-                                     host.windowServer(),
-                                     covers,
-                                     host.audioTap(),
-                                     host.workspace(),
-                                     host.wallpaperStore(),
-                                     {}});
+    LockScreenSubsystem door(model, TestLockScreen::services(host, covers));
     door.attach(island, {});
     door.placed(TestScreens::notchedBuiltIn());
     model.setNowPlaying(TestTracks::song());
@@ -300,20 +288,7 @@ TEST(LockScreenBackdrop, AFavouriteThePlayerTellsOfRedrawsEveryDisplay) {
     TestModel model(env, IslandModel::Role::preview);
     CoverFlip covers(env.clock(), env.defaults());
     QWidget island;
-    LockScreenSubsystem door(model, {host.clock(),
-                                     host.screenLock(),
-                                     host.screens(),
-                                     host.defaults(),
-                                     host.systemLog(),
-                                     host.accessibility(),
-                                     host.pointer(),
-                                     host.lockScreenSpace(),
-                                     host.windowServer(),
-                                     covers,
-                                     host.audioTap(),
-                                     host.workspace(),
-                                     host.wallpaperStore(),
-                                     {}});
+    LockScreenSubsystem door(model, TestLockScreen::services(host, covers));
     PlainArtwork artwork;
     LyricClock lyricClock{env.defaults(), host.audioHardware()};
     NoWords words{lyricClock};
