@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimPlayer.h"
+#include "support/ScenarioStage.h"
 #include "support/TestHost.h"
 
 #include <QEventLoop>
@@ -27,46 +28,7 @@
 
 namespace {
 
-ScreenInfo notchedScreen() {
-    ScreenInfo s;
-    s.displayID = 1;
-    s.name = "Built-in Retina Display";
-    s.frame = QRectF(0, 0, 1512, 982);
-    s.safeAreaTop = 32;
-    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
-    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
-    s.isBuiltIn = true;
-    return s;
-}
-
-// A launched delegate on a notched screen with a scenario player bound to it.
-struct Stage {
-    TestHost env;
-    AppDelegate delegate{env.host()};
-    QStringList reports;
-    ScenarioPlayer player{env.clock(), [this](const QString& text) { reports.append(text); }};
-
-    Stage() {
-        env.host().screens().setScreens({notchedScreen()});
-        delegate.setWatchdogFactory([] {
-            HangWatchdog::Environment inert;
-            inert.sleep = [](double) { return false; };
-            return std::make_unique<HangWatchdog>(std::move(inert));
-        });
-        env.host().application().setDelegate(&delegate);
-        env.host().application().finishLaunching();
-        env.clock().runPending();
-        player.bindHost(env.host());
-        ScenarioEvents::registerEvents(player, delegate, env.host());
-    }
-    ~Stage() { env.host().application().setDelegate(nullptr); }
-
-    void play(const QByteArray& events) {
-        reports.clear();
-        ASSERT_TRUE(player.loadJson(R"({"events": [)" + events + "]}"));
-        player.start();
-        env.clock().advance(5);
-    }
+struct Stage : ScenarioStage {
     void hover() {
         delegate.model().setHoveredDisplay(1);
         delegate.model().setIsHovered(true);

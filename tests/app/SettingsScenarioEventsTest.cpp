@@ -4,6 +4,7 @@
 #include "island/IslandSnapshots.h"
 #include "platform/Application.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "support/ScenarioStage.h"
 #include "support/TestHost.h"
 
 #include <QButtonGroup>
@@ -27,18 +28,6 @@
 // the test's own making, named as the settings window names its parts.
 
 namespace {
-
-ScreenInfo notchedScreen() {
-    ScreenInfo s;
-    s.displayID = 1;
-    s.name = "Built-in Retina Display";
-    s.frame = QRectF(0, 0, 1512, 982);
-    s.safeAreaTop = 32;
-    s.auxiliaryTopLeft = QRectF(0, 950, 660, 32);
-    s.auxiliaryTopRight = QRectF(852, 950, 660, 32);
-    s.isBuiltIn = true;
-    return s;
-}
 
 // A sidebar row that is no button: it takes a click as a press and a
 // release inside it.
@@ -157,39 +146,16 @@ protected:
     }
 };
 
-// A launched delegate whose scenario player is bound as the program binds it.
-struct Harness {
-    TestHost env;
-    AppDelegate delegate{env.host()};
-    QStringList reports;
-    ScenarioPlayer player{env.clock(), [this](const QString& text) { reports.append(text); }};
-
+// A launched delegate whose snapshots write the islands and the windows.
+struct Harness : ScenarioStage {
     Harness() {
-        env.host().screens().setScreens({notchedScreen()});
-        delegate.setWatchdogFactory([] {
-            HangWatchdog::Environment inert;
-            inert.sleep = [](double) { return false; };
-            return std::make_unique<HangWatchdog>(std::move(inert));
-        });
-        env.host().application().setDelegate(&delegate);
-        env.host().application().finishLaunching();
-        env.clock().runPending();
-        player.bindHost(env.host());
-        ScenarioEvents::registerEvents(player, delegate, env.host());
         IslandSnapshots::registerSnapshots(
             player, delegate.model(),
             {env.host().screens(), env.clock(), env.defaults(), delegate.cards(), &delegate.lockScreen()});
         player.setOutputDir(out());
     }
-    ~Harness() { env.host().application().setDelegate(nullptr); }
 
     QString out() const { return env.home() + "/out"; }
-    void play(const QByteArray& events) {
-        reports.clear();
-        ASSERT_TRUE(player.loadJson(R"({"events": [)" + events + "]}"));
-        player.start();
-        env.clock().advance(5);
-    }
     QJsonObject record(const QString& name) const {
         QFile file(out() + "/" + name);
         if (!file.open(QIODevice::ReadOnly)) return {};

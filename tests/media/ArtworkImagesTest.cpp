@@ -4,6 +4,7 @@
 #include "model/CoverFlip.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,19 +19,8 @@
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray png(QColor colour, QSize size = {8, 8}) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return encoded(image, "PNG");
-}
+using TestImages::encoded;
+using TestImages::png;
 
 // The cache on a test's virtual clock, with a real web server on the loopback
 // address for it to download from.

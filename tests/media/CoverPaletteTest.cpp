@@ -3,6 +3,7 @@
 #include "media/CoverPalette.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,13 +15,7 @@
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+using TestImages::encoded;
 
 // A cover whose top half is red and bottom half blue, with a little more red.
 QByteArray redOverBlue(const char* format = "PNG") {
