@@ -7,6 +7,7 @@
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Pane.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
