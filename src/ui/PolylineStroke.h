@@ -55,4 +55,15 @@ void draw(QImage& image, const QTransform& toImage, const QList<Stroke>& strokes
 // own stroking.
 void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes);
 
+// Whether `paintOnBlack` can draw over `area` through `painter`: one that
+// only scales and moves, and puts the area's edges on whole device pixels.
+bool canPaintOnBlack(const QPainter& painter, const QRectF& area);
+
+// Fills `area` with black and draws on it, as `paint` would, first `soft`
+// strokes at half the device's resolution, enlarged smoothly (a faint wide
+// glow whose edges may soften by a pixel), then `sharp` strokes. The rows
+// they reach are worked in bands, each laid on as one opaque picture; the
+// others are only filled. Only where `canPaintOnBlack`.
+void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& soft, const QList<Stroke>& sharp);
+
 }  // namespace PolylineStroke
