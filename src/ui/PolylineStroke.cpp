@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <numbers>
 
 namespace PolylineStroke {
 
@@ -128,6 +130,7 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    int stride() const { return m_stride; }
 
     // A pixel that may lie outside the window.
     Q_ALWAYS_INLINE void add(int x, int y, double cover) {
@@ -143,6 +146,14 @@ public:
         std::uint8_t& cell = m_cover[at];
         if (cell == 0) m_touched.push_back(at);
         if (level > cell) cell = std::uint8_t(level);
+    }
+
+    // The pixel at index `at` of the window, at `level`.
+    Q_ALWAYS_INLINE void putLevel(std::ptrdiff_t at, std::uint8_t level) {
+        if (level == 0) return;
+        std::uint8_t& cell = m_cover[std::size_t(at)];
+        if (cell == 0) m_touched.push_back(std::uint32_t(at));
+        if (level > cell) cell = level;
     }
 
     // Lays `ink` on every covered pixel of `target`, then forgets the cover.
@@ -173,6 +184,60 @@ private:
     int m_stride;
     std::vector<std::uint8_t>& m_cover;
     std::vector<std::uint32_t>& m_touched = touched();
+};
+
+// The levels of cover of the pixels across a band of half-width h, by the
+// band's direction and a pixel's offset from its centre line along the
+// axis it is walked across, worked out once for each width: a direction
+// within 0.7° and an offset within 1/128 of a pixel change a level by a few
+// steps at most, and a table look-up costs far less than the shares.
+class BandTable {
+public:
+    static constexpr int kSteps = 64;  // offsets a pixel apart
+    static constexpr int kTurns = 64;  // directions from along the axis to the diagonal
+
+    // The table for half-width `h`, kept by the thread for the widths it met last.
+    static const BandTable& of(double h) {
+        static thread_local std::vector<std::unique_ptr<BandTable>> tables;
+        for (const auto& table : tables)
+            if (table->m_h == h) return *table;
+        if (tables.size() >= 8) tables.erase(tables.begin());
+        tables.push_back(std::make_unique<BandTable>(h));
+        return *tables.back();
+    }
+
+    explicit BandTable(double h) : m_h(h) {
+        // Every pixel a band reaches lies within (h + ½√2)·√2 of its centre
+        // line along the axis it is walked across.
+        m_centre = int(std::ceil((h + 0.71) * 1.42 + 2)) * kSteps;
+        m_size = 2 * m_centre + 1;
+        m_levels.resize(std::size_t(m_size) * (kTurns + 1));
+        for (int turn = 0; turn <= kTurns; ++turn) {
+            const double angle = turn * (std::numbers::pi / 4) / kTurns;
+            const double perp = std::cos(angle);
+            const PixelProfile profile(perp, std::sin(angle));
+            std::uint8_t* row = &m_levels[std::size_t(turn) * std::size_t(m_size)];
+            for (int i = 0; i < m_size; ++i) {
+                const double cover = profile.band(h, double(i - m_centre) / kSteps * perp);
+                row[i] = std::uint8_t(cover >= 1 ? 255 : int(cover * 255 + 0.5));
+            }
+        }
+    }
+
+    // The levels for a band turned by `angle` (0 to π/4) from its axis.
+    const std::uint8_t* levels(double angle) const {
+        const int turn = std::clamp(int(std::lround(angle * (4 / std::numbers::pi) * kTurns)), 0, kTurns);
+        return &m_levels[std::size_t(turn) * std::size_t(m_size)];
+    }
+
+    // Where a pixel `offset` from the centre line stands in a row of levels.
+    int index(double offset) const { return std::clamp(int(std::lround(offset * kSteps)) + m_centre, 0, m_size - 1); }
+
+private:
+    double m_h;
+    int m_centre = 0;
+    int m_size = 0;
+    std::vector<std::uint8_t> m_levels;
 };
 
 // How a segment's end meets what follows: a square cap; a join to a segment
@@ -209,20 +274,21 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     const int ownLast = forward ? int(std::ceil(a1 - 0.5)) - 1 : int(std::floor(a0 - 0.5));
 
     // Owned: a pixel `c` across lies at distance |c + 0.5 - b| × perp from
-    // the line, b where the line crosses the column's centre.
+    // the line, b where the line crosses the column's centre; its level is
+    // read from the band's table.
     const double perp = alongX ? std::abs(ux) : std::abs(uy);
     const double reach = (h + across.half) / perp;
+    const BandTable& table = BandTable::of(h);
+    const std::uint8_t* levels = table.levels(std::atan2(alongX ? std::abs(uy) : std::abs(ux), perp));
+    const std::ptrdiff_t step = alongX ? cover.stride() : 1;
+    const std::ptrdiff_t skip = alongX ? 1 : cover.stride();
     for (int a = std::max(0, ownFirst), last = std::min(alongSize - 1, ownLast); a <= last; ++a) {
         const double b = b0 + (a + 0.5 - a0) * slope;
         const int low = std::max(0, int(std::ceil(b - reach - 0.5)));
         const int high = std::min(acrossSize - 1, int(std::floor(b + reach - 0.5)));
-        for (int c = low; c <= high; ++c) {
-            const double cover01 = across.band(h, (c + 0.5 - b) * perp);
-            if (alongX)
-                cover.put(a, c, cover01);
-            else
-                cover.put(c, a, cover01);
-        }
+        int at = table.index(low + 0.5 - b);
+        std::ptrdiff_t cell = a * skip + low * step;
+        for (int c = low; c <= high; ++c, at += BandTable::kSteps, cell += step) cover.putLevel(cell, levels[at]);
     }
     if (fromEnd == End::straight && toEnd == End::straight) return;
 
