@@ -242,9 +242,11 @@ private:
 
 // How a segment's end meets what follows: a square cap; a join to a segment
 // walked along the same axis the same way, whose pixels start where this
-// one's stop; or a join where the walk turns, whose disc this segment reaches
-// in full.
-enum class End { cap, straight, turn };
+// one's stop, either nearly straight on or bending enough that this band
+// must also be drawn a little past the end (cut square there) for the union
+// of the two to show; or a join where the walk turns, whose disc this
+// segment reaches in full.
+enum class End { cap, straight, bend, turn };
 
 // A segment of half-width h. Along its longer axis it owns the columns (or
 // rows) whose centres lie from its start (included) to its end (excluded):
@@ -292,32 +294,37 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     }
     if (fromEnd == End::straight && toEnd == End::straight) return;
 
-    const bool capFrom = fromEnd == End::cap;
-    const bool capTo = toEnd == End::cap;
     const auto pixel = [&](int x, int y) {
         const double rx = x + 0.5 - from.x();
         const double ry = y + 0.5 - from.y();
         const double u = rx * ux + ry * uy;   // along
         const double v = -rx * uy + ry * ux;  // across
-        if (u >= 0 && u <= length) return across.band(h, v);
-        if (u < 0) {
-            if (capFrom) return across.band(h, v) * across.below(u + h);
+        if (u < 0 && fromEnd != End::bend) {
+            if (fromEnd == End::cap) return across.band(h, v) * across.below(u + h);
             const double d = std::sqrt(rx * rx + ry * ry);
             return d > 0 ? PixelProfile(rx / d, ry / d).below(h - d) : 1.0;
         }
-        if (capTo) return across.band(h, v) * across.below(length + h - u);
-        const double ex = x + 0.5 - to.x();
-        const double ey = y + 0.5 - to.y();
-        const double d = std::sqrt(ex * ex + ey * ey);
-        return d > 0 ? PixelProfile(ex / d, ey / d).below(h - d) : 1.0;
+        if (u > length && toEnd != End::bend) {
+            if (toEnd == End::cap) return across.band(h, v) * across.below(length + h - u);
+            const double ex = x + 0.5 - to.x();
+            const double ey = y + 0.5 - to.y();
+            const double d = std::sqrt(ex * ex + ey * ey);
+            return d > 0 ? PixelProfile(ex / d, ey / d).below(h - d) : 1.0;
+        }
+        double share = across.band(h, v);
+        if (fromEnd == End::bend) share *= across.below(u);
+        if (toEnd == End::bend) share *= across.below(length - u);
+        return share;
     };
-    // Past an end: the columns (or rows) out to a square cap's corners or
-    // the join's disc; across them, the pixels the band reaches from the end.
+    // Past an end: the columns (or rows) out to a square cap's corners, the
+    // join's disc, or where the band's square end reaches; across them, the
+    // pixels the band reaches from the end.
     const double spread = (h + 0.75) / perp;
     const double capReach = h * 1.42 + 0.75;
+    const double bendReach = h * 0.71 + 0.75;
     const auto beyond = [&](End end, double at, bool after) {
         if (end == End::straight) return;
-        const double out = end == End::cap ? capReach : h + 1;
+        const double out = end == End::cap ? capReach : end == End::bend ? bendReach : h + 1;
         const int first = after ? (forward ? ownLast + 1 : int(std::ceil(at - out - 0.5)))
                                 : (forward ? int(std::ceil(at - out - 0.5)) : ownLast + 1);
         const int last = after ? (forward ? int(std::floor(at + out - 0.5)) : ownFirst - 1)
@@ -405,6 +412,8 @@ std::vector<Mapped> mapped(const QList<Stroke>& strokes, const QTransform& toIma
     return out;
 }
 
+constexpr double kBend = 0.05;
+
 // Draws `stroke` into `cover`, a window whose row 0 is the picture's row `top`.
 void rasterize(Cover& cover, const Mapped& stroke, int top) {
     if (stroke.bottom < top || stroke.top > top + cover.height()) return;
@@ -436,7 +445,14 @@ void rasterize(Cover& cover, const Mapped& stroke, int top) {
         const int here = walk(i);
         const auto end = [&](bool atEnd, std::size_t other) {
             if (!stroke.closed && atEnd) return End::cap;
-            return walk(other) == here ? End::straight : End::turn;
+            if (walk(other) != here) return End::turn;
+            // The sine of the angle between the two: past about 3° the
+            // bands' difference at the join could show.
+            const QPointF d = b - a;
+            const QPointF e = points[other + 1] - points[other];
+            const double cross = d.x() * e.y() - d.y() * e.x();
+            return std::abs(cross) > kBend * std::hypot(d.x(), d.y()) * std::hypot(e.x(), e.y()) ? End::bend
+                                                                                                 : End::straight;
         };
         wideSegment(cover, a - shift, b - shift, width / 2, end(i == 0, i == 0 ? segments - 1 : i - 1),
                     end(i + 1 == segments, i + 1 == segments ? 0 : i + 1));
