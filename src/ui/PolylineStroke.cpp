@@ -12,7 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <numbers>
 
 namespace PolylineStroke {
 
@@ -189,12 +188,12 @@ private:
 // The levels of cover of the pixels across a band of half-width h, by the
 // band's direction and a pixel's offset from its centre line along the
 // axis it is walked across, worked out once for each width: a direction
-// within 0.7° and an offset within 1/128 of a pixel change a level by a few
+// within 0.5° and an offset within 1/128 of a pixel change a level by a few
 // steps at most, and a table look-up costs far less than the shares.
 class BandTable {
 public:
     static constexpr int kSteps = 64;  // offsets a pixel apart
-    static constexpr int kTurns = 64;  // directions from along the axis to the diagonal
+    static constexpr int kTurns = 64;  // slopes from along the axis (0) to the diagonal (1)
 
     // The table for half-width `h`, kept by the thread for the widths it met last.
     static const BandTable& of(double h) {
@@ -213,7 +212,7 @@ public:
         m_size = 2 * m_centre + 1;
         m_levels.resize(std::size_t(m_size) * (kTurns + 1));
         for (int turn = 0; turn <= kTurns; ++turn) {
-            const double angle = turn * (std::numbers::pi / 4) / kTurns;
+            const double angle = std::atan(double(turn) / kTurns);
             const double perp = std::cos(angle);
             const PixelProfile profile(perp, std::sin(angle));
             std::uint8_t* row = &m_levels[std::size_t(turn) * std::size_t(m_size)];
@@ -224,14 +223,17 @@ public:
         }
     }
 
-    // The levels for a band turned by `angle` (0 to π/4) from its axis.
-    const std::uint8_t* levels(double angle) const {
-        const int turn = std::clamp(int(std::lround(angle * (4 / std::numbers::pi) * kTurns)), 0, kTurns);
+    // The levels for a band that moves `slope` (0 to 1) across for each
+    // pixel along its axis.
+    const std::uint8_t* levels(double slope) const {
+        const int turn = std::clamp(int(slope * kTurns + 0.5), 0, kTurns);
         return &m_levels[std::size_t(turn) * std::size_t(m_size)];
     }
 
     // Where a pixel `offset` from the centre line stands in a row of levels.
-    int index(double offset) const { return std::clamp(int(std::lround(offset * kSteps)) + m_centre, 0, m_size - 1); }
+    int index(double offset) const {
+        return std::clamp(int(std::floor(offset * kSteps + 0.5)) + m_centre, 0, m_size - 1);
+    }
 
 private:
     double m_h;
@@ -259,7 +261,7 @@ enum class End { cap, straight, bend, turn };
 void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, End toEnd) {
     const double dx = to.x() - from.x();
     const double dy = to.y() - from.y();
-    const double length = std::hypot(dx, dy);
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0)) return;
     const double ux = dx / length;
     const double uy = dy / length;
@@ -281,7 +283,7 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     const double perp = alongX ? std::abs(ux) : std::abs(uy);
     const double reach = (h + across.half) / perp;
     const BandTable& table = BandTable::of(h);
-    const std::uint8_t* levels = table.levels(std::atan2(alongX ? std::abs(uy) : std::abs(ux), perp));
+    const std::uint8_t* levels = table.levels((alongX ? std::abs(dy) : std::abs(dx)) / std::abs(alongX ? dx : dy));
     const std::ptrdiff_t step = alongX ? cover.stride() : 1;
     const std::ptrdiff_t skip = alongX ? 1 : cover.stride();
     for (int a = std::max(0, ownFirst), last = std::min(alongSize - 1, ownLast); a <= last; ++a) {
@@ -297,7 +299,10 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     const auto pixel = [&](int x, int y) {
         const double rx = x + 0.5 - from.x();
         const double ry = y + 0.5 - from.y();
-        const double u = rx * ux + ry * uy;   // along
+        const double u = rx * ux + ry * uy;  // along
+        // Wholly past a square-cut end.
+        if ((fromEnd == End::bend && u <= -across.half) || (toEnd == End::bend && u >= length + across.half))
+            return 0.0;
         const double v = -rx * uy + ry * ux;  // across
         if (u < 0 && fromEnd != End::bend) {
             if (fromEnd == End::cap) return across.band(h, v) * across.below(u + h);
@@ -451,8 +456,9 @@ void rasterize(Cover& cover, const Mapped& stroke, int top) {
             const QPointF d = b - a;
             const QPointF e = points[other + 1] - points[other];
             const double cross = d.x() * e.y() - d.y() * e.x();
-            return std::abs(cross) > kBend * std::hypot(d.x(), d.y()) * std::hypot(e.x(), e.y()) ? End::bend
-                                                                                                 : End::straight;
+            return cross * cross > kBend * kBend * QPointF::dotProduct(d, d) * QPointF::dotProduct(e, e)
+                       ? End::bend
+                       : End::straight;
         };
         wideSegment(cover, a - shift, b - shift, width / 2, end(i == 0, i == 0 ? segments - 1 : i - 1),
                     end(i + 1 == segments, i + 1 == segments ? 0 : i + 1));
