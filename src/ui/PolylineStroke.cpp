@@ -597,6 +597,26 @@ namespace {
 // nearly every pixel.
 constexpr int kRows = 64;
 
+// The rectangle the strokes' points span, each stroke's grown by `widths`
+// times its width and `extra`.
+QRectF reachOf(const QList<Stroke>& strokes, double widths, double extra) {
+    QRectF reach;
+    for (const Stroke& stroke : strokes) {
+        if (stroke.points.empty()) continue;
+        double left = stroke.points.front().x(), right = left;
+        double top = stroke.points.front().y(), bottom = top;
+        for (const QPointF& p : stroke.points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        const double pad = stroke.width * widths + extra;
+        reach |= QRectF(QPointF(left - pad, top - pad), QPointF(right + pad, bottom + pad));
+    }
+    return reach;
+}
+
 bool scalesOnly(const QTransform& device) {
     return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
 }
@@ -625,21 +645,7 @@ void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes) 
         return;
     }
     // The device pixels the strokes can reach, inside the clip.
-    QRectF reach;
-    for (const Stroke& stroke : strokes) {
-        if (stroke.points.empty()) continue;
-        double left = stroke.points.front().x(), right = left;
-        double top = stroke.points.front().y(), bottom = top;
-        for (const QPointF& p : stroke.points) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-        const double pad = stroke.width;
-        reach |= QRectF(QPointF(left - pad, top - pad), QPointF(right + pad, bottom + pad));
-    }
-    const QRect pixels = device.mapRect(reach & clip).toAlignedRect();
+    const QRect pixels = device.mapRect(reachOf(strokes, 1, 0) & clip).toAlignedRect();
     if (pixels.isEmpty()) return;
     const std::vector<Mapped> lines =
         mapped(strokes, device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
@@ -686,21 +692,7 @@ void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& so
     Pixels glow;
     std::optional<HalfPicture> glowPicture;
     QPoint glowAt;
-    QRectF bounds;
-    for (const Stroke& stroke : soft) {
-        if (stroke.points.empty()) continue;
-        double left = stroke.points.front().x(), right = left;
-        double top = stroke.points.front().y(), bottom = top;
-        for (const QPointF& p : stroke.points) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-        const double pad = stroke.width / 2 + 1;
-        bounds |= QRectF(QPointF(left - pad, top - pad), QPointF(right + pad, bottom + pad));
-    }
-    bounds &= area;
+    const QRectF bounds = reachOf(soft, 0.5, 1) & area;
     if (!bounds.isEmpty()) {
         const QRect reach = device.mapRect(bounds).toAlignedRect() & pixels;
         const QSize size((reach.width() + 1) / 2, (reach.height() + 1) / 2);
