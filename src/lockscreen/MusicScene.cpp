@@ -245,8 +245,29 @@ Frame build(LockScreenStyle style, const Layout& layout, double t, double level,
 void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
            const QList<QColor>& c) {
     const QRectF area(QPointF(0, 0), layout.size);
-    painter.fillRect(area, Qt::black);
     const Frame frame = build(style, layout, t, level, c);
+    // A scene of plain lines only (waves, contours) is drawn with its black
+    // in bands of rows, each laid on once.
+    if (!frame.shapes.isEmpty() && PolylineStroke::canPaintOnBlack(painter, area)) {
+        QList<PolylineStroke::Stroke> soft;
+        QList<PolylineStroke::Stroke> sharp;
+        bool lines = true;
+        for (const Shape& shape : frame.shapes) {
+            std::optional<PolylineStroke::Stroke> stroke;
+            if (shape.line && shape.width > 0 && shape.brush.style() == Qt::SolidPattern)
+                stroke = PolylineStroke::fromPath(shape.path, shape.brush.color(), shape.opacity, shape.width);
+            if (!stroke) {
+                lines = false;
+                break;
+            }
+            (shape.soft ? soft : sharp).append(std::move(*stroke));
+        }
+        if (lines) {
+            PolylineStroke::paintOnBlack(painter, area, soft, sharp);
+            return;
+        }
+    }
+    painter.fillRect(area, Qt::black);
     // Shapes in order; each run of plain polyline strokes goes to
     // `lines(strokes)` in one call.
     const auto drawShapes = [&frame](

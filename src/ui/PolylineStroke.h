@@ -22,11 +22,14 @@ class QRectF;
 // its general stroker and then many short antialiased spans, which its raster
 // engine hands to its thread pool in batches and waits for. A smooth curve of
 // short segments needs neither: each segment's pixels are reached directly
-// and their cover worked out from their distance to it.
+// and their cover read, by their distance to it, from a table kept for each
+// width (within a few levels of the exact share).
 //
-// Joins are round and open ends square (Qt's default cap); for the smooth
-// curves this serves, a join's shape differs from Qt's bevel by far less than
-// a pixel. Lines no wider than a device pixel are drawn as Qt's thin-line
+// Open ends are square (Qt's default cap); where a smooth curve's segments
+// follow one another, each works the columns its span holds and, at a
+// marked bend, a little past; where the walk turns, a round join. For the
+// smooth curves this serves, a join's shape differs from Qt's bevel by far
+// less than a pixel. Lines no wider than a device pixel are drawn as Qt's thin-line
 // stroker draws them: two pixels across the line per step along it, their
 // weights the line's fractional position.
 namespace PolylineStroke {
@@ -54,5 +57,16 @@ void draw(QImage& image, const QTransform& toImage, const QList<Stroke>& strokes
 // laid on in one call. A painter that turns or shears falls back to Qt's
 // own stroking.
 void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes);
+
+// Whether `paintOnBlack` can draw over `area` through `painter`: one that
+// only scales and moves, and puts the area's edges on whole device pixels.
+bool canPaintOnBlack(const QPainter& painter, const QRectF& area);
+
+// Fills `area` with black and draws on it, as `paint` would, first `soft`
+// strokes at half the device's resolution, enlarged smoothly (a faint wide
+// glow whose edges may soften by a pixel), then `sharp` strokes. The rows
+// they reach are worked in bands, each laid on as one opaque picture; the
+// others are only filled. Only where `canPaintOnBlack`.
+void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& soft, const QList<Stroke>& sharp);
 
 }  // namespace PolylineStroke

@@ -148,3 +148,96 @@ TEST(PolylineStroke, TakesOnlyPolylinesAndLeavesTurnedPaintersToQt) {
                              {{{10, 10}, {10, 10}}, Qt::white, 1, 3}};
     EXPECT_EQ(byUs({100, 100}, away), black({100, 100}));
 }
+
+namespace {
+
+// The scenes' way before: black, the soft strokes by Qt at half the
+// resolution enlarged smoothly, then the sharp strokes by Qt.
+QImage onBlackByQt(QSize size, const QList<Stroke>& soft, const QList<Stroke>& sharp, const QTransform& world = {}) {
+    const auto stroke = [](QPainter& painter, const QList<Stroke>& strokes) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Stroke& s : strokes) {
+            QPainterPath path(s.points.front());
+            for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(s.points[i]);
+            painter.setOpacity(s.opacity);
+            painter.setPen(QPen(s.colour, s.width));
+            painter.drawPath(path);
+        }
+    };
+    QImage half((size + QSize(1, 1)) / 2, QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    {
+        QPainter painter(&half);
+        painter.scale(0.5, 0.5);
+        painter.setTransform(world, true);
+        stroke(painter, soft);
+    }
+    QImage image = black(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(half.size() * 2)), half);
+    painter.setTransform(world);
+    stroke(painter, sharp);
+    return image;
+}
+
+QImage onBlackByUs(QSize size, const QList<Stroke>& soft, const QList<Stroke>& sharp, const QTransform& world = {}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setTransform(world);
+    const QRectF area = world.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    EXPECT_TRUE(PolylineStroke::canPaintOnBlack(painter, area));
+    PolylineStroke::paintOnBlack(painter, area, soft, sharp);
+    return image;
+}
+
+}  // namespace
+
+// Over black, band by band, with the glow enlarged by our own sampling: the
+// same picture to the eye as the black fill, Qt's half-resolution glow
+// enlarged smoothly and Qt's sharp strokes, and black wherever nothing is
+// drawn (the picture starts clear). Our glow's picture starts where the glow
+// does rather than at the picture's corner, so its samples may fall a pixel
+// off Qt's and its soft edges differ by a few more levels: at most a pixel in
+// a thousand more than 8 levels apart.
+TEST(PolylineStroke, PaintsOnBlackAsTheFillTheGlowAndTheLinesWould) {
+    const QColor pink(149, 25, 119);
+    const QColor blue(51, 22, 115);
+    struct Case {
+        const char* name;
+        QList<Stroke> soft;
+        QList<Stroke> sharp;
+        QTransform world;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}},
+        {"waves with their glows",
+         {{wave(600, 100, 25, 0.3), pink, 0.18, 14}, {wave(600, 130, 40, 1.1), blue, 0.18, 14}},
+         {{wave(600, 100, 25, 0.3), pink, 0.85, 2.5}, {wave(600, 130, 40, 1.1), blue, 0.85, 2.5}},
+         {}},
+        {"rings past the picture's edges, 2 and 1 wide",
+         {},
+         {{ring({300, 100}, 120), pink, 0.55, 2}, {ring({300, 100}, 150), blue, 0.55, 1}},
+         {}},
+        {"a wave with its glow scaled by 2",
+         {{wave(300, 50, 15, 0.3), pink, 0.18, 14}},
+         {{wave(300, 50, 15, 0.3), pink, 0.85, 2.5}},
+         QTransform::fromScale(2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size(600, 200);
+        const Difference d =
+            compare(onBlackByUs(size, c.soft, c.sharp, c.world), onBlackByQt(size, c.soft, c.sharp, c.world));
+        EXPECT_LE(d.largest, 64);
+        EXPECT_LE(d.changed, 0.001);
+    }
+
+    // Only where the painter keeps the area on whole pixels.
+    QImage image = black({100, 100});
+    QPainter painter(&image);
+    EXPECT_FALSE(PolylineStroke::canPaintOnBlack(painter, QRectF(0, 0, 80, 87.5)));
+    painter.rotate(10);
+    EXPECT_FALSE(PolylineStroke::canPaintOnBlack(painter, QRectF(0, 0, 80, 80)));
+}
