@@ -14,11 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace {
 
 const QTimeZone kBerlin("Europe/Berlin");
+
+// CPU time of the calling thread: the main thread's share, whatever runs beside it.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // A calendar of this year in Berlin time, read on a Monday morning.
 struct Calendar {
@@ -133,9 +140,9 @@ void monthRefreshOfTenThousand(benchmark::State& state) {
 }
 BENCHMARK(monthRefreshOfTenThousand)->Unit(benchmark::kMillisecond);
 
-// The main thread's share of that refresh: the store's reads and the hand-off,
-// then the finished result written, with the shaping on a thread of its own
-// (not timed).
+// The main thread's share of that refresh, in its CPU time: the store's reads
+// and the hand-off, then the finished result written, with the shaping on a
+// thread of its own (not timed).
 void monthRefreshMainThread(benchmark::State& state) {
     Calendar c;
     auto& store = c.env.host().calendarStore();
@@ -157,15 +164,14 @@ void monthRefreshMainThread(benchmark::State& state) {
         const auto previous = store.allEvents();  // let go of after the timing, as a real store does elsewhere
         auto events = previous;
         events[1].title = QStringLiteral("Renamed %1").arg(++round);
-        using Steady = std::chrono::steady_clock;
-        auto start = Steady::now();
+        double spent = -threadSeconds();
         store.setEvents(std::move(events));
-        auto spent = Steady::now() - start;
+        spent += threadSeconds();
         clock.waitForBackground();
-        start = Steady::now();
+        spent -= threadSeconds();
         c.env.clock().runPending();
-        spent += Steady::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        spent += threadSeconds();
+        state.SetIterationTime(spent);
     }
     qsizetype shown = 0;
     for (const auto& day : model.calendarDays()) shown += day.events.size();

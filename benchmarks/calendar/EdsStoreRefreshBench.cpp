@@ -7,11 +7,13 @@
 #include "support/TestModel.h"
 #include "support/WorkerClock.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -41,6 +43,45 @@ QByteArray tenThousandInAMonth() {
         text += "\nEND:VEVENT\n";
     }
     return text + "END:VCALENDAR\n";
+}
+
+// Another program renames event-1 to `title`, from a thread and GLib context
+// of its own: its client's traffic is not the main thread's to count. Answers
+// why it could not, or nothing.
+QString renameElsewhere(const QByteArray& title) {
+    QString failure;
+    std::thread other([&failure, &title] {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        GError* error = nullptr;
+        ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
+        ESource* source = registry ? e_source_registry_ref_source(registry, "work") : nullptr;
+        EClient* client =
+            source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error)
+                   : nullptr;
+        if (client) {
+            const QByteArray changed =
+                "BEGIN:VEVENT\nUID:event-1\nDTSTAMP:20260101T000000Z\nDTSTART:20260301T001227Z\n"
+                "DTEND:20260301T004227Z\nSUMMARY:" +
+                title + "\nEND:VEVENT\n";
+            ICalComponent* component = i_cal_component_new_from_string(changed.constData());
+            if (!e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_ALL,
+                                                 E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+                failure = "the change was refused";
+            g_object_unref(component);
+            g_object_unref(client);
+        } else {
+            failure = "the test's own calendar client did not open";
+        }
+        g_clear_error(&error);
+        if (source) g_object_unref(source);
+        if (registry) g_object_unref(registry);
+        while (g_main_context_iteration(context, FALSE)) {}
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    });
+    other.join();
+    return failure;
 }
 
 // One refresh of a started controller on the month through this desktop's
@@ -95,31 +136,23 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         return;
     }
 
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    ESource* source = registry ? e_source_registry_ref_source(registry, "work") : nullptr;
-    EClient* client =
-        source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error)
-               : nullptr;
-    if (!client) {
-        state.SkipWithError("the test's own calendar client did not open");
-        g_clear_error(&error);
-    }
+    // The pump wakes every 200 ms rather than 20 while a round is timed:
+    // each wake is a few system calls, which on a virtual machine cost the
+    // main thread several milliseconds a second at 20 ms. What is left of it
+    // while nothing happens is the "pumpMsPerS" counter.
+    constexpr int kWakeMs = 200;
+    QElapsedTimer idle;
+    idle.start();
+    const double idleStart = threadSeconds();
+    pumpEds(
+        env, [&] { return idle.elapsed() >= 2000; }, kWakeMs);
+    state.counters["pumpMsPerS"] = (threadSeconds() - idleStart) * 1000 / (double(idle.elapsed()) / 1000.0);
+
     int round = 0;
     for (auto _ : state) {
-        if (!client) break;
         // Another program renames one event (outside the timing: the call waits on the service).
-        const QByteArray changed =
-            "BEGIN:VEVENT\nUID:event-1\nDTSTAMP:20260101T000000Z\nDTSTART:20260301T001227Z\n"
-            "DTEND:20260301T004227Z\nSUMMARY:Renamed " +
-            QByteArray::number(++round) + "\nEND:VEVENT\n";
-        ICalComponent* component = i_cal_component_new_from_string(changed.constData());
-        const bool written = e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_ALL,
-                                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
-        g_object_unref(component);
-        if (!written) {
-            state.SkipWithError("the change was refused");
-            g_clear_error(&error);
+        if (const QString failure = renameElsewhere("Renamed " + QByteArray::number(++round)); !failure.isEmpty()) {
+            state.SkipWithError(qPrintable(failure));
             break;
         }
         const int before = notices;
@@ -130,7 +163,8 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
                     if (event.title == "Renamed " + QString::number(round)) return true;
             return false;
         };
-        if (!pumpEds(env, [&] { return notices > before && store.isSettled() && answered(); })) {
+        if (!pumpEds(
+                env, [&] { return notices > before && store.isSettled() && answered(); }, kWakeMs)) {
             state.SkipWithError("the change never came back");
             break;
         }
@@ -141,9 +175,6 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         }
     }
     if (shown() != 10'000) state.SkipWithError("the month does not hold the 10,000 events");
-    if (client) g_object_unref(client);
-    if (source) g_object_unref(source);
-    if (registry) g_object_unref(registry);
 }
 BENCHMARK(edsMonthRefreshOfTenThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

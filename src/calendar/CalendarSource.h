@@ -7,9 +7,8 @@
 #include <QHash>
 #include <QLatin1StringView>
 #include <QList>
-#include <QUrl>
-
 #include <QTimeZone>
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -23,11 +22,10 @@ class Clock;
 // The one reader of the user's calendars: the days of a span for the grid,
 // the upcoming events for the agenda and the meeting pop-up, each event with
 // its meeting link. Days are the user's calendar days. Reads of the store are
-// main thread only and answer afresh each time; it keeps no timers. What
-// turns a read into days or an agenda (the ids, the links, the sort, the
-// split into days) is also offered apart, callable on any thread, so a large
-// read can be shaped off the main thread (`fetch` there, `shapeDays` or
-// `shapeEvents` anywhere).
+// main thread only and answer afresh each time; it keeps no timers. A read
+// can also be taken apart from what turns it into days or an agenda (the
+// ids, the links, the sort, the split into days), which then runs on any
+// thread: `readDays` and `readUpcoming`.
 //
 // Without full access every read is an empty list, silently.
 class CalendarSource {
@@ -100,8 +98,6 @@ public:
     // days(from, to) and upcoming(), read now and shaped later.
     Read<QList<AgendaDay>> readDays(const QDateTime& from, const QDateTime& to) const;
     Read<QList<AgendaEvent>> readUpcoming() const;
-
-    const std::shared_ptr<Links>& links() const { return m_links; }
 
 private:
     // The store's events overlapping [from, to), as it answers them (often a
