@@ -5,6 +5,7 @@
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/WorkerClock.h"
 #include "ui/HitRegions.h"
 
 #include <QImage>
@@ -13,9 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 const QTimeZone kBerlin("Europe/Berlin");
+
+// CPU time of the calling thread: the main thread's share, whatever runs beside it.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // A calendar of this year in Berlin time, read on a Monday morning.
 struct Calendar {
@@ -68,7 +78,10 @@ qsizetype refreshRounds(benchmark::State& state, Calendar& c, const QList<Calend
     controller.start();
     controller.setScope(scope);
     const int before = store.reads();
-    for (auto _ : state) emit store.changed();
+    for (auto _ : state) {
+        emit store.changed();
+        c.env.clock().runPending();  // a large read is shaped off the main thread: counted here too
+    }
     // Proof that each round read the store rather than nothing.
     state.counters["reads"] = benchmark::Counter(double(store.reads() - before), benchmark::Counter::kAvgIterations);
     qsizetype shown = 0;
@@ -101,8 +114,7 @@ BENCHMARK(calendarRefresh)->Unit(benchmark::kMillisecond);
 // One refresh of a started controller on the month over a store of 10,000
 // events in that month (a third with a meeting link at the end of 1 KiB of
 // notes): the store read, the links, the days sorted and filled.
-void monthRefreshOfTenThousand(benchmark::State& state) {
-    Calendar c;
+QList<CalendarStoreEvent> tenThousandInAMonth() {
     QList<CalendarStoreEvent> events;
     const QDateTime first(QDate(2026, 3, 1), QTime(0, 0), kBerlin);
     const QString prose = QStringLiteral("Agenda, numbers 12.5 and 2026-03-02, notes. ").repeated(22);
@@ -118,10 +130,54 @@ void monthRefreshOfTenThousand(benchmark::State& state) {
         if (i % 3 == 0) e.notes += QStringLiteral("Join: https://zoom.us/j/8123456%1?pwd=x").arg(i);
         events.append(e);
     }
-    if (refreshRounds(state, c, events, CalendarScope::month) != 10'000)
+    return events;
+}
+
+void monthRefreshOfTenThousand(benchmark::State& state) {
+    Calendar c;
+    if (refreshRounds(state, c, tenThousandInAMonth(), CalendarScope::month) != 10'000)
         state.SkipWithError("the month does not hold the 10,000 events");
 }
 BENCHMARK(monthRefreshOfTenThousand)->Unit(benchmark::kMillisecond);
+
+// The main thread's share of that refresh, in its CPU time: the store's reads
+// and the hand-off, then the finished result written, with the shaping on a
+// thread of its own (not timed).
+void monthRefreshMainThread(benchmark::State& state) {
+    Calendar c;
+    auto& store = c.env.host().calendarStore();
+    store.setStatus(CalendarAuthorization::fullAccess);
+    store.setEvents(tenThousandInAMonth());
+    c.env.clock().runPending();
+    WorkerClock clock(c.env.clock());
+    TestModel model{c.env};
+    CalendarController controller{model, c.env.host().application(), clock, c.env.defaults(),
+                                  store, c.env.host().sounds()};
+    controller.start();
+    controller.setScope(CalendarScope::month);
+    clock.waitForBackground();
+    c.env.clock().runPending();
+    int round = 0;
+    for (auto _ : state) {
+        // One event renamed, so each round's result is written; the store
+        // tells the controller at once.
+        const auto previous = store.allEvents();  // let go of after the timing, as a real store does elsewhere
+        auto events = previous;
+        events[1].title = QStringLiteral("Renamed %1").arg(++round);
+        double spent = -threadSeconds();
+        store.setEvents(std::move(events));
+        spent += threadSeconds();
+        clock.waitForBackground();
+        spent -= threadSeconds();
+        c.env.clock().runPending();
+        spent += threadSeconds();
+        state.SetIterationTime(spent);
+    }
+    qsizetype shown = 0;
+    for (const auto& day : model.calendarDays()) shown += day.events.size();
+    if (shown != 10'000) state.SkipWithError("the month does not hold the 10,000 events");
+}
+BENCHMARK(monthRefreshMainThread)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The meeting pop-up with its join button, ten minutes before the start.
 void eventCardFrame(benchmark::State& state) {

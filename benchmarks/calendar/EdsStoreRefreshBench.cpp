@@ -5,12 +5,15 @@
 #include "support/EdsServices.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/WorkerClock.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -42,6 +45,45 @@ QByteArray tenThousandInAMonth() {
     return text + "END:VCALENDAR\n";
 }
 
+// Another program renames event-1 to `title`, from a thread and GLib context
+// of its own: its client's traffic is not the main thread's to count. Answers
+// why it could not, or nothing.
+QString renameElsewhere(const QByteArray& title) {
+    QString failure;
+    std::thread other([&failure, &title] {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        GError* error = nullptr;
+        ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
+        ESource* source = registry ? e_source_registry_ref_source(registry, "work") : nullptr;
+        EClient* client =
+            source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error)
+                   : nullptr;
+        if (client) {
+            const QByteArray changed =
+                "BEGIN:VEVENT\nUID:event-1\nDTSTAMP:20260101T000000Z\nDTSTART:20260301T001227Z\n"
+                "DTEND:20260301T004227Z\nSUMMARY:" +
+                title + "\nEND:VEVENT\n";
+            ICalComponent* component = i_cal_component_new_from_string(changed.constData());
+            if (!e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_ALL,
+                                                 E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+                failure = "the change was refused";
+            g_object_unref(component);
+            g_object_unref(client);
+        } else {
+            failure = "the test's own calendar client did not open";
+        }
+        g_clear_error(&error);
+        if (source) g_object_unref(source);
+        if (registry) g_object_unref(registry);
+        while (g_main_context_iteration(context, FALSE)) {}
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    });
+    other.join();
+    return failure;
+}
+
 // One refresh of a started controller on the month through this desktop's
 // store, over Evolution Data Server's own services on a private bus: an event
 // changed by another program, that calendar read again for the kept spans,
@@ -71,8 +113,11 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         state.SkipWithError("the calendar service did not answer");
         return;
     }
+    // The controller shapes a large read on a thread of its own, as the
+    // program's clock does; only its main-thread share is timed.
+    WorkerClock controllerClock(env.clock());
     TestModel model{env};
-    CalendarController controller{model, env.host().application(), env.clock(), env.defaults(),
+    CalendarController controller{model, env.host().application(), controllerClock, env.defaults(),
                                   store, env.host().sounds()};
     controller.start();
     controller.setScope(CalendarScope::month);
@@ -81,50 +126,55 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         for (const auto& day : model.calendarDays()) count += day.events.size();
         return count;
     };
-    if (!pumpEds(env, [&] { return store.isSettled() && shown() == 10'000; })) {
+    const auto answered = [&] {
+        controllerClock.waitForBackground();  // blocks: no CPU of the main thread's
+        env.clock().runPending();
+        return true;
+    };
+    if (!pumpEds(env, [&] { return store.isSettled() && answered() && shown() == 10'000; })) {
         state.SkipWithError("the month never held the 10,000 events");
         return;
     }
 
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    ESource* source = registry ? e_source_registry_ref_source(registry, "work") : nullptr;
-    EClient* client =
-        source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error)
-               : nullptr;
-    if (!client) {
-        state.SkipWithError("the test's own calendar client did not open");
-        g_clear_error(&error);
-    }
+    // The pump wakes every 200 ms rather than 20 while a round is timed:
+    // each wake is a few system calls, which on a virtual machine cost the
+    // main thread several milliseconds a second at 20 ms. What is left of it
+    // while nothing happens is the "pumpMsPerS" counter.
+    constexpr int kWakeMs = 200;
+    QElapsedTimer idle;
+    idle.start();
+    const double idleStart = threadSeconds();
+    pumpEds(
+        env, [&] { return idle.elapsed() >= 2000; }, kWakeMs);
+    state.counters["pumpMsPerS"] = (threadSeconds() - idleStart) * 1000 / (double(idle.elapsed()) / 1000.0);
+
     int round = 0;
     for (auto _ : state) {
-        if (!client) break;
         // Another program renames one event (outside the timing: the call waits on the service).
-        const QByteArray changed =
-            "BEGIN:VEVENT\nUID:event-1\nDTSTAMP:20260101T000000Z\nDTSTART:20260301T001227Z\n"
-            "DTEND:20260301T004227Z\nSUMMARY:Renamed " +
-            QByteArray::number(++round) + "\nEND:VEVENT\n";
-        ICalComponent* component = i_cal_component_new_from_string(changed.constData());
-        const bool written = e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_ALL,
-                                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
-        g_object_unref(component);
-        if (!written) {
-            state.SkipWithError("the change was refused");
-            g_clear_error(&error);
+        if (const QString failure = renameElsewhere("Renamed " + QByteArray::number(++round)); !failure.isEmpty()) {
+            state.SkipWithError(qPrintable(failure));
             break;
         }
         const int before = notices;
         const double start = threadSeconds();
-        if (!pumpEds(env, [&] { return notices > before && store.isSettled(); })) {
+        const auto renamed = [&] {
+            for (const auto& day : model.calendarDays())
+                for (const auto& event : day.events)
+                    if (event.title == "Renamed " + QString::number(round)) return true;
+            return false;
+        };
+        if (!pumpEds(
+                env, [&] { return notices > before && store.isSettled() && answered(); }, kWakeMs)) {
             state.SkipWithError("the change never came back");
             break;
         }
         state.SetIterationTime(threadSeconds() - start);
+        if (!renamed()) {
+            state.SkipWithError("the renamed event is not in the month");
+            break;
+        }
     }
     if (shown() != 10'000) state.SkipWithError("the month does not hold the 10,000 events");
-    if (client) g_object_unref(client);
-    if (source) g_object_unref(source);
-    if (registry) g_object_unref(registry);
 }
 BENCHMARK(edsMonthRefreshOfTenThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

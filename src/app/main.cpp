@@ -46,7 +46,20 @@ int main(int argc, char** argv) {
     mode.simulatedAudio = !scenarioPath.isEmpty();
     mode.simulatedBrightness = !scenarioPath.isEmpty();
     mode.simulatedDrags = !scenarioPath.isEmpty();
-    mode.simulatedCalendar = !scenarioPath.isEmpty();
+    // A scenario may keep named services on this desktop's forms, to record
+    // what they show; their deadlines are real ones, so only in real time.
+    QStringList problems;
+    QStringList desktop;
+    if (!scenarioPath.isEmpty()) {
+        desktop = ScenarioPlayer::desktopServices(scenarioPath, {QStringLiteral("calendar")}, &problems);
+        if (!desktop.isEmpty() && mode.virtualClock) {
+            problems.append(
+                QStringLiteral("scenario: \"desktop\" services keep real deadlines and run only in real "
+                               "time; under BRIMVALE_CLOCK=virtual all stay simulated"));
+            desktop.clear();
+        }
+    }
+    mode.simulatedCalendar = !scenarioPath.isEmpty() && !desktop.contains(QStringLiteral("calendar"));
     mode.simulatedAccount = !scenarioPath.isEmpty();
     mode.simulatedCamera = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     scenario.bindHost(host);
+    for (const auto& problem : problems) scenario.report(problem);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
     ScenarioEvents::registerEvents(scenario, delegate, host);
     // A scenario's faces come from the scripted landmarker its events play

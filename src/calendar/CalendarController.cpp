@@ -85,6 +85,7 @@ void CalendarController::start() {
 
 void CalendarController::stop() {
     endTasks();
+    supersede(agenda);
     m_model.setAgenda({});
 }
 
@@ -96,30 +97,82 @@ void CalendarController::endTasks() {
     disconnect(m_opened);
 }
 
+template <class Value, class Shape, class Write>
+void CalendarController::shapeThen(Kind kind, qsizetype read, Value shown, Shape shape, Write write) {
+    const quint64 generation = ++m_generations[kind];
+    if (read <= kInlineEvents) {
+        Value value = shape();
+        const bool same = value == shown;
+        write(std::move(value), same, shown);
+        return;
+    }
+    // The comparison runs beside the shaping: equal lists of many events
+    // are as costly to compare as to build.
+    m_clock.inBackground([self = QPointer(this), &clock = m_clock, kind, generation, shown = std::move(shown),
+                          shape = std::move(shape), write = std::move(write)]() mutable {
+        Value value = shape();
+        const bool same = value == shown;
+        clock.onMain([self = std::move(self), kind, generation, shown = std::move(shown), value = std::move(value),
+                      same, write = std::move(write)]() mutable {
+            if (self && self->m_generations[kind] == generation) write(std::move(value), same, shown);
+        });
+    });
+}
+
 void CalendarController::refreshGrid() {
     const DateSpan span = CalendarScopes::range(CalendarScopes::stored(m_defaults), m_anchor);
-    auto days = m_source.days(span.start, span.end);
-    if (days != m_model.calendarDays()) m_model.setCalendarDays(std::move(days));
+    auto read = m_source.readDays(span.start, span.end);
+    shapeThen(grid, read.events, m_model.calendarDays(), std::move(read.shape),
+              [this](QList<AgendaDay> days, bool same, const QList<AgendaDay>& shown) {
+                  // Compared already, unless the model changed meanwhile.
+                  const bool changed =
+                      m_model.calendarDays().isSharedWith(shown) ? !same : days != m_model.calendarDays();
+                  if (changed) m_model.setCalendarDays(std::move(days));
+              });
+}
+
+void CalendarController::refreshSelected() {
+    const auto& selected = m_model.selectedDay();
+    if (!selected) return;
+    QDateTime next = addingDays(selected->date, 1);
+    if (!next.isValid()) next = selected->date;
+    auto read = m_source.readDays(selected->date, next);
+    shapeThen(
+        CalendarController::selected, read.events, *selected,
+        [shape = std::move(read.shape)]() -> AgendaDay {
+            const auto days = shape();
+            return days.isEmpty() ? AgendaDay{} : days.first();
+        },
+        [this](AgendaDay day, bool same, const AgendaDay&) {
+            // An empty read changes nothing. Every change of the selection
+            // supersedes this read, so `same` still holds for the model.
+            if (day.date.isValid() && !same && m_model.selectedDay()) m_model.setSelectedDay(std::move(day));
+        });
+}
+
+void CalendarController::refreshAgenda() {
+    auto read = m_source.readUpcoming();
+    shapeThen(agenda, read.events, m_model.agenda(), std::move(read.shape),
+              [this](QList<AgendaEvent> events, bool same, const QList<AgendaEvent>& shown) {
+                  const bool changed = m_model.agenda().isSharedWith(shown) ? !same : events != m_model.agenda();
+                  if (changed) writeAgenda(std::move(events));
+                  popUpIfDue();
+              });
 }
 
 void CalendarController::refresh() {
     refreshGrid();
-    if (const auto& selected = m_model.selectedDay()) {
-        QDateTime next = addingDays(selected->date, 1);
-        if (!next.isValid()) next = selected->date;
-        const auto days = m_source.days(selected->date, next);
-        if (!days.isEmpty() && days.first() != *selected) m_model.setSelectedDay(days.first());
-    }
-    auto agenda = m_source.upcoming();
-    if (agenda != m_model.agenda()) {
-        m_model.setAgenda(agenda);
-        if (!agenda.isEmpty())
-            ScanLog::write(
-                QStringLiteral("calendar: %1 upcoming, next %2 %3")
-                    .arg(agenda.size())
-                    .arg(LogText::oneLine(agenda.first().title), agenda.first().countdown(m_clock.now(), m_clock)));
-    }
-    popUpIfDue();
+    refreshSelected();
+    refreshAgenda();
+}
+
+void CalendarController::writeAgenda(QList<AgendaEvent> agenda) {
+    m_model.setAgenda(agenda);
+    if (!agenda.isEmpty())
+        ScanLog::write(
+            QStringLiteral("calendar: %1 upcoming, next %2 %3")
+                .arg(agenda.size())
+                .arg(LogText::oneLine(agenda.first().title), agenda.first().countdown(m_clock.now(), m_clock)));
 }
 
 void CalendarController::popUpIfDue() {
@@ -153,6 +206,7 @@ void CalendarController::popUpIfDue() {
 void CalendarController::setScope(CalendarScope scope) {
     CalendarScopes::store(m_defaults, scope);
     m_anchor = m_clock.now();
+    supersede(selected);
     m_model.setSelectedDay(std::nullopt);
     refreshGrid();
 }
@@ -161,13 +215,20 @@ void CalendarController::select(const QDateTime& date) {
     const QDateTime day = CalendarDays::startOfDay(date, CalendarDays::zone());
     QDateTime next = addingDays(day, 1);
     if (!next.isValid()) next = day;
-    const auto days = m_source.days(day, next);
-    m_model.setSelectedDay(days.isEmpty() ? AgendaDay{day, {}} : days.first());
+    auto read = m_source.readDays(day, next);
+    shapeThen(
+        selected, read.events, AgendaDay{},
+        [day, shape = std::move(read.shape)] {
+            const auto days = shape();
+            return days.isEmpty() ? AgendaDay{day, {}} : days.first();
+        },
+        [this](AgendaDay chosen, bool, const AgendaDay&) { m_model.setSelectedDay(std::move(chosen)); });
 }
 
 void CalendarController::openMonth(const QDateTime& date) {
     m_anchor = date;
     CalendarScopes::store(m_defaults, CalendarScope::month);
+    supersede(selected);
     m_model.setSelectedDay(std::nullopt);
     refreshGrid();
 }
@@ -181,6 +242,7 @@ void CalendarController::step(int n) {
     }
     if (!moved.isValid()) return;
     m_anchor = moved;
+    supersede(selected);
     m_model.setSelectedDay(std::nullopt);
     refreshGrid();
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <array>
 #include <functional>
 
 class Application;
@@ -21,11 +22,21 @@ class UserDefaults;
 // store and whenever the island is hovered on the calendar tab; stopped, it
 // holds no timer and no observation. It holds the live model strongly; the
 // model links back weakly. Main thread only.
+//
+// A read of a few events is shaped (ids, links, sort, days) and written at
+// once. A larger one, past kInlineEvents, is shaped on the clock's background
+// queue and compared there with what the model shows; the main thread then
+// only writes the finished result, and only when it is still the newest
+// request of its kind (the grid, the selected day, the agenda) and the model
+// still shows what it was compared with.
 class CalendarController : public QObject, public CalendarControl {
     Q_OBJECT
 public:
     // Starts at once when "showCalendar" is on (without access the reads are
     // simply empty).
+    // Events a read may hold and still be shaped on the main thread.
+    static constexpr qsizetype kInlineEvents = 1000;
+
     CalendarController(IslandModel& model, Application& application, Clock& clock, UserDefaults& defaults,
                        CalendarStore& store, Sounds& sounds, QObject* parent = nullptr);
     ~CalendarController() override;
@@ -55,7 +66,21 @@ public:
     void step(int n) override;
 
 private:
+    // What a request shapes and writes; each kind has its own generation.
+    enum Kind { grid, selected, agenda, kinds };
+
     void refresh();
+    void refreshSelected();
+    void refreshAgenda();
+    // Drops what any earlier request of `kind` would still write.
+    void supersede(Kind kind) { ++m_generations[kind]; }
+    // Shapes `read` with `shape` (a pure function of the read) and hands the
+    // result to `write` with whether it equals `shown`, the model's value when
+    // asked: here for a small read, else off the main thread, written only if
+    // no newer request of `kind` came meanwhile.
+    template <class Value, class Shape, class Write>
+    void shapeThen(Kind kind, qsizetype read, Value shown, Shape shape, Write write);
+    void writeAgenda(QList<AgendaEvent> agenda);
     void popUpIfDue();
     void endTasks();
 
@@ -71,6 +96,7 @@ private:
     QMetaObject::Connection m_watcher;
     QMetaObject::Connection m_opened;
     QDateTime m_anchor;
+    std::array<quint64, kinds> m_generations{};
     // The pop-up keys used so far ("<id>@10", "<id>@0"); never emptied, so
     // each pops up once for the life of the controller.
     QSet<QString> m_popped;

@@ -9,7 +9,7 @@
 namespace CalendarScenarioEvents {
 
 void bind(ScenarioPlayer& scenario, CalendarSubsystem& calendar, ScriptedHost& host) {
-    // A scenario's run always has the simulated store; this desktop's calendars have no script.
+    // Unless the scenario keeps this desktop's calendars ("desktop": ["calendar"]), which have no script.
     if (auto* store = host.simulated<SimCalendarStore>())
         CalendarScenario::bind(scenario, *store, host.clock(), [] { return CalendarDays::zone(); });
     scenario.addStateSection([&calendar](QJsonObject& line) { calendar.describe(line); });

@@ -114,7 +114,8 @@ QList<AgendaEvent> makeAgendaEvents(const QList<CalendarStoreEvent>& events, con
 
 }  // namespace
 
-CalendarSource::CalendarSource(CalendarStore& store, const Clock& clock) : m_store(store), m_clock(clock) {}
+CalendarSource::CalendarSource(CalendarStore& store, const Clock& clock)
+    : m_store(store), m_clock(clock), m_links(std::make_shared<Links>()) {}
 
 void CalendarSource::requestAccess(std::function<void(bool granted)> done) {
     m_store.requestFullAccess([done = std::move(done)](bool granted, const std::optional<QString>& error) {
@@ -130,23 +131,29 @@ QList<AgendaEvent> CalendarSource::agendaEvents(const QList<CalendarStoreEvent>&
     return makeAgendaEvents(events, [](const QString&, const CalendarStoreEvent& e) { return meetingLink(e); });
 }
 
-QList<AgendaEvent> CalendarSource::read(const QDateTime& from, const QDateTime& to) const {
-    QList<AgendaEvent> events = makeAgendaEvents(
-        m_store.events(from, to), [this](const QString& id, const CalendarStoreEvent& e) { return cachedLink(id, e); });
-    trimLinks(events.size());
-    return events;
+QList<CalendarStoreEvent> CalendarSource::fetch(const QDateTime& from, const QDateTime& to) const {
+    if (m_store.authorizationStatus() != CalendarAuthorization::fullAccess) return {};
+    return m_store.events(from, to);
 }
 
-std::optional<QUrl> CalendarSource::cachedLink(const QString& id, const CalendarStoreEvent& event) const {
-    const auto known = m_links.find(id);
-    if (known != m_links.end() && known->url == event.url && known->location == event.location &&
+QList<AgendaEvent> CalendarSource::Links::agendaEvents(const QList<CalendarStoreEvent>& events) {
+    std::lock_guard lock(m_mutex);
+    QList<AgendaEvent> shaped =
+        makeAgendaEvents(events, [this](const QString& id, const CalendarStoreEvent& e) { return cachedLink(id, e); });
+    trim(shaped.size());
+    return shaped;
+}
+
+std::optional<QUrl> CalendarSource::Links::cachedLink(const QString& id, const CalendarStoreEvent& event) {
+    const auto known = m_found.find(id);
+    if (known != m_found.end() && known->url == event.url && known->location == event.location &&
         known->notes == event.notes) {
         known->seen = true;
         return known->link;
     }
     FoundLink found{event.url, event.location, event.notes, meetingLink(event), true};
     auto link = found.link;
-    m_links.insert(id, std::move(found));
+    m_found.insert(id, std::move(found));
     return link;
 }
 
@@ -155,39 +162,50 @@ std::optional<QUrl> CalendarSource::cachedLink(const QString& id, const Calendar
 // the last trim goes, and all of it when that is not enough: a calendar
 // whose events keep changing ids cannot make it grow without end. (A small
 // read, a day's, after a large one, the month's, trims nothing.)
-void CalendarSource::trimLinks(qsizetype lastRead) const {
+void CalendarSource::Links::trim(qsizetype lastRead) {
     m_largestRead = std::max(m_largestRead, lastRead);
     const qsizetype limit = std::max<qsizetype>(4096, 4 * m_largestRead);
-    if (m_links.size() <= limit) return;
-    m_links.removeIf([](const auto& entry) { return !entry.value().seen; });
-    if (m_links.size() > limit) m_links.clear();
-    for (auto& found : m_links) found.seen = false;
+    if (m_found.size() <= limit) return;
+    m_found.removeIf([](const auto& entry) { return !entry.value().seen; });
+    if (m_found.size() > limit) m_found.clear();
+    for (auto& found : m_found) found.seen = false;
 }
 
 QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to) const {
-    if (m_store.authorizationStatus() != CalendarAuthorization::fullAccess) return {};
+    return readDays(from, to).shape();
+}
+
+CalendarSource::Read<QList<AgendaDay>> CalendarSource::readDays(const QDateTime& from, const QDateTime& to) const {
+    if (m_store.authorizationStatus() != CalendarAuthorization::fullAccess)
+        return {0, [] { return QList<AgendaDay>{}; }};
     const QTimeZone zone = CalendarDays::zone();
     const auto count = CalendarDays::daysBetween(from, to, zone);
-    if (!count || *count < 1) return {};
+    if (!count || *count < 1) return {0, [] { return QList<AgendaDay>{}; }};
+    QList<CalendarStoreEvent> read = fetch(from, to);
+    const qsizetype size = read.size();
+    return {size, [read = std::move(read), first = CalendarDays::dayOf(from, zone), count = *count, zone,
+                   links = m_links] { return shapeDays(read, first, count, zone, *links); }};
+}
 
-    QList<AgendaEvent> events = read(from, to);
+QList<AgendaDay> CalendarSource::shapeDays(const QList<CalendarStoreEvent>& read, const QDate& first, qint64 count,
+                                           const QTimeZone& zone, Links& links) {
+    QList<AgendaEvent> events = links.agendaEvents(read);
     const QList<qint64> starts = sortByStart(events);
 
     // The days' starts, and the start of the day after the last, as instants:
     // the sorted events then fall into their days in one walk, with no zone
     // arithmetic per event.
-    const QDate first = CalendarDays::dayOf(from, zone);
     QList<AgendaDay> days;
-    days.reserve(*count);
+    days.reserve(count);
     QList<qint64> bounds;  // each day's start, then the end of the last
-    bounds.reserve(*count + 1);
-    for (qint64 i = 0; i < *count; ++i) {
+    bounds.reserve(count + 1);
+    for (qint64 i = 0; i < count; ++i) {
         const QDateTime start = first.addDays(i).startOfDay(zone);
         if (!start.isValid()) continue;
         days.append(AgendaDay{start, {}});
         bounds.append(instant(start));
     }
-    bounds.append(instant(first.addDays(*count).startOfDay(zone)));
+    bounds.append(instant(first.addDays(count).startOfDay(zone)));
     qsizetype day = 0;
     for (qsizetype i = 0; i < events.size(); ++i) {
         while (day < days.size() && !(starts[i] < bounds[day + 1])) ++day;
@@ -200,21 +218,39 @@ QList<AgendaDay> CalendarSource::days(const QDateTime& from, const QDateTime& to
 QList<AgendaEvent> CalendarSource::events(const std::optional<QDateTime>& until) const {
     if (m_store.authorizationStatus() != CalendarAuthorization::fullAccess || !until) return {};
     const QDateTime now = m_clock.now();
-    QList<AgendaEvent> events = read(now, *until);
+    return shapeEvents(fetch(now, *until), now, *m_links);
+}
+
+QList<AgendaEvent> CalendarSource::shapeEvents(const QList<CalendarStoreEvent>& read, const QDateTime& now,
+                                               Links& links) {
+    QList<AgendaEvent> events = links.agendaEvents(read);
     events.removeIf([&now](const AgendaEvent& e) { return !(e.end > now); });
     sortByStart(events);
     return events;
 }
 
-QList<AgendaEvent> CalendarSource::upcoming() const {
+CalendarSource::Read<QList<AgendaEvent>> CalendarSource::readUpcoming() const {
     const QDateTime now = m_clock.now();
     const QTimeZone zone = CalendarDays::zone();
     const QDate today = CalendarDays::dayOf(now, zone);
     QDateTime endOfToday(today, QTime(23, 59, 59), zone);
     if (!endOfToday.isValid()) endOfToday = today.addDays(1).startOfDay(zone);
-    if (auto rest = events(endOfToday); !rest.isEmpty()) return rest;
-    return events(now.addSecs(kLookAheadSeconds)).mid(0, kLookAheadLimit);
+    QList<CalendarStoreEvent> read = fetch(now, endOfToday);
+    qsizetype limit = -1;
+    // Whether today has something left to end is told from the read itself,
+    // so only the answer chosen is shaped.
+    if (!std::any_of(read.cbegin(), read.cend(), [&now](const CalendarStoreEvent& e) { return e.end > now; })) {
+        read = fetch(now, now.addSecs(kLookAheadSeconds));
+        limit = kLookAheadLimit;
+    }
+    const qsizetype size = read.size();
+    return {size, [read = std::move(read), now, limit, links = m_links] {
+                QList<AgendaEvent> events = shapeEvents(read, now, *links);
+                return limit < 0 ? events : events.mid(0, limit);
+            }};
 }
+
+QList<AgendaEvent> CalendarSource::upcoming() const { return readUpcoming().shape(); }
 
 std::optional<QUrl> CalendarSource::meetingLink(const CalendarStoreEvent& event) {
     if (event.url && isMeeting(*event.url)) return event.url;

@@ -7,10 +7,13 @@
 #include <QHash>
 #include <QLatin1StringView>
 #include <QList>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 class CalendarStore;
@@ -18,8 +21,11 @@ class Clock;
 
 // The one reader of the user's calendars: the days of a span for the grid,
 // the upcoming events for the agenda and the meeting pop-up, each event with
-// its meeting link. Days are the user's calendar days. Main thread only; it
-// keeps no state and no timers, every call reads the store afresh.
+// its meeting link. Days are the user's calendar days. Reads of the store are
+// main thread only and answer afresh each time; it keeps no timers. A read
+// can also be taken apart from what turns it into days or an agenda (the
+// ids, the links, the sort, the split into days), which then runs on any
+// thread: `readDays` and `readUpcoming`.
 //
 // Without full access every read is an empty list, silently.
 class CalendarSource {
@@ -41,6 +47,11 @@ public:
         QLatin1StringView("ringcentral.com"),
         QLatin1StringView("goto.com"),
     };
+
+    // The meeting links found so far, by event id, so that a read scans no
+    // notes that did not change. Shared with the shaping done off the main
+    // thread, which may outlive the source; every use holds the lock.
+    class Links;
 
     CalendarSource(CalendarStore& store, const Clock& clock);
 
@@ -76,6 +87,40 @@ public:
     // keeps the same id on every read.
     static QList<AgendaEvent> agendaEvents(const QList<CalendarStoreEvent>& events);
 
+    // A read of the store taken now (main thread), and what turns it into
+    // the answer, callable later on any thread: how a large read is shaped
+    // off the main thread. `events` is how many events the store answered.
+    template <class T>
+    struct Read {
+        qsizetype events = 0;
+        std::function<T()> shape;
+    };
+    // days(from, to) and upcoming(), read now and shaped later.
+    Read<QList<AgendaDay>> readDays(const QDateTime& from, const QDateTime& to) const;
+    Read<QList<AgendaEvent>> readUpcoming() const;
+
+private:
+    // The store's events overlapping [from, to), as it answers them (often a
+    // list shared with the store's own copy); none without full access.
+    QList<CalendarStoreEvent> fetch(const QDateTime& from, const QDateTime& to) const;
+    // `count` days from `first`'s start in `zone`, each with the events of
+    // `read` that start on it, in start order. Any thread.
+    static QList<AgendaDay> shapeDays(const QList<CalendarStoreEvent>& read, const QDate& first, qint64 count,
+                                      const QTimeZone& zone, Links& links);
+    // The events of `read` that have not ended by `now`, in start order. Any thread.
+    static QList<AgendaEvent> shapeEvents(const QList<CalendarStoreEvent>& read, const QDateTime& now, Links& links);
+
+    CalendarStore& m_store;
+    const Clock& m_clock;
+    std::shared_ptr<Links> m_links;
+};
+
+class CalendarSource::Links {
+public:
+    // The events of one read as the island shows them, their links from the
+    // cache where the texts did not change.
+    QList<AgendaEvent> agendaEvents(const QList<CalendarStoreEvent>& events);
+
 private:
     // A meeting link found, with the texts it was found in.
     struct FoundLink {
@@ -86,13 +131,10 @@ private:
         bool seen = false;  // read again since the cache was last trimmed
     };
 
-    // The events of one read, their links from the cache where the texts did not change.
-    QList<AgendaEvent> read(const QDateTime& from, const QDateTime& to) const;
-    std::optional<QUrl> cachedLink(const QString& id, const CalendarStoreEvent& event) const;
-    void trimLinks(qsizetype lastRead) const;
+    std::optional<QUrl> cachedLink(const QString& id, const CalendarStoreEvent& event);
+    void trim(qsizetype lastRead);
 
-    CalendarStore& m_store;
-    const Clock& m_clock;
-    mutable QHash<QString, FoundLink> m_links;  // by event id
-    mutable qsizetype m_largestRead = 0;
+    std::mutex m_mutex;                 // two reads shaped at once on the background queue share the cache
+    QHash<QString, FoundLink> m_found;  // by event id
+    qsizetype m_largestRead = 0;
 };

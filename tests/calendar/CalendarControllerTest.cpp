@@ -261,3 +261,91 @@ TEST_F(CalendarControllerTest, TheGridMovesByItsScopeAroundItsAnchor) {
     controller.step(1);
     EXPECT_EQ(model.calendarDays().first().date.date(), QDate(2026, 3, 9));
 }
+
+namespace {
+
+// `count` events titled "<prefix><n>", one every `spacing` seconds from an hour ahead.
+QList<CalendarStoreEvent> manyEvents(const QDateTime& now, const QString& prefix, qsizetype count, int spacing = 60) {
+    QList<CalendarStoreEvent> events;
+    for (qsizetype i = 0; i < count; ++i) {
+        CalendarStoreEvent e;
+        e.id = prefix + QString::number(i);
+        e.title = e.id;
+        e.start = now.addSecs(3600 + spacing * i);
+        e.end = e.start.addSecs(1800);
+        events.append(e);
+    }
+    return events;
+}
+
+qsizetype shownEvents(const IslandModel& model) {
+    qsizetype count = 0;
+    for (const auto& day : model.calendarDays()) count += day.events.size();
+    return count;
+}
+
+}  // namespace
+
+TEST_F(CalendarControllerTest, ALargeReadIsShapedOffTheMainThreadAndOnlyTheNewestAnswerLands) {
+    // Every event today, one each 30 s: the week's read and the agenda's are
+    // both too large for the main thread.
+    const qsizetype many = CalendarController::kInlineEvents + 1;
+    int dayWrites = 0, agendaWrites = 0;
+    QObject::connect(&model, &IslandModel::changed, [&](IslandModel::Field field) {
+        dayWrites += field == IslandModel::Field::calendarDays;
+        agendaWrites += field == IslandModel::Field::agenda;
+    });
+    const auto background = env.clock().backgroundTasks();
+    startWith(manyEvents(env.clock().now(), "A", many, 30));
+    EXPECT_EQ(dayWrites, 0) << "shaped in the background, not yet written";
+    EXPECT_GT(env.clock().backgroundTasks(), background);
+    env.clock().runPending();
+    EXPECT_EQ(shownEvents(model), many);
+    EXPECT_EQ(model.agenda().size(), many) << "every event is today's";
+    EXPECT_EQ(env.logMessages(), QStringList{QString("calendar: %1 upcoming, next A0 in 1.0h").arg(many)});
+    EXPECT_EQ(dayWrites, 1);
+
+    // Two changes before either answer lands: only the second is written.
+    store().setEvents(manyEvents(env.clock().now(), "B", many, 30));
+    store().setEvents(manyEvents(env.clock().now(), "C", many, 30));
+    env.clock().runPending();
+    EXPECT_EQ(dayWrites, 2);
+    EXPECT_EQ(agendaWrites, 2);
+    EXPECT_EQ(model.agenda().first().title, "C0");
+
+    // The same events read again are compared off the main thread and not written.
+    emit store().changed();
+    env.clock().runPending();
+    EXPECT_EQ(dayWrites, 2);
+    EXPECT_EQ(agendaWrites, 2);
+
+    // A scope chosen while the week's read is under way wins over it, and a
+    // stop over the agenda's.
+    store().setEvents(manyEvents(env.clock().now(), "D", many, 30));
+    controller.setScope(CalendarScope::month);
+    controller.stop();
+    env.clock().runPending();
+    EXPECT_EQ(model.calendarDays().size(), 31);
+    EXPECT_EQ(shownEvents(model), many);
+    EXPECT_EQ(model.calendarDays()[1].events.first().title, "D0");
+    EXPECT_TRUE(model.agenda().isEmpty());
+}
+
+TEST_F(CalendarControllerTest, TheNewestChoiceOfADayWinsOverALargeReadOfTheOldOne) {
+    // Every event today, one each 30 s: a day's read too large for the main thread.
+    const qsizetype many = CalendarController::kInlineEvents + 1;
+    startWith(manyEvents(env.clock().now(), "A", many, 30));
+    env.clock().runPending();
+    controller.select(env.clock().now());
+    EXPECT_FALSE(model.selectedDay().has_value()) << "written once shaped";
+    env.clock().runPending();
+    ASSERT_TRUE(model.selectedDay().has_value());
+    EXPECT_EQ(model.selectedDay()->events.size(), many);
+    // A change reads the selected day again; the user picks tomorrow before it answers.
+    store().setEvents(manyEvents(env.clock().now(), "B", many, 30));
+    controller.select(env.clock().now().addDays(1));
+    env.clock().runPending();
+    ASSERT_TRUE(model.selectedDay().has_value());
+    EXPECT_EQ(model.selectedDay()->date.date(), QDate(2026, 3, 3));
+    EXPECT_TRUE(model.selectedDay()->events.isEmpty());
+}

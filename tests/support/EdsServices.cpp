@@ -170,14 +170,14 @@ QList<qint64> EdsServices::childrenOf(qint64 pid) {
     return children;
 }
 
-bool pumpEds(TestHost& env, const std::function<bool()>& done) {
+bool pumpEds(TestHost& env, const std::function<bool()>& done, int wakeMs) {
     QDeadlineTimer failsafe(60000);
     QElapsedTimer elapsed;
     elapsed.start();
     qint64 followed = 0;
     while (!done()) {
         if (failsafe.hasExpired()) return false;
-        runEvents(20);
+        runEvents(wakeMs);
         const qint64 now = elapsed.elapsed();
         const double step = double(now - followed) / 1000.0;
         followed = now;

@@ -50,5 +50,6 @@ private:
 // notices (so a burst spread over real time is still one burst), and stands
 // still otherwise: the services take as long as a loaded machine makes them,
 // and that must not run out the store's deadlines. The failsafe only keeps a
-// broken test from hanging.
-bool pumpEds(TestHost& env, const std::function<bool()>& done);
+// broken test from hanging. It looks every `wakeMs` at most (a benchmark
+// that counts the main thread's time wakes it less often).
+bool pumpEds(TestHost& env, const std::function<bool()>& done, int wakeMs = 20);

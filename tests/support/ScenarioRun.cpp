@@ -14,7 +14,7 @@ QList<QByteArray> lines(const QString& path) {
 }
 }  // namespace
 
-ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) {
+ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario, Time time) {
     ScenarioRun run;
     const QString scenarioPath = home + "/scenario.json";
     QFile file(scenarioPath);
@@ -34,7 +34,7 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario) 
     environment.insert("BRIMVALE_OUT", run.out);
     // Each event at its virtual moment, as fast as the machine goes: no
     // margins for a loaded machine, and the run ends after its last event.
-    environment.insert("BRIMVALE_CLOCK", "virtual");
+    environment.insert("BRIMVALE_CLOCK", time == Time::virtualTime ? "virtual" : "real");
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
     if (!program.waitForFinished(300'000)) {

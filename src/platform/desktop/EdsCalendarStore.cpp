@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -888,8 +889,14 @@ QList<CalendarStoreEvent> EdsCalendarStore::events(const QDateTime& start, const
     }
     found->used = ++m_uses;
     if (!found->loaded) return overlapping;
-    for (const auto& event : found->events)
-        if (edsOverlaps(event, from, to)) overlapping.append(event);
+    // Where every event of the span overlaps (a month asked for as it was
+    // read), the kept list itself: copying each record is what costs, as the
+    // records were written on the store's thread.
+    const auto overlaps = [from, to](const CalendarStoreEvent& event) { return edsOverlaps(event, from, to); };
+    const auto count = std::count_if(found->events.cbegin(), found->events.cend(), overlaps);
+    if (count == found->events.size()) return found->events;
+    overlapping.reserve(count);
+    std::copy_if(found->events.cbegin(), found->events.cend(), std::back_inserter(overlapping), overlaps);
     return overlapping;
 }
 

@@ -54,6 +54,32 @@ std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArr
     return events;
 }
 
+QStringList ScenarioPlayer::desktopServices(const QString& path, const QStringList& known, QStringList* problems) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QJsonValue list = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("desktop"));
+    if (list.isUndefined()) return {};
+    QStringList services;
+    if (!list.isArray()) {
+        if (problems)
+            problems->append(QStringLiteral("scenario: \"desktop\" is not a list of services; all stay simulated"));
+        return services;
+    }
+    for (const auto& name : list.toArray()) {
+        if (name.isString() && known.contains(name.toString())) {
+            services.append(name.toString());
+        } else if (problems) {
+            const QString shown =
+                name.isString() ? name.toString()
+                                : QString::fromUtf8(QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact));
+            problems->append(
+                QStringLiteral("scenario: \"desktop\" names \u201c%1\u201d, not one of: %2; it stays simulated")
+                    .arg(shown.left(80), known.join(QStringLiteral(", "))));
+        }
+    }
+    return services;
+}
+
 bool ScenarioPlayer::loadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,11 @@ public:
 
     // Parses a scenario; on failure returns none and sets `error`.
     static std::optional<QList<Event>> parse(const QByteArray& json, QString* error);
+    // The services a scenario keeps on this desktop's forms rather than the
+    // simulated ones: its top-level "desktop" list, of the names in `known`.
+    // Anything else in the list, or a list that is not one of texts, is left
+    // out with one line each in `problems`. None for a file that cannot be read.
+    static QStringList desktopServices(const QString& path, const QStringList& known, QStringList* problems);
 
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);

@@ -146,3 +146,35 @@ TEST(ScenarioPlayer, AScreenCanComeWithoutANumber) {
     EXPECT_TRUE(screens[0].isNumbered);
     EXPECT_FALSE(screens[1].isNumbered);
 }
+
+TEST(ScenarioPlayer, TheDesktopListKeepsOnlyServicesThisDesktopOffers) {
+    TestHost env;
+    struct Case {
+        QByteArray json;  // empty: no file
+        QStringList services;
+        int problems;
+    };
+    const QList<Case> cases{
+        {R"({"events": []})", {}, 0},
+        {R"({"desktop": ["calendar"], "events": []})", {"calendar"}, 0},
+        {R"({"desktop": [], "events": []})", {}, 0},
+        {R"({"desktop": ["players", "calendar", 3, {"x": 1}], "events": []})", {"calendar"}, 3},
+        {R"({"desktop": ["Calendar"], "events": []})", {}, 1},
+        {R"({"desktop": "calendar", "events": []})", {}, 1},
+        {"not json", {}, 0},
+        {"", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.toStdString());
+        const QString path = env.home() + "/scenario.json";
+        QFile::remove(path);
+        if (!c.json.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.json);
+        }
+        QStringList problems;
+        EXPECT_EQ(ScenarioPlayer::desktopServices(path, {"calendar"}, &problems), c.services);
+        EXPECT_EQ(problems.size(), c.problems) << problems.join('\n').toStdString();
+    }
+}
