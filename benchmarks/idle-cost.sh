@@ -21,11 +21,22 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-# CPU time in nanoseconds, summed over the process's threads (finer than the
-# clock ticks of /proc/<pid>/stat, which are 10 ms: 0.05 % of 20 s).
-# Printed whole with %.0f: mawk's %d stops at 2^31 ns, which a program that
-# played a scenario first is past.
-cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
+# CPU time in nanoseconds of each of the process's threads, one "tid ns" line
+# each (finer than the clock ticks of /proc/<pid>/stat, which are 10 ms: 0.05 %
+# of 20 s). Printed whole with %.0f: mawk's %d stops at 2^31 ns, which a
+# program that played a scenario first is past.
+threads_cpu() {
+  for f in /proc/"$1"/task/*/schedstat; do
+    t="${f%/schedstat}"
+    echo "${t##*/} $(cut -d' ' -f1 "$f" 2>/dev/null)"
+  done 2>/dev/null | awk 'NF == 2 { printf "%s %.0f\n", $1, $2 }'
+}
+# The CPU time spent between two threads_cpu readings: each thread's growth,
+# a new thread's whole time; a thread that ended in between (a pool's thread
+# let go after its expiry) took its time with it and is not counted, where a
+# plain sum over the threads would fall.
+cpu_between() { awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in before ? before[$1] : 0) }
+  END { printf "%.0f", n }' "$1" "$2"; }
 
 export HOME="$home" BRIMVALE_SCENARIO="${SCENARIO:-}"
 unset BRIMVALE_CLOCK BRIMVALE_OUT
@@ -44,11 +55,15 @@ fi
 "$binary" >/dev/null 2>&1 &
 pid=$!
 sleep "$settle"
-before="$(cpu "$pid")"
-xbefore="$([ -n "${xpid:-}" ] && cpu "$xpid" || echo 0)"
+threads_cpu "$pid" >"$home/cpu-before"
+[ -n "${xpid:-}" ] && threads_cpu "$xpid" >"$home/x-before"
 sleep "$seconds"
-after="$(cpu "$pid")"
-xafter="$([ -n "${xpid:-}" ] && cpu "$xpid" || echo 0)"
+threads_cpu "$pid" >"$home/cpu-after"
+[ -n "${xpid:-}" ] && threads_cpu "$xpid" >"$home/x-after"
+before=0
+after="$(cpu_between "$home/cpu-before" "$home/cpu-after")"
+xbefore=0
+xafter="$([ -n "${xpid:-}" ] && cpu_between "$home/x-before" "$home/x-after" || echo 0)"
 # Then the wake-ups, apart: tracing slows the program down.
 strace -f -qq -p "$pid" -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,futex,nanosleep,clock_nanosleep \
   -o "$home/strace.txt" &
