@@ -7,6 +7,7 @@
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsState.h"
+#include "settings/WidgetsPane.h"
 #include "settings/kit/Pane.h"
 
 #include <QFrame>
@@ -152,8 +153,8 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     case SettingsSection::music:
     case SettingsSection::lockScreen:
     case SettingsSection::calendar:
-    case SettingsSection::widgets:
     case SettingsSection::faceID: return new SettingsKit::Pane;
+    case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);
     }
     return new SettingsKit::Pane;
 }
