@@ -3,6 +3,7 @@
 #include "media/SpotifyLikes.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "settings/CalendarPane.h"
 #include "settings/PreviewStage.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
@@ -152,8 +153,8 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     case SettingsSection::general:
     case SettingsSection::music:
     case SettingsSection::lockScreen:
-    case SettingsSection::calendar:
     case SettingsSection::faceID: return new SettingsKit::Pane;
+    case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
     case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);
     }
     return new SettingsKit::Pane;
