@@ -371,7 +371,10 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [&images = m_media->artworkImages(), &c = clock](CoverFlip& flip) {
                 return std::make_unique<LockScreenArtworkView>(images, flip, c);
             },
-            std::move(state)};
+            std::move(state),
+            host.sounds(),
+            host.workspace(),
+            host.notificationDatabase()};
 }
 
 void AppDelegate::showBattery() {

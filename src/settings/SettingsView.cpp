@@ -3,10 +3,12 @@
 #include "media/SpotifyLikes.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "settings/CalendarPane.h"
 #include "settings/PreviewStage.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsState.h"
+#include "settings/WidgetsPane.h"
 #include "settings/kit/Pane.h"
 
 #include <QFrame>
@@ -151,9 +153,9 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     case SettingsSection::general:
     case SettingsSection::music:
     case SettingsSection::lockScreen:
-    case SettingsSection::calendar:
-    case SettingsSection::widgets:
     case SettingsSection::faceID: return new SettingsKit::Pane;
+    case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
+    case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);
     }
     return new SettingsKit::Pane;
 }

@@ -16,11 +16,14 @@ class Application;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
+class NotificationDatabase;
 class PlayerModes;
 class QWidget;
 class SettingsView;
+class Sounds;
 class SpotifyLikes;
 class WindowServer;
+class Workspace;
 struct SettingsActions;
 
 // The program's one settings window: made on the first show() and kept for
@@ -51,6 +54,12 @@ public:
         // The lock-screen preview's cover views.
         LockStyleThumb::Covers covers;
         SettingsState::Services state;
+        // The alert sounds the timer's pop-up offers and samples.
+        Sounds& sounds;
+        // Opens the links of the panes' buttons.
+        Workspace& workspace;
+        // Notification Centre's store, whose readability the Widgets pane shows.
+        const NotificationDatabase& notificationDatabase;
     };
 
     static constexpr QSize kContentSize{760, 580};

@@ -43,6 +43,8 @@ QList<double> presets(const UserDefaults& defaults) {
 
 void setPresets(UserDefaults& defaults, QList<double> minutes) {
     std::sort(minutes.begin(), minutes.end());
+    // A length twice would count as two presets where one circle shows.
+    minutes.erase(std::unique(minutes.begin(), minutes.end()), minutes.end());
     QVariantList stored;
     for (const double m : minutes) stored.append(m);
     Settings::timerPresets.write(defaults, stored);

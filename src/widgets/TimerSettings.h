@@ -23,7 +23,8 @@ const QList<double>& choices();
 // built-in list 1, 3, 5, 10, 15, 30, 60. Never empty. The stored value is not
 // repaired.
 QList<double> presets(const UserDefaults& defaults);
-// Stores `minutes` sorted ascending, as given (the reader filters).
+// Stores `minutes` sorted ascending, each length once, otherwise as given
+// (the reader filters).
 void setPresets(UserDefaults& defaults, QList<double> minutes);
 
 // How a preset circle writes `minutes`: the number and its unit. Whole hours

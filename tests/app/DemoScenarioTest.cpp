@@ -490,7 +490,9 @@ TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesI
             if (control.toObject()["name"] == "settings.title") title = control.toObject()["text"].toString();
         titles.append(title);
     }
-    EXPECT_EQ(titles, QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock"}));
+    // The tour of the sections comes first; later visits show one pane at a time.
+    EXPECT_EQ(titles.mid(0, 6),
+              QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock"}));
     const QMap<QString, QJsonObject> states = run.byLabel();
     const QJsonObject open = states["the settings window, each section"]["settingsWindow"].toObject();
     EXPECT_EQ(open["open"], true);
@@ -499,4 +501,33 @@ TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesI
     const QJsonObject closed = states["the settings window closed"]["settingsWindow"].toObject();
     EXPECT_EQ(closed["open"], false);
     EXPECT_EQ(closed["policy"], "accessory");
+}
+
+// The Calendar & Timer pane with the 2-minute length added and "Ping"
+// chosen, then the Widgets pane with charging switched off.
+TEST_F(DemoScenario, ShowsTheCalendarAndWidgetsPanesWithAControlEachChanged) {
+    QDir out(run.out);
+    const auto control = [](const QJsonObject& record, const QString& name) {
+        for (const QJsonValue& value : record["controls"].toArray())
+            if (value.toObject()["name"] == name) return value.toObject();
+        return QJsonObject();
+    };
+    bool calendar = false;
+    bool widgets = false;
+    for (const QString& name : out.entryList({"settings-*.json"}, QDir::Files)) {
+        QFile file(out.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        if (control(record, "calendar.preset.2")["checked"] == true &&
+            control(record, "calendar.sound")["text"] == "Ping")
+            calendar = true;
+        if (control(record, "widgets.charging")["checked"] == false &&
+            control(record, "widgets.keys")["checked"] == true)
+            widgets = true;
+    }
+    EXPECT_TRUE(calendar);
+    EXPECT_TRUE(widgets);
+    const QJsonObject shown = run.byLabel()["the Calendar & Timer and Widgets panes"];
+    EXPECT_EQ(shown["settingsWindow"]["section"], "widgets");
+    EXPECT_TRUE(shown["sounds"].toArray().contains("Ping"));
 }

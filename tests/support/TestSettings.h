@@ -62,6 +62,9 @@ struct TestSettings : TestMedia {
                 flip,
                 actions,
                 [](CoverFlip&) { return std::make_unique<PlainArtwork>(); },
-                stateServices()};
+                stateServices(),
+                env.host().sounds(),
+                env.host().workspace(),
+                env.host().notificationDatabase()};
     }
 };

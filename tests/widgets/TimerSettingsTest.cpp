@@ -37,9 +37,9 @@ TEST(TimerSettings, ChoicesAreTheThirteenOfferedLengths) {
     EXPECT_EQ(TimerSettings::choices(), (QList<double>{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 90, 120}));
 }
 
-TEST(TimerSettings, PresetsAreStoredSortedAndUnfiltered) {
+TEST(TimerSettings, PresetsAreStoredSortedOnceEachAndUnfiltered) {
     TestHost env;
-    TimerSettings::setPresets(env.defaults(), {30, 7, 1});
+    TimerSettings::setPresets(env.defaults(), {30, 7, 1, 30});
     EXPECT_EQ(env.defaults().object(Settings::timerPresets.text()), (QVariantList{1.0, 7.0, 30.0}));
     EXPECT_EQ(TimerSettings::presets(env.defaults()), (QList<double>{1, 30})) << "the reader filters";
 }
