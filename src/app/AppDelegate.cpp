@@ -22,6 +22,7 @@
 #include "island/IslandScreens.h"
 #include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
@@ -371,7 +372,17 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [&images = m_media->artworkImages(), &c = clock](CoverFlip& flip) {
                 return std::make_unique<LockScreenArtworkView>(images, flip, c);
             },
-            std::move(state)};
+            std::move(state),
+            host.audioHardware(),
+            host.pasteboard(),
+            host.workspace(),
+            [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(true); },
+            *m_lockScreen->wallpaper(),
+            m_lockScreen->beat(),
+            [this] {
+                const LockScreenBackdrop* backdrop = m_lockScreen->backdropIfMade();
+                return backdrop && backdrop->isShowing();
+            }};
 }
 
 void AppDelegate::showBattery() {

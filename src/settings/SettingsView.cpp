@@ -3,6 +3,8 @@
 #include "media/SpotifyLikes.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "settings/LockScreenPane.h"
+#include "settings/MusicPane.h"
 #include "settings/PreviewStage.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
@@ -148,9 +150,9 @@ void SettingsView::showSection(SettingsSection section) {
 SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     // Each section's controls are built into its pane here.
     switch (section) {
+    case SettingsSection::music: return new MusicPane(m_services, m_state);
+    case SettingsSection::lockScreen: return new LockScreenPane(m_services, m_state);
     case SettingsSection::general:
-    case SettingsSection::music:
-    case SettingsSection::lockScreen:
     case SettingsSection::calendar:
     case SettingsSection::widgets:
     case SettingsSection::faceID: return new SettingsKit::Pane;

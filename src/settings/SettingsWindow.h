@@ -9,18 +9,24 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Application;
+class ArtworkWallpaper;
+class AudioHardware;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
+class MusicBeat;
+class Pasteboard;
 class PlayerModes;
 class QWidget;
 class SettingsView;
 class SpotifyLikes;
 class WindowServer;
+class Workspace;
 struct SettingsActions;
 
 // The program's one settings window: made on the first show() and kept for
@@ -51,6 +57,19 @@ public:
         // The lock-screen preview's cover views.
         LockStyleThumb::Covers covers;
         SettingsState::Services state;
+        // The Music pane's: the sound output (the Bluetooth note), the
+        // clipboard (the copy lines), the browser (Spotify's dashboard), and a
+        // player's Automation asked with the user's prompt, which blocks while
+        // the prompt is open and so is called off the main thread only.
+        const AudioHardware& audioHardware;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        std::function<AutomationPermission::State(Player)> askPermission;
+        // The Lock Screen pane's: the cover wallpaper, the beat the styles
+        // pulse with, and whether the lock-screen backdrop shows now.
+        const ArtworkWallpaper& wallpaper;
+        MusicBeat& beat;
+        std::function<bool()> backdropShows;
     };
 
     static constexpr QSize kContentSize{760, 580};
