@@ -124,8 +124,8 @@ void LockScreenPane::addBackdrop() {
     PopUp* glow = bindPopUp(
         QStringLiteral("lock.glow"),
         lockChoices<EdgeGlow::Mode>({{EdgeGlow::Mode::off, QStringLiteral("Off")},
-                                 {EdgeGlow::Mode::separate, QStringLiteral("Each screen")},
-                                 {EdgeGlow::Mode::joined, QStringLiteral("Joined")}}),
+                                     {EdgeGlow::Mode::separate, QStringLiteral("Each screen")},
+                                     {EdgeGlow::Mode::joined, QStringLiteral("Joined")}}),
         [&defaults] { return enumText(EdgeGlow::mode(defaults)); },
         [this, &defaults](const QString& tag) {
             EdgeGlow::setMode(defaults, enumValue<EdgeGlow::Mode>(tag).value_or(EdgeGlow::Mode::off));
@@ -180,9 +180,9 @@ void LockScreenPane::addStyles() {
     Segments* font = bindSegments(
         QStringLiteral("lock.font"),
         lockChoices<LockScreenFont>({{LockScreenFont::standard, QStringLiteral("Standard")},
-                                 {LockScreenFont::rounded, QStringLiteral("Rounded")},
-                                 {LockScreenFont::serif, QStringLiteral("Serif")},
-                                 {LockScreenFont::mono, QStringLiteral("Mono")}}),
+                                     {LockScreenFont::rounded, QStringLiteral("Rounded")},
+                                     {LockScreenFont::serif, QStringLiteral("Serif")},
+                                     {LockScreenFont::mono, QStringLiteral("Mono")}}),
         [&defaults] { return enumText(LockScreenFonts::current(defaults)); },
         [this, &defaults](const QString& tag) {
             LockScreenFonts::setCurrent(defaults, enumValue<LockScreenFont>(tag).value_or(LockScreenFont::standard));
@@ -216,7 +216,7 @@ void LockScreenPane::addMore() {
     PopUp* spread = bindPopUp(
         QStringLiteral("lock.spread"),
         lockChoices<LockScreenSpread>({{LockScreenSpread::everywhere, QStringLiteral("Every display")},
-                                   {LockScreenSpread::oneScreen, QStringLiteral("One screen at a time")}}),
+                                       {LockScreenSpread::oneScreen, QStringLiteral("One screen at a time")}}),
         [&defaults] { return enumText(LockScreenSpreads::current(defaults)); },
         [this, &defaults](const QString& tag) {
             Settings::lockScreenSpread.write(defaults, tag);
