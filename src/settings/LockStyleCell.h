@@ -28,6 +28,7 @@ public:
     static constexpr double kOutline = 2.5;
     static constexpr double kTitlePoints = 12;
     static constexpr double kDimmed = 0.45;
+    static constexpr int kMinimumWidth = 10;
 
     // What the miniature shows besides its style.
     struct Look {
@@ -54,7 +55,9 @@ public:
     int renders() const { return m_renders; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Columns give way down to 10 points on a narrow window; the miniature
+    // then stays centred and is cut at the cell's edges.
+    QSize minimumSizeHint() const override { return {kMinimumWidth, sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
