@@ -22,6 +22,7 @@
 #include "island/IslandScreens.h"
 #include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
@@ -374,7 +375,16 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             std::move(state),
             host.sounds(),
             host.workspace(),
-            host.notificationDatabase()};
+            host.notificationDatabase(),
+            host.audioHardware(),
+            host.pasteboard(),
+            [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(true); },
+            *m_lockScreen->wallpaper(),
+            m_lockScreen->beat(),
+            [this] {
+                const LockScreenBackdrop* backdrop = m_lockScreen->backdropIfMade();
+                return backdrop && backdrop->isShowing();
+            }};
 }
 
 void AppDelegate::showBattery() {

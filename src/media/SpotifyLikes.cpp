@@ -60,14 +60,9 @@ QString SpotifyLikes::clientID(const UserDefaults& defaults) {
 }
 
 void SpotifyLikes::setClientID(UserDefaults& defaults, const QString& id) {
-    // Only blanks are trimmed: a client ID pasted with a line break is left
-    // to fail at Spotify, where the user sees why.
-    qsizetype start = 0;
-    qsizetype end = id.size();
-    const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
-    while (start < end && blank(id[start])) ++start;
-    while (end > start && blank(id[end - 1])) --end;
-    Settings::spotifyClientID.write(defaults, id.mid(start, end - start));
+    // Every white space goes, line breaks too: a client ID copied from a web
+    // page often carries a trailing newline, which Spotify would refuse.
+    Settings::spotifyClientID.write(defaults, id.trimmed());
 }
 
 void SpotifyLikes::setStatus(const QString& status) {

@@ -68,7 +68,7 @@ public:
     const QString& status() const { return m_status; }
 
     // The client ID in "spotifyClientID" ("" when none); written trimmed of
-    // spaces and tabs at both ends.
+    // white space (spaces, tabs, line breaks) at both ends.
     static QString clientID(const UserDefaults& defaults);
     static void setClientID(UserDefaults& defaults, const QString& id);
 

@@ -4,6 +4,8 @@
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "settings/CalendarPane.h"
+#include "settings/LockScreenPane.h"
+#include "settings/MusicPane.h"
 #include "settings/PreviewStage.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
@@ -150,9 +152,9 @@ void SettingsView::showSection(SettingsSection section) {
 SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     // Each section's controls are built into its pane here.
     switch (section) {
+    case SettingsSection::music: return new MusicPane(m_services, m_state);
+    case SettingsSection::lockScreen: return new LockScreenPane(m_services, m_state);
     case SettingsSection::general:
-    case SettingsSection::music:
-    case SettingsSection::lockScreen:
     case SettingsSection::faceID: return new SettingsKit::Pane;
     case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
     case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);

@@ -9,14 +9,19 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Application;
+class ArtworkWallpaper;
+class AudioHardware;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
 class NotificationDatabase;
+class MusicBeat;
+class Pasteboard;
 class PlayerModes;
 class QWidget;
 class SettingsView;
@@ -60,6 +65,18 @@ public:
         Workspace& workspace;
         // Notification Centre's store, whose readability the Widgets pane shows.
         const NotificationDatabase& notificationDatabase;
+        // The Music pane's: the sound output (the Bluetooth note), the
+        // clipboard (the copy lines), and a player's Automation asked with
+        // the user's prompt, which blocks while the prompt is open and so is
+        // called off the main thread only.
+        const AudioHardware& audioHardware;
+        Pasteboard& pasteboard;
+        std::function<AutomationPermission::State(Player)> askPermission;
+        // The Lock Screen pane's: the cover wallpaper, the beat the styles
+        // pulse with, and whether the lock-screen backdrop shows now.
+        const ArtworkWallpaper& wallpaper;
+        MusicBeat& beat;
+        std::function<bool()> backdropShows;
     };
 
     static constexpr QSize kContentSize{760, 580};

@@ -531,3 +531,43 @@ TEST_F(DemoScenario, ShowsTheCalendarAndWidgetsPanesWithAControlEachChanged) {
     EXPECT_EQ(shown["settingsWindow"]["section"], "widgets");
     EXPECT_TRUE(shown["sounds"].toArray().contains("Ping"));
 }
+
+// The Music and Lock Screen panes: a style chosen in the grid and
+// "Crossfade" for the cover change, both stored, the note following.
+TEST_F(DemoScenario, ChoosesALockScreenStyleAndTheCoverChangeInTheirPanes) {
+    QDir out(run.out);
+    QMap<QString, QJsonObject> last;  // each control's record in the last snapshot that shows it
+    QList<QMap<QString, QJsonObject>> shots;
+    QStringList records = out.entryList({"settings-*.json"}, QDir::Files);
+    std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
+        return a.section('-', 1).section('.', 0, 0).toInt() < b.section('-', 1).section('.', 0, 0).toInt();
+    });
+    for (const QString& name : records) {
+        QMap<QString, QJsonObject> controls;
+        for (const QJsonValue& control : run.record(name)["controls"].toArray())
+            controls[control.toObject()["name"].toString()] = control.toObject();
+        shots.append(controls);
+    }
+    const auto shot = [&shots](const QString& control) -> QMap<QString, QJsonObject> {
+        for (auto it = shots.rbegin(); it != shots.rend(); ++it)
+            if (it->contains(control)) return *it;
+        return {};
+    };
+    const auto music = shot("music.status.spotify");
+    ASSERT_FALSE(music.isEmpty()) << "the Music pane was snapped";
+    EXPECT_EQ(music["music.offset.readout"]["text"], "+0.00 s");
+    EXPECT_EQ(music["music.logIn"]["text"], "Log in");
+    const auto lock = shot("lock.coverStyle.note");
+    ASSERT_FALSE(lock.isEmpty()) << "the Lock Screen pane was snapped";
+    EXPECT_EQ(lock["lock.style.vinyl"]["checked"], true);
+    EXPECT_EQ(lock["lock.style.constellation"]["checked"], false);
+    EXPECT_EQ(lock["lock.coverStyle"]["text"], "Crossfade");
+    EXPECT_EQ(lock["lock.coverStyle.note"]["text"], "One cover dissolves into the next. The calm one.");
+
+    QFile settings(s_env->home() + "/Library/Preferences/com.halvane.app.json");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    EXPECT_TRUE(stored.contains("crossfade")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("vinyl"));
+    EXPECT_EQ(run.byLabel()["the Music and Lock Screen panes"]["settingsWindow"].toObject()["section"], "lockScreen");
+}

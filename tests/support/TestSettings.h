@@ -2,6 +2,8 @@
 
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
+#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/MusicBeat.h"
 #include "model/CoverFlip.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsWindow.h"
@@ -32,6 +34,17 @@ struct TestSettings : TestMedia {
     std::function<AutomationPermission::State(Player)> permissionRead = [this](Player p) {
         return player.permission(p, false);
     };
+    // The lock screen's cover wallpaper and beat; the backdrop shows when a test says.
+    ArtworkWallpaper wallpaper{{env.defaults(),
+                                env.host().screenLock(),
+                                env.clock(),
+                                env.host().screens(),
+                                env.host().workspace(),
+                                {},
+                                env.home() + "/Library/Caches/Brimvale",
+                                &env.host().wallpaperStore()}};
+    MusicBeat beat{env.clock(), env.defaults(), env.host().audioTap()};
+    bool backdropShows = false;
 
     SettingsState::Services stateServices() {
         SimulatedHost& host = env.host();
@@ -65,6 +78,12 @@ struct TestSettings : TestMedia {
                 stateServices(),
                 env.host().sounds(),
                 env.host().workspace(),
-                env.host().notificationDatabase()};
+                env.host().notificationDatabase(),
+                env.host().audioHardware(),
+                env.host().pasteboard(),
+                [this](Player p) { return player.permission(p, true); },
+                wallpaper,
+                beat,
+                [this] { return backdropShows; }};
     }
 };
