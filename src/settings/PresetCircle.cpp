@@ -14,7 +14,7 @@ constexpr double kUnitPoints = 7.5;
 constexpr double kUnitOpacity = 0.75;
 constexpr double kOffOpacity = 0.08;
 // The two lines overlap by a point.
-constexpr double kLineSpacing = -1;
+constexpr double kLabelLineGap = -1;
 
 QFont numberFont() { return SettingsKit::font(kNumberPoints, QFont::DemiBold); }
 QFont unitFont() { return SettingsKit::font(kUnitPoints, QFont::Medium); }
@@ -31,13 +31,13 @@ PresetCircle::PresetCircle(double minutes, QWidget* parent) : QAbstractButton(pa
 QRectF PresetCircle::numberRect() const {
     const double number = QFontMetricsF(numberFont()).height();
     const double unit = QFontMetricsF(unitFont()).height();
-    const double top = (kSide - (number + kLineSpacing + unit)) / 2;
+    const double top = (kSide - (number + kLabelLineGap + unit)) / 2;
     return {0, top, double(kSide), number};
 }
 
 QRectF PresetCircle::unitRect() const {
     const QRectF number = numberRect();
-    return {0, number.bottom() + kLineSpacing, double(kSide), QFontMetricsF(unitFont()).height()};
+    return {0, number.bottom() + kLabelLineGap, double(kSide), QFontMetricsF(unitFont()).height()};
 }
 
 void PresetCircle::paintEvent(QPaintEvent*) {

@@ -215,11 +215,25 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
     ASSERT_TRUE(likes.isLoggedIn());
     // The window's Spotify account is this one, logged in from the start.
     const auto services = m.TestSettings::services();
-    SettingsWindow::Services withAccount{
-        services.application,   services.windowServer, services.model,     services.cards,         likes,
-        services.modes,         services.coverFlip,    services.actions,   services.covers,        services.state,
-        services.audioHardware, services.pasteboard,   services.workspace, services.askPermission, services.wallpaper,
-        services.beat,          services.backdropShows};
+    SettingsWindow::Services withAccount{services.application,
+                                         services.windowServer,
+                                         services.model,
+                                         services.cards,
+                                         likes,
+                                         services.modes,
+                                         services.coverFlip,
+                                         services.actions,
+                                         services.covers,
+                                         services.state,
+                                         services.sounds,
+                                         services.workspace,
+                                         services.notificationDatabase,
+                                         services.audioHardware,
+                                         services.pasteboard,
+                                         services.askPermission,
+                                         services.wallpaper,
+                                         services.beat,
+                                         services.backdropShows};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);
