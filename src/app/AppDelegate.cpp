@@ -29,6 +29,7 @@
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
 #include "platform/Alerts.h"
+#include "platform/ApplicationBundle.h"
 #include "platform/Host.h"
 #include "platform/LocalDirectory.h"
 #include "platform/LoginItems.h"
@@ -36,6 +37,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
+#include "platform/SystemLog.h"
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
@@ -43,6 +45,7 @@
 #include "settings/Onboarding.h"
 #include "settings/PreviewDirector.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsReset.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
@@ -270,8 +273,11 @@ void AppDelegate::launchIsland() {
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
-    MoveToApplications::offerIfNeeded();
+    const bool moved = MoveToApplications::offerIfNeeded(
+        {host.defaults(), host.alerts(), host.application(), host.applicationBundle()});
     did(Step::moveToApplicationsOffered);
+    // The copy in the Applications folder takes over once this one has ended.
+    if (moved) return;
 
     if (!Settings::onboardingDone.read(host.defaults(), false)) {
         Onboarding::show(host.application(), m_settingsActions);
@@ -371,7 +377,15 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [&images = m_media->artworkImages(), &c = clock](CoverFlip& flip) {
                 return std::make_unique<LockScreenArtworkView>(images, flip, c);
             },
-            std::move(state)};
+            std::move(state),
+            host.screens(),
+            host.loginItems(),
+            host.systemLog(),
+            host.alerts(),
+            [&host, wallpaper = m_lockScreen->wallpaper()] {
+                SettingsReset::resetSettings(
+                    {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
+            }};
 }
 
 void AppDelegate::showBattery() {

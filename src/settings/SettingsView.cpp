@@ -3,6 +3,7 @@
 #include "media/SpotifyLikes.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "settings/GeneralPane.h"
 #include "settings/PreviewStage.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
@@ -149,6 +150,9 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     // Each section's controls are built into its pane here.
     switch (section) {
     case SettingsSection::general:
+        return new GeneralPane({m_services.state.defaults, m_services.screens, m_services.loginItems,
+                                m_services.systemLog, m_services.alerts, m_services.actions, m_services.resetSettings},
+                               m_state);
     case SettingsSection::music:
     case SettingsSection::lockScreen:
     case SettingsSection::calendar:

@@ -9,17 +9,22 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class Alerts;
 class Application;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
+class LoginItems;
 class PlayerModes;
 class QWidget;
+class Screens;
 class SettingsView;
 class SpotifyLikes;
+class SystemLog;
 class WindowServer;
 struct SettingsActions;
 
@@ -51,6 +56,13 @@ public:
         // The lock-screen preview's cover views.
         LockStyleThumb::Covers covers;
         SettingsState::Services state;
+        // What the General pane reaches besides the settings.
+        const Screens& screens;
+        LoginItems& loginItems;
+        SystemLog& systemLog;
+        Alerts& alerts;
+        // Clears every setting and starts the program afresh.
+        std::function<void()> resetSettings;
     };
 
     static constexpr QSize kContentSize{760, 580};

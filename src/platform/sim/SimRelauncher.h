@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Relauncher.h"
+
+#include <QString>
+
+// Records each request to start the program again rather than starting it;
+// a test can make the requests fail.
+class SimRelauncher final : public Relauncher {
+public:
+    explicit SimRelauncher(QString program = {}) : m_program(std::move(program)) {}
+
+    bool relaunchAfterExit() override {
+        ++m_requests;
+        return !m_fails;
+    }
+
+    int requests() const { return m_requests; }
+    // The program a real request would start.
+    const QString& program() const { return m_program; }
+    void setFails(bool fails) { m_fails = fails; }
+
+private:
+    QString m_program;
+    int m_requests = 0;
+    bool m_fails = false;
+};
