@@ -490,7 +490,10 @@ TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesI
             if (control.toObject()["name"] == "settings.title") title = control.toObject()["text"].toString();
         titles.append(title);
     }
-    EXPECT_EQ(titles, QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock"}));
+    // Every section once, then the General pane again at the end, before and
+    // after its clock is set.
+    EXPECT_EQ(titles, QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock",
+                                   "General", "General"}));
     const QMap<QString, QJsonObject> states = run.byLabel();
     const QJsonObject open = states["the settings window, each section"]["settingsWindow"].toObject();
     EXPECT_EQ(open["open"], true);

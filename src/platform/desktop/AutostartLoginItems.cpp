@@ -20,9 +20,7 @@ QString configHome() {
 }  // namespace
 
 AutostartLoginItems::AutostartLoginItems(QString program, QString configFolder, QObject* parent)
-    : LoginItems(parent),
-      m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)),
-      m_configFolder(std::move(configFolder)) {}
+    : LoginItems(parent), m_program(std::move(program)), m_configFolder(std::move(configFolder)) {}
 
 QString AutostartLoginItems::entryPath() const {
     const QString base = m_configFolder.isEmpty() ? configHome() : m_configFolder;
@@ -46,7 +44,7 @@ QString AutostartLoginItems::execValue(const QString& program) {
 }
 
 bool AutostartLoginItems::registerMainApp() {
-    const QString exec = execValue(m_program);
+    const QString exec = execValue(program());
     if (exec.isEmpty()) {
         m_failure = QStringLiteral("the program's path cannot be written into a desktop entry");
         return false;
@@ -76,7 +74,7 @@ bool AutostartLoginItems::isRegistered() const {
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray entry = file.read(kMaxEntryBytes);
-    const QByteArray exec = "Exec=" + execValue(m_program).toUtf8();
+    const QByteArray exec = "Exec=" + execValue(program()).toUtf8();
     for (const QByteArray& line : entry.split('\n'))
         if (line == exec) return true;
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/LoginItems.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // The login item as the desktop's autostart entry:
@@ -30,6 +31,9 @@ public:
     static constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
 private:
+    // Read when used: the items are made before the application object.
+    QString program() const { return m_program.isEmpty() ? QCoreApplication::applicationFilePath() : m_program; }
+
     QString m_program;
     QString m_configFolder;
     QString m_failure;

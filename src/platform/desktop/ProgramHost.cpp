@@ -52,6 +52,13 @@
 #include <unistd.h>
 
 namespace {
+// This executable, asked for only when the restart comes: the host is made
+// before the application object that knows the executable's path.
+class ThisProgramRelauncher final : public Relauncher {
+public:
+    bool relaunchAfterExit() override { return ProcessRelauncher().relaunchAfterExit(); }
+};
+
 ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
     ScriptedHost::Options options;
     if (mode.virtualClock)
@@ -159,7 +166,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         // The desktop's picture settings, kept whole beside its pictures.
         m_wallpaperStore = std::make_unique<GnomeWallpaperStore>();
         // This executable, started directly once this process has ended.
-        m_relauncher = std::make_unique<ProcessRelauncher>();
+        m_relauncher = std::make_unique<ThisProgramRelauncher>();
         // The login item as the desktop's autostart entry.
         m_loginItems = std::make_unique<AutostartLoginItems>();
         // Programs are packages here, never bundles: nothing to move.

@@ -2,6 +2,7 @@
 
 #include "platform/Relauncher.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // Records each request to start the program again rather than starting it;
@@ -16,8 +17,11 @@ public:
     }
 
     int requests() const { return m_requests; }
-    // The program a real request would start.
-    const QString& program() const { return m_program; }
+    // The program a real request would start: this executable unless given.
+    QString program() const {
+        if (m_program.isEmpty() && QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+        return m_program;
+    }
     void setFails(bool fails) { m_fails = fails; }
 
 private:
