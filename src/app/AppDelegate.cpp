@@ -30,6 +30,7 @@
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
 #include "platform/Alerts.h"
+#include "platform/ApplicationBundle.h"
 #include "platform/Host.h"
 #include "platform/LocalDirectory.h"
 #include "platform/LoginItems.h"
@@ -37,6 +38,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
+#include "platform/SystemLog.h"
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
@@ -44,6 +46,7 @@
 #include "settings/Onboarding.h"
 #include "settings/PreviewDirector.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsReset.h"
 #include "settings/SettingsWindow.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
@@ -271,8 +274,11 @@ void AppDelegate::launchIsland() {
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
-    MoveToApplications::offerIfNeeded();
+    const bool moved = MoveToApplications::offerIfNeeded(
+        {host.defaults(), host.alerts(), host.application(), host.applicationBundle()});
     did(Step::moveToApplicationsOffered);
+    // The copy in the Applications folder takes over once this one has ended.
+    if (moved) return;
 
     if (!Settings::onboardingDone.read(host.defaults(), false)) {
         Onboarding::show(host.application(), m_settingsActions);
@@ -384,6 +390,14 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [this] {
                 const LockScreenBackdrop* backdrop = m_lockScreen->backdropIfMade();
                 return backdrop && backdrop->isShowing();
+            },
+            host.screens(),
+            host.loginItems(),
+            host.systemLog(),
+            host.alerts(),
+            [&host, wallpaper = m_lockScreen->wallpaper()] {
+                SettingsReset::resetSettings(
+                    {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
             }};
 }
 

@@ -19,6 +19,7 @@
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/QtPlatformChoice.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
 #include "settings/SettingsWindow.h"
 
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
         delegate.lyrics().describe(line);
         delegate.face().describe(line);
         line["settingsWindow"] = SettingsWindow::describe(delegate.settingsWindow(), host.application());
+        // Only once asked for, so the lines of a run that never restarts stay as they were.
+        if (const auto* relauncher = host.simulated<SimRelauncher>(); relauncher && relauncher->requests() > 0)
+            line["relaunch"] = QJsonObject{{"requests", relauncher->requests()}, {"program", relauncher->program()}};
     });
     scenario.addStateSection([&host](QJsonObject& line) {
         const LyricClock lyricClock(host.defaults(), host.audioHardware());

@@ -46,6 +46,8 @@ class Pasteboard;
 class CameraHost;
 class Biometrics;
 class WallpaperStore;
+class Relauncher;
+class ApplicationBundle;
 
 // The one process-wide provider of the OS services. The program installs a
 // host at start; each test installs a simulated one. Services are owned here.
@@ -109,6 +111,10 @@ public:
     CameraHost& cameraHost() const { return *m_cameraHost; }
     Biometrics& biometrics() const { return *m_biometrics; }
     WallpaperStore& wallpaperStore() const { return *m_wallpaperStore; }
+    // Starts the program again once this process has ended.
+    Relauncher& relauncher() const { return *m_relauncher; }
+    // The application's bundle and the Applications folder.
+    ApplicationBundle& applicationBundle() const { return *m_applicationBundle; }
 
 protected:
     std::unique_ptr<Clock> m_clock;
@@ -155,6 +161,8 @@ protected:
     std::unique_ptr<CameraHost> m_cameraHost;
     std::unique_ptr<Biometrics> m_biometrics;
     std::unique_ptr<WallpaperStore> m_wallpaperStore;
+    std::unique_ptr<Relauncher> m_relauncher;
+    std::unique_ptr<ApplicationBundle> m_applicationBundle;
     // Declared after the services its threads call into, so that it goes
     // first and joins or releases them while those services still exist.
     std::unique_ptr<Threads> m_threads;

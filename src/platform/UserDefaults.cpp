@@ -281,6 +281,25 @@ void UserDefaults::remove(const QString& key) {
     emit changed(key);
 }
 
+bool UserDefaults::removeAllBut(const QStringList& kept) {
+    QStringList removed;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QString& key : m_values.keys())
+            if (!kept.contains(key)) removed.append(key);
+        for (const QString& key : m_unread.keys())
+            if (!kept.contains(key) && !removed.contains(key)) removed.append(key);
+        for (const QString& key : removed) {
+            m_values.remove(key);
+            m_unread.remove(key);
+        }
+    }
+    if (removed.isEmpty()) return true;
+    const bool saved = save();
+    for (const QString& key : removed) emit changed(key);
+    return saved;
+}
+
 QStringList UserDefaults::keys() const {
     std::lock_guard lock(m_mutex);
     return m_values.keys();

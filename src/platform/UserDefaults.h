@@ -58,6 +58,11 @@ public:
     // written, though the value is kept for this run.
     bool set(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Removes every key but those in `kept`, written to the file once;
+    // `changed` follows for each removed key. False (reported) when the file
+    // could not be written: it stays as it was, though the keys are gone for
+    // this run.
+    bool removeAllBut(const QStringList& kept);
     QStringList keys() const;
 
     // True when a file existed but could not be read at start (it was set aside).

@@ -4,6 +4,7 @@
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "settings/CalendarPane.h"
+#include "settings/GeneralPane.h"
 #include "settings/LockScreenPane.h"
 #include "settings/MusicPane.h"
 #include "settings/PreviewStage.h"
@@ -155,6 +156,9 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     case SettingsSection::music: return new MusicPane(m_services, m_state);
     case SettingsSection::lockScreen: return new LockScreenPane(m_services, m_state);
     case SettingsSection::general:
+        return new GeneralPane({m_services.state.defaults, m_services.screens, m_services.loginItems,
+                                m_services.systemLog, m_services.alerts, m_services.actions, m_services.resetSettings},
+                               m_state);
     case SettingsSection::faceID: return new SettingsKit::Pane;
     case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
     case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);

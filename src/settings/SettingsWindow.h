@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class Alerts;
 class Application;
 class ArtworkWallpaper;
 class AudioHardware;
@@ -22,11 +23,14 @@ class IslandModel;
 class NotificationDatabase;
 class MusicBeat;
 class Pasteboard;
+class LoginItems;
 class PlayerModes;
 class QWidget;
+class Screens;
 class SettingsView;
 class Sounds;
 class SpotifyLikes;
+class SystemLog;
 class WindowServer;
 class Workspace;
 struct SettingsActions;
@@ -77,6 +81,13 @@ public:
         const ArtworkWallpaper& wallpaper;
         MusicBeat& beat;
         std::function<bool()> backdropShows;
+        // What the General pane reaches besides the settings.
+        const Screens& screens;
+        LoginItems& loginItems;
+        SystemLog& systemLog;
+        Alerts& alerts;
+        // Clears every setting and starts the program afresh.
+        std::function<void()> resetSettings;
     };
 
     static constexpr QSize kContentSize{760, 580};

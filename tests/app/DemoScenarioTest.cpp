@@ -490,9 +490,10 @@ TEST_F(DemoScenario, OpensTheSettingsWindowByItsLinkVisitsEverySectionAndClosesI
             if (control.toObject()["name"] == "settings.title") title = control.toObject()["text"].toString();
         titles.append(title);
     }
-    // The tour of the sections comes first; later visits show one pane at a time.
-    EXPECT_EQ(titles.mid(0, 6),
-              QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets", "Face Unlock"}));
+    // The tour of the sections comes first, then the General pane before and
+    // after its clock is set; later visits show one pane at a time.
+    EXPECT_EQ(titles.mid(0, 8), QStringList({"General", "Music", "Lock Screen", "Calendar & Timer", "Widgets",
+                                             "Face Unlock", "General", "General"}));
     const QMap<QString, QJsonObject> states = run.byLabel();
     const QJsonObject open = states["the settings window, each section"]["settingsWindow"].toObject();
     EXPECT_EQ(open["open"], true);

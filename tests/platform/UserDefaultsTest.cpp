@@ -254,3 +254,27 @@ TEST(UserDefaults, ManyThreadsWriteSafely) {
     EXPECT_EQ(reloaded.integerValue("a"), 199);
     EXPECT_EQ(reloaded.integerValue("b"), 199);
 }
+
+// Removing all but a few keys writes the file once; a write that fails
+// leaves the file as it was.
+TEST(UserDefaults, RemovingAllButSomeKeysWritesOnceOrLeavesTheFileWhole) {
+    TestHost env;
+    QStringList reports;
+    UserDefaults d(env.defaultsPath(), [&](const QString& text) { reports.append(text); });
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(d.set(QString("key%1").arg(i), QString(200, QChar('v'))));
+    ASSERT_TRUE(d.set("kept", true));
+    const QByteArray before = contentsOf(env.defaultsPath());
+    {
+        FileSizeLimit full(1);
+        EXPECT_FALSE(d.removeAllBut({"kept", "absent"}));
+    }
+    EXPECT_EQ(contentsOf(env.defaultsPath()), before);
+    EXPECT_EQ(reports.size(), 1);
+
+    QSignalSpy changes(&d, &UserDefaults::changed);
+    d.set("again", 1);
+    changes.clear();
+    EXPECT_TRUE(d.removeAllBut({"kept", "absent"}));
+    EXPECT_EQ(changes.size(), 1) << "only the key still there is announced";
+    EXPECT_EQ(UserDefaults(env.defaultsPath()).keys(), QStringList({"kept"}));
+}

@@ -233,7 +233,12 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
                                          services.askPermission,
                                          services.wallpaper,
                                          services.beat,
-                                         services.backdropShows};
+                                         services.backdropShows,
+                                         services.screens,
+                                         services.loginItems,
+                                         services.systemLog,
+                                         services.alerts,
+                                         services.resetSettings};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);

@@ -31,6 +31,8 @@ struct TestSettings : TestMedia {
     UnlockPassword password{{env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()}};
     FaceStore faces{{env.host().keychain(), env.host().localDirectory(), env.host().notificationCenter(), env.clock()}};
     int keychainReads = 0;
+    // How often the settings were reset.
+    int resets = 0;
     std::function<AutomationPermission::State(Player)> permissionRead = [this](Player p) {
         return player.permission(p, false);
     };
@@ -84,6 +86,11 @@ struct TestSettings : TestMedia {
                 [this](Player p) { return player.permission(p, true); },
                 wallpaper,
                 beat,
-                [this] { return backdropShows; }};
+                [this] { return backdropShows; },
+                env.host().screens(),
+                env.host().loginItems(),
+                env.host().systemLog(),
+                env.host().alerts(),
+                [this] { ++resets; }};
     }
 };

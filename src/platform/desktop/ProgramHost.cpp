@@ -11,6 +11,7 @@
 #include "platform/Threads.h"
 #include "platform/UrlEvents.h"
 #include "platform/WallpaperStore.h"
+#include "platform/desktop/AutostartLoginItems.h"
 #include "platform/desktop/BacklightBrightness.h"
 #include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/CanberraSounds.h"
@@ -28,6 +29,7 @@
 #include "platform/desktop/MprisPlayerScripting.h"
 #include "platform/desktop/MprisPlayers.h"
 #include "platform/desktop/ProcessBluetoothReport.h"
+#include "platform/desktop/ProcessRelauncher.h"
 #include "platform/desktop/PulseAudioHardware.h"
 #include "platform/desktop/PulseAudioTap.h"
 #include "platform/desktop/QtNetworkPath.h"
@@ -35,6 +37,7 @@
 #include "platform/desktop/QtWindowServer.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/UPowerPowerSources.h"
+#include "platform/desktop/UnavailableApplicationBundle.h"
 #include "platform/desktop/UnavailableBiometrics.h"
 #include "platform/desktop/V4l2CameraHost.h"
 #include "platform/desktop/X11DragMonitors.h"
@@ -49,6 +52,13 @@
 #include <unistd.h>
 
 namespace {
+// This executable, asked for only when the restart comes: the host is made
+// before the application object that knows the executable's path.
+class ThisProgramRelauncher final : public Relauncher {
+public:
+    bool relaunchAfterExit() override { return ProcessRelauncher().relaunchAfterExit(); }
+};
+
 ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const ProgramHost::Mode& mode) {
     ScriptedHost::Options options;
     if (mode.virtualClock)
@@ -155,6 +165,12 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();
         // The desktop's picture settings, kept whole beside its pictures.
         m_wallpaperStore = std::make_unique<GnomeWallpaperStore>();
+        // This executable, started directly once this process has ended.
+        m_relauncher = std::make_unique<ThisProgramRelauncher>();
+        // The login item as the desktop's autostart entry.
+        m_loginItems = std::make_unique<AutostartLoginItems>();
+        // Programs are packages here, never bundles: nothing to move.
+        m_applicationBundle = std::make_unique<UnavailableApplicationBundle>();
     }
     // Windows stand where Qt's flags put them, and previews are decoded here.
     m_windowServer = std::make_unique<QtWindowServer>();

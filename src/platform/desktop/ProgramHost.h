@@ -28,7 +28,9 @@ class PointerFollower;
 // unlocks the session through it, as no key event reaches its lock screen. Links open through the desktop and
 // sounds play from its sound theme, and the desktop pictures and their
 // store are GNOME's settings, except in a recorded run (BRIMVALE_OUT set),
-// which only records them. Problems go to `report` (the program's log).
+// which only records them; so too the login item (the desktop's autostart
+// entry) and the restart (this executable started again once this process
+// has ended). Problems go to `report` (the program's log).
 class ProgramHost final : public ScriptedHost {
 public:
     using Reporter = std::function<void(const QString&)>;

@@ -146,6 +146,22 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
         if (data.contains("trusted")) host.accessibility().setTrusted(data["trusted"].toBool());
         if (data.contains("postEvents")) host.accessibility().setCanPostEvents(data["postEvents"].toBool());
     });
+    // The login-item service: whether the program is registered, and a
+    // refusal's description for the changes that follow ("" accepts again).
+    scenario.on("loginItems", [&scenario, &host](const QJsonObject& data) {
+        if (!data.contains("registered") && !data.contains("fail"))
+            return scenario.badField("loginItems", "registered", "true or false");
+        if (data.contains("registered") && !data["registered"].isBool())
+            return scenario.badField("loginItems", "registered", "true or false");
+        if (data.contains("fail") && (!data["fail"].isString() || data["fail"].toString().size() > 200))
+            return scenario.badField("loginItems", "fail", "a description of at most 200 characters");
+        auto* items = host.simulated<SimLoginItems>();
+        if (!items)
+            return scenario.report(
+                QStringLiteral("scenario: \"loginItems\" plays only on the simulated login items — skipped"));
+        if (data.contains("registered")) items->setRegistered(data["registered"].toBool());
+        if (data.contains("fail")) items->setRefusal(data["fail"].toString());
+    });
     scenario.on("reduceMotion", [&scenario, &host](const QJsonObject& data) {
         if (!data["on"].isBool()) return scenario.badField("reduceMotion", "on", "true or false");
         host.accessibility().setReducesMotion(data["on"].toBool());

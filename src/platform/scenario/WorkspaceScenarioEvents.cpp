@@ -2,6 +2,7 @@
 
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/sim/SimApplicationBundle.h"
 #include "platform/sim/SimWallpaperStore.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -82,9 +83,30 @@ void wallpaperStore(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObj
         store->setIdleTime(data["idleTime"].isNull() ? std::nullopt : std::optional<qint64>(qint64(idle)));
 }
 
+// `bundle` {"path", "id"}: the running copy's bundle; `installed` {"name",
+// "id"}: another bundle in the Applications folder.
+void bundle(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, const QJsonObject& data) {
+    const bool running = event == QLatin1String("bundle");
+    const QString field = running ? QStringLiteral("path") : QStringLiteral("name");
+    const QString value = data[field].toString();
+    const bool plain = running ? value.startsWith(u'/') : !value.isEmpty() && !value.contains(u'/');
+    if (!data[field].isString() || !plain || value.size() > 1024 || value.split(u'/').contains(QStringLiteral("..")))
+        return scenario.badField(event, field, running ? "an absolute path" : "a file name");
+    if (!data["id"].isString() || data["id"].toString().size() > 256)
+        return scenario.badField(event, "id", "a bundle identifier");
+    auto* bundles = host.simulated<SimApplicationBundle>();
+    if (!bundles) return scenario.report("scenario: \"" + event + "\" plays only on the simulated bundles — skipped");
+    const QString id = data["id"].toString();
+    const bool placed =
+        running ? bundles->placeRunning(value, id) : bundles->place(bundles->applicationsFolder() + u'/' + value, id);
+    if (!placed) scenario.report("scenario: \"" + event + "\": couldn't place " + value + " — skipped");
+}
+
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
+    for (const char* event : {"bundle", "installed"})
+        scenario.on(event, [&scenario, &host, event](const QJsonObject& data) { bundle(scenario, host, event, data); });
     scenario.on(kEvent, [&scenario, &host](const QJsonObject& data) { desktopPicture(scenario, host, data); });
     scenario.on(kStoreEvent, [&scenario, &host](const QJsonObject& data) { wallpaperStore(scenario, host, data); });
 }

@@ -46,6 +46,8 @@ ScriptedHost::ScriptedHost(Options options) {
     m_urlEvents = std::make_unique<SimUrlEvents>();
     m_accessibility = std::make_unique<SimAccessibility>();
     m_loginItems = std::make_unique<SimLoginItems>();
+    m_relauncher = std::make_unique<SimRelauncher>();
+    m_applicationBundle = std::make_unique<SimApplicationBundle>();
     m_notificationCenter = std::make_unique<NotificationCenter>();
     m_pointer = std::make_unique<SimPointer>();
     m_windowSpaces = std::make_unique<SimWindowSpaces>();

@@ -7,6 +7,7 @@
 #include "platform/sim/SimAppleEvents.h"
 #include "platform/sim/SimAppleScript.h"
 #include "platform/sim/SimApplication.h"
+#include "platform/sim/SimApplicationBundle.h"
 #include "platform/sim/SimAudioHardware.h"
 #include "platform/sim/SimAudioTap.h"
 #include "platform/sim/SimBiometrics.h"
@@ -28,6 +29,7 @@
 #include "platform/sim/SimPointer.h"
 #include "platform/sim/SimPowerAssertions.h"
 #include "platform/sim/SimPowerSources.h"
+#include "platform/sim/SimRelauncher.h"
 #include "platform/sim/SimRunningApplications.h"
 #include "platform/sim/SimScreenLock.h"
 #include "platform/sim/SimScreens.h"
@@ -118,6 +120,8 @@ public:
         match(m_cameraHost.get());
         match(m_biometrics.get());
         match(m_wallpaperStore.get());
+        match(m_relauncher.get());
+        match(m_applicationBundle.get());
         return found;
     }
 

@@ -1,0 +1,81 @@
+#include "platform/desktop/AutostartLoginItems.h"
+
+#include "platform/SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+QString configHome() {
+    const QString set = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Only an absolute path counts; anything else falls back, as the desktop does.
+    if (!set.isEmpty() && QDir::isAbsolutePath(set)) return set;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+}  // namespace
+
+AutostartLoginItems::AutostartLoginItems(QString program, QString configFolder, QObject* parent)
+    : LoginItems(parent), m_program(std::move(program)), m_configFolder(std::move(configFolder)) {}
+
+QString AutostartLoginItems::entryPath() const {
+    const QString base = m_configFolder.isEmpty() ? configHome() : m_configFolder;
+    return base + QStringLiteral("/autostart/brimvale.desktop");
+}
+
+QString AutostartLoginItems::execValue(const QString& program) {
+    if (program.isEmpty()) return {};
+    // Inside double quotes the desktop reserves `"`, `` ` ``, `$` and `\`,
+    // each escaped with a backslash; a field code's `%` is doubled. Then the
+    // value itself escapes every backslash once more.
+    QString quoted;
+    for (const QChar c : program) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        if (c == u'%') quoted += u'%';
+        quoted += c;
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + u'"';
+}
+
+bool AutostartLoginItems::registerMainApp() {
+    const QString exec = execValue(program());
+    if (exec.isEmpty()) {
+        m_failure = QStringLiteral("the program's path cannot be written into a desktop entry");
+        return false;
+    }
+    const QByteArray entry = QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Halvane\nExec=") +
+                             exec.toUtf8() + QByteArrayLiteral("\nX-GNOME-Autostart-enabled=true\n");
+    QString problem;
+    if (!SafeFile::replace(entryPath(), entry, &problem, 0644)) {
+        m_failure = problem;
+        return false;
+    }
+    return true;
+}
+
+bool AutostartLoginItems::unregisterMainApp() {
+    const QByteArray path = QFile::encodeName(entryPath());
+    if (std::remove(path.constData()) != 0 && errno != ENOENT) {
+        m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool AutostartLoginItems::isRegistered() const {
+    // Only a plain file is opened: a pipe put there would never answer.
+    if (!QFileInfo(entryPath()).isFile()) return false;
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray entry = file.read(kMaxEntryBytes);
+    const QByteArray exec = "Exec=" + execValue(program()).toUtf8();
+    for (const QByteArray& line : entry.split('\n'))
+        if (line == exec) return true;
+    return false;
+}
