@@ -52,7 +52,8 @@ bool AutostartLoginItems::registerMainApp() {
     const QByteArray entry = QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Halvane\nExec=") +
                              exec.toUtf8() + QByteArrayLiteral("\nX-GNOME-Autostart-enabled=true\n");
     QString problem;
-    if (!SafeFile::replace(entryPath(), entry, &problem, 0644)) {
+    // Only the user's own session reads it, as with every file the program keeps.
+    if (!SafeFile::replace(entryPath(), entry, &problem)) {
         m_failure = problem;
         return false;
     }
