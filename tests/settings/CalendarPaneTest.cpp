@@ -27,17 +27,8 @@ using SettingsKit::Switch;
 namespace {
 
 // The settings view showing the Calendar & Timer section, with hooks the test fills.
-struct Shown : TestSettings {
-    Shown() : window(services()), state(window.state), view(window, state) {
-        state.setSection(SettingsSection::calendar);
-        view.resize(760, 580);
-        view.show();
-        env.clock().runPending();
-    }
-    template <class W = QWidget>
-    W* control(const QString& name) const {
-        return view.findChild<W*>(name);
-    }
+struct Shown : ShownSection {
+    Shown() : ShownSection(SettingsSection::calendar) {}
     PresetCircle* circle(double minutes) const {
         return control<PresetCircle>(QStringLiteral("calendar.preset.%1").arg(minutes));
     }
@@ -49,10 +40,6 @@ struct Shown : TestSettings {
         return shown;
     }
     QVariant storedPresets() { return env.defaults().object(Settings::timerPresets.text()); }
-
-    SettingsWindow::Services window;
-    SettingsState state;
-    SettingsView view;
 };
 
 QVariantList stored(const QList<double>& minutes) {

@@ -22,22 +22,9 @@ using SettingsKit::Switch;
 namespace {
 
 // The settings view showing the Widgets section, with hooks the test fills.
-struct Shown : TestSettings {
-    Shown() : window(services()), state(window.state), view(window, state) {
-        state.setSection(SettingsSection::widgets);
-        view.resize(760, 580);
-        view.show();
-        env.clock().runPending();
-    }
-    template <class W = QWidget>
-    W* control(const QString& name) const {
-        return view.findChild<W*>(name);
-    }
+struct Shown : ShownSection {
+    Shown() : ShownSection(SettingsSection::widgets) {}
     QString notificationsNote() const { return control<QLabel>("widgets.notifications.note")->text(); }
-
-    SettingsWindow::Services window;
-    SettingsState state;
-    SettingsView view;
 };
 
 // The pane top to bottom: each heading as shown, each row as "title | control | note".

@@ -6,6 +6,9 @@
 #include "lockscreen/MusicBeat.h"
 #include "model/CoverFlip.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsSection.h"
+#include "settings/SettingsState.h"
+#include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
 #include "support/PlainArtwork.h"
 #include "support/TestCards.h"
@@ -93,4 +96,23 @@ struct TestSettings : TestMedia {
                 env.host().alerts(),
                 [this] { ++resets; }};
     }
+};
+
+// The settings view showing one section at the window's size, with hooks the
+// test fills.
+struct ShownSection : TestSettings {
+    explicit ShownSection(SettingsSection section) : window(services()), state(window.state), view(window, state) {
+        state.setSection(section);
+        view.resize(760, 580);
+        view.show();
+        env.clock().runPending();
+    }
+    template <class W = QWidget>
+    W* control(const QString& name) const {
+        return view.findChild<W*>(name);
+    }
+
+    SettingsWindow::Services window;
+    SettingsState state;
+    SettingsView view;
 };
