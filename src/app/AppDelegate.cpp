@@ -15,20 +15,15 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarSubsystem.h"
-#include "face/FaceStore.h"
 #include "face/FaceSubsystem.h"
-#include "face/UnlockPassword.h"
 #include "face/Unlocker.h"
 #include "island/IslandScreens.h"
 #include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
 #include "media/MediaSubsystem.h"
-#include "media/MusicSource.h"
-#include "media/SpotifySource.h"
 #include "platform/Alerts.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/Host.h"
@@ -43,11 +38,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
 #include "settings/MoveToApplications.h"
-#include "settings/Onboarding.h"
-#include "settings/PreviewDirector.h"
 #include "settings/SettingsActions.h"
-#include "settings/SettingsReset.h"
-#include "settings/SettingsWindow.h"
+#include "settings/SettingsSubsystem.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
 
@@ -129,6 +121,11 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
     m_media->setCardLyrics(m_cardLyrics.get());
+    m_settings = std::make_unique<SettingsSubsystem>(
+        SettingsSubsystem::Doors{host, m_model, m_cards, *m_media, *m_lockScreen, m_settingsActions,
+                                 [&images = m_media->artworkImages(), &clock = host.clock()](CoverFlip& flip) {
+                                     return std::make_unique<LockScreenArtworkView>(images, flip, clock);
+                                 }});
 }
 
 IslandPanel::Services AppDelegate::panelServices() {
@@ -157,8 +154,8 @@ void AppDelegate::applicationWillFinishLaunching() {
     actions.setUp = [weak] {
         if (weak) weak->setUp();
     };
-    actions.showOnboarding = [weak, &host = m_host] {
-        if (weak) Onboarding::show(host.application(), weak->m_settingsActions);
+    actions.showOnboarding = [weak] {
+        if (weak) weak->m_settings->showOnboarding();
     };
     actions.showSettings = [weak] {
         if (weak) weak->openSettings();
@@ -281,7 +278,7 @@ void AppDelegate::launchIsland() {
     if (moved) return;
 
     if (!Settings::onboardingDone.read(host.defaults(), false)) {
-        Onboarding::show(host.application(), m_settingsActions);
+        m_settings->showOnboarding();
         did(Step::onboardingShown);
     }
 
@@ -333,73 +330,9 @@ void AppDelegate::scan() { m_face->scan(); }
 
 void AppDelegate::setUp() { m_face->setUp(); }
 
-void AppDelegate::openSettings() {
-    if (!m_settingsWindow) m_settingsWindow = std::make_unique<SettingsWindow>(settingsServices());
-    m_settingsWindow->show();
-}
+void AppDelegate::openSettings() { m_settings->showSettings(); }
 
-SettingsWindow::Services AppDelegate::settingsServices() {
-    Host& host = m_host;
-    Clock& clock = host.clock();
-    Keychain& keychain = host.keychain();
-    const LocalDirectory& directory = host.localDirectory();
-    UserDefaults& defaults = host.defaults();
-    NotificationCenter& notifications = host.notificationCenter();
-    // The slow reads run in background tasks that may end after the front
-    // doors: each holds what it reads through (the host's services, which
-    // outlive every task, and the players' shared permission checks).
-    const auto spotify = m_media->spotify().automation().shared_from_this();
-    const auto music = m_media->music().automation().shared_from_this();
-    SettingsState::Services state{
-        clock,
-        defaults,
-        notifications,
-        host.calendarStore(),
-        host.loginItems(),
-        host.cameraHost(),
-        host.accessibility(),
-        [&c = clock, &k = keychain, &d = directory, &u = defaults] {
-            return UnlockPassword({c, k, d, u}).isSaved();
-        },
-        [&c = clock, &k = keychain, &d = directory, &n = notifications] {
-            return FaceStore({k, d, n, c}).load().has_value();
-        },
-        [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(false); },
-        m_media->covers(),
-        PreviewDirector::cacheFolder()};
-    return {host.application(),
-            host.windowServer(),
-            m_model,
-            m_cards,
-            m_media->likes(),
-            m_media->modes(),
-            m_media->covers(),
-            m_settingsActions,
-            [&images = m_media->artworkImages(), &c = clock](CoverFlip& flip) {
-                return std::make_unique<LockScreenArtworkView>(images, flip, c);
-            },
-            std::move(state),
-            host.sounds(),
-            host.workspace(),
-            host.notificationDatabase(),
-            host.audioHardware(),
-            host.pasteboard(),
-            [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(true); },
-            *m_lockScreen->wallpaper(),
-            m_lockScreen->beat(),
-            [this] {
-                const LockScreenBackdrop* backdrop = m_lockScreen->backdropIfMade();
-                return backdrop && backdrop->isShowing();
-            },
-            host.screens(),
-            host.loginItems(),
-            host.systemLog(),
-            host.alerts(),
-            [&host, wallpaper = m_lockScreen->wallpaper()] {
-                SettingsReset::resetSettings(
-                    {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
-            }};
-}
+SettingsWindow* AppDelegate::settingsWindow() const { return m_settings->window(); }
 
 void AppDelegate::showBattery() {
     m_host.clock().onMain([self = QPointer(this)] {

@@ -6,7 +6,6 @@
 #include "platform/Application.h"
 #include "settings/ModelSettings.h"
 #include "settings/SettingsActions.h"
-#include "settings/SettingsWindow.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +28,7 @@ class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
 class Reachability;
+class SettingsSubsystem;
 class SettingsWindow;
 class StatusItem;
 class StatusMenu;
@@ -119,7 +119,7 @@ public:
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
     // The settings window; none before it is first opened.
-    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    SettingsWindow* settingsWindow() const;
     // Whether the network is up; made at launch, not started.
     Reachability* reachability() const { return m_reachability.get(); }
 
@@ -142,7 +142,6 @@ public:
 private:
     void launchIsland();
     IslandPanel::Services panelServices();
-    SettingsWindow::Services settingsServices();
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
     void did(Step step) { m_steps.append(step); }
@@ -175,6 +174,7 @@ private:
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_launched = false;
     QList<Step> m_steps;
-    // Reads the model, the cards, the hooks and the media door: gone before them.
-    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    // Reads the model, the cards, the hooks and the media and lock-screen
+    // doors: gone before them.
+    std::unique_ptr<SettingsSubsystem> m_settings;
 };
