@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace FullDiskAccessGuide {
 
@@ -168,13 +169,36 @@ void fill(QPainter& painter, const QRectF& rect, double radius, const QColor& co
     painter.fillPath(ContinuousRect::path(rect, radius), colour);
 }
 
+// The soft shadow of `shape` (drawn at the origin) placed at `topLeft`. A
+// shadow is the dearest part of a frame and the same on every frame its
+// window shows, so the last few are kept, for each shape and scale.
+void shadow(QPainter& painter, const QPainterPath& shape, double radius, QPointF topLeft) {
+    struct Kept {
+        QPainterPath shape;
+        double radius;
+        double scale;
+        GaussianBlur::Blurred picture;
+    };
+    thread_local std::vector<Kept> kept;
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = dpr * std::sqrt(std::abs(painter.worldTransform().determinant()));
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.radius == radius && k.scale == scale && k.shape == shape;
+    });
+    if (found == kept.end()) {
+        if (kept.size() >= 6) kept.erase(kept.begin());
+        kept.push_back({shape, radius, scale,
+                        GaussianBlur::render(painter, shape.boundingRect(), radius,
+                                             [&](QPainter& p) { p.fillPath(shape, kShadow); })});
+        found = kept.end() - 1;
+    }
+    GaussianBlur::place(painter, found->picture, topLeft + shape.boundingRect().topLeft());
+}
+
 // A window's rounded rectangle over its soft shadow.
 void window(QPainter& painter, const QRectF& rect, double radius) {
-    const QPainterPath shape = ContinuousRect::path(rect, radius);
-    const double reach = GaussianBlur::reach(kWindowShadow);
-    GaussianBlur::draw(painter, rect.adjusted(-reach, -reach, reach, reach), kWindowShadow,
-                       [&](QPainter& p) { p.fillPath(shape, kShadow); });
-    painter.fillPath(shape, kWindowFill);
+    shadow(painter, ContinuousRect::path(QRectF(QPointF(0, 0), rect.size()), radius), kWindowShadow, rect.topLeft());
+    painter.fillPath(ContinuousRect::path(rect, radius), kWindowFill);
 }
 
 // The application's icon in `rect`, else the placeholder of the empty rows.
@@ -250,9 +274,9 @@ void reopen(QPainter& painter, const Fonts& f, const Layout& at, double t) {
     centredText(painter, at.later, QStringLiteral("Later"), f.text, Qt::white);
 }
 
-// The pointer arrow, 12 × 16 points, its tip at the top left of its box, so
-// that centred 6 right of and 8 below a point its tip is on the point.
-QPainterPath arrow(QPointF centre) {
+// The pointer arrow, 12 × 16 points with its tip at the origin, so that
+// centred 6 right of and 8 below a point its tip is on the point.
+const QPainterPath& arrow() {
     static const QPainterPath shape = [] {
         QPainterPath path;
         path.moveTo(0, 0);
@@ -265,15 +289,13 @@ QPainterPath arrow(QPointF centre) {
         path.closeSubpath();
         return path;
     }();
-    return shape.translated(centre - QPointF(6, 8));
+    return shape;
 }
 
 void pointer(QPainter& painter, QPointF centre) {
-    const QPainterPath shape = arrow(centre);
-    const double reach = GaussianBlur::reach(kPointerShadow);
-    GaussianBlur::draw(painter, shape.boundingRect().adjusted(-reach, -reach, reach, reach), kPointerShadow,
-                       [&](QPainter& p) { p.fillPath(shape, kShadow); });
-    painter.fillPath(shape, Qt::white);
+    const QPointF tip = centre - QPointF(6, 8);
+    shadow(painter, arrow(), kPointerShadow, tip);
+    painter.fillPath(arrow().translated(tip), Qt::white);
 }
 
 void captionCapsule(QPainter& painter, const Fonts& f, const Layout& at, double t) {

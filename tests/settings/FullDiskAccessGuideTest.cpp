@@ -232,6 +232,12 @@ TEST(FullDiskAccessGuide, EachLayerIsDrawnOnlyWhileTheTimelineShowsIt) {
             << "\"Open\" pressed";
     }
 
+    // The picker's soft shadow falls on the pane beside it, drawn alike
+    // every frame.
+    const QPointF beside(picking.picker.right() + 1, picking.picker.center().y());
+    const QColor bare = pixel(frame(2.399), beside);
+    for (int i = 0; i < 2; ++i) EXPECT_LT(pixel(frame(2.4), beside).lightness(), bare.lightness() - 3);
+
     // The new row's switch: off and knob left when listed, on and knob right
     // once it has slid over.
     const Guide::Layout listed = layoutAt(5);
