@@ -37,6 +37,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
+#include "settings/FullDiskAccessGuide.h"
 #include "settings/MoveToApplications.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSubsystem.h"
@@ -48,8 +49,6 @@
 #include <QUrl>
 
 namespace {
-// Posted to bring up the settings window.
-const QString kOpenSettings = QStringLiteral("openBrimvaleSettings");
 
 // The status menu's actions; they hold the delegate weakly, as the menu
 // outlives it in the status bar.
@@ -267,7 +266,7 @@ void AppDelegate::launchIsland() {
     m_settingsActions = SettingsHooks(*this, host.defaults(), host.clock(), host.screens()).actions();
     did(Step::settingsHooksInstalled);
 
-    host.notificationCenter().observe(kOpenSettings, this, [this] { openSettings(); });
+    host.notificationCenter().observe(FullDiskAccessGuide::openBrimvaleSettings, this, [this] { openSettings(); });
     did(Step::settingsRequestsObserved);
 
     // A modal offer: what follows runs once the user has answered.
