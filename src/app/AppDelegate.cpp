@@ -398,7 +398,9 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [&host, wallpaper = m_lockScreen->wallpaper()] {
                 SettingsReset::resetSettings(
                     {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
-            }};
+            },
+            host.cameraHost(),
+            host.accessibility()};
 }
 
 void AppDelegate::showBattery() {
