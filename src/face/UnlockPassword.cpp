@@ -72,10 +72,20 @@ bool UnlockPassword::isCorrect(const Secret& password) const {
     return m_shared->services.directory.isPassword(password);
 }
 
-bool UnlockPassword::scansOnLock() const { return Settings::scanOnLock.read(m_shared->services.defaults, true); }
+bool UnlockPassword::scansOnLock() const { return scansOnLock(m_shared->services.defaults); }
 
-bool UnlockPassword::requiresBlink() const {
-    return Settings::faceRequireBlink.read(m_shared->services.defaults, true);
+bool UnlockPassword::requiresBlink() const { return requiresBlink(m_shared->services.defaults); }
+
+bool UnlockPassword::scansOnLock(const UserDefaults& defaults) { return Settings::scanOnLock.read(defaults, true); }
+
+bool UnlockPassword::requiresBlink(const UserDefaults& defaults) {
+    return Settings::faceRequireBlink.read(defaults, true);
+}
+
+void UnlockPassword::setScansOnLock(UserDefaults& defaults, bool on) { Settings::scanOnLock.write(defaults, on); }
+
+void UnlockPassword::setRequiresBlink(UserDefaults& defaults, bool on) {
+    Settings::faceRequireBlink.write(defaults, on);
 }
 
 std::optional<Keychain::Access> UnlockPassword::signatureAccess() { return Keychain::Access{kLabel}; }

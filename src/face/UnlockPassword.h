@@ -59,6 +59,12 @@ public:
     // "scanOnLock" and "faceRequireBlink": true unless set to false.
     bool scansOnLock() const;
     bool requiresBlink() const;
+    // The same two switches in a given settings store, and their writes (the
+    // settings window's switches).
+    static bool scansOnLock(const UserDefaults& defaults);
+    static bool requiresBlink(const UserDefaults& defaults);
+    static void setScansOnLock(UserDefaults& defaults, bool on);
+    static void setRequiresBlink(UserDefaults& defaults, bool on);
 
     // The access rule that trusts only this application.
     static std::optional<Keychain::Access> signatureAccess();

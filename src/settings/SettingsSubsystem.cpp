@@ -84,5 +84,7 @@ SettingsWindow::Services SettingsSubsystem::services() {
             [&host, wallpaper = lockScreen.wallpaper()] {
                 SettingsReset::resetSettings(
                     {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
-            }};
+            },
+            host.cameraHost(),
+            host.accessibility()};
 }

@@ -4,6 +4,7 @@
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "settings/CalendarPane.h"
+#include "settings/FaceUnlockPane.h"
 #include "settings/GeneralPane.h"
 #include "settings/LockScreenPane.h"
 #include "settings/MusicPane.h"
@@ -159,7 +160,7 @@ SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
         return new GeneralPane({m_services.state.defaults, m_services.screens, m_services.loginItems,
                                 m_services.systemLog, m_services.alerts, m_services.actions, m_services.resetSettings},
                                m_state);
-    case SettingsSection::faceID: return new SettingsKit::Pane;
+    case SettingsSection::faceID: return new FaceUnlockPane(m_services, m_state);
     case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
     case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);
     }

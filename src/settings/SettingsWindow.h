@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 
+class Accessibility;
 class Alerts;
 class Application;
 class ArtworkWallpaper;
 class AudioHardware;
+class CameraHost;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
@@ -88,6 +90,10 @@ public:
         Alerts& alerts;
         // Clears every setting and starts the program afresh.
         std::function<void()> resetSettings;
+        // The Face Unlock pane's: the camera its checklist asks access to,
+        // and the Accessibility trust it asks for.
+        CameraHost& camera;
+        Accessibility& accessibility;
     };
 
     static constexpr QSize kContentSize{760, 580};

@@ -403,6 +403,9 @@ void checkmarkCircleFill(const Ink& ink) {
     Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(check);
 }
 
+// An empty ring: a step not done yet.
+void circle(const Ink& ink) { ink.stroke(ellipse(0, 0, 0.42, 0.42)); }
+
 // A battery lying on its side, filled to `share` (0 to 1); a bolt cut across
 // it while plugged in.
 void battery(const Ink& ink, double share, bool bolt) {
@@ -616,6 +619,7 @@ const QHash<QString, Drawing>& drawings() {
         {"sun.min.fill", [](const Ink& ink) { sun(ink, false); }},
         {"sun.max.fill", [](const Ink& ink) { sun(ink, true); }},
         {"checkmark.circle.fill", checkmarkCircleFill},
+        {"circle", circle},
         {"battery.0percent", [](const Ink& ink) { battery(ink, 0, false); }},
         {"battery.25percent", [](const Ink& ink) { battery(ink, 0.25, false); }},
         {"battery.50percent", [](const Ink& ink) { battery(ink, 0.5, false); }},

@@ -572,3 +572,35 @@ TEST_F(DemoScenario, ChoosesALockScreenStyleAndTheCoverChangeInTheirPanes) {
     EXPECT_TRUE(stored.contains("vinyl"));
     EXPECT_EQ(run.byLabel()["the Music and Lock Screen panes"]["settingsWindow"].toObject()["section"], "lockScreen");
 }
+
+// The Face Unlock pane at the end: its checklist and switches, the blink
+// switched off by a tap and stored.
+TEST_F(DemoScenario, ShowsTheFaceUnlockPaneAndSwitchesTheBlinkOff) {
+    QDir out(run.out);
+    QStringList records = out.entryList({"settings-*.json"}, QDir::Files);
+    std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
+        return a.section('-', 1).section('.', 0, 0).toInt() < b.section('-', 1).section('.', 0, 0).toInt();
+    });
+    QList<QMap<QString, QJsonObject>> shots;
+    for (const QString& name : records) {
+        QMap<QString, QJsonObject> controls;
+        for (const QJsonValue& control : run.record(name)["controls"].toArray())
+            controls[control.toObject()["name"].toString()] = control.toObject();
+        if (controls.contains("faceid.blink")) shots.append(controls);
+    }
+    ASSERT_GE(shots.size(), 2) << "the pane before and after the tap";
+    const QMap<QString, QJsonObject>& before = shots[shots.size() - 2];
+    const QMap<QString, QJsonObject>& after = shots.last();
+    EXPECT_EQ(before["faceid.blink"]["checked"], true);
+    EXPECT_EQ(after["faceid.blink"]["checked"], false);
+    EXPECT_EQ(after["faceid.scanOnLock"]["checked"], true);
+    EXPECT_EQ(after["faceid.step.camera"]["text"], "Camera access");
+    EXPECT_EQ(after["settings.title"]["text"], "Face Unlock");
+    EXPECT_TRUE(after.contains("faceid.footer"));
+
+    QFile settings(s_env->home() + "/Library/Preferences/com.halvane.app.json");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("faceRequireBlink"));
+    EXPECT_EQ(run.byLabel()["the Face Unlock pane, the blink switched off"]["settingsWindow"].toObject()["section"],
+              "faceID");
+}

@@ -238,7 +238,9 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
                                          services.loginItems,
                                          services.systemLog,
                                          services.alerts,
-                                         services.resetSettings};
+                                         services.resetSettings,
+                                         services.camera,
+                                         services.accessibility};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);

@@ -94,7 +94,9 @@ struct TestSettings : TestMedia {
                 env.host().loginItems(),
                 env.host().systemLog(),
                 env.host().alerts(),
-                [this] { ++resets; }};
+                [this] { ++resets; },
+                env.host().cameraHost(),
+                env.host().accessibility()};
     }
 };
 

@@ -131,6 +131,7 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
                              "sun.min.fill",
                              "sun.max.fill",
                              "checkmark.circle.fill",
+                             "circle",
                              "quote.bubble",
                              "quote.bubble.fill",
                              "star",
@@ -162,7 +163,8 @@ TEST(Symbols, KnownNamesAreDrawnAndOthersGetAPlaceholder) {
                                {"quote.bubble", "quote.bubble.fill"},
                                {"repeat", "repeat.1"},
                                {"backward.fill", "forward.fill"},
-                               {"play.fill", "pause.fill"}})
+                               {"play.fill", "pause.fill"},
+                               {"circle", "checkmark.circle.fill"}})
         EXPECT_NE(draw(a), draw(b)) << a << " / " << b;
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/SettingsWindow.h"
+#include "settings/kit/Pane.h"
+
+#include <QString>
+
+#include <functional>
+
+class FaceUnlockStep;
+class QWidget;
+
+// The Face Unlock section: a checklist of the four things face unlock needs
+// (camera access, an enrolled face, the saved login password,
+// Accessibility), each with a way to get it; the three face-unlock
+// switches; the buttons that enrol, scan, delete, save, forget and check;
+// and the iPhone's camera for when the lid is closed. It keeps nothing of its
+// own: the ticks come from the settings state, the switches from the
+// stored settings, and every action goes to a setting or a settings hook.
+// Main thread only; the camera's answer comes back to it there.
+class FaceUnlockPane : public SettingsKit::Pane {
+    Q_OBJECT
+public:
+    // The checklist's footer, all done and not.
+    static const QString kAllSet;
+    static const QString kNotAllSet;
+    // The password row's note, with a password saved and without.
+    static const QString kPasswordNote;
+    static const QString kNoPasswordNote;
+    // Where the desktop lists the programs trusted for Accessibility.
+    static inline const QString kAccessibilityLink =
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+
+    static constexpr int kChecklistSpacing = 8;
+    static constexpr int kButtonSpacing = 8;
+
+    // `services` and `state` must outlive the pane.
+    FaceUnlockPane(const SettingsWindow::Services& services, SettingsState& state, QWidget* parent = nullptr);
+
+private:
+    QWidget* checklist();
+    FaceUnlockStep* step(const QString& name, const QString& title, const QString& buttonTitle,
+                         std::function<void()> run);
+    void addSwitches();
+    void addPasswordAndFace();
+    void addLidClosed();
+    // Asks for the camera (the desktop asks the user only while undecided),
+    // then refreshes the state once the answer is back on the main thread.
+    void allowCamera();
+    // Asks for Accessibility trust with the desktop's prompt; not trusted,
+    // opens the desktop's list of trusted programs.
+    void askForAccessibility();
+
+    const SettingsWindow::Services& m_services;
+    SettingsState& m_state;
+};
