@@ -398,7 +398,11 @@ SettingsWindow::Services AppDelegate::settingsServices() {
             [&host, wallpaper = m_lockScreen->wallpaper()] {
                 SettingsReset::resetSettings(
                     {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
-            }};
+            },
+            host.accessibility(),
+            host.runningApplications(),
+            m_media->browsers(),
+            host.cameraHost()};
 }
 
 void AppDelegate::showBattery() {

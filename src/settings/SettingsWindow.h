@@ -13,10 +13,13 @@
 #include <memory>
 #include <optional>
 
+class Accessibility;
 class Alerts;
 class Application;
 class ArtworkWallpaper;
 class AudioHardware;
+class BrowserSource;
+class CameraHost;
 class CardPainters;
 class CoverFlip;
 class IslandModel;
@@ -26,6 +29,7 @@ class Pasteboard;
 class LoginItems;
 class PlayerModes;
 class QWidget;
+class RunningApplications;
 class Screens;
 class SettingsView;
 class Sounds;
@@ -88,6 +92,14 @@ public:
         Alerts& alerts;
         // Clears every setting and starts the program afresh.
         std::function<void()> resetSettings;
+        // The first-run pages': the trust request behind "Turn on…", the
+        // running applications a started player or browser is looked for
+        // in, the browsers the browser row asks, and the camera whose
+        // permission "Allow…" asks for.
+        Accessibility& accessibility;
+        RunningApplications& runningApplications;
+        BrowserSource& browsers;
+        CameraHost& camera;
     };
 
     static constexpr QSize kContentSize{760, 580};

@@ -393,6 +393,9 @@ void sun(const Ink& ink, bool bright) {
     ink.stroke(rays, bright ? 1 : 0.8);
 }
 
+// An open ring: a step not done yet.
+void openCircle(const Ink& ink) { ink.stroke(ellipse(0, 0, 0.42, 0.42)); }
+
 void checkmarkCircleFill(const Ink& ink) {
     ink.fill(ellipse(0, 0, 0.46, 0.46));
     QPainterPath check;
@@ -616,6 +619,7 @@ const QHash<QString, Drawing>& drawings() {
         {"sun.min.fill", [](const Ink& ink) { sun(ink, false); }},
         {"sun.max.fill", [](const Ink& ink) { sun(ink, true); }},
         {"checkmark.circle.fill", checkmarkCircleFill},
+        {"circle", openCircle},
         {"battery.0percent", [](const Ink& ink) { battery(ink, 0, false); }},
         {"battery.25percent", [](const Ink& ink) { battery(ink, 0.25, false); }},
         {"battery.50percent", [](const Ink& ink) { battery(ink, 0.5, false); }},

@@ -238,7 +238,11 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
                                          services.loginItems,
                                          services.systemLog,
                                          services.alerts,
-                                         services.resetSettings};
+                                         services.resetSettings,
+                                         services.accessibility,
+                                         services.runningApplications,
+                                         services.browsers,
+                                         services.camera};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);

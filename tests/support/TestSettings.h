@@ -94,7 +94,11 @@ struct TestSettings : TestMedia {
                 env.host().loginItems(),
                 env.host().systemLog(),
                 env.host().alerts(),
-                [this] { ++resets; }};
+                [this] { ++resets; },
+                env.host().accessibility(),
+                env.host().runningApplications(),
+                browsers,
+                env.host().cameraHost()};
     }
 };
 
