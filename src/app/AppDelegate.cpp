@@ -399,10 +399,10 @@ SettingsWindow::Services AppDelegate::settingsServices() {
                 SettingsReset::resetSettings(
                     {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
             },
+            host.cameraHost(),
             host.accessibility(),
             host.runningApplications(),
-            m_media->browsers(),
-            host.cameraHost()};
+            m_media->browsers()};
 }
 
 void AppDelegate::showBattery() {

@@ -92,14 +92,15 @@ public:
         Alerts& alerts;
         // Clears every setting and starts the program afresh.
         std::function<void()> resetSettings;
-        // The first-run pages': the trust request behind "Turn on…", the
-        // running applications a started player or browser is looked for
-        // in, the browsers the browser row asks, and the camera whose
-        // permission "Allow…" asks for.
+        // The Face Unlock pane's: the camera its checklist asks access to,
+        // and the Accessibility trust it asks for.
+        CameraHost& camera;
         Accessibility& accessibility;
+        // The first-run pages' (which also reach the two above): the
+        // running applications a started player or browser is looked for
+        // in, and the browsers the browser row asks.
         RunningApplications& runningApplications;
         BrowserSource& browsers;
-        CameraHost& camera;
     };
 
     static constexpr QSize kContentSize{760, 580};

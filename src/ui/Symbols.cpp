@@ -393,9 +393,6 @@ void sun(const Ink& ink, bool bright) {
     ink.stroke(rays, bright ? 1 : 0.8);
 }
 
-// An open ring: a step not done yet.
-void openCircle(const Ink& ink) { ink.stroke(ellipse(0, 0, 0.42, 0.42)); }
-
 void checkmarkCircleFill(const Ink& ink) {
     ink.fill(ellipse(0, 0, 0.46, 0.46));
     QPainterPath check;
@@ -405,6 +402,9 @@ void checkmarkCircleFill(const Ink& ink) {
     // The tick is cut out in the island's black.
     Ink{ink.p, QColor(0, 0, 0, ink.colour.alpha()), ink.line}.stroke(check);
 }
+
+// An empty ring: a step not done yet.
+void circle(const Ink& ink) { ink.stroke(ellipse(0, 0, 0.42, 0.42)); }
 
 // A battery lying on its side, filled to `share` (0 to 1); a bolt cut across
 // it while plugged in.
@@ -619,7 +619,7 @@ const QHash<QString, Drawing>& drawings() {
         {"sun.min.fill", [](const Ink& ink) { sun(ink, false); }},
         {"sun.max.fill", [](const Ink& ink) { sun(ink, true); }},
         {"checkmark.circle.fill", checkmarkCircleFill},
-        {"circle", openCircle},
+        {"circle", circle},
         {"battery.0percent", [](const Ink& ink) { battery(ink, 0, false); }},
         {"battery.25percent", [](const Ink& ink) { battery(ink, 0.25, false); }},
         {"battery.50percent", [](const Ink& ink) { battery(ink, 0.5, false); }},

@@ -239,10 +239,10 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
                                          services.systemLog,
                                          services.alerts,
                                          services.resetSettings,
+                                         services.camera,
                                          services.accessibility,
                                          services.runningApplications,
-                                         services.browsers,
-                                         services.camera};
+                                         services.browsers};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);

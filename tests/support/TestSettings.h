@@ -95,10 +95,10 @@ struct TestSettings : TestMedia {
                 env.host().systemLog(),
                 env.host().alerts(),
                 [this] { ++resets; },
+                env.host().cameraHost(),
                 env.host().accessibility(),
                 env.host().runningApplications(),
-                browsers,
-                env.host().cameraHost()};
+                browsers};
     }
 };
 
