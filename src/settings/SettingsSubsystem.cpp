@@ -86,5 +86,7 @@ SettingsWindow::Services SettingsSubsystem::services() {
                     {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
             },
             host.cameraHost(),
-            host.accessibility()};
+            host.accessibility(),
+            host.runningApplications(),
+            media.browsers()};
 }

@@ -18,6 +18,7 @@ class Alerts;
 class Application;
 class ArtworkWallpaper;
 class AudioHardware;
+class BrowserSource;
 class CameraHost;
 class CardPainters;
 class CoverFlip;
@@ -28,6 +29,7 @@ class Pasteboard;
 class LoginItems;
 class PlayerModes;
 class QWidget;
+class RunningApplications;
 class Screens;
 class SettingsView;
 class Sounds;
@@ -94,6 +96,11 @@ public:
         // and the Accessibility trust it asks for.
         CameraHost& camera;
         Accessibility& accessibility;
+        // The first-run pages' (which also reach the two above): the
+        // running applications a started player or browser is looked for
+        // in, and the browsers the browser row asks.
+        RunningApplications& runningApplications;
+        BrowserSource& browsers;
     };
 
     static constexpr QSize kContentSize{760, 580};

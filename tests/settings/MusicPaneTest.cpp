@@ -240,7 +240,9 @@ TEST(MusicPane, LoggingOutBringsTheStepsBack) {
                                          services.alerts,
                                          services.resetSettings,
                                          services.camera,
-                                         services.accessibility};
+                                         services.accessibility,
+                                         services.runningApplications,
+                                         services.browsers};
     SettingsState state(withAccount.state);
     state.setSection(SettingsSection::music);
     SettingsView view(withAccount, state);

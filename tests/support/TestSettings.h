@@ -96,7 +96,9 @@ struct TestSettings : TestMedia {
                 env.host().alerts(),
                 [this] { ++resets; },
                 env.host().cameraHost(),
-                env.host().accessibility()};
+                env.host().accessibility(),
+                env.host().runningApplications(),
+                browsers};
     }
 };
 

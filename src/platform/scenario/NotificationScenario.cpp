@@ -14,6 +14,9 @@ namespace NotificationScenario {
 
 namespace {
 
+// An application that takes longer than an hour to start is a mistake in the script.
+constexpr double kMaxStartAfter = 3600;
+
 SimNotificationDatabase* simulatedDatabase(const ScenarioPlayer& scenario, ScriptedHost& host, const QString& event) {
     auto* database = host.simulated<SimNotificationDatabase>();
     if (!database) scenario.report("scenario: \"" + event + "\" needs the simulated notification store — skipped");
@@ -76,7 +79,14 @@ void apps(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data)
         for (const char* field : {"bundleID", "name", "path"})
             if (!app[field].isString() || app[field].toString().isEmpty())
                 return scenario.badField(event, QStringLiteral("apps.") + field, "text");
-        installed.append({app["bundleID"].toString(), app["name"].toString(), app["path"].toString()});
+        std::optional<double> startAfter;
+        if (app.contains("startAfter")) {
+            const double after = app["startAfter"].toDouble(-1);
+            if (!app["startAfter"].isDouble() || !(after >= 0 && after <= kMaxStartAfter))
+                return scenario.badField(event, "apps.startAfter", "seconds from 0 to 3600");
+            startAfter = after;
+        }
+        installed.append({app["bundleID"].toString(), app["name"].toString(), app["path"].toString(), startAfter});
     }
     // Without BRIMVALE_OUT the workspace is this desktop's, which a scenario cannot script.
     auto* workspace = host.simulated<SimWorkspace>();

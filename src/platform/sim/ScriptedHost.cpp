@@ -71,6 +71,13 @@ ScriptedHost::ScriptedHost(Options options) {
     // Kept in the home folder, as the desktop keeps its pictures across runs.
     m_workspace =
         std::make_unique<SimWorkspace>(QDir::homePath() + QStringLiteral("/.simulated-desktop/pictures.json"));
+    // An opened application that starts joins the running list after its
+    // delay, in whichever list is in place then.
+    form<SimWorkspace>().setStarter([this](const QString& bundleID, double after) {
+        m_clock->after(after, [this, bundleID] {
+            if (auto* running = simulated<SimRunningApplications>()) running->launch(bundleID);
+        });
+    });
     // The desktop's own store of its pictures, where the target desktop keeps
     // it; its agent puts them on whichever workspace is simulated then.
     m_wallpaperStore = std::make_unique<SimWallpaperStore>(

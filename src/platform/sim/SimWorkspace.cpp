@@ -120,7 +120,20 @@ QImage SimWorkspace::icon(const QString& path) const {
 
 bool SimWorkspace::openApplication(const QString& path) {
     m_launched.append(path);
-    return installed({}, path).has_value();
+    const auto app = installed({}, path);
+    if (!app) return false;
+    std::function<void(const QString&, double)> starter;
+    {
+        const std::lock_guard lock(m_mutex);
+        starter = m_starter;
+    }
+    if (app->startAfter && starter) starter(app->bundleID, *app->startAfter);
+    return true;
+}
+
+void SimWorkspace::setStarter(std::function<void(const QString& bundleID, double after)> starter) {
+    const std::lock_guard lock(m_mutex);
+    m_starter = std::move(starter);
 }
 
 void SimWorkspace::setApplications(QList<InstalledApplication> applications) {

@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
+#include <optional>
 
 // There is no desktop to open anything in: tests and scenarios say which
 // schemes have an application and which applications start, and every
@@ -32,7 +34,8 @@ public:
     // The table's name for an application's path, else the file's name.
     QString displayName(const QString& path) const override;
     QImage icon(const QString& path) const override;
-    // Opens what the table holds; every request is recorded with launched().
+    // Opens what the table holds, starting it when the table gives it a
+    // start time; every request is recorded with launched().
     bool openApplication(const QString& path) override;
 
     bool canSetDesktopImages() override { return true; }
@@ -56,9 +59,15 @@ public:
         QString bundleID;
         QString name;  // as the file manager shows it, ".app" and all
         QString path;
+        // Seconds from an open until it runs; none: an open never starts it.
+        std::optional<double> startAfter = std::nullopt;
     };
     // The installed applications from now on, replacing the table.
     void setApplications(QList<InstalledApplication> applications);
+    // What starts an opened application that has a start time: handed its
+    // identifier and the delay (the host schedules it among the running
+    // applications). None: opened applications never start.
+    void setStarter(std::function<void(const QString& bundleID, double after)> starter);
 
     // `bundleID` handles links of `scheme` from now on (empty: no application).
     void setApplication(const QString& scheme, const QString& bundleID);
@@ -77,6 +86,7 @@ private:
     // The table is read from background reads while a scenario may replace it.
     mutable std::mutex m_mutex;
     QList<InstalledApplication> m_installed;
+    std::function<void(const QString&, double)> m_starter;
     QHash<QString, QString> m_applications;
     QSet<QString> m_launchable;
     QList<QUrl> m_opened;
