@@ -157,8 +157,8 @@ void AppDelegate::applicationWillFinishLaunching() {
     actions.setUp = [weak] {
         if (weak) weak->setUp();
     };
-    actions.showOnboarding = [weak, &host = m_host] {
-        if (weak) Onboarding::show(host.application(), weak->m_settingsActions);
+    actions.showOnboarding = [weak] {
+        if (weak) weak->showOnboarding();
     };
     actions.showSettings = [weak] {
         if (weak) weak->openSettings();
@@ -281,7 +281,7 @@ void AppDelegate::launchIsland() {
     if (moved) return;
 
     if (!Settings::onboardingDone.read(host.defaults(), false)) {
-        Onboarding::show(host.application(), m_settingsActions);
+        showOnboarding();
         did(Step::onboardingShown);
     }
 
@@ -336,6 +336,13 @@ void AppDelegate::setUp() { m_face->setUp(); }
 void AppDelegate::openSettings() {
     if (!m_settingsWindow) m_settingsWindow = std::make_unique<SettingsWindow>(settingsServices());
     m_settingsWindow->show();
+}
+
+void AppDelegate::showOnboarding() {
+    if (!m_onboarding)
+        m_onboarding = std::make_unique<Onboarding>(
+            Onboarding::Services{settingsServices(), m_host.pointer(), m_host.localDirectory()});
+    m_onboarding->show();
 }
 
 SettingsWindow::Services AppDelegate::settingsServices() {

@@ -28,6 +28,7 @@ class LockScreenWordsView;
 class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
+class Onboarding;
 class Reachability;
 class SettingsWindow;
 class StatusItem;
@@ -120,6 +121,8 @@ public:
     StatusItem* statusItem() const;
     // The settings window; none before it is first opened.
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    // The first-run window; none before it is first shown.
+    Onboarding* onboarding() const { return m_onboarding.get(); }
     // Whether the network is up; made at launch, not started.
     Reachability* reachability() const { return m_reachability.get(); }
 
@@ -130,6 +133,7 @@ public:
     void setUp();
     void showBattery();
     void openSettings();
+    void showOnboarding();
     void showBrowserSetup();
     // Hands a halvane:// URL to the URL scheme, as the system's URL events do.
     void handleURL(const QString& url);
@@ -177,4 +181,6 @@ private:
     QList<Step> m_steps;
     // Reads the model, the cards, the hooks and the media door: gone before them.
     std::unique_ptr<SettingsWindow> m_settingsWindow;
+    // Reads the same as the settings window.
+    std::unique_ptr<Onboarding> m_onboarding;
 };
