@@ -333,6 +333,8 @@ void AppDelegate::openSettings() { m_settings->showSettings(); }
 
 SettingsWindow* AppDelegate::settingsWindow() const { return m_settings->window(); }
 
+Onboarding* AppDelegate::onboarding() const { return m_settings->onboarding(); }
+
 void AppDelegate::showBattery() {
     m_host.clock().onMain([self = QPointer(this)] {
         if (!self) return;

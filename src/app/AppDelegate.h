@@ -27,6 +27,7 @@ class LockScreenWordsView;
 class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
+class Onboarding;
 class Reachability;
 class SettingsSubsystem;
 class SettingsWindow;
@@ -120,6 +121,8 @@ public:
     StatusItem* statusItem() const;
     // The settings window; none before it is first opened.
     SettingsWindow* settingsWindow() const;
+    // The first-run window; none before it is first shown.
+    Onboarding* onboarding() const;
     // Whether the network is up; made at launch, not started.
     Reachability* reachability() const { return m_reachability.get(); }
 

@@ -21,6 +21,7 @@
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
+#include "settings/Onboarding.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         delegate.lyrics().describe(line);
         delegate.face().describe(line);
         line["settingsWindow"] = SettingsWindow::describe(delegate.settingsWindow(), host.application());
+        line["onboarding"] = Onboarding::describe(delegate.onboarding(), host.defaults(), host.screens());
         // Only once asked for, so the lines of a run that never restarts stay as they were.
         if (const auto* relauncher = host.simulated<SimRelauncher>(); relauncher && relauncher->requests() > 0)
             line["relaunch"] = QJsonObject{{"requests", relauncher->requests()}, {"program", relauncher->program()}};

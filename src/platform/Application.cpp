@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 void Application::finishLaunching() {
     if (m_delegate) m_delegate->applicationWillFinishLaunching();
@@ -10,6 +11,10 @@ void Application::finishLaunching() {
 int Application::run() {
     // Anything that ends the loop some other way still tells the delegate.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { notifyTermination(); });
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) emit becameActive();
+        });
     finishLaunching();
     m_running = true;
     const int status = QCoreApplication::exec();

@@ -51,6 +51,11 @@ public:
     void terminate();
     bool isTerminating() const { return m_terminating; }
 
+signals:
+    // The application came to the front (the user switched back to it, for
+    // one from the desktop's settings).
+    void becameActive();
+
 protected:
     // Tells the delegate that launching will finish and then that it has.
     void finishLaunching();

@@ -22,6 +22,13 @@ struct ScreenInfo {
     std::optional<QRectF> auxiliaryTopRight;  // area right of the notch, y up
     bool isBuiltIn = false;
     double backingScale = 1;  // pixels per point of the frame
+    // The part of the frame windows may use (without the menu bar and any
+    // dock or panel), y up; none: the frame less safeAreaTop.
+    std::optional<QRectF> visibleFrame;
+
+    QRectF visible() const {
+        return visibleFrame.value_or(QRectF(frame.x(), frame.y(), frame.width(), frame.height() - safeAreaTop));
+    }
 
     bool operator==(const ScreenInfo&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"
 #include "platform/Host.h"
+#include "platform/LocalDirectory.h"
 #include "settings/Onboarding.h"
 #include "settings/PreviewDirector.h"
 #include "settings/SettingsReset.h"
@@ -22,7 +23,12 @@ void SettingsSubsystem::showSettings() {
     m_window->show();
 }
 
-void SettingsSubsystem::showOnboarding() { Onboarding::show(m_doors.host.application(), m_doors.actions); }
+void SettingsSubsystem::showOnboarding() {
+    if (!m_onboarding)
+        m_onboarding = std::make_unique<Onboarding>(
+            Onboarding::Services{services(), m_doors.host.pointer(), m_doors.host.localDirectory()});
+    m_onboarding->show();
+}
 
 SettingsWindow::Services SettingsSubsystem::services() {
     Host& host = m_doors.host;

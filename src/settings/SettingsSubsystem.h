@@ -10,6 +10,7 @@ class Host;
 class IslandModel;
 class LockScreenSubsystem;
 class MediaSubsystem;
+class Onboarding;
 struct SettingsActions;
 
 // The settings' front door: it gathers what the settings window and the
@@ -38,14 +39,17 @@ public:
 
     // Shows the settings window, making it the first time.
     void showSettings();
-    // Shows the first-run window.
+    // Shows the first-run window, making it the first time.
     void showOnboarding();
     // The settings window; none before it is first shown.
     SettingsWindow* window() const { return m_window.get(); }
+    // The first-run window; none before it is first shown.
+    Onboarding* onboarding() const { return m_onboarding.get(); }
 
 private:
     SettingsWindow::Services services();
 
     Doors m_doors;
     std::unique_ptr<SettingsWindow> m_window;
+    std::unique_ptr<Onboarding> m_onboarding;
 };

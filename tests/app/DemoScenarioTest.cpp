@@ -604,3 +604,28 @@ TEST_F(DemoScenario, ShowsTheFaceUnlockPaneAndSwitchesTheBlinkOff) {
     EXPECT_EQ(run.byLabel()["the Face Unlock pane, the blink switched off"]["settingsWindow"].toObject()["section"],
               "faceID");
 }
+
+// A fresh home shows the first-run window at launch: the greeting, the name
+// page offering the account's first name, the first permission step, then
+// the window closed.
+TEST_F(DemoScenario, TheFirstRunWindowGreetsAsksTheNameAndShowsStepOne) {
+    const auto control = [this](const QString& record, const QString& name) -> QJsonValue {
+        QFile file(run.out + "/" + record);
+        if (!file.open(QIODevice::ReadOnly)) return QJsonValue(QStringLiteral("no %1").arg(record));
+        for (const QJsonValue& c : QJsonDocument::fromJson(file.readAll()).object()["controls"].toArray())
+            if (c.toObject()["name"] == name) return c.toObject().value("text");
+        return QJsonValue();
+    };
+    EXPECT_EQ(control("onboarding-0.json", "onboarding.greeting"), "hello");
+    EXPECT_EQ(control("onboarding-0.json", "onboarding.getStarted"), "Get Started");
+    EXPECT_EQ(control("onboarding-1.json", "onboarding.name"), "Sam");
+    EXPECT_EQ(control("onboarding-2.json", "onboarding.counter"), "Step 1 of 3");
+    EXPECT_EQ(control("onboarding-2.json", "onboarding.openSettings"), "Open Settings");
+    EXPECT_FALSE(QFile::exists(run.out + "/onboarding-3.json")) << "closed";
+    const QJsonObject started = run.byLabel()["started"]["onboarding"].toObject();
+    EXPECT_EQ(started["open"], true);
+    EXPECT_EQ(started["size"], QJsonValue(QJsonArray{560, 600}));
+    const QJsonObject hovered = run.byLabel()["hovered"]["onboarding"].toObject();
+    EXPECT_EQ(hovered["open"], false);
+    EXPECT_EQ(hovered["intro"], 2);
+}

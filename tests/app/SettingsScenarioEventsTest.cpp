@@ -4,6 +4,7 @@
 #include "island/IslandSnapshots.h"
 #include "platform/Application.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "settings/Onboarding.h"
 #include "support/ScenarioStage.h"
 #include "support/TestHost.h"
 
@@ -146,9 +147,11 @@ protected:
     }
 };
 
-// A launched delegate whose snapshots write the islands and the windows.
+// A launched delegate whose snapshots write the islands and the windows;
+// the first-run window that a fresh home shows at launch is closed.
 struct Harness : ScenarioStage {
     Harness() {
+        if (Onboarding* onboarding = delegate.onboarding()) onboarding->window()->close();
         IslandSnapshots::registerSnapshots(
             player, delegate.model(),
             {env.host().screens(), env.clock(), env.defaults(), delegate.cards(), &delegate.lockScreen()});

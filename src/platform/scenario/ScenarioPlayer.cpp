@@ -144,7 +144,8 @@ QString screenProblem(const ScreenInfo& s, const QList<ScreenInfo>& earlier) {
     if (!std::isfinite(s.safeAreaTop) || s.safeAreaTop < 0 || s.safeAreaTop > s.frame.height())
         return which + QStringLiteral(": \"safeAreaTop\" must be from 0 to the frame's height");
     for (const auto& [name, area] :
-         {std::pair{"auxiliaryTopLeft", s.auxiliaryTopLeft}, std::pair{"auxiliaryTopRight", s.auxiliaryTopRight}}) {
+         {std::pair{"auxiliaryTopLeft", s.auxiliaryTopLeft}, std::pair{"auxiliaryTopRight", s.auxiliaryTopRight},
+          std::pair{"visibleFrame", s.visibleFrame}}) {
         if (!area) continue;
         const bool inside = area->left() >= s.frame.left() && area->right() <= s.frame.right() &&
                             area->top() >= s.frame.top() && area->bottom() <= s.frame.bottom();
@@ -177,6 +178,8 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     WorkspaceScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
+    // The user comes back to the program (from the desktop's settings, say).
+    on("activate", [&host](const QJsonObject&) { emit host.application().becameActive(); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });
     // Points in the desktop's coordinates: from the first screen's bottom-left, y up.
     on("pointer", [&host](const QJsonObject& data) {
@@ -208,6 +211,12 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
             s.safeAreaTop = o["safeAreaTop"].toDouble();
             s.auxiliaryTopLeft = rectFrom(o["auxiliaryTopLeft"]);
             s.auxiliaryTopRight = rectFrom(o["auxiliaryTopRight"]);
+            if (o.contains("visibleFrame")) {
+                s.visibleFrame = rectFrom(o["visibleFrame"]);
+                if (!s.visibleFrame)
+                    return refuse(
+                        QStringLiteral("screen %1: \"visibleFrame\" must be [x, y, width, height]").arg(s.displayID));
+            }
             s.isBuiltIn = o["builtIn"].toBool();
             if (const QString why = screenProblem(s, screens); !why.isEmpty()) return refuse(why);
             if (o.contains("main") && !o["main"].isBool())

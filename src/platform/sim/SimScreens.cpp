@@ -28,6 +28,7 @@ QList<ScreenInfo> SimScreens::fromQt(std::optional<quint32>* primary) {
         info.displayID = id++;
         info.name = screen->name();
         info.frame = ScreenCoordinates::fromQt(QRectF(screen->geometry()), firstHeight);
+        info.visibleFrame = ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()), firstHeight);
         info.isBuiltIn = (screen == screens.front());
         info.backingScale = screen->devicePixelRatio();
         if (primary && screen == QGuiApplication::primaryScreen()) *primary = info.displayID;

@@ -1,3 +1,4 @@
+#include "platform/Application.h"
 #include "platform/NetworkPath.h"
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
@@ -39,7 +40,10 @@ TEST(ScenarioPlayer, PlaysHostEventsOnTimeAndSkipsUnknownOnes) {
         {"at": 1.5, "event": "dance"},
         {"at": 2, "event": "state", "label": "locked"},
         {"at": 3, "event": "unlock"},
+        {"at": 3.5, "event": "activate"},
         {"at": 4, "event": "state"}]})"));
+    int activations = 0;
+    QObject::connect(&env.host().application(), &Application::becameActive, [&activations] { ++activations; });
     player.start();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0], "scenario: unknown event \"dance\" at 1.5 s — skipped");
@@ -48,8 +52,11 @@ TEST(ScenarioPlayer, PlaysHostEventsOnTimeAndSkipsUnknownOnes) {
     EXPECT_TRUE(env.host().screenLock().isLocked());
     ASSERT_EQ(env.host().screens().all().size(), 1);
     EXPECT_EQ(env.host().screens().all()[0].safeAreaTop, 32);
+    EXPECT_EQ(env.host().screens().all()[0].visible(), QRectF(0, 0, 1512, 950)) << "the frame less the menu bar";
     EXPECT_TRUE(env.host().screens().all()[0].isNumbered) << "numbered unless said otherwise";
+    EXPECT_EQ(activations, 0);
     env.clock().advance(5);
+    EXPECT_EQ(activations, 1) << "the user came back to the program";
 
     QFile file(env.home() + "/out/state.jsonl");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -112,6 +119,8 @@ TEST(ScenarioPlayer, RefusesScreensOutOfReach) {
         {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopLeft": [0, 944, -1e308, 38]})", "\"auxiliaryTopLeft\""},
         {R"({"id": 2, "frame": [0, 0, 1512, 982], "auxiliaryTopRight": [852, 944, 900, 38]})", "\"auxiliaryTopRight\""},
         {R"({"id": 2, "frame": [1512, 0, 1920, 1080], "numbered": "no"})", "\"numbered\""},
+        {R"({"id": 2, "frame": [1512, 0, 1920, 1080], "visibleFrame": [0, 0, 1512, 982]})", "\"visibleFrame\""},
+        {R"({"id": 2, "frame": [1512, 0, 1920, 1080], "visibleFrame": "all"})", "\"visibleFrame\""},
     };
     for (const auto& c : cases) {
         TestHost env;
