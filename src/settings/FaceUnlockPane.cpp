@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "settings/AskForAccessibility.h"
 #include "settings/FaceUnlockStep.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsKit.h"
@@ -104,7 +105,7 @@ QWidget* FaceUnlockPane::checklist() {
                                     });
     FaceUnlockStep* accessibility =
         step(QStringLiteral("faceid.step.accessibility"), QStringLiteral("Accessibility allowed"),
-             QStringLiteral("Open…"), [this] { askForAccessibility(); });
+             QStringLiteral("Open…"), [this] { askForAccessibility(m_services.accessibility, m_services.workspace); });
     for (FaceUnlockStep* line : {camera, face, password, accessibility}) stack->addWidget(line);
 
     auto* footer = new QLabel;
@@ -227,9 +228,4 @@ void FaceUnlockPane::allowCamera() {
             if (self) self->m_state.refresh();
         });
     });
-}
-
-void FaceUnlockPane::askForAccessibility() {
-    if (m_services.accessibility.requestTrust()) return;
-    m_services.workspace.open(QUrl(kAccessibilityLink));
 }

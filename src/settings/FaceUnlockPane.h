@@ -27,9 +27,6 @@ public:
     // The password row's note, with a password saved and without.
     static const QString kPasswordNote;
     static const QString kNoPasswordNote;
-    // Where the desktop lists the programs trusted for Accessibility.
-    static inline const QString kAccessibilityLink =
-        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 
     static constexpr int kChecklistSpacing = 8;
     static constexpr int kButtonSpacing = 8;
@@ -47,9 +44,6 @@ private:
     // Asks for the camera (the desktop asks the user only while undecided),
     // then refreshes the state once the answer is back on the main thread.
     void allowCamera();
-    // Asks for Accessibility trust with the desktop's prompt; not trusted,
-    // opens the desktop's list of trusted programs.
-    void askForAccessibility();
 
     const SettingsWindow::Services& m_services;
     SettingsState& m_state;

@@ -1,3 +1,4 @@
+#include "settings/AskForAccessibility.h"
 #include "settings/FaceUnlockPane.h"
 
 #include "base/SettingsKeys.h"
@@ -217,7 +218,7 @@ TEST(FaceUnlockPane, TheOtherLinesCallTheirHooksOrAskForAccessibility) {
 
     s.click("faceid.step.accessibility.button");
     EXPECT_EQ(s.accessibility().trustRequests(), 1);
-    EXPECT_EQ(s.env.host().workspace().opened(), QList<QUrl>{QUrl(FaceUnlockPane::kAccessibilityLink)});
+    EXPECT_EQ(s.env.host().workspace().opened(), QList<QUrl>{QUrl(kAccessibilitySettingsLink)});
 }
 
 TEST(FaceUnlockPane, AccessibilityTrustedAtTheAskOpensNothing) {
