@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <functional>
@@ -91,7 +92,9 @@ QString renameElsewhere(const QByteArray& title) {
 // The program's clock (real time, Qt's event loop, a pool for background
 // work) on the benchmark's wall time, counting the background tasks and
 // main-thread hops not yet run: a round is over when the controller's answers
-// are all in.
+// are all in. The main thread's CPU time at the end of its last hop is kept:
+// the wake that tells the benchmark a background task finished last is the
+// benchmark's, not the program's.
 class CountingClock final : public Clock {
 public:
     explicit CountingClock(const QDateTime& wall) { m_clock.setWallClock(wall); }
@@ -108,6 +111,7 @@ public:
         ++m_inFlight;
         m_clock.onMain([this, task = std::move(task)] {
             task();
+            m_lastHopCpu = threadSeconds();
             --m_inFlight;
         });
     }
@@ -115,14 +119,17 @@ public:
         ++m_inFlight;
         m_clock.inBackground([this, task = std::move(task)] {
             task();
-            --m_inFlight;
+            if (--m_inFlight == 0) m_clock.onMain([] {});
         });
     }
     bool idle() const { return m_inFlight.load() == 0; }
+    // The main thread's CPU time (s) when its last hop ended.
+    double lastHopCpu() const { return m_lastHopCpu; }
 
 private:
     RealClock m_clock;
     std::atomic<int> m_inFlight{0};
+    double m_lastHopCpu = 0;  // main thread only
 };
 
 // Waits in Qt's event loop (which runs GLib's on this desktop) as the
@@ -213,12 +220,13 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         const int noticesBefore = notices, writtenBefore = written;
         const double start = threadSeconds();
         // Over once the store told of the change, the month was written again
-        // and every hop and background task since has run.
+        // and every hop and background task since has run; timed up to the
+        // end of the last hop.
         if (!waitUntil([&] { return notices > noticesBefore && written > writtenBefore && clock.idle(); }, 30000)) {
             state.SkipWithError("the change never came back");
             break;
         }
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(std::max(clock.lastHopCpu(), start) - start);
         const auto renamed = [&] {
             for (const auto& day : model.calendarDays())
                 for (const auto& event : day.events)
