@@ -8,7 +8,9 @@
 # Under xvfb the X server's own CPU share is given too. With SCENARIO=<file>
 # the program first plays that scenario in real time, and the measuring starts
 # once it is over (its last event, then the settling time plus 15 s, so that
-# what the run started has time to end).
+# what the run started has time to end). With DEFAULTS=<file> the program
+# starts with those settings (its JSON defaults file), and with LOG=<file> its
+# log is copied there at the end.
 set -euo pipefail
 platform="${1:-offscreen}"
 binary="${2:-build/default/src/brimvale}"
@@ -39,6 +41,10 @@ cpu_between() { awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in befo
   END { printf "%.0f", n }' "$1" "$2"; }
 
 export HOME="$home" BRIMVALE_SCENARIO="${SCENARIO:-}"
+if [ -n "${DEFAULTS:-}" ]; then
+  mkdir -p "$home/Library/Preferences"
+  cp "$DEFAULTS" "$home/Library/Preferences/com.halvane.app.json"
+fi
 unset BRIMVALE_CLOCK BRIMVALE_OUT
 if [ -n "${SCENARIO:-}" ]; then
   last="$(python3 -c 'import json, sys; print(int(max(e["at"] for e in json.load(open(sys.argv[1]))["events"])) + 1)' "$SCENARIO")"
@@ -81,6 +87,7 @@ wakeups="$(count_wakeups <"$home/strace.txt")"
 main_wakeups="$(grep "^$pid " "$home/strace.txt" | count_wakeups)"
 rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
 threads="$(ls "/proc/$pid/task" | wc -l)"
+[ -n "${LOG:-}" ] && cp "$home/Library/Logs/Brimvale/scan.log" "$LOG" 2>/dev/null || true
 awk -v b="$before" -v a="$after" -v xb="$xbefore" -v xa="$xafter" -v s="$seconds" -v w="$wakeups" \
   -v m="$main_wakeups" -v r="$rss" -v p="$platform" -v t="$threads" 'BEGIN {
     printf "%s: %.3f %% of a core, %.2f wake-ups/s (main thread %.2f), %d kB resident, %d threads", p,

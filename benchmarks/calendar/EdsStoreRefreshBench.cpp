@@ -2,17 +2,22 @@
 #include "calendar/CalendarController.h"
 #include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/Libecal.h"
+#include "platform/desktop/RealClock.h"
 #include "support/EdsServices.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
-#include "support/WorkerClock.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -84,12 +89,74 @@ QString renameElsewhere(const QByteArray& title) {
     return failure;
 }
 
+// The program's clock (real time, Qt's event loop, a pool for background
+// work) on the benchmark's wall time, counting the background tasks and
+// main-thread hops not yet run: a round is over when the controller's answers
+// are all in. The main thread's CPU time at the end of its last hop is kept:
+// the wake that tells the benchmark a background task finished last is the
+// benchmark's, not the program's.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(const QDateTime& wall) { m_clock.setWallClock(wall); }
+
+    QDateTime now() const override { return m_clock.now(); }
+    double monotonic() const override { return m_clock.monotonic(); }
+    TimerHandle after(double seconds, std::function<void()> task) override {
+        return m_clock.after(seconds, std::move(task));
+    }
+    TimerHandle every(double seconds, std::function<void()> task) override {
+        return m_clock.every(seconds, std::move(task));
+    }
+    void onMain(std::function<void()> task) override {
+        ++m_inFlight;
+        m_clock.onMain([this, task = std::move(task)] {
+            task();
+            m_lastHopCpu = threadSeconds();
+            --m_inFlight;
+        });
+    }
+    void inBackground(std::function<void()> task) override {
+        ++m_inFlight;
+        m_clock.inBackground([this, task = std::move(task)] {
+            task();
+            if (--m_inFlight == 0) m_clock.onMain([] {});
+        });
+    }
+    bool idle() const { return m_inFlight.load() == 0; }
+    // The main thread's CPU time (s) when its last hop ended.
+    double lastHopCpu() const { return m_lastHopCpu; }
+
+private:
+    RealClock m_clock;
+    std::atomic<int> m_inFlight{0};
+    double m_lastHopCpu = 0;  // main thread only
+};
+
+// Waits in Qt's event loop (which runs GLib's on this desktop) as the
+// program does, woken only by what arrives, until `done` holds; false after
+// `timeoutMs`, the failure path.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    bool expired = false;
+    QObject::connect(&failsafe, &QTimer::timeout, &loop, [&] { expired = true; });
+    failsafe.start(timeoutMs);
+    while (!done()) {
+        if (expired) return false;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 // One refresh of a started controller on the month through this desktop's
 // store, over Evolution Data Server's own services on a private bus: an event
 // changed by another program, that calendar read again for the kept spans,
-// the answers merged, the controller's read of the month. Timed is the main
-// thread's CPU alone; the service's work, and libecal's with the mapping on
-// the store's own thread, run beside it.
+// the answers merged, the controller's read of the month. Both run on the
+// program's clock, and the main thread waits in its event loop between
+// events, as the program's does. Timed is the main thread's CPU alone; the
+// service's work, libecal's with the mapping on the store's own thread and
+// the controller's shaping on the pool run beside it.
 void edsMonthRefreshOfTenThousand(benchmark::State& state) {
     if (!EdsServices::installed()) {
         state.SkipWithError("Evolution Data Server is not installed");
@@ -98,27 +165,27 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
     Formatters::setLocale("en_US");
     Formatters::setTimeZone("Europe/Berlin");
     TestHost env;
-    env.clock().setWallClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone("Europe/Berlin")));
     EdsServices services(env.home(), tenThousandInAMonth());
     if (!services.error().isEmpty()) {
         state.SkipWithError(qPrintable(services.error()));
         return;
     }
-    EdsCalendarStore store(env.clock(), [](const QString&) {});
+    CountingClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone("Europe/Berlin")));
+    EdsCalendarStore store(clock, [](const QString&) {});
     int notices = 0;
     QObject::connect(&store, &CalendarStore::changed, [&notices] { ++notices; });
     store.start();
-    if (!pumpEds(env, [&] { return store.authorizationStatus() != CalendarAuthorization::notDetermined; }) ||
+    if (!waitUntil([&] { return store.authorizationStatus() != CalendarAuthorization::notDetermined; }, 60000) ||
         store.authorizationStatus() != CalendarAuthorization::fullAccess) {
         state.SkipWithError("the calendar service did not answer");
         return;
     }
-    // The controller shapes a large read on a thread of its own, as the
-    // program's clock does; only its main-thread share is timed.
-    WorkerClock controllerClock(env.clock());
     TestModel model{env};
-    CalendarController controller{model, env.host().application(), controllerClock, env.defaults(),
-                                  store, env.host().sounds()};
+    int written = 0;
+    QObject::connect(&model, &IslandModel::changed, [&written](IslandModel::Field field) {
+        if (field == IslandModel::Field::calendarDays) ++written;
+    });
+    CalendarController controller{model, env.host().application(), clock, env.defaults(), store, env.host().sounds()};
     controller.start();
     controller.setScope(CalendarScope::month);
     const auto shown = [&model] {
@@ -126,27 +193,22 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
         for (const auto& day : model.calendarDays()) count += day.events.size();
         return count;
     };
-    const auto answered = [&] {
-        controllerClock.waitForBackground();  // blocks: no CPU of the main thread's
-        env.clock().runPending();
-        return true;
-    };
-    if (!pumpEds(env, [&] { return store.isSettled() && answered() && shown() == 10'000; })) {
+    // Set-up: looks every 50 ms, untimed.
+    QTimer look;
+    look.start(50);
+    if (!waitUntil([&] { return store.isSettled() && clock.idle() && shown() == 10'000; }, 60000)) {
         state.SkipWithError("the month never held the 10,000 events");
         return;
     }
+    look.stop();
 
-    // The pump wakes every 200 ms rather than 20 while a round is timed:
-    // each wake is a few system calls, which on a virtual machine cost the
-    // main thread several milliseconds a second at 20 ms. What is left of it
-    // while nothing happens is the "pumpMsPerS" counter.
-    constexpr int kWakeMs = 200;
+    // What the wait costs while nothing happens: nothing wakes the loop.
     QElapsedTimer idle;
     idle.start();
     const double idleStart = threadSeconds();
-    pumpEds(
-        env, [&] { return idle.elapsed() >= 2000; }, kWakeMs);
-    state.counters["pumpMsPerS"] = (threadSeconds() - idleStart) * 1000 / (double(idle.elapsed()) / 1000.0);
+    QTimer::singleShot(2000, [] {});
+    waitUntil([&] { return idle.elapsed() >= 2000; }, 5000);
+    state.counters["idleMsPerS"] = (threadSeconds() - idleStart) * 1000 / (double(idle.elapsed()) / 1000.0);
 
     int round = 0;
     for (auto _ : state) {
@@ -155,20 +217,22 @@ void edsMonthRefreshOfTenThousand(benchmark::State& state) {
             state.SkipWithError(qPrintable(failure));
             break;
         }
-        const int before = notices;
+        const int noticesBefore = notices, writtenBefore = written;
         const double start = threadSeconds();
+        // Over once the store told of the change, the month was written again
+        // and every hop and background task since has run; timed up to the
+        // end of the last hop.
+        if (!waitUntil([&] { return notices > noticesBefore && written > writtenBefore && clock.idle(); }, 30000)) {
+            state.SkipWithError("the change never came back");
+            break;
+        }
+        state.SetIterationTime(std::max(clock.lastHopCpu(), start) - start);
         const auto renamed = [&] {
             for (const auto& day : model.calendarDays())
                 for (const auto& event : day.events)
                     if (event.title == "Renamed " + QString::number(round)) return true;
             return false;
         };
-        if (!pumpEds(
-                env, [&] { return notices > before && store.isSettled() && answered(); }, kWakeMs)) {
-            state.SkipWithError("the change never came back");
-            break;
-        }
-        state.SetIterationTime(threadSeconds() - start);
         if (!renamed()) {
             state.SkipWithError("the renamed event is not in the month");
             break;

@@ -112,9 +112,12 @@ void CalendarController::shapeThen(Kind kind, qsizetype read, Value shown, Shape
                           shape = std::move(shape), write = std::move(write)]() mutable {
         Value value = shape();
         const bool same = value == shown;
-        clock.onMain([self = std::move(self), kind, generation, shown = std::move(shown), value = std::move(value),
-                      same, write = std::move(write)]() mutable {
+        clock.onMain([self = std::move(self), &clock, kind, generation, shown = std::move(shown),
+                      value = std::move(value), same, write = std::move(write)]() mutable {
             if (self && self->m_generations[kind] == generation) write(std::move(value), same, shown);
+            // What was shown is most often let go here for good: thousands of
+            // events are freed on the background queue, not on the main thread.
+            clock.inBackground([shown = std::move(shown), value = std::move(value)] {});
         });
     });
 }

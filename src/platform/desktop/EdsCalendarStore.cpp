@@ -468,7 +468,7 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
     if (closing || found == sources.end() || !found->second->client || found->second->failed) {
         // Gone meanwhile (its failure or removal is on its way): an empty answer keeps no span waiting.
         tell([uid, targets = std::move(targets)](EdsCalendarStore& store) {
-            for (const Target& target : targets) store.answered(target.serial, target.generation, uid, {});
+            for (const Target& target : targets) store.answered(target.serial, target.generation, uid, {}, 0);
         });
         return;
     }
@@ -487,6 +487,7 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
             struct Answer {
                 Target target;
                 QList<CalendarStoreEvent> events;
+                qint64 longest = 0;  // ms
             };
             // The read of several spans may hold their allowances together:
             // each span still takes at most its own, the earliest.
@@ -501,6 +502,8 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
                         truncated = true;
                         break;
                     }
+                    answer.longest =
+                        std::max(answer.longest, event.end.toMSecsSinceEpoch() - event.start.toMSecsSinceEpoch());
                     answer.events.append(event);
                 }
                 kept = std::max(kept, answer.events.size());
@@ -509,7 +512,8 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
             owner->tell([uid = read->source, answers, truncated, kept](EdsCalendarStore& store) {
                 if (truncated) store.occurrencesCapped(uid, kept);
                 for (auto& answer : *answers)
-                    store.answered(answer.target.serial, answer.target.generation, uid, std::move(answer.events));
+                    store.answered(answer.target.serial, answer.target.generation, uid, std::move(answer.events),
+                                   answer.longest);
             });
             // The count of calls under way belongs to the store thread.
             owner->post([owner] { --owner->outstanding; });
@@ -542,7 +546,10 @@ EdsCalendarStore::EdsCalendarStore(Clock& clock, Reporter report, QObject* paren
 
 EdsCalendarStore::~EdsCalendarStore() {
     m_guard->store = nullptr;
-    // What the spans hold is freed here; the store thread ends with `d`.
+    // No deadline of a gone store wakes the main thread.
+    m_registryDeadline.cancel();
+    for (auto& [uid, calendar] : m_calendars) calendar.opening.cancel();
+    // What the spans hold is freed here (their deadlines taken away); the store thread ends with `d`.
     m_spans.clear();
     d.reset();
 }
@@ -552,7 +559,7 @@ void EdsCalendarStore::start() {
     d->run();
     d->post([d = d.get()] { d->connectBus(); });
     // A registry that never answers leaves the calendar without access rather than waiting forever.
-    m_clock.after(kDeadlineSeconds, [guard = m_guard] {
+    m_registryDeadline = m_clock.after(kDeadlineSeconds, [guard = m_guard] {
         EdsCalendarStore* self = guard->store;
         if (!self || self->m_status != CalendarAuthorization::notDetermined) return;
         self->m_report(QStringLiteral("calendar: no calendar service here (Evolution Data Server did not answer)"));
@@ -562,6 +569,7 @@ void EdsCalendarStore::start() {
 
 void EdsCalendarStore::registryAnswered(const QString& failure) {
     if (m_status != CalendarAuthorization::notDetermined) return;  // too late: the deadline has answered
+    m_registryDeadline.cancel();
     if (!failure.isEmpty()) {
         m_report(failure);
         setStatus(CalendarAuthorization::restricted);
@@ -579,7 +587,8 @@ void EdsCalendarStore::opening(const QString& uid, const QString& name, int atte
     calendar.connecting = true;
     calendar.failed = false;
     calendar.truncatedLogged = false;
-    m_clock.after(kDeadlineSeconds + 1, [guard = m_guard, uid, attempt] {
+    calendar.opening.cancel();
+    calendar.opening = m_clock.after(kDeadlineSeconds + 1, [guard = m_guard, uid, attempt] {
         EdsCalendarStore* self = guard->store;
         if (!self) return;
         auto found = self->m_calendars.find(uid);
@@ -600,11 +609,15 @@ void EdsCalendarStore::opened(const QString& uid, int attempt) {
     auto found = m_calendars.find(uid);
     if (found == m_calendars.end() || found->second.attempt != attempt || found->second.failed) return;
     found->second.connecting = false;
+    found->second.opening.cancel();
     noticed(uid);
 }
 
 void EdsCalendarStore::removed(const QString& uid) {
-    if (m_calendars.erase(uid) == 0) return;
+    auto found = m_calendars.find(uid);
+    if (found == m_calendars.end()) return;
+    found->second.opening.cancel();
+    m_calendars.erase(found);
     m_touched.remove(uid);
     forget(uid);
     settle(true);
@@ -630,6 +643,7 @@ void EdsCalendarStore::sourceFailed(const QString& uid, const QString& why) {
                  QStringLiteral("; skipped until it changes"));
     calendar.failed = true;
     calendar.connecting = false;
+    calendar.opening.cancel();
     m_touched.remove(uid);
     d->post([d = d.get(), uid, attempt = calendar.attempt] { d->drop(uid, attempt); });
     forget(uid);
@@ -667,6 +681,7 @@ std::vector<QString> EdsCalendarStore::ordered() const {
 void EdsCalendarStore::read(Span& span) const {
     ++span.generation;
     span.waiting.clear();
+    span.cancelDeadlines();
     // Any order: merge() puts the answers in the store's.
     for (const auto& [uid, calendar] : m_calendars) {
         if (!calendar.readable()) continue;
@@ -679,7 +694,9 @@ void EdsCalendarStore::read(Span& span) const {
         dispose(std::move(span.events));
         for (auto& events : span.bySource) dispose(std::move(events));
         span.bySource.clear();
+        span.longestBySource.clear();
         span.events.clear();
+        span.longest = 0;
         span.loaded = true;
     }
 }
@@ -696,6 +713,7 @@ void EdsCalendarStore::reread(const QSet<QString>& calendars) {
                 again.insert(uid);
         if (again.isEmpty()) continue;
         ++span->generation;
+        span->cancelDeadlines();
         span->waiting = again;
         for (const QString& uid : again) bySource[uid].push_back(span.get());
     }
@@ -730,7 +748,11 @@ void EdsCalendarStore::requestRead(const QString& uid, std::vector<Target> targe
 }
 
 void EdsCalendarStore::startDeadline(const QString& uid, quint64 serial, int generation) const {
-    m_clock.after(kDeadlineSeconds, [guard = m_guard, serial, generation, uid] {
+    const auto span =
+        std::find_if(m_spans.begin(), m_spans.end(), [serial](const auto& s) { return s->serial == serial; });
+    if (span == m_spans.end()) return;
+    (*span)->cancelDeadline(uid);
+    (*span)->deadlines[uid] = m_clock.after(kDeadlineSeconds, [guard = m_guard, serial, generation, uid] {
         EdsCalendarStore* self = guard->store;
         if (!self) return;
         for (const auto& span : self->m_spans)
@@ -739,11 +761,13 @@ void EdsCalendarStore::startDeadline(const QString& uid, quint64 serial, int gen
     });
 }
 
-void EdsCalendarStore::answered(quint64 serial, int generation, const QString& source,
-                                QList<CalendarStoreEvent> events) {
+void EdsCalendarStore::answered(quint64 serial, int generation, const QString& source, QList<CalendarStoreEvent> events,
+                                qint64 longest) {
     for (const auto& span : m_spans) {
         if (span->serial != serial || span->generation != generation || !span->waiting.remove(source)) continue;
+        span->cancelDeadline(source);
         QList<CalendarStoreEvent>& kept = span->bySource[source];
+        span->longestBySource[source] = longest;
         dispose(std::exchange(kept, std::move(events)));
         if (span->waiting.isEmpty()) {
             merge(*span);
@@ -765,9 +789,12 @@ void EdsCalendarStore::merge(Span& span) {
             ++it;
             continue;
         }
+        span.longestBySource.remove(it.key());
         dispose(std::move(it.value()));
         it = span.bySource.erase(it);
     }
+    span.longest = 0;
+    for (const qint64 longest : std::as_const(span.longestBySource)) span.longest = std::max(span.longest, longest);
     std::vector<const QList<CalendarStoreEvent>*> lists;
     for (const QString& uid : ordered())
         if (const auto found = span.bySource.constFind(uid); found != span.bySource.cend() && !found->isEmpty())
@@ -813,11 +840,13 @@ void EdsCalendarStore::dispose(QList<CalendarStoreEvent> events) const {
 void EdsCalendarStore::forget(const QString& source) {
     for (const auto& span : m_spans) {
         const bool waited = span->waiting.remove(source);
+        span->cancelDeadline(source);
         auto found = span->bySource.find(source);
         const bool had = found != span->bySource.end();
         if (had) {
             dispose(std::move(found.value()));
             span->bySource.erase(found);
+            span->longestBySource.remove(source);
         }
         if (had || (waited && span->waiting.isEmpty())) merge(*span);
     }
@@ -889,14 +918,26 @@ QList<CalendarStoreEvent> EdsCalendarStore::events(const QDateTime& start, const
     }
     found->used = ++m_uses;
     if (!found->loaded) return overlapping;
+    // The events are in order of start: those starting at or after `to` are
+    // out, and so are those that start more than the longest event's length
+    // before `from`; only what starts before `from` needs its end looked at.
+    // A read of a month of many events then looks at few of them.
+    const QList<CalendarStoreEvent>& events = found->events;
+    const auto startsBefore = [](const CalendarStoreEvent& event, qint64 at) {
+        return event.start.toMSecsSinceEpoch() < at;
+    };
+    const auto last = std::lower_bound(events.cbegin(), events.cend(), to, startsBefore);
+    const auto fromOn = std::lower_bound(events.cbegin(), last, from, startsBefore);
+    const auto first = std::lower_bound(events.cbegin(), fromOn, from - found->longest, startsBefore);
+    const auto overlaps = [from, to](const CalendarStoreEvent& event) { return edsOverlaps(event, from, to); };
+    const auto earlier = std::count_if(first, fromOn, overlaps);
     // Where every event of the span overlaps (a month asked for as it was
     // read), the kept list itself: copying each record is what costs, as the
     // records were written on the store's thread.
-    const auto overlaps = [from, to](const CalendarStoreEvent& event) { return edsOverlaps(event, from, to); };
-    const auto count = std::count_if(found->events.cbegin(), found->events.cend(), overlaps);
-    if (count == found->events.size()) return found->events;
-    overlapping.reserve(count);
-    std::copy_if(found->events.cbegin(), found->events.cend(), std::back_inserter(overlapping), overlaps);
+    if (earlier == fromOn - events.cbegin() && last == events.cend()) return events;
+    overlapping.reserve(earlier + (last - fromOn));
+    std::copy_if(first, fromOn, std::back_inserter(overlapping), overlaps);
+    std::copy(fromOn, last, std::back_inserter(overlapping));
     return overlapping;
 }
 

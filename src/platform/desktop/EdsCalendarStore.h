@@ -82,10 +82,29 @@ private:
         quint64 serial = 0;
         int generation = 0;     // answers to older reads are dropped
         QSet<QString> waiting;  // the calendars still to answer the current read
-        bool loaded = false;    // read in full once (what a reread replaces stays till then)
+        // Each waited-for calendar's deadline, taken away once it answers: a
+        // deadline left to run out wakes the main thread for nothing.
+        QHash<QString, TimerHandle> deadlines;
+        bool loaded = false;  // read in full once (what a reread replaces stays till then)
         QHash<QString, QList<CalendarStoreEvent>> bySource;  // each sorted by start, end, identifier
+        QHash<QString, qint64> longestBySource;              // each list's longest event, in ms
         QList<CalendarStoreEvent> events;                    // every calendar's, in the store's order
+        // The longest event of `events` (ms): with the order by start, how
+        // far back a read must look for an event still under way at its start.
+        qint64 longest = 0;
         quint64 used = 0;
+
+        void cancelDeadline(const QString& uid) {
+            if (auto found = deadlines.find(uid); found != deadlines.end()) {
+                found->cancel();
+                deadlines.erase(found);
+            }
+        }
+        void cancelDeadlines() {
+            for (auto& deadline : deadlines) deadline.cancel();
+            deadlines.clear();
+        }
+        ~Span() { cancelDeadlines(); }
     };
     // What the main thread knows of one calendar of the registry.
     struct Calendar {
@@ -94,6 +113,7 @@ private:
         bool connecting = true;
         bool failed = false;  // skipped until the registry says it changed
         bool truncatedLogged = false;
+        TimerHandle opening;  // the opening's deadline, taken away once it is open or failed
         bool readable() const { return !connecting && !failed; }
     };
     // Where one read's answer goes.
@@ -125,7 +145,9 @@ private:
     void merge(Span& span);
     void scheduleReread();
     // One calendar's answer (or its failure: no events) to a read of a span.
-    void answered(quint64 serial, int generation, const QString& source, QList<CalendarStoreEvent> events);
+    // `longest` is the longest of the events, in ms.
+    void answered(quint64 serial, int generation, const QString& source, QList<CalendarStoreEvent> events,
+                  qint64 longest);
     // A calendar that can no longer be read: out of every span and every wait.
     void forget(const QString& source);
     // Whether every calendar has answered every span's current read.
@@ -149,6 +171,7 @@ private:
     QSet<QString> m_touched;  // calendars whose notices wait for the quiet spell
     bool m_rereadPending = false;
     bool m_noticeOwed = false;
+    TimerHandle m_registryDeadline;  // taken away once the registry answers
     std::shared_ptr<EdsStoreGuard> m_guard;
     std::unique_ptr<Private> d;
 };

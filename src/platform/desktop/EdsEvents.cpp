@@ -116,6 +116,17 @@ struct EdsEvents::Mapper::Zones {
     };
     std::vector<Known> known;
     QTimeZone local = edsLocalZone();
+    // The start of each local day met: a read's all-day events fall on a few
+    // dozen days, and the start of a day in a zone is a search of its rules.
+    // Copies of one QDateTime share its data, so the records share it too.
+    QHash<QDate, QDateTime> days;
+
+    QDateTime startOfDay(const QDate& date) {
+        if (const auto found = days.constFind(date); found != days.constEnd()) return *found;
+        // A read spans weeks or months; one of years keeps the cache bounded all the same.
+        if (days.size() >= 1024) days.clear();
+        return *days.insert(date, date.startOfDay(local));
+    }
 
     std::optional<QTimeZone> find(icaltimezone* zone) {
         const char* tzid = icaltimezone_get_tzid(zone);
@@ -133,7 +144,7 @@ struct EdsEvents::Mapper::Zones {
     QDateTime instant(const icaltimetype& time) {
         if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time)) return {};
         const QDate date = edsDate(time);
-        if (time.is_date) return date.startOfDay(local);
+        if (time.is_date) return startOfDay(date);
         const QTime clock(time.hour, time.minute, time.second);
         if (icaltime_is_utc(time)) return QDateTime(date, clock, Qt::UTC);
         auto* zone = const_cast<icaltimezone*>(time.zone);
@@ -214,8 +225,8 @@ CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start,
         const QDate first = edsDate(*from);
         QDate after = to && !icaltime_is_null_time(*to) ? edsDate(*to) : first.addDays(1);
         if (after <= first) after = first.addDays(1);
-        event.start = first.startOfDay(m_zones->local);
-        event.end = after.startOfDay(m_zones->local);
+        event.start = m_zones->startOfDay(first);
+        event.end = m_zones->startOfDay(after);
     } else {
         if (from) event.start = m_zones->instant(*from);
         if (to) event.end = m_zones->instant(*to);

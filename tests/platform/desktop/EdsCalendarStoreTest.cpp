@@ -174,6 +174,9 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
     env.clock().advance(EdsCalendarStore::kQuietSeconds * 4);
     EXPECT_TRUE(store.isSettled());
     EXPECT_EQ(changes.size(), 1) << "a burst of notices gives one";
+    // Every calendar open and every read answered: no deadline is left to
+    // wake the program at rest.
+    EXPECT_EQ(env.clock().scheduledCount(), 0);
     g_object_unref(client);
     g_object_unref(source);
     g_object_unref(registry);
