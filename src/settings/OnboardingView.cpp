@@ -192,7 +192,7 @@ void OnboardingView::syncSteps() {
         delete m_page;
         m_page = OnboardingPages::make(page, *m_state, m_services, m_steps);
         m_pageHolder->setSpacing(page == 1 || page == 2 ? 12 : 14);
-        m_pageHolder->addWidget(m_page, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_pageHolder->addWidget(m_page);
         m_pageShown = page;
     }
     m_back->setVisible(page != 0);

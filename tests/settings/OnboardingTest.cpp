@@ -13,6 +13,7 @@
 #include "support/TestSettings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,26 @@ TEST(Onboarding, TheStoredPageSetsThePageAndTheFooter) {
         EXPECT_EQ(f.shown<QLabel>("counter")->text(), c.counter);
         EXPECT_NE(f.shown(c.left), nullptr);
         EXPECT_NE(f.shown(c.right), nullptr);
+    }
+}
+
+// Each page spans the window inside its margins, and every wrapped text gets
+// the height its lines need at that width, however long it is.
+TEST(Onboarding, EachPermissionPageSpansTheWindowAndShowsAllOfItsText) {
+    for (const qint64 stored : {0, 1, 2}) {
+        SCOPED_TRACE(stored);
+        Fixture f;
+        Settings::onboardingIntro.write(f.env.defaults(), 5);
+        Settings::onboardingPage.write(f.env.defaults(), stored);
+        f.show();
+        QCoreApplication::sendPostedEvents();
+        QWidget* page = f.view().page();
+        EXPECT_EQ(page->width(), Onboarding::kContentSize.width() - 2 * 22);
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(page) || !label->wordWrap()) continue;
+            SCOPED_TRACE(label->text().left(40).toStdString());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
     }
 }
 
