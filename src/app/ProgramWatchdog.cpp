@@ -15,23 +15,31 @@ std::unique_ptr<HangWatchdog> ProgramWatchdog::make(Host& host, ActivePlayer& pl
     if (clock.isVirtual()) return nullptr;
     auto stamp = std::make_shared<MainLoopStamp>([&clock] { return clock.monotonic(); });
     auto environment = HangWatchdog::programEnvironment(clock, host.screenLock(), host.defaults(), stamp);
-    struct Upkeep {
-        std::atomic<double> endedAt{-1.0};  // monotonic; before any upkeep, none
+    environment.onTick = upkeep(
+        clock, host.runningApplications(), host.urlEvents(), [&player] { return player.isRunning(); },
+        std::move(onMain));
+    return std::make_unique<HangWatchdog>(std::move(environment));
+}
+
+std::function<void()> ProgramWatchdog::upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
+                                              std::function<bool()> playerRuns, std::function<void()> onMain) {
+    struct State {
+        std::atomic<bool> started{false};
         std::atomic<bool> queued{false};
     };
-    auto upkeep = std::make_shared<Upkeep>();
-    environment.onTick = [stamp, upkeep, &clock, &running = host.runningApplications(), &urls = host.urlEvents(),
-                          &player, onMain = std::move(onMain)] {
+    auto state = std::make_shared<State>();
+    return [state, &clock, &running, &urls, playerRuns = std::move(playerRuns), onMain = std::move(onMain)] {
         running.renewOwnRegistration();
-        const bool first = upkeep->endedAt.load() < 0;
-        if (!(first || stamp->lastWoke() > upkeep->endedAt.load() || urls.wantsUpkeep() || player.isRunning())) return;
-        if (upkeep->queued.exchange(true)) return;
-        clock.onMain([upkeep, &clock, &urls, onMain] {
+        // Nothing else asks for the main thread: work it did since the last
+        // upkeep (a poll, a minute tick) needs none, since whatever could
+        // (the URL server closed while accepting) shows in wantsUpkeep().
+        const bool first = !state->started.exchange(true);
+        if (!(first || urls.wantsUpkeep() || playerRuns())) return;
+        if (state->queued.exchange(true)) return;
+        clock.onMain([state, &urls, onMain] {
             urls.upkeep();
             onMain();
-            upkeep->endedAt.store(clock.monotonic());
-            upkeep->queued.store(false);
+            state->queued.store(false);
         });
     };
-    return std::make_unique<HangWatchdog>(std::move(environment));
 }

@@ -4,18 +4,30 @@
 #include <memory>
 
 class ActivePlayer;
+class Clock;
 class HangWatchdog;
 class Host;
+class RunningApplications;
+class UrlEvents;
 
 // The running program's hang watchdog, and the upkeep that rides on its look
 // every 2 s: the running-copy lock is renewed right there, on the watchdog's
 // thread, and the main thread is woken for the rest (the URL socket's upkeep,
-// the media reconcile pass) only when it has something to look after: it
-// worked since the last upkeep, a URL connection is open, or a player runs.
-// An idle program wakes nothing but the watchdog.
+// the media reconcile pass) only while there is something to look after: a
+// URL connection is open or the server is not listening, or a player runs.
+// An idle program wakes nothing but the watchdog, and the main thread's own
+// work (a poll, a minute tick) brings no upkeep after it.
 class ProgramWatchdog {
 public:
     // None on a virtual clock, where a quiet main thread is no hang.
     // `onMain` runs on the main thread at each upkeep it is woken for.
     static std::unique_ptr<HangWatchdog> make(Host& host, ActivePlayer& player, std::function<void()> onMain);
+
+    // What each look does besides watching, on the watchdog's thread: renews
+    // `running`'s registration, then queues the URL socket's upkeep and
+    // `onMain` on the main thread at the first look (from which on the two
+    // are paced by the looks alone) and later only when `urls` wants upkeep or
+    // `playerRuns` says a player runs; never a second while one is queued.
+    static std::function<void()> upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
+                                        std::function<bool()> playerRuns, std::function<void()> onMain);
 };

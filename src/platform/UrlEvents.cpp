@@ -1,5 +1,6 @@
 #include "platform/UrlEvents.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -33,6 +34,14 @@ void LocalSocketUrlEvents::handlerRegistered() {
     if (!listen() && m_report)
         m_report(QStringLiteral("launch: couldn't listen for URLs at %1 (%2)").arg(m_path, m_server->errorString()));
     if (m_clock && !m_checkedByCaller) m_checks = m_clock->every(kCheckInterval, [this] { check(); });
+    // Qt closes the server when accepting a connection fails (no descriptor
+    // left) and says nothing. Whatever the main thread did, it has done by the
+    // time it goes to wait, so a look there is enough for the caller's pacing
+    // to see the closure, and the caller need not wake the main thread after
+    // each piece of work just in case.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &LocalSocketUrlEvents::noteWhetherUpkeepWanted, Qt::DirectConnection);
     noteWhetherUpkeepWanted();
 }
 

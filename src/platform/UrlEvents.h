@@ -29,10 +29,10 @@ public:
     // upkeep stops and each call does it instead, so an idle program wakes
     // once for both. Nothing to do by default.
     virtual void upkeep() {}
-    // Whether the next upkeep() has something to look after even though
-    // nothing else happened on the main thread since the last one (an open
-    // connection that may fall silent, a server that is not listening). Any
-    // thread; false by default.
+    // Whether the next upkeep() has something to look after (an open
+    // connection that may fall silent, a server that is not listening): a
+    // caller wakes the main thread for an upkeep only then. Any thread; false
+    // by default.
     virtual bool wantsUpkeep() const { return false; }
 
 protected:
@@ -97,7 +97,9 @@ private:
     TimerHandle m_checks;
     bool m_checkedByCaller = false;  // upkeep() was called: no timer of its own
     // Written on the main thread after each change of the connections or the
-    // server, read by the caller's pacing on its own thread.
+    // server, and each time the main thread goes to wait (Qt closes a server
+    // whose accept() failed without a word), read by the caller's pacing on
+    // its own thread.
     std::atomic<bool> m_wantsUpkeep{false};
     void noteWhetherUpkeepWanted();
 };

@@ -56,6 +56,7 @@ TEST(SimBluetoothReport, AnswersAsScriptedWithinTheTimeLimit) {
     for (const auto& c : cases) {
         report.setScript({bytes(c.scriptedOutput), c.delay, c.hang});
         Outcome outcome;
+        const int timers = env.clock().scheduledCount();
         report.run(outcome.receiver());
         if (c.answersAt > 0) {
             env.clock().advance(c.answersAt - 0.01);
@@ -64,6 +65,9 @@ TEST(SimBluetoothReport, AnswersAsScriptedWithinTheTimeLimit) {
         env.clock().advance(0.02);
         EXPECT_TRUE(outcome.answered) << c.why;
         EXPECT_EQ(outcome.output, bytes(c.output)) << c.why;
+        // A run that is over wakes the program no more: its time limit (or a
+        // late answer) is taken away with it.
+        EXPECT_EQ(env.clock().scheduledCount(), timers) << c.why;
         env.clock().advance(30);  // nothing more comes
     }
     EXPECT_EQ(report.runs(), 6);

@@ -6,10 +6,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,40 @@ TEST(LocalSocketUrlEvents, ListensAgainAfterRunningOutOfDescriptors) {
     EXPECT_TRUE(reports[0].startsWith("url: ")) << reports[0].toStdString();
     ASSERT_TRUE(send(path, "halvane://settings\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 5000));
+}
+
+// Paced by the caller, the socket is looked after only when it asks: Qt
+// shuts a server whose accept() failed without a word, and the socket asks
+// for its upkeep as soon as the main thread has gone back to wait.
+TEST(LocalSocketUrlEvents, AServerThatShutAsksForItsUpkeepOnceTheMainThreadWaits) {
+    TestHost env;
+    const QString path = env.home() + "/u.sock";
+    LocalSocketUrlEvents events(path, {}, &env.clock());
+    events.setHandler([](const QString&) {});
+    events.upkeep();
+    EXPECT_FALSE(events.wantsUpkeep()) << "listening, nothing open";
+    const auto waitOnce = [] {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    {
+        DescriptorLimit limit(rlim_t(descriptorsInUse() + 8));
+        std::vector<int> fillers;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+        ASSERT_FALSE(fillers.empty());
+        ::close(fillers.back());
+        fillers.pop_back();
+        QLocalSocket client;
+        EXPECT_TRUE(connectWithNoDescriptorLeft(client, path, events));
+        for (const int fd : fillers) ::close(fd);
+    }
+    waitOnce();
+    EXPECT_TRUE(events.wantsUpkeep());
+    events.upkeep();
+    EXPECT_TRUE(events.isListening());
+    waitOnce();
+    EXPECT_FALSE(events.wantsUpkeep());
 }
 
 // A socket's name may be 107 bytes: under a long home folder it would not

@@ -10,12 +10,22 @@ SimBluetoothReport::SimBluetoothReport(Clock& clock, QObject* parent) : Bluetoot
 
 void SimBluetoothReport::run(Answer done) {
     ++m_runs;
-    // Whichever comes first, the answer or the time limit, answers; the other does nothing.
-    auto pending = std::make_shared<Answer>(std::move(done));
+    // Whichever comes first, the answer or the time limit, answers and takes
+    // the other's timer away, as a child that exits ends its time limit: a run
+    // that is over wakes the program no more.
+    struct Pending {
+        Answer done;
+        TimerHandle answer;
+        TimerHandle limit;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
     const auto answer = [pending](std::optional<QByteArray> output) {
-        if (!*pending) return;
-        Answer take = std::move(*pending);
-        *pending = nullptr;
+        if (!pending->done) return;
+        Answer take = std::move(pending->done);
+        pending->done = nullptr;
+        pending->answer.cancel();
+        pending->limit.cancel();
         take(std::move(output));
     };
     const Script script = m_script;
@@ -25,9 +35,9 @@ void SimBluetoothReport::run(Answer done) {
         return;
     }
     if (!script.hang && script.delay < kTimeLimit)
-        m_clock.after(script.delay, [answer, output = script.output] { answer(output); });
-    m_clock.after(kTimeLimit, [answer, pending, self = QPointer(this)] {
-        if (*pending && self) ++self->m_timedOut;
+        pending->answer = m_clock.after(script.delay, [answer, output = script.output] { answer(output); });
+    pending->limit = m_clock.after(kTimeLimit, [answer, pending, self = QPointer(this)] {
+        if (pending->done && self) ++self->m_timedOut;
         answer(std::nullopt);
     });
 }
