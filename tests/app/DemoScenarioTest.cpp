@@ -629,3 +629,31 @@ TEST_F(DemoScenario, TheFirstRunWindowGreetsAsksTheNameAndShowsStepOne) {
     EXPECT_EQ(hovered["open"], false);
     EXPECT_EQ(hovered["intro"], 2);
 }
+
+// Opened again by its link at the end, the first-run window comes back at its
+// permission pages, which "Next" walks through (the notifications page with
+// its guide), and "Done" closes it.
+TEST_F(DemoScenario, TheFirstRunWindowReopensAtItsPermissionPages) {
+    QStringList records = QDir(run.out).entryList({"onboarding-*.json"}, QDir::Files);
+    std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
+        return a.section('-', 1).section('.', 0, 0).toInt() < b.section('-', 1).section('.', 0, 0).toInt();
+    });
+    ASSERT_GE(records.size(), 6);
+    const struct {
+        const char* page;
+        const char* counter;
+    } pages[] = {{"basics", "Step 1 of 3"}, {"face", "Step 2 of 3"}, {"notifications", "Step 3 of 3"}};
+    for (int i = 0; i < 3; ++i) {
+        const QString record = records[records.size() - 3 + i];
+        SCOPED_TRACE(record.toStdString());
+        QMap<QString, QJsonObject> controls;
+        for (const QJsonValue& control : run.record(record)["controls"].toArray())
+            controls[control.toObject()["name"].toString()] = control.toObject();
+        EXPECT_TRUE(controls.contains(QStringLiteral("onboarding.page.") + pages[i].page));
+        EXPECT_EQ(controls["onboarding.counter"]["text"], pages[i].counter);
+    }
+    const QJsonObject shown = run.byLabel()["the first-run permission pages"]["onboarding"].toObject();
+    EXPECT_EQ(shown["open"], true);
+    EXPECT_EQ(shown["page"], 2);
+    EXPECT_EQ(run.byLabel()["the demo ends at rest"]["onboarding"].toObject()["open"], false);
+}
