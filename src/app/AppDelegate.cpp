@@ -331,10 +331,6 @@ void AppDelegate::setUp() { m_face->setUp(); }
 
 void AppDelegate::openSettings() { m_settings->showSettings(); }
 
-SettingsWindow* AppDelegate::settingsWindow() const { return m_settings->window(); }
-
-Onboarding* AppDelegate::onboarding() const { return m_settings->onboarding(); }
-
 void AppDelegate::showBattery() {
     m_host.clock().onMain([self = QPointer(this)] {
         if (!self) return;

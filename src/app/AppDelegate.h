@@ -27,10 +27,8 @@ class LockScreenWordsView;
 class LockScreenSubsystem;
 class LyricsSubsystem;
 class MediaSubsystem;
-class Onboarding;
 class Reachability;
 class SettingsSubsystem;
-class SettingsWindow;
 class StatusItem;
 class StatusMenu;
 class UrlScheme;
@@ -114,15 +112,12 @@ public:
     WidgetsSubsystem& widgets() const { return *m_widgets; }
     FaceSubsystem& face() const { return *m_face; }
     LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
+    SettingsSubsystem& settings() const { return *m_settings; }
     // The covers the lock screen draws: the island's cover view, cache and cover change.
     LockScreenArtwork& lockScreenArtwork() const;
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
-    // The settings window; none before it is first opened.
-    SettingsWindow* settingsWindow() const;
-    // The first-run window; none before it is first shown.
-    Onboarding* onboarding() const;
     // Whether the network is up; made at launch, not started.
     Reachability* reachability() const { return m_reachability.get(); }
 

@@ -22,6 +22,7 @@
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
 #include "settings/Onboarding.h"
+#include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -129,8 +130,8 @@ int main(int argc, char** argv) {
         delegate.media().describe(line);
         delegate.lyrics().describe(line);
         delegate.face().describe(line);
-        line["settingsWindow"] = SettingsWindow::describe(delegate.settingsWindow(), host.application());
-        line["onboarding"] = Onboarding::describe(delegate.onboarding(), host.defaults(), host.screens());
+        line["settingsWindow"] = SettingsWindow::describe(delegate.settings().window(), host.application());
+        line["onboarding"] = Onboarding::describe(delegate.settings().onboarding(), host.defaults(), host.screens());
         // Only once asked for, so the lines of a run that never restarts stay as they were.
         if (const auto* relauncher = host.simulated<SimRelauncher>(); relauncher && relauncher->requests() > 0)
             line["relaunch"] = QJsonObject{{"requests", relauncher->requests()}, {"program", relauncher->program()}};

@@ -2,6 +2,7 @@
 
 #include "base/SettingsKeys.h"
 #include "settings/OnboardingView.h"
+#include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
 #include "support/ScenarioStage.h"
 
@@ -15,7 +16,7 @@
 // first-run window stays open.
 TEST(OnboardingLaunch, AFirstLaunchShowsTheWindowAndOpenSettingsKeepsIt) {
     ScenarioStage stage;
-    Onboarding* onboarding = stage.delegate.onboarding();
+    Onboarding* onboarding = stage.delegate.settings().onboarding();
     ASSERT_NE(onboarding, nullptr);
     QWidget* window = onboarding->window();
     EXPECT_TRUE(window->isVisible());
@@ -31,8 +32,8 @@ TEST(OnboardingLaunch, AFirstLaunchShowsTheWindowAndOpenSettingsKeepsIt) {
     tap("onboarding.continue");
     tap("onboarding.openSettings");
     stage.env.clock().runPending();
-    ASSERT_NE(stage.delegate.settingsWindow(), nullptr);
-    EXPECT_TRUE(stage.delegate.settingsWindow()->window()->isVisible());
+    ASSERT_NE(stage.delegate.settings().window(), nullptr);
+    EXPECT_TRUE(stage.delegate.settings().window()->window()->isVisible());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Settings::onboardingDone.read(stage.env.defaults(), false));
 }

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "settings/Onboarding.h"
+#include "settings/SettingsSubsystem.h"
 #include "support/ScenarioStage.h"
 #include "support/TestHost.h"
 
@@ -151,7 +152,7 @@ protected:
 // the first-run window that a fresh home shows at launch is closed.
 struct Harness : ScenarioStage {
     Harness() {
-        if (Onboarding* onboarding = delegate.onboarding()) onboarding->window()->close();
+        if (Onboarding* onboarding = delegate.settings().onboarding()) onboarding->window()->close();
         IslandSnapshots::registerSnapshots(
             player, delegate.model(),
             {env.host().screens(), env.clock(), env.defaults(), delegate.cards(), &delegate.lockScreen()});

@@ -12,6 +12,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimWorkspace.h"
+#include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
 #include "support/TestHost.h"
 
@@ -110,15 +111,15 @@ TEST(UrlScheme, OnboardingAndSettingsOpenTheirWindows) {
     EXPECT_TRUE(settings.settingsShown);
     EXPECT_EQ(settings.activations, 1);
     EXPECT_TRUE(settings.alerts.isEmpty());
-    ASSERT_NE(delegate.settingsWindow(), nullptr);
-    QWidget* window = delegate.settingsWindow()->window();
+    ASSERT_NE(delegate.settings().window(), nullptr);
+    QWidget* window = delegate.settings().window()->window();
     EXPECT_TRUE(window->isVisible());
 
     // The first-run window's request opens the same window again.
     window->close();
     env.host().notificationCenter().post("openBrimvaleSettings");
     env.clock().runPending();
-    EXPECT_EQ(delegate.settingsWindow()->window(), window);
+    EXPECT_EQ(delegate.settings().window()->window(), window);
     EXPECT_TRUE(window->isVisible());
 }
 
