@@ -12,8 +12,10 @@
 #include "settings/OnboardingPages.h"
 #include "settings/SettingsKit.h"
 #include "settings/SettingsState.h"
+#include "ui/Easing.h"
 #include "ui/FontDesign.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +24,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
+
+// The stages' fade is drawn at the display's rate.
+constexpr double kStageFadeFrame = 1.0 / 60;
 
 QPushButton* pageButton(const QString& text, const QString& name, QWidget* parent) {
     auto* made = new QPushButton(text, parent);
@@ -54,7 +61,7 @@ OnboardingView::OnboardingView(const SettingsWindow::Services& services, const L
     m_stages = new QStackedLayout(this);
     m_stages->setContentsMargins(0, 0, 0, 0);
     m_hello = new HelloView(
-        services.state.clock, [this] { setIntro(1); }, this);
+        services.state.clock, [this] { setIntro(1, kGreetingFade); }, this);
     m_stages->addWidget(m_hello);
     m_namePage = makeNamePage();
     m_stages->addWidget(m_namePage);
@@ -71,6 +78,7 @@ OnboardingView::OnboardingView(const SettingsWindow::Services& services, const L
 
 OnboardingView::~OnboardingView() {
     m_tick.cancel();
+    m_fade.cancel();
     // The pages read the state: they go first.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -116,10 +124,10 @@ QWidget* OnboardingView::makeNamePage() {
 
     auto* row = new QHBoxLayout;
     auto* back = pageButton(QStringLiteral("Back"), QStringLiteral("back"), page);
-    connect(back, &QPushButton::clicked, this, [this] { setIntro(0); });
+    connect(back, &QPushButton::clicked, this, [this] { setIntro(0, kDefaultFade); });
     m_continue = pageButton(QStringLiteral("Continue"), QStringLiteral("continue"), page);
     m_continue->setDefault(true);
-    connect(m_continue, &QPushButton::clicked, this, [this] { setIntro(2); });
+    connect(m_continue, &QPushButton::clicked, this, [this] { setIntro(2, kDefaultFade); });
     row->addWidget(back);
     row->addStretch(1);
     row->addWidget(m_continue);
@@ -163,8 +171,9 @@ QWidget* OnboardingView::makeSteps() {
     return steps;
 }
 
-void OnboardingView::setIntro(qint64 intro) {
+void OnboardingView::setIntro(qint64 intro, double fade) {
     Settings::onboardingIntro.write(m_services.state.defaults, intro);
+    m_pendingFade = fade;
     sync();
 }
 
@@ -178,10 +187,56 @@ void OnboardingView::sync() {
     QWidget* shown = now == Stage::greeting ? static_cast<QWidget*>(m_hello)
                      : now == Stage::name   ? m_namePage
                                             : m_steps;
-    m_stages->setCurrentWidget(shown);
+    show(shown, std::exchange(m_pendingFade, 0.0));
     if (now == Stage::name) m_name->setFocus();
     syncSteps();
     follow();
+}
+
+// A stage changed by its own buttons fades: the new one in over the old,
+// both shown meanwhile; anything else (a later sync, a hidden view) shows
+// the stage at once.
+void OnboardingView::show(QWidget* stage, double fade) {
+    QWidget* before = m_stages->currentWidget();
+    if (stage == before) return;
+    endFade();
+    if (fade <= 0 || !isVisible()) {
+        m_stages->setCurrentWidget(stage);
+        return;
+    }
+    m_stages->setStackingMode(QStackedLayout::StackAll);
+    m_stages->setCurrentWidget(stage);
+    for (int i = 0; i < m_stages->count(); ++i) {
+        QWidget* widget = m_stages->widget(i);
+        widget->setVisible(widget == stage || widget == before);
+    }
+    for (QWidget* widget : {stage, before}) widget->setGraphicsEffect(new QGraphicsOpacityEffect);
+    m_fadingOut = before;
+    m_fadeStart = m_services.state.clock.monotonic();
+    m_fadeLength = fade;
+    fadeStep();
+    m_fade = m_services.state.clock.every(kStageFadeFrame, [this] { fadeStep(); });
+}
+
+void OnboardingView::fadeStep() {
+    const double elapsed = m_services.state.clock.monotonic() - m_fadeStart;
+    const double p = Easing::easeInOut(elapsed, m_fadeLength);
+    if (auto* in = qobject_cast<QGraphicsOpacityEffect*>(m_stages->currentWidget()->graphicsEffect()))
+        in->setOpacity(p);
+    if (auto* out = qobject_cast<QGraphicsOpacityEffect*>(m_fadingOut->graphicsEffect())) out->setOpacity(1 - p);
+    if (elapsed >= m_fadeLength) endFade();
+}
+
+void OnboardingView::endFade() {
+    if (!m_fadingOut) return;
+    m_fade.cancel();
+    m_fade = {};
+    QWidget* shown = m_stages->currentWidget();
+    shown->setGraphicsEffect(nullptr);
+    m_fadingOut->setGraphicsEffect(nullptr);
+    m_fadingOut = nullptr;
+    m_stages->setStackingMode(QStackedLayout::StackOne);
+    for (int i = 0; i < m_stages->count(); ++i) m_stages->widget(i)->setVisible(m_stages->widget(i) == shown);
 }
 
 void OnboardingView::syncSteps() {
@@ -226,6 +281,7 @@ void OnboardingView::showEvent(QShowEvent* event) {
 
 void OnboardingView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    endFade();
     follow();
 }
 

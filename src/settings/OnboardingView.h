@@ -42,6 +42,10 @@ public:
     static constexpr QSize kSize{560, 600};
     static constexpr int kMargin = 22;
     static constexpr double kTrustTick = 1.0;
+    // The greeting's "Get Started" fades to the name page over this long;
+    // the name page's own buttons fade over the shorter default.
+    static constexpr double kGreetingFade = 0.5;
+    static constexpr double kDefaultFade = 0.35;
 
     // The services must outlive the view.
     OnboardingView(const SettingsWindow::Services& services, const LocalDirectory& directory, Actions actions,
@@ -56,6 +60,8 @@ public:
     QWidget* page() const { return m_page; }
     // Whether the 1 s Accessibility check runs.
     bool checksTrust() const { return m_tick.isValid() && !m_tick.isCancelled(); }
+    // Whether one stage is fading into the next.
+    bool isFading() const { return m_fade.isValid() && !m_fade.isCancelled(); }
 
     // Reads the stage and the page again and shows them.
     void sync();
@@ -68,7 +74,12 @@ protected:
 private:
     QWidget* makeNamePage();
     QWidget* makeSteps();
-    void setIntro(qint64 intro);
+    // Stores the stage and shows it, fading over `fade` seconds while the
+    // view is shown.
+    void setIntro(qint64 intro, double fade);
+    void show(QWidget* stage, double fade);
+    void fadeStep();
+    void endFade();
     void syncSteps();
     void follow();
     void checkTrust();
@@ -92,4 +103,11 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_done = nullptr;
     TimerHandle m_tick;
+    // The stage fading out while the current one fades in.
+    QWidget* m_fadingOut = nullptr;
+    double m_fadeStart = 0;
+    double m_fadeLength = 0;
+    // The fade the next sync shows its stage with.
+    double m_pendingFade = 0;
+    TimerHandle m_fade;
 };

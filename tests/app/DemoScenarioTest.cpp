@@ -605,40 +605,40 @@ TEST_F(DemoScenario, ShowsTheFaceUnlockPaneAndSwitchesTheBlinkOff) {
               "faceID");
 }
 
-// A fresh home shows the first-run window at launch: the greeting, the name
-// page offering the account's first name, the first permission step, then
-// the window closed.
-TEST_F(DemoScenario, TheFirstRunWindowGreetsAsksTheNameAndShowsStepOne) {
-    const auto control = [this](const QString& record, const QString& name) -> QJsonValue {
-        QFile file(run.out + "/" + record);
-        if (!file.open(QIODevice::ReadOnly)) return QJsonValue(QStringLiteral("no %1").arg(record));
-        for (const QJsonValue& c : QJsonDocument::fromJson(file.readAll()).object()["controls"].toArray())
-            if (c.toObject()["name"] == name) return c.toObject().value("text");
-        return QJsonValue();
-    };
-    EXPECT_EQ(control("onboarding-0.json", "onboarding.greeting"), "hello");
-    EXPECT_EQ(control("onboarding-0.json", "onboarding.getStarted"), "Get Started");
-    EXPECT_EQ(control("onboarding-1.json", "onboarding.name"), "Sam");
-    EXPECT_EQ(control("onboarding-2.json", "onboarding.counter"), "Step 1 of 3");
-    EXPECT_EQ(control("onboarding-2.json", "onboarding.openSettings"), "Open Settings");
-    EXPECT_FALSE(QFile::exists(run.out + "/onboarding-3.json")) << "closed";
+// A fresh home shows the first-run window at launch with its greeting; it
+// is closed there, so onboarding is done and its stage stays the greeting.
+TEST_F(DemoScenario, TheFirstRunWindowGreetsAtLaunch) {
+    QMap<QString, QJsonObject> controls;
+    for (const QJsonValue& control : run.record("onboarding-0.json")["controls"].toArray())
+        controls[control.toObject()["name"].toString()] = control.toObject();
+    EXPECT_EQ(controls["onboarding.greeting"]["text"], "hello");
+    EXPECT_EQ(controls["onboarding.getStarted"]["text"], "Get Started");
     const QJsonObject started = run.byLabel()["started"]["onboarding"].toObject();
     EXPECT_EQ(started["open"], true);
     EXPECT_EQ(started["size"], QJsonValue(QJsonArray{560, 600}));
     const QJsonObject hovered = run.byLabel()["hovered"]["onboarding"].toObject();
     EXPECT_EQ(hovered["open"], false);
-    EXPECT_EQ(hovered["intro"], 2);
+    EXPECT_EQ(hovered["intro"], 0);
 }
 
 // Opened again by its link at the end, the first-run window comes back at its
-// permission pages, which "Next" walks through (the notifications page with
-// its guide), and "Done" closes it.
+// greeting: "Get Started" leads to the name page offering the account's first
+// name, "Continue" to the permission pages, which "Next" walks through (the
+// notifications page with its guide), and "Done" closes it.
 TEST_F(DemoScenario, TheFirstRunWindowReopensAtItsPermissionPages) {
     QStringList records = QDir(run.out).entryList({"onboarding-*.json"}, QDir::Files);
     std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
         return a.section('-', 1).section('.', 0, 0).toInt() < b.section('-', 1).section('.', 0, 0).toInt();
     });
-    ASSERT_GE(records.size(), 6);
+    ASSERT_GE(records.size(), 5);
+    const auto controlsOf = [this](const QString& record) {
+        QMap<QString, QJsonObject> controls;
+        for (const QJsonValue& control : run.record(record)["controls"].toArray())
+            controls[control.toObject()["name"].toString()] = control.toObject();
+        return controls;
+    };
+    const QMap<QString, QJsonObject> named = controlsOf(records[records.size() - 4]);
+    EXPECT_EQ(named["onboarding.name"]["text"], "Sam");
     const struct {
         const char* page;
         const char* counter;
@@ -646,9 +646,7 @@ TEST_F(DemoScenario, TheFirstRunWindowReopensAtItsPermissionPages) {
     for (int i = 0; i < 3; ++i) {
         const QString record = records[records.size() - 3 + i];
         SCOPED_TRACE(record.toStdString());
-        QMap<QString, QJsonObject> controls;
-        for (const QJsonValue& control : run.record(record)["controls"].toArray())
-            controls[control.toObject()["name"].toString()] = control.toObject();
+        const QMap<QString, QJsonObject> controls = controlsOf(record);
         EXPECT_TRUE(controls.contains(QStringLiteral("onboarding.page.") + pages[i].page));
         EXPECT_EQ(controls["onboarding.counter"]["text"], pages[i].counter);
     }

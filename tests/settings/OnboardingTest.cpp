@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ struct Fixture : TestSettings {
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
         env.clock().runPending();
+        // A stage's buttons fade to the next stage: past the longest fade.
+        env.clock().advance(OnboardingView::kGreetingFade + 0.02);
     }
     int raised() { return env.host().windowServer().window("onboarding").orderedFront; }
     bool stored(const Settings::Key<qint64>& key) { return env.host().defaults().contains(key.text()); }
@@ -228,6 +231,39 @@ TEST(Onboarding, TheGreetingAndNamePageLeadToTheFirstStep) {
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(f.view().stage(), OnboardingView::Stage::steps);
     EXPECT_EQ(Settings::onboardingIntro.read(f.env.defaults(), 0), 2);
+}
+
+// "Get Started" fades the name page in over the greeting along an ease-in-out
+// curve; once done only the name page shows and no frame is asked for. A
+// view hidden mid-fade ends it at once.
+TEST(Onboarding, AStageFadesIntoTheNextOnlyWhileShown) {
+    Fixture f;
+    f.show();
+    QWidget* greeting = f.view().hello();
+    f.view().hello()->getStarted()->click();
+    const auto opacity = [](QWidget* widget) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    QWidget* name = f.shown("name")->parentWidget();
+    while (name->parentWidget() != &f.view()) name = name->parentWidget();
+    f.env.clock().advance(OnboardingView::kGreetingFade / 2);
+    EXPECT_TRUE(f.view().isFading());
+    EXPECT_TRUE(greeting->isVisible());
+    EXPECT_NEAR(opacity(name), 0.5, 0.02);
+    EXPECT_NEAR(opacity(greeting), 0.5, 0.02);
+    f.env.clock().advance(OnboardingView::kGreetingFade / 2 + 0.02);  // and the frame that ends it
+    EXPECT_FALSE(f.view().isFading());
+    EXPECT_FALSE(greeting->isVisible());
+    EXPECT_EQ(name->graphicsEffect(), nullptr);
+
+    f.shown<QPushButton>("back")->click();
+    EXPECT_TRUE(f.view().isFading());
+    f.window()->close();
+    EXPECT_FALSE(f.view().isFading()) << "nothing ticks while closed";
+    f.show();
+    EXPECT_TRUE(greeting->isVisible());
+    EXPECT_FALSE(name->isVisible());
 }
 
 // The stored page decides the page and the footer; out-of-range pages read
