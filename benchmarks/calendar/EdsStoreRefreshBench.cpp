@@ -127,9 +127,11 @@ public:
     double lastHopCpu() const { return m_lastHopCpu; }
 
 private:
-    RealClock m_clock;
     std::atomic<int> m_inFlight{0};
     double m_lastHopCpu = 0;  // main thread only
+    // Last, so it goes first: its pool waits for the tasks still running,
+    // which count down `m_inFlight` as they end.
+    RealClock m_clock;
 };
 
 // Waits in Qt's event loop (which runs GLib's on this desktop) as the

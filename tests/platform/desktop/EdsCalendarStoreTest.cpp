@@ -143,6 +143,12 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
         }
     }
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    // A minute inside the week: the all-day event, begun an hour before it,
+    // is still under way; what ended before it and what starts after are out.
+    const QDateTime intoOffsite = offsite.startOfDay().addSecs(3600);
+    const auto minute = store.events(intoOffsite, intoOffsite.addSecs(60));
+    ASSERT_EQ(minute.size(), 1);
+    EXPECT_EQ(minute.front().id, "all-day");
 
     // An event added through libecal, as another calendar application would.
     changes.clear();
