@@ -31,8 +31,9 @@ OnboardingFacePage::OnboardingFacePage(const SettingsWindow::Services& services,
     column->addWidget(OnboardingPageParts::explanation(kExplanation));
     column->addWidget(OnboardingPageParts::divider());
 
-    const auto row = [this, column](const QString& name, const QString& title, std::function<void()> run) {
-        auto* step = new Step(title, QString(), false, std::nullopt, std::move(run), this);
+    const auto row = [this, column](const QString& name, const QString& title, std::function<void()> run,
+                                    const QString& why = QString()) {
+        auto* step = new Step(title, why, false, std::nullopt, std::move(run), this);
         step->setNames(QStringLiteral("face.") + name);
         column->addWidget(step);
         return step;
@@ -47,7 +48,9 @@ OnboardingFacePage::OnboardingFacePage(const SettingsWindow::Services& services,
         m_actions.setUnlockPassword();
         m_state.refresh();
     });
-    m_trustRow = row(QStringLiteral("accessibility"), QStringLiteral("Accessibility"), {});
+    // Never ticked and never offering a button: it is there only while
+    // trust is missing, so its text is set once.
+    m_trustRow = row(QStringLiteral("accessibility"), QStringLiteral("Accessibility"), {}, kAccessibilityWhy);
 
     connect(&m_state, &SettingsState::changed, this, &OnboardingFacePage::sync);
     sync();
@@ -66,8 +69,6 @@ void OnboardingFacePage::sync() {
     m_faceRow->set(kFaceWhy, face, camera ? std::optional(QStringLiteral("Set up…")) : std::nullopt);
     m_passwordRow->set(kPasswordWhy, m_state.hasPassword(),
                        face ? std::optional(QStringLiteral("Save…")) : std::nullopt);
-    // Never ticked: it is there only while trust is missing.
-    m_trustRow->set(kAccessibilityWhy, false, std::nullopt);
     m_trustRow->setVisible(!m_state.accessibilityAllowed());
 }
 
