@@ -121,7 +121,7 @@ QWidget* FaceUnlockPane::checklist() {
         face->setDone(m_state.hasFace());
         password->setDone(m_state.hasPassword());
         accessibility->setDone(m_state.accessibilityAllowed());
-        const bool allSet = camera->isDone() && face->isDone() && password->isDone() && accessibility->isDone();
+        const bool allSet = m_state.faceUnlockReady();
         footer->setText(allSet ? kAllSet : kNotAllSet);
     });
     return block;

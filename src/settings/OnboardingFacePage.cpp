@@ -56,14 +56,10 @@ OnboardingFacePage::OnboardingFacePage(const SettingsWindow::Services& services,
     sync();
 }
 
-bool OnboardingFacePage::faceReady(const SettingsState& state) {
-    return state.cameraAllowed() && state.hasFace() && state.hasPassword() && state.accessibilityAllowed();
-}
-
 void OnboardingFacePage::sync() {
     const bool camera = m_state.cameraAllowed();
     const bool face = m_state.hasFace();
-    m_badge->set(faceReady(m_state));
+    m_badge->set(m_state.faceUnlockReady());
     m_cameraRow->set(kCameraWhy, camera, QStringLiteral("Allow…"));
     // Each step is offered only once the one before it allows it.
     m_faceRow->set(kFaceWhy, face, camera ? std::optional(QStringLiteral("Set up…")) : std::nullopt);

@@ -29,10 +29,6 @@ public:
 
     void sync();
 
-    // The camera allowed, a face enrolled, the password saved and
-    // Accessibility trusted.
-    static bool faceReady(const SettingsState& state);
-
     static constexpr int kSpacing = 12;
 
     static inline const QString kTitle = QStringLiteral("Face unlock");

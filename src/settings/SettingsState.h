@@ -90,6 +90,9 @@ public:
     void setAccessibilityAllowed(bool allowed);
     bool accessibilityHint() const { return m_accessibilityHint; }
     void setAccessibilityHint(bool shown);
+    // Whether face unlock has all it needs: the camera, an enrolled face, a
+    // saved password and the Accessibility trust.
+    bool faceUnlockReady() const { return m_cameraAllowed && m_hasFace && m_hasPassword && m_accessibilityAllowed; }
     // The first-run window's page, 0 to 2; stored under "onboardingPage".
     int welcomePage() const { return m_welcomePage; }
     void setWelcomePage(int page);

@@ -172,7 +172,7 @@ TEST(FacePage, WhatEachRowOffersOverTheFourFacts) {
         EXPECT_EQ(badge->text(), c.badge) << facts.toStdString();
         EXPECT_EQ(badge->palette().color(QPalette::WindowText) == SettingsKit::green(), c.badge == QString("Ready"))
             << facts.toStdString();
-        EXPECT_EQ(OnboardingFacePage::faceReady(p.state), c.badge == QString("Ready"));
+        EXPECT_EQ(p.state.faceUnlockReady(), c.badge == QString("Ready"));
     }
 }
 
