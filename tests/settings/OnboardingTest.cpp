@@ -139,6 +139,8 @@ TEST(HelloView, AChangeCutShortByHidingIsNotFrozenWhenShownAgain) {
     cut.hide();
     env.clock().advance(0.5);
     cut.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(greeting(cut)->size().isEmpty());
     ASSERT_EQ(greeting(cut)->property("text").toString(), "bonjour");
     EXPECT_EQ(greeting(cut)->grab().toImage(), greeting(settled)->grab().toImage());
 }
