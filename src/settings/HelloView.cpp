@@ -170,8 +170,12 @@ int HelloView::index() const { return wordIndex(elapsedMs()); }
 
 void HelloView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A new showing starts on the word of the moment, without a change.
-    m_greeting->showWord(index(), false, m_clock.monotonic());
+    // A new showing starts on the word of the moment, without a change; a
+    // change cut short by hiding is drawn as the moment has it, not frozen
+    // where it stopped.
+    const double now = m_clock.monotonic();
+    m_greeting->showWord(index(), false, now);
+    m_greeting->setNow(now);
     schedule();
 }
 

@@ -91,8 +91,11 @@ void Onboarding::markDone() {
 }
 
 void Onboarding::finish() {
-    markDone();
-    if (m_window) m_window->close();
+    // Closing a shown window marks onboarding done through its close event.
+    if (m_window && m_window->isVisible())
+        m_window->close();
+    else
+        markDone();
 }
 
 std::optional<ScreenInfo> Onboarding::screenAt(const QList<ScreenInfo>& screens, QPointF point) {

@@ -246,7 +246,6 @@ void OnboardingView::syncSteps() {
         // The pages keep nothing of their own: a new page is made afresh.
         delete m_page;
         m_page = OnboardingPages::make(page, *m_state, m_services, m_steps);
-        m_pageHolder->setSpacing(page == 1 || page == 2 ? 12 : 14);
         m_pageHolder->addWidget(m_page);
         m_pageShown = page;
     }

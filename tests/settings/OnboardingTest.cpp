@@ -127,6 +127,27 @@ TEST(HelloView, RedrawsOnTheCycleOnlyWhileShown) {
     EXPECT_EQ(nexts, 1);
 }
 
+// Hidden in the middle of a change and shown again once it would have
+// ended, the page draws the new word whole, as one never hidden does.
+TEST(HelloView, AChangeCutShortByHidingIsNotFrozenWhenShownAgain) {
+    TestHost env;
+    const auto greeting = [](HelloView& hello) { return hello.findChild<QWidget*>("onboarding.greeting"); };
+    HelloView settled(env.clock(), {});
+    HelloView cut(env.clock(), {});
+    for (HelloView* hello : {&settled, &cut}) {
+        hello->resize(560, 600);
+        hello->show();
+    }
+    env.clock().advance(1.6 + HelloView::kChange / 2);
+    cut.hide();
+    env.clock().advance(0.5);
+    cut.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(greeting(cut)->size().isEmpty());
+    ASSERT_EQ(greeting(cut)->property("text").toString(), "bonjour");
+    EXPECT_EQ(greeting(cut)->grab().toImage(), greeting(settled)->grab().toImage());
+}
+
 // First launch: the window shows centred in the visible frame of the
 // pointer's screen, titled, 560 × 600, closable only; a later show moves it
 // only when the pointer is on another screen.
