@@ -85,5 +85,5 @@ owned org.gnome.evolution.dataserver.Calendar8 || { echo "the calendar factory d
 # The calendar shown (it is off by default), so the store runs. The
 # services' own cost is theirs, not the program's: idle-cost.sh measures the
 # program's process alone.
-echo '{"showCalendar": {"t": "bool", "v": true}}' >"$root/defaults.json"
+echo '{"showCalendar": {"t": "bool", "v": true}, "onboardingDone": {"t": "bool", "v": true}}' >"$root/defaults.json"
 DEFAULTS="$root/defaults.json" "$here/idle-cost.sh" "$@"

@@ -8,7 +8,8 @@
 # Under xvfb the X server's own CPU share is given too. With SCENARIO=<file>
 # the program first plays that scenario in real time, and the measuring starts
 # once it is over (its last event, then the settling time plus 15 s, so that
-# what the run started has time to end). With DEFAULTS=<file> the program
+# what the run started has time to end). With no scenario the first run is
+# taken as done ("onboardingDone"). With DEFAULTS=<file> the program
 # starts with those settings (its JSON defaults file), and with LOG=<file> its
 # log is copied there at the end.
 set -euo pipefail
@@ -41,9 +42,13 @@ cpu_between() { awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in befo
   END { printf "%.0f", n }' "$1" "$2"; }
 
 export HOME="$home" BRIMVALE_SCENARIO="${SCENARIO:-}"
+mkdir -p "$home/Library/Preferences"
 if [ -n "${DEFAULTS:-}" ]; then
-  mkdir -p "$home/Library/Preferences"
   cp "$DEFAULTS" "$home/Library/Preferences/com.halvane.app.json"
+elif [ -z "${SCENARIO:-}" ]; then
+  # A user past the first launch: a fresh home would show the first-run
+  # window, whose greeting animates for as long as it is open.
+  echo '{"onboardingDone": {"t": "bool", "v": true}}' >"$home/Library/Preferences/com.halvane.app.json"
 fi
 unset BRIMVALE_CLOCK BRIMVALE_OUT
 if [ -n "${SCENARIO:-}" ]; then
