@@ -187,7 +187,7 @@ void OnboardingView::sync() {
     QWidget* shown = now == Stage::greeting ? static_cast<QWidget*>(m_hello)
                      : now == Stage::name   ? m_namePage
                                             : m_steps;
-    show(shown, std::exchange(m_pendingFade, 0.0));
+    showStage(shown, std::exchange(m_pendingFade, 0.0));
     if (now == Stage::name) m_name->setFocus();
     syncSteps();
     follow();
@@ -196,7 +196,7 @@ void OnboardingView::sync() {
 // A stage changed by its own buttons fades: the new one in over the old,
 // both shown meanwhile; anything else (a later sync, a hidden view) shows
 // the stage at once.
-void OnboardingView::show(QWidget* stage, double fade) {
+void OnboardingView::showStage(QWidget* stage, double fade) {
     QWidget* before = m_stages->currentWidget();
     if (stage == before) return;
     endFade();

@@ -77,7 +77,7 @@ private:
     // Stores the stage and shows it, fading over `fade` seconds while the
     // view is shown.
     void setIntro(qint64 intro, double fade);
-    void show(QWidget* stage, double fade);
+    void showStage(QWidget* stage, double fade);
     void fadeStep();
     void endFade();
     void syncSteps();
