@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -10,27 +11,28 @@ namespace {
 // A recorded calendar of 5,000 events as Evolution Data Server hands them
 // out: timed events in UTC and in named zones, all-day events, occurrences
 // of recurring events, each with a location, a URL on every third and 1 KiB
-// of notes.
+// of notes. The days and times are drawn at random (always the same draw),
+// so that the zoned events' times repeat no more than a busy month's do.
 struct RecordedCalendar {
     RecordedCalendar() {
         const QByteArray notes(1024, 'n');
         const char* zones[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo"};
+        std::mt19937 draw(2027);
+        const auto two = [](unsigned value) { return QByteArray::number(value).rightJustified(2, '0'); };
         for (int i = 0; i < 5000; ++i) {
-            const int day = 1 + i % 28, hour = 8 + i % 10;
+            const unsigned day = 1 + draw() % 28, hour = 8 + draw() % 10, minute = 15 * (draw() % 4);
             QByteArray text = "BEGIN:VEVENT\nUID:event-" + QByteArray::number(i) + "@example.com\n";
             text += "DTSTAMP:20270101T000000Z\n";
-            const QByteArray date = "202703" + QByteArray::number(day).rightJustified(2, '0');
+            const QByteArray date = "202703" + two(day);
             switch (i % 4) {
             case 0:
-                text += "DTSTART:" + date + "T" + QByteArray::number(hour).rightJustified(2, '0') + "0000Z\n";
-                text += "DTEND:" + date + "T" + QByteArray::number(hour + 1).rightJustified(2, '0') + "0000Z\n";
+                text += "DTSTART:" + date + "T" + two(hour) + two(minute) + "00Z\n";
+                text += "DTEND:" + date + "T" + two(hour + 1) + two(minute) + "00Z\n";
                 break;
             case 1: {
-                const QByteArray zone = zones[i % 3];
-                text += "DTSTART;TZID=" + zone + ":" + date + "T" + QByteArray::number(hour).rightJustified(2, '0') +
-                        "3000\n";
-                text += "DTEND;TZID=" + zone + ":" + date + "T" + QByteArray::number(hour + 1).rightJustified(2, '0') +
-                        "0000\n";
+                const QByteArray zone = zones[draw() % 3];
+                text += "DTSTART;TZID=" + zone + ":" + date + "T" + two(hour) + two(minute) + "00\n";
+                text += "DTEND;TZID=" + zone + ":" + date + "T" + two(hour + 1) + two(minute) + "00\n";
                 break;
             }
             case 2: text += "DTSTART;VALUE=DATE:" + date + "\nDTEND;VALUE=DATE:" + date + "\n"; break;
@@ -40,26 +42,23 @@ struct RecordedCalendar {
             if (i % 3 == 0) text += "URL:https://example.com/e/" + QByteArray::number(i) + "\n";
             text += "DESCRIPTION:" + notes + "\nEND:VEVENT\n";
             ICalComponent* component = i_cal_component_new_from_string(text.constData());
-            events.push_back({component, i_cal_component_get_dtstart(component), i_cal_component_get_dtend(component)});
+            occurrences.push_back(
+                {component, i_cal_component_get_dtstart(component), i_cal_component_get_dtend(component)});
         }
     }
     ~RecordedCalendar() {
-        for (auto& e : events) {
+        for (auto& e : occurrences) {
             g_object_unref(e.start);
             g_object_unref(e.end);
             g_object_unref(e.component);
         }
     }
-    struct Event {
-        ICalComponent* component;
-        ICalTime* start;
-        ICalTime* end;
-    };
-    std::vector<Event> events;
+    std::vector<EdsEvents::Mapper::Occurrence> occurrences;
 };
 
 // Mapping a calendar's 5,000 occurrences to the store's records (done off
-// the main thread, as libecal hands them out, before the main thread sees them).
+// the main thread, as libecal hands them out, before the main thread sees
+// them), in groups as the store gathers them.
 void mapFiveThousandEvents(benchmark::State& state) {
     static const RecordedCalendar recorded;
     const EdsEvents::Calendar calendar{QStringLiteral("work"), QColor(0x34, 0x65, 0xa4)};
@@ -67,8 +66,7 @@ void mapFiveThousandEvents(benchmark::State& state) {
         // One read of the calendar: its zones are looked up once.
         EdsEvents::Mapper mapper(calendar);
         QList<CalendarStoreEvent> mapped;
-        mapped.reserve(qsizetype(recorded.events.size()));
-        for (const auto& e : recorded.events) mapped.append(mapper.occurrence(e.component, e.start, e.end));
+        mapper.map(recorded.occurrences, mapped);
         benchmark::DoNotOptimize(mapped);
         // The records are let go later, apart from the mapping (the store
         // hands them back to its thread once the main thread is done with

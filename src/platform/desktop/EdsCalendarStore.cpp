@@ -96,12 +96,50 @@ struct EdsCalendarStore::Private {
     // One read of one calendar over a stretch of time, split among the
     // spans it serves; filled where libecal expands the occurrences.
     struct Read {
-        Read(Private* owner, QString source, const EdsEvents::Calendar& calendar, std::vector<Target> targets)
-            : owner(owner), source(std::move(source)), mapper(calendar), targets(std::move(targets)) {}
+        Read(Private* owner, QString source, const EdsEvents::Calendar& calendar, std::vector<Target> targets,
+             ECalClient* client)
+            : owner(owner),
+              source(std::move(source)),
+              mapper(calendar),
+              targets(std::move(targets)),
+              client(static_cast<ECalClient*>(g_object_ref(client))) {}
+        ~Read() {
+            release();
+            g_object_unref(client);
+        }
+        Read(const Read&) = delete;
+        Read& operator=(const Read&) = delete;
+
+        qsizetype count() const { return events.size() + qsizetype(pending.size()); }
+        // Kept until a group of occurrences is mapped together, which is
+        // much faster than one at a time (see EdsEvents::Mapper::map).
+        void hold(ICalComponent* component, ICalTime* start, ICalTime* end) {
+            pending.push_back({static_cast<ICalComponent*>(g_object_ref(component)),
+                               static_cast<ICalTime*>(g_object_ref(start)), static_cast<ICalTime*>(g_object_ref(end))});
+            if (pending.size() == EdsEvents::Mapper::kGroup) flush();
+        }
+        void flush() {
+            mapper.map(pending, events);
+            release();
+        }
+        void release() {
+            for (const auto& occurrence : pending) {
+                g_object_unref(occurrence.component);
+                g_object_unref(occurrence.start);
+                g_object_unref(occurrence.end);
+            }
+            pending.clear();
+        }
+
         Private* owner;
         QString source;
         EdsEvents::Mapper mapper;  // the read's zones, looked up once
         std::vector<Target> targets;
+        // Held while occurrences wait to be mapped: the zones their times
+        // name are the client's, and libecal lets go of its own hold on the
+        // client and the occurrences as the read ends.
+        ECalClient* client;
+        std::vector<EdsEvents::Mapper::Occurrence> pending;
         QList<CalendarStoreEvent> events;
         qsizetype cap = 0;
         bool truncated = false;
@@ -229,11 +267,11 @@ void edsDescribe(EdsStorePrivate::Source& entry, ESource* source) {
 gboolean edsOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
                        GError**) {
     auto* read = static_cast<EdsStorePrivate::Read*>(data);
-    if (read->events.size() >= read->cap) {
+    if (read->count() >= read->cap) {
         read->truncated = true;
         return FALSE;
     }
-    read->events.append(read->mapper.occurrence(component, start, end));
+    read->hold(component, start, end);
     return TRUE;
 }
 
@@ -473,7 +511,7 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
         return;
     }
     Source& entry = *found->second;
-    auto* read = new Read(this, uid, entry.calendar, std::move(targets));
+    auto* read = new Read(this, uid, entry.calendar, std::move(targets), entry.client);
     read->cap = cap;
     ++outstanding;
     e_cal_client_generate_instances(
@@ -482,6 +520,7 @@ void EdsCalendarStore::Private::read(const QString& uid, qint64 from, qint64 to,
             // Possibly on libecal's own worker: the answers are split and
             // sorted here, and only the finished records go to the main thread.
             std::unique_ptr<Read> read(static_cast<Read*>(data));
+            read->flush();
             Private* owner = read->owner;
             std::sort(read->events.begin(), read->events.end(), edsEarlier);
             struct Answer {

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include <QHash>
+#include <QStringBuilder>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-QString edsText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 // The wrapped time's own struct: each accessor of the wrapper takes the
 // wrapper's lock, a dozen times an event; the struct is read directly.
@@ -189,37 +188,100 @@ CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTim
     return Mapper(calendar).occurrence(component, start, end);
 }
 
-CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start, ICalTime* end) {
-    // The properties read, found in one walk over the event's list: libical
-    // walks the whole list for each accessor, and the wrapped accessors make
-    // a new GObject for each property they hand out.
-    struct {
-        icalproperty* uid = nullptr;
-        icalproperty* summary = nullptr;
-        icalproperty* location = nullptr;
-        icalproperty* description = nullptr;
-        icalproperty* url = nullptr;
-        icalproperty* recurrenceId = nullptr;
-        bool recurs = false;
-    } found;
-    auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(component)));
-    for (icalproperty* property = icalcomponent_get_first_property(native, ICAL_ANY_PROPERTY); property;
-         property = icalcomponent_get_next_property(native, ICAL_ANY_PROPERTY)) {
+// What one event hands out, found in one walk over its properties: libical
+// walks the whole list for each accessor, and the wrapped accessors make a
+// new GObject for each property they hand out.
+struct Mapper::Properties {
+    icalcomponent* native = nullptr;
+    const icaltimetype* from = nullptr;
+    const icaltimetype* to = nullptr;
+    icalproperty* recurrenceId = nullptr;
+    bool recurs = false;
+    const char* uid = nullptr;
+    const char* summary = nullptr;
+    const char* location = nullptr;
+    const char* description = nullptr;
+    const char* url = nullptr;
+    // The properties whose texts are read, until they are.
+    icalproperty* uidProperty = nullptr;
+    icalproperty* summaryProperty = nullptr;
+    icalproperty* locationProperty = nullptr;
+    icalproperty* descriptionProperty = nullptr;
+    icalproperty* urlProperty = nullptr;
+
+    void take(icalproperty* property) {
+        const auto first = [property](icalproperty*& slot) {
+            if (!slot) slot = property;
+        };
         switch (icalproperty_isa(property)) {
-        case ICAL_UID_PROPERTY: found.uid = found.uid ? found.uid : property; break;
-        case ICAL_SUMMARY_PROPERTY: found.summary = found.summary ? found.summary : property; break;
-        case ICAL_LOCATION_PROPERTY: found.location = found.location ? found.location : property; break;
-        case ICAL_DESCRIPTION_PROPERTY: found.description = found.description ? found.description : property; break;
-        case ICAL_URL_PROPERTY: found.url = found.url ? found.url : property; break;
+        case ICAL_UID_PROPERTY: first(uidProperty); break;
+        case ICAL_SUMMARY_PROPERTY: first(summaryProperty); break;
+        case ICAL_LOCATION_PROPERTY: first(locationProperty); break;
+        case ICAL_DESCRIPTION_PROPERTY: first(descriptionProperty); break;
+        case ICAL_URL_PROPERTY: first(urlProperty); break;
         case ICAL_RRULE_PROPERTY:
-        case ICAL_RDATE_PROPERTY: found.recurs = true; break;
-        case ICAL_RECURRENCEID_PROPERTY: found.recurrenceId = found.recurrenceId ? found.recurrenceId : property; break;
+        case ICAL_RDATE_PROPERTY: recurs = true; break;
+        case ICAL_RECURRENCEID_PROPERTY: first(recurrenceId); break;
         default: break;
         }
     }
-    const icaltimetype* from = edsNative(start);
-    const icaltimetype* to = edsNative(end);
-    CalendarStoreEvent event;
+
+    void readTexts() {
+        if (uidProperty) uid = icalproperty_get_uid(uidProperty);
+        if (summaryProperty) summary = icalproperty_get_summary(summaryProperty);
+        if (locationProperty) location = icalproperty_get_location(locationProperty);
+        if (descriptionProperty) description = icalproperty_get_description(descriptionProperty);
+        if (urlProperty) url = icalproperty_get_url(urlProperty);
+        // The texts are read after the group's other steps: their first
+        // lines are asked for now, so they arrive meanwhile.
+        for (const char* text : {uid, summary, location, url})
+            if (text) __builtin_prefetch(text);
+        if (description)
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(description + 64 * line);
+    }
+};
+
+CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start, ICalTime* end) {
+    const Occurrence one{component, start, end};
+    QList<CalendarStoreEvent> mapped;
+    map({&one, 1}, mapped);
+    return mapped.takeFirst();
+}
+
+void Mapper::map(std::span<const Occurrence> occurrences, QList<CalendarStoreEvent>& out) {
+    // Each step is taken for every event of a group before the next step:
+    // one event's walk waits on memory at every node, a group's walks wait
+    // together.
+    for (std::size_t from = 0; from < occurrences.size(); from += kGroup) {
+        const std::span<const Occurrence> group =
+            occurrences.subspan(from, std::min(kGroup, occurrences.size() - from));
+        Properties reads[kGroup];
+        icalproperty* at[kGroup];
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            reads[i].native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(group[i].component)));
+            reads[i].from = edsNative(group[i].start);
+            reads[i].to = edsNative(group[i].end);
+        }
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            at[i] = icalcomponent_get_first_property(reads[i].native, ICAL_ANY_PROPERTY);
+        }
+        for (bool walking = true; walking;) {
+            walking = false;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (!at[i]) continue;
+                walking = true;
+                reads[i].take(at[i]);
+                at[i] = icalcomponent_get_next_property(reads[i].native, ICAL_ANY_PROPERTY);
+            }
+        }
+        for (std::size_t i = 0; i < group.size(); ++i) reads[i].readTexts();
+        for (std::size_t i = 0; i < group.size(); ++i) build(reads[i], out.emplaceBack());
+    }
+}
+
+void Mapper::build(const Properties& read, CalendarStoreEvent& event) {
+    const icaltimetype* from = read.from;
+    const icaltimetype* to = read.to;
     event.isAllDay = from && from->is_date;
     if (event.isAllDay) {
         const QDate first = edsDate(*from);
@@ -232,30 +294,27 @@ CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start,
         if (to) event.end = m_zones->instant(*to);
         if (!event.end.isValid() || event.end < event.start) event.end = event.start;
     }
-    if (const char* uid = found.uid ? icalproperty_get_uid(found.uid) : nullptr; uid && *uid) {
-        QString id = QString::fromUtf8(uid);
+    if (read.uid && *read.uid) {
         QString rid;
         const icaltimetype recurrence =
-            found.recurrenceId ? icalcomponent_get_recurrenceid(native) : icaltime_null_time();
+            read.recurrenceId ? icalcomponent_get_recurrenceid(read.native) : icaltime_null_time();
         if (!icaltime_is_null_time(recurrence))
-            rid = m_zones->recurrenceText(recurrence, found.recurrenceId);
-        else if (found.recurs && from)
+            rid = m_zones->recurrenceText(recurrence, read.recurrenceId);
+        else if (read.recurs && from)
             // An occurrence of a recurring event: its own start is its recurrence id.
             rid = event.isAllDay ? edsDateText(edsDate(*from)) : edsUtcText(event.start);
-        if (!rid.isEmpty()) id += QLatin1Char('#') + rid;
-        event.id = std::move(id);
+        // Decoded straight into the identifier's one block.
+        event.id = rid.isEmpty() ? QString::fromUtf8(read.uid) : read.uid % QLatin1Char('#') % rid;
     }
-    if (const char* summary = found.summary ? icalproperty_get_summary(found.summary) : nullptr)
-        event.title = QString::fromUtf8(summary);
+    if (read.summary) event.title = QString::fromUtf8(read.summary);
     event.calendarColor = m_calendar.color;
     event.calendarId = m_calendar.id;
-    if (found.url) {
-        const QUrl url(edsText(icalproperty_get_url(found.url)));
+    if (read.url) {
+        const QUrl url(QString::fromUtf8(read.url));
         if (url.isValid() && !url.isEmpty()) event.url = url;
     }
-    if (found.location) event.location = edsText(icalproperty_get_location(found.location));
-    if (found.description) event.notes = edsText(icalproperty_get_description(found.description));
-    return event;
+    if (read.location) event.location = QString::fromUtf8(read.location);
+    if (read.description) event.notes = QString::fromUtf8(read.description);
 }
 
 }  // namespace EdsEvents

@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <span>
 
 // libical's GObject types, named here so that callers of the mapping need
 // not include GLib.
@@ -55,9 +57,30 @@ public:
 
     CalendarStoreEvent occurrence(ICalComponent* component, ICalTime* start, ICalTime* end);
 
+    // How many occurrences map() reads side by side; a caller that gathers
+    // occurrences gains nothing from handing over more at once.
+    static constexpr std::size_t kGroup = 16;
+
+    // One occurrence as libecal hands it out.
+    struct Occurrence {
+        ICalComponent* component;
+        ICalTime* start;
+        ICalTime* end;
+    };
+
+    // The records of `occurrences`, appended to `out` in their order. Faster
+    // than one at a time where the events are no longer in the processor's
+    // caches, as in a read of thousands: each of libical's properties, values
+    // and list nodes is a block of its own, and reading a few events side by
+    // side lets the loads of one overlap those of the others.
+    void map(std::span<const Occurrence> occurrences, QList<CalendarStoreEvent>& out);
+
     struct Zones;
 
 private:
+    struct Properties;
+    void build(const Properties& read, CalendarStoreEvent& event);
+
     Calendar m_calendar;
     std::unique_ptr<Zones> m_zones;
 };

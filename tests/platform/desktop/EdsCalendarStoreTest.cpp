@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -183,6 +184,25 @@ TEST(EdsCalendarStore, ReadsEveryOccurrenceOfTheWeekAndTellsOfAnAddedEventOnce) 
     // Every calendar open and every read answered: no deadline is left to
     // wake the program at rest.
     EXPECT_EQ(env.clock().scheduledCount(), 0);
+
+    // Two months in one read: the standup's 26 occurrences (one moved, one
+    // deleted) are more than the store maps at a time, and none is lost or
+    // mapped twice.
+    QList<CalendarStoreEvent> months;
+    ASSERT_TRUE(pumpEds(env, [&] {
+        months = store.events(weekStart, utc("2027-05-01T00:00:00Z"));
+        return months.size() >= 30 && store.isSettled();
+    })) << log.join('\n').toStdString();
+    EXPECT_EQ(months.size(), 30);
+    QSet<QString> ids;
+    qsizetype standups = 0;
+    for (const auto& event : months) {
+        ids.insert(event.id.value_or(QString()));
+        if (event.id && event.id->startsWith("standup#")) ++standups;
+    }
+    EXPECT_EQ(ids.size(), months.size());
+    EXPECT_EQ(standups, 26);
+    EXPECT_TRUE(ids.contains("standup#20270430T090000Z"));
     g_object_unref(client);
     g_object_unref(source);
     g_object_unref(registry);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // One recorded VEVENT, parsed as libecal hands it out, and its own start and
@@ -162,4 +165,46 @@ TEST(EdsEvents, OneMapperKeepsEachZoneApartAndMapsAsTheOneOffDoes) {
         EXPECT_EQ(event.start.timeZone().id(), zone);
         EXPECT_EQ(event, recorded.map()) << zone;
     }
+}
+
+TEST(EdsEvents, ManyAtOnceMapAsEachAlone) {
+    // More than two groups of every kind, in the order a read meets them,
+    // times repeating within a zone and across zones.
+    const char* const kinds[] = {
+        "DTSTART:20270301T090000Z\nDTEND:20270301T100000Z\nURL:https://example.com/a\n",
+        "DTSTART;TZID=Europe/Berlin:20270301T100000\nDTEND;TZID=Europe/Berlin:20270301T110000\n",
+        "DTSTART;TZID=Asia/Tokyo:20270301T100000\nDTEND;TZID=Asia/Tokyo:20270301T110000\nURL:not a url\n",
+        "DTSTART;VALUE=DATE:20270302\nDTEND;VALUE=DATE:20270304\n",
+        "DTSTART:20270301T090000Z\nDTEND:20270301T091500Z\nRRULE:FREQ=WEEKLY\nDESCRIPTION:Join at "
+        "https://meet.example.com/x\n",
+        "RECURRENCE-ID;TZID=Europe/Berlin:20270303T100000\nDTSTART;TZID=Europe/Berlin:20270303T150000\n"
+        "DTEND;TZID=Europe/Berlin:20270303T151500\n",
+    };
+    std::vector<std::unique_ptr<Recorded>> recorded;
+    std::vector<EdsEvents::Mapper::Occurrence> occurrences;
+    for (int i = 0; i < 2 * int(EdsEvents::Mapper::kGroup) + 5; ++i) {
+        const QByteArray text = "BEGIN:VEVENT\nUID:e" + QByteArray::number(i) + "\nDTSTAMP:20270101T000000Z\n" +
+                                kinds[i % std::size(kinds)] + (i % 5 ? "SUMMARY:S\nLOCATION:Room\n" : "") +
+                                "END:VEVENT\n";
+        recorded.push_back(std::make_unique<Recorded>(text.constData()));
+        occurrences.push_back({recorded.back()->component, i_cal_component_get_dtstart(recorded.back()->component),
+                               i_cal_component_get_dtend(recorded.back()->component)});
+    }
+    const EdsEvents::Calendar calendar{"cal", QColor("#00ff00")};
+    EdsEvents::Mapper mapper(calendar);
+    QList<CalendarStoreEvent> mapped{CalendarStoreEvent{}};  // what was there stays
+    mapper.map(occurrences, mapped);
+    ASSERT_EQ(mapped.size(), qsizetype(occurrences.size()) + 1);
+    EXPECT_EQ(mapped.front(), CalendarStoreEvent{});
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        const CalendarStoreEvent& event = mapped[qsizetype(i) + 1];
+        EXPECT_EQ(event, recorded[i]->map(calendar)) << i;
+        // The same instant is not enough: the zone is kept too.
+        EXPECT_EQ(event.start.timeZone(), recorded[i]->map(calendar).start.timeZone()) << i;
+        g_object_unref(occurrences[i].start);
+        g_object_unref(occurrences[i].end);
+    }
+    EXPECT_EQ(mapped[2].start.timeZone().id(), "Europe/Berlin");
+    EXPECT_EQ(mapped[3].start.timeZone().id(), "Asia/Tokyo");
+    EXPECT_NE(mapped[2].start, mapped[3].start);
 }
