@@ -261,10 +261,13 @@ void Mapper::map(std::span<const Occurrence> occurrences, QList<CalendarStoreEve
             reads[i].native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(group[i].component)));
             reads[i].from = edsNative(group[i].start);
             reads[i].to = edsNative(group[i].end);
+            // Asked for now, read in the steps below.
+            __builtin_prefetch(reads[i].native);
+            __builtin_prefetch(reads[i].from);
+            __builtin_prefetch(reads[i].to);
         }
-        for (std::size_t i = 0; i < group.size(); ++i) {
+        for (std::size_t i = 0; i < group.size(); ++i)
             at[i] = icalcomponent_get_first_property(reads[i].native, ICAL_ANY_PROPERTY);
-        }
         for (bool walking = true; walking;) {
             walking = false;
             for (std::size_t i = 0; i < group.size(); ++i) {
