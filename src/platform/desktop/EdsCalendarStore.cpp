@@ -112,7 +112,7 @@ struct EdsCalendarStore::Private {
 
         qsizetype count() const { return events.size() + qsizetype(pending.size()); }
         // Kept until a group of occurrences is mapped together, which is
-        // much faster than one at a time (see EdsEvents::Mapper::map).
+        // faster than one at a time (see EdsEvents::Mapper::map).
         void hold(ICalComponent* component, ICalTime* start, ICalTime* end) {
             pending.push_back({static_cast<ICalComponent*>(g_object_ref(component)),
                                static_cast<ICalTime*>(g_object_ref(start)), static_cast<ICalTime*>(g_object_ref(end))});
