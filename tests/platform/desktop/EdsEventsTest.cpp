@@ -146,6 +146,11 @@ TEST(EdsEvents, IdentifiersTextsAndCalendar) {
         "BEGIN:VEVENT\nUID:bday\nDTSTAMP:20270101T000000Z\nDTSTART;VALUE=DATE:20270302\nRRULE:FREQ=YEARLY\n"
         "END:VEVENT\n");
     EXPECT_EQ(birthday.map().id, "bday#20270302");
+    // A UID beyond ASCII keeps its characters in front of the recurrence id.
+    const Recorded weekly(
+        "BEGIN:VEVENT\nUID:r\xC3\xA9union-\xE4\xBC\x9A\xE8\xAD\xB0\nDTSTAMP:20270101T000000Z\n"
+        "DTSTART:20270301T090000Z\nRRULE:FREQ=WEEKLY\nEND:VEVENT\n");
+    EXPECT_EQ(weekly.map().id, QString::fromUtf8("r\xC3\xA9union-\xE4\xBC\x9A\xE8\xAD\xB0#20270301T090000Z"));
 }
 
 TEST(EdsEvents, OneMapperKeepsEachZoneApartAndMapsAsTheOneOffDoes) {
