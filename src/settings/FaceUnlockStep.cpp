@@ -1,39 +1,16 @@
 #include "settings/FaceUnlockStep.h"
 
 #include "settings/SettingsKit.h"
-#include "ui/Symbols.h"
+#include "settings/kit/DoneMark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-
-#include <cmath>
-
-// The tick or the ring, in a square as wide as the symbol at 12 pt.
-class FaceUnlockStep::Mark : public QWidget {
-public:
-    explicit Mark(FaceUnlockStep& line) : QWidget(&line), m_line(line) {
-        const int side = int(std::ceil(Symbols::side(kPoints)));
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_line.isDone() ? SettingsKit::green() : SettingsKit::secondary(palette());
-        Symbols::draw(painter, m_line.symbol(), QRectF(rect()).center(), kPoints, colour);
-    }
-
-private:
-    FaceUnlockStep& m_line;
-};
 
 FaceUnlockStep::FaceUnlockStep(const QString& title, const QString& buttonTitle, std::function<void()> run,
                                QWidget* parent)
     : QWidget(parent),
-      m_mark(new Mark(*this)),
+      m_mark(new SettingsKit::DoneMark(kPoints, this)),
       m_title(new QLabel(title, this)),
       m_button(new QPushButton(buttonTitle, this)) {
     auto* line = new QHBoxLayout(this);
@@ -54,13 +31,12 @@ FaceUnlockStep::FaceUnlockStep(const QString& title, const QString& buttonTitle,
 
 QString FaceUnlockStep::title() const { return m_title->text(); }
 
-QString FaceUnlockStep::symbol() const {
-    return m_done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
-}
+bool FaceUnlockStep::isDone() const { return m_mark->done(); }
+
+QString FaceUnlockStep::symbol() const { return m_mark->symbol(); }
 
 void FaceUnlockStep::setDone(bool done) {
-    m_done = done;
+    m_mark->setDone(done);
     // A done line has nothing left to do.
     m_button->setVisible(!done);
-    m_mark->update();
 }

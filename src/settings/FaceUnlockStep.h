@@ -8,6 +8,10 @@
 class QLabel;
 class QPushButton;
 
+namespace SettingsKit {
+class DoneMark;
+}
+
 // One line of the Face Unlock pane's set-up checklist: a green tick when the
 // line is done, else an empty ring in the secondary style (both 12 pt), the
 // title (12 pt), and, only while the line is not done, a button that runs
@@ -25,16 +29,14 @@ public:
                    QWidget* parent = nullptr);
 
     QString title() const;
-    bool isDone() const { return m_done; }
+    bool isDone() const;
     void setDone(bool done);
     QPushButton* button() const { return m_button; }
     // The symbol the mark draws now.
     QString symbol() const;
 
 private:
-    class Mark;
-    bool m_done = false;
-    Mark* m_mark;
+    SettingsKit::DoneMark* m_mark;
     QLabel* m_title;
     QPushButton* m_button;
 };

@@ -1,52 +1,24 @@
 #include "settings/kit/Step.h"
 
 #include "settings/SettingsKit.h"
-#include "ui/Symbols.h"
+#include "settings/kit/DoneMark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace SettingsKit {
-
-// The status icon; its "text" is the symbol it draws, so a window's record
-// tells a ticked row from an open one.
-class Step::Tick : public QWidget {
-public:
-    explicit Tick(QWidget* parent) : QWidget(parent) {
-        setProperty("kind", QStringLiteral("tick"));
-        const int side = int(std::ceil(Symbols::side(kIconPoints)));
-        setFixedSize(side, side);
-        setDone(false);
-    }
-    void setDone(bool isDone) {
-        done = isDone;
-        setProperty("text", symbol());
-        update();
-    }
-    bool done = false;
-    QString symbol() const { return done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        Symbols::draw(painter, symbol(), QRectF(rect()).center(), kIconPoints, done ? green() : secondary(palette()));
-    }
-};
 
 Step::Step(const QString& title, const QString& why, bool done, const std::optional<QString>& button,
            std::function<void()> run, QWidget* parent)
     : QWidget(parent),
-      m_tick(new Tick(this)),
+      m_tick(new DoneMark(kIconPoints, this)),
       m_title(new QLabel(title, this)),
       m_why(new QLabel(this)),
       m_button(new QPushButton(this)) {
     setProperty("kind", QStringLiteral("step"));
+    m_tick->setProperty("kind", QStringLiteral("tick"));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kSpacing);
@@ -76,6 +48,9 @@ Step::Step(const QString& title, const QString& why, bool done, const std::optio
 void Step::set(const QString& why, bool done, const std::optional<QString>& button) {
     m_done = done;
     m_tick->setDone(done);
+    // The status icon's "text" is the symbol it draws, so a window's record
+    // tells a ticked row from an open one.
+    m_tick->setProperty("text", m_tick->symbol());
     m_why->setText(why);
     if (button) m_button->setText(*button);
     m_button->setVisible(button.has_value() && !done);

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace SettingsKit {
 
+class DoneMark;
+
 // One permission row of the first-run pages: a status icon (a green
 // "checkmark.circle.fill" once done, else a plain "circle" in the secondary
 // colour, 14 pt), the title (13 pt medium) with its explanation under it
@@ -45,8 +47,7 @@ public:
     static constexpr double kWhyPoints = 11;
 
 private:
-    class Tick;
-    Tick* m_tick;
+    DoneMark* m_tick;
     QLabel* m_title;
     QLabel* m_why;
     QPushButton* m_button;
