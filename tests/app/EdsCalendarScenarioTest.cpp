@@ -92,10 +92,14 @@ TEST(EdsCalendarScenario, TheMeetingCardAndTheWeekShowTheDesktopsEvents) {
     EXPECT_TRUE(run.log.filter("did not answer").isEmpty()) << run.log.join('\n').toStdString();
 
     // The card pops up ten minutes before the meeting, with its join button.
-    int card = -1;
-    for (int step = 0; step < 16 && card < 0; ++step)
-        if (run.states[step]["eventPopup"] == "design-review") card = step;
-    ASSERT_GE(card, 0) << "no state line shows the meeting card\n" << run.log.join('\n').toStdString();
+    // The first snapshot that shows it may catch the island still growing,
+    // with the title cut short, so the texts are read from the next one: the
+    // card stays up for 15 s.
+    QList<int> cardSteps;
+    for (int step = 0; step < 16; ++step)
+        if (run.states[step]["eventPopup"] == "design-review") cardSteps.append(step);
+    ASSERT_GE(cardSteps.size(), 2) << "no two state lines show the meeting card\n" << run.log.join('\n').toStdString();
+    const int card = cardSteps[1];
     const QStringList cardTexts = run.recordedTexts(QStringLiteral("island-1-%1.json").arg(card));
     EXPECT_TRUE(cardTexts.contains("Design review")) << cardTexts.join(" | ").toStdString();
     EXPECT_TRUE(cardTexts.contains("Join Meet")) << cardTexts.join(" | ").toStdString();
