@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/LockStyle.h"
 
 BackdropGeometry BackdropGeometry::compute(const QSizeF& size, const BackdropSnapshot& s, LockScreenStyle style,
                                            std::optional<quint32> firstScreenId, std::optional<quint32> displayId) {
-    using S = LockScreenStyle;
+    const LockStyle& row = LockStyle::of(style);
     const double w = size.width();
     const double h = size.height();
     BackdropGeometry g;
@@ -21,8 +22,7 @@ BackdropGeometry BackdropGeometry::compute(const QSizeF& size, const BackdropSna
     g.wordsFrom = w > 0 ? std::min(0.8, (0.28 * w + 0.21 * h + 110) / w) : 0.03;
 
     g.background = s.hasArtwork;
-    g.blobs = s.hasPalette && style != S::poster && style != S::minimal && style != S::lava &&
-              !LockScreenStyles::isScene(style);
+    g.blobs = s.hasPalette && row.blobs();
     const bool singable = s.lyricsSynced && s.lyricLines > 0 && s.hasTrack;
     g.words = g.wordsOut && singable;
     g.coverGroup = s.hasArtwork;
@@ -40,10 +40,10 @@ BackdropGeometry BackdropGeometry::compute(const QSizeF& size, const BackdropSna
     g.play = LockScreenLayout::button(centres.play);
     g.next = LockScreenLayout::button(centres.next);
     if (s.canFavourite) g.star = LockScreenLayout::favourite(g.cover);
-    if (style == S::poster) g.posterTitle = Anchor{{0.36 * w, g.centre.y() + 0.18 * g.side}, 0.6 * w};
-    if (style == S::minimal && !g.wordsOut)
+    if (row.cover == LockStyle::Cover::title) g.posterTitle = Anchor{{0.36 * w, g.centre.y() + 0.18 * g.side}, 0.6 * w};
+    if (row.caption == LockStyle::Caption::title && !g.wordsOut)
         g.minimalTitle = Anchor{{g.centre.x(), g.centre.y() + g.side / 2 + 98}, 0.5 * w};
-    if (style == S::bubble && !g.wordsOut && singable)
+    if (row.caption == LockStyle::Caption::sungLine && !g.wordsOut && singable)
         g.sungLine = Anchor{{0.5 * w, g.centre.y() + g.side / 2 + 90}, 0.52 * w};
     return g;
 }

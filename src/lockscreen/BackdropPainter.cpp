@@ -4,6 +4,7 @@
 #include "lockscreen/LavaView.h"
 #include "lockscreen/LockScreenArtwork.h"
 #include "lockscreen/LockScreenWords.h"
+#include "lockscreen/LockStyle.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/MusicScene.h"
 #include "lockscreen/VisualizerPainter.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using S = LockScreenStyle;
+using B = LockStyle::Background;
 
 constexpr double kFrame = 1.0 / 60;
 // The palette's blobs drift some 35 points a second on a 1512-point screen,
@@ -200,9 +201,8 @@ void layAt(QPainter& painter, const QRectF& frame, const QImage& image, double o
 // no change of background, and the shade follows at once.
 QString backgroundOf(const BackdropScene& scene, const BackdropGeometry& g) {
     if (!g.background) return {};
-    const bool own = scene.style == S::lava || scene.style == S::minimal || scene.style == S::poster ||
-                     LockScreenStyles::isScene(scene.style);
-    return own ? LockScreenStyles::id(scene.style) : QStringLiteral("blurred");
+    if (LockStyle::of(scene.style).background == B::blurredCover) return QStringLiteral("blurred");
+    return LockScreenStyles::id(scene.style);
 }
 
 }  // namespace
@@ -361,7 +361,8 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
     const QRectF frame(QPointF(0, 0), scene.size);
     const double scale = pixelRatio(painter);
     const bool playing = scene.isPlaying();
-    const bool live = scene.style == S::lava || LockScreenStyles::isScene(scene.style);
+    const LockStyle& row = LockStyle::of(scene.style);
+    const bool live = row.background == B::lava || row.background == B::scene;
 
     if (live) {
         // Drawn straight on the screen's picture unless holes are cut in it
@@ -374,7 +375,7 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
             layer->setRenderHint(QPainter::Antialiasing, true);
             target = &*layer;
         }
-        if (scene.style == S::lava) {
+        if (row.background == B::lava) {
             LavaView lava;
             lava.palette = scene.palette;
             lava.playing = playing;
@@ -399,15 +400,13 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
 
     // The still backgrounds are made once per cover, size and screen.
     const QString url = scene.track && scene.track->artworkURL ? scene.track->artworkURL->toString() : QString();
-    const QString key =
-        QStringLiteral("%1|%2|%3x%4|%5|%6")
-            .arg(LockScreenStyles::id(scene.style), url, number(scene.size.width()), number(scene.size.height()),
-                 g.holes ? QStringLiteral("holes") : QString(), number(scale));
-    const bool poster = scene.style == S::poster;
-    const bool minimal = scene.style == S::minimal;
     // The blurred styles differ only in their shade: they share one picture per shade.
+    const bool veiled = row.background == B::blurredCover;
     const QString stillKey =
-        poster || minimal ? key : key + (scene.style == S::karaoke ? QStringLiteral("|0.5") : QStringLiteral("|0.25"));
+        QStringLiteral("%1|%2|%3x%4|%5|%6")
+            .arg(backgroundOf(scene, g), url, number(scene.size.width()), number(scene.size.height()),
+                 g.holes ? QStringLiteral("holes") : QString(), number(scale)) +
+        (veiled ? QLatin1Char('|') + number(row.veil) : QString());
     if (kept.key != stillKey || kept.image.isNull()) {
         QImage image;
         prepare(image, scene.size, scale);
@@ -417,9 +416,9 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
         const double side = std::max(scene.size.width(), scene.size.height());
         QRectF square(0, 0, side, side);
         square.moveCenter(frame.center());
-        if (minimal) {
+        if (row.background == B::black) {
             p.fillRect(frame, Qt::black);
-        } else if (poster) {
+        } else if (row.background == B::poster) {
             inputs.artwork.paint(p, scene.track ? scene.track->artworkURL : std::nullopt, square, 0, false, t);
             QLinearGradient shade(frame.topLeft(), frame.bottomLeft());
             shade.setColorAt(0, black(0.1));
@@ -427,7 +426,7 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
             p.fillRect(frame, shade);
         } else {
             p.drawImage(square, blurredCover(painter, scene, inputs.artwork, t));
-            p.fillRect(frame, black(scene.style == S::karaoke ? 0.5 : 0.25));
+            p.fillRect(frame, black(row.veil));
         }
         if (g.holes) {
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -477,7 +476,8 @@ const QImage& BackdropPainter::mask(const QSizeF& size, bool holes, double scale
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        const BackdropGeometry g = BackdropGeometry::compute(size, {}, S::constellation, std::nullopt, std::nullopt);
+        const BackdropGeometry g =
+            BackdropGeometry::compute(size, {}, LockScreenStyle::constellation, std::nullopt, std::nullopt);
         for (const auto& hole : {g.lowerHole, g.upperHole})
             GaussianBlur::draw(p, hole.ellipse, hole.blur, [&hole](QPainter& q) {
                 q.setPen(Qt::NoPen);
@@ -518,7 +518,8 @@ void BackdropPainter::paintWords(QPainter& painter, const BackdropScene& scene, 
                                  const Inputs& inputs) {
     if (!inputs.words || !scene.lyrics || !scene.track) return;
     const QRectF frame(QPointF(0, 0), scene.size);
-    if (scene.style == S::warp) {
+    const LockStyle& row = LockStyle::of(scene.style);
+    if (row.words == LockStyle::Words::warp) {
         WarpLyricsView warp;
         warp.lyrics = *scene.lyrics;
         warp.track = *scene.track;
@@ -533,7 +534,7 @@ void BackdropPainter::paintWords(QPainter& painter, const BackdropScene& scene, 
     words.lyrics = *scene.lyrics;
     words.track = *scene.track;
     words.palette = scene.palette;
-    if (scene.style == S::constellation) {
+    if (row.words == LockStyle::Words::constellation) {
         words.renderer = LockScreenWords::Renderer::constellation;
         words.spanLower = g.wordsFrom;
         words.spanUpper = 0.97;
@@ -542,7 +543,7 @@ void BackdropPainter::paintWords(QPainter& painter, const BackdropScene& scene, 
         words.renderer = LockScreenWords::Renderer::kinetic;
         words.leading = g.wordsFrom * scene.size.width();
         words.design = scene.design;
-        words.glow = scene.style == S::karaoke;
+        words.glow = row.wordsGlow;
     }
     inputs.words->paintWords(painter, frame, words, t);
 }
@@ -572,10 +573,11 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
     const QPointF centre = cover.center();
     const std::optional<QUrl> url = scene.track ? scene.track->artworkURL : std::nullopt;
     const double beat = level(scene, t, inputs);
+    const LockStyle& row = LockStyle::of(scene.style);
 
     // 1. The style's cover element.
-    switch (scene.style) {
-    case S::visualizer: {
+    switch (row.cover) {
+    case LockStyle::Cover::ring: {
         VisualizerRing ring;
         ring.side = side;
         ring.colour =
@@ -584,17 +586,17 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
         ring.count = 64;
         ring.playingChange = m_ring;
         VisualizerPainter::paint(painter, ring, centre, t, beat);
-        paintShadow(painter, m_coverShadow, cover, side / 2, 0.45, 30, QPointF(0, 8));
-        inputs.artwork.paint(painter, url, cover, side / 2, true, t);
+        paintShadow(painter, m_coverShadow, cover, row.coverRadius * side, row.coverShadow, 30, QPointF(0, 8));
+        inputs.artwork.paint(painter, url, cover, row.coverRadius * side, true, t);
         break;
     }
-    case S::poster:
+    case LockStyle::Cover::title:
         if (g.posterTitle)
             titleBlock(painter, scene.track, 54, g.posterTitle->width, scene.design)
                 .drawShadowed(painter, QPointF(g.posterTitle->at.x(), centre.y() + 0.18 * side), g.posterTitle->width,
                               false, 0.4, 12, QPointF(0, 2));
         break;
-    case S::vinyl: {
+    case LockStyle::Cover::record: {
         VinylRecord record;
         record.url = url;
         record.side = side;
@@ -603,12 +605,11 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
         m_vinyl.paint(painter, record, centre, t, beat, inputs.artwork);
         break;
     }
-    default: {
-        const bool bubble = scene.style == S::bubble;
-        const double radius = (bubble ? 0.17 : 0.045) * side;
-        paintShadow(painter, m_coverShadow, cover, radius, scene.style == S::minimal ? 0 : 0.45, 40, QPointF(0, 12));
+    case LockStyle::Cover::cover: {
+        const double radius = row.coverRadius * side;
+        paintShadow(painter, m_coverShadow, cover, radius, row.coverShadow, 40, QPointF(0, 12));
         inputs.artwork.paint(painter, url, cover, radius, true, t);
-        if (bubble) {
+        if (row.coverRim) {
             painter.save();
             painter.setPen(QPen(white(0.22), 1.5));
             painter.setBrush(Qt::NoBrush);
@@ -698,11 +699,12 @@ void BackdropPainter::paintSungLine(QPainter& painter, const BackdropScene& scen
 std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, double t, const Inputs& inputs) const {
     const BackdropGeometry g = scene.geometry();
     const bool playing = scene.isPlaying();
+    const LockStyle& row = LockStyle::of(scene.style);
     std::optional<double> next;
     const auto want = [&next](double interval) { next = next ? std::min(*next, interval) : interval; };
     if (g.background) {
-        if (scene.style == S::lava) want(LavaView::kFrameInterval);
-        if (LockScreenStyles::isScene(scene.style)) want(kSceneFrame);
+        if (row.background == B::lava) want(LavaView::kFrameInterval);
+        if (row.background == B::scene) want(kSceneFrame);
     }
     // At the blobs' next step.
     if (g.blobs && inputs.words && scene.palette) want(std::max(1e-3, blobStep(t) + kBlobFrame - t));
@@ -712,8 +714,8 @@ std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, dou
     if (m_move && !Easing::springSettled(t - m_move->at, m_move->response, m_move->damping)) want(kFrame);
     if (m_favouriteAt && !g.star.isEmpty() && !Easing::springSettled(t - *m_favouriteAt, kStarResponse, kStarDamping))
         want(kFrame);
-    switch (scene.style) {
-    case S::vinyl: {
+    switch (row.cover) {
+    case LockStyle::Cover::record: {
         VinylRecord record;
         record.side = g.side;
         record.track = scene.track;
@@ -721,16 +723,18 @@ std::optional<double> BackdropPainter::nextFrame(const BackdropScene& scene, dou
         if (record.moves(t)) want(kFrame);
         break;
     }
-    case S::visualizer: {
+    case LockStyle::Cover::ring: {
         VisualizerRing ring;
         ring.playing = playing;
         ring.playingChange = m_ring;
         if (ring.moves(t)) want(kFrame);
         break;
     }
-    default: break;
+    case LockStyle::Cover::cover:
+    case LockStyle::Cover::title: break;
     }
-    if (scene.style != S::poster && inputs.artwork.moves(true, t)) want(kFrame);
+    // Every cover but the title turns over at a change of cover.
+    if (row.cover != LockStyle::Cover::title && inputs.artwork.moves(true, t)) want(kFrame);
     if (g.sungLine && inputs.words && (playing || t - m_sung.at < kSungFade)) want(kFrame);
     return next;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lockscreen/LockStyle.h"
 #include "model/IslandModel.h"
 
 namespace LockScreenLayout {
@@ -28,7 +29,7 @@ bool wordsOut(const IslandModel& model, const UserDefaults& defaults, const QLis
 bool wordsOut(LockScreenStyle style, LockScreenSpread spread, bool syncedLyrics, bool coverRevealed,
               std::optional<quint32> revealedDisplay, std::optional<quint32> firstScreen,
               std::optional<quint32> display) {
-    if (LockScreenStyles::wordsAlwaysOut(style) && syncedLyrics)
+    if (LockStyle::of(style).wordsAlwaysOut && syncedLyrics)
         return spread == LockScreenSpread::everywhere || display == firstScreen;
     if (!coverRevealed) return false;
     return spread == LockScreenSpread::everywhere || display == revealedDisplay;
@@ -39,7 +40,7 @@ ButtonCentres buttonCentres(const QSizeF& size, bool revealed, bool enlarged, Lo
     const double h = size.height();
     const double x = revealed ? 0.28 * w : 0.5 * w;
     const double side = coverSide(size, enlarged);
-    const double extra = style == LockScreenStyle::vinyl ? 0.2 * side : 0.0;
+    const double extra = LockStyle::of(style).buttonsDrop * side;
     const double y = std::min(0.79 * h, 0.5 * h + side / 2 + extra + 40);
     return {QPointF(x - 86, y), QPointF(x, y), QPointF(x + 86, y)};
 }

@@ -17,21 +17,6 @@ LockScreenStyle current(const UserDefaults& defaults) {
     return Settings::lockScreenStyle.choice(defaults, LockScreenStyle::constellation);
 }
 
-bool wordsAlwaysOut(LockScreenStyle style) {
-    return style == LockScreenStyle::karaoke || style == LockScreenStyle::warp;
-}
-
-bool isScene(LockScreenStyle style) {
-    switch (style) {
-    case LockScreenStyle::aurora:
-    case LockScreenStyle::waves:
-    case LockScreenStyle::contours:
-    case LockScreenStyle::orbit:
-    case LockScreenStyle::synthwave: return true;
-    default: return false;
-    }
-}
-
 namespace {
 
 const LockScreenStyleText* textsOf(LockScreenStyle style) {

@@ -104,12 +104,9 @@ static_assert(textsInOrder(), "one row of kLockScreenStyleTexts per style, in th
 
 // Every style, in the order the settings offer them.
 const QList<LockScreenStyle>& all();
-// Read at every use: constellation when unset or unknown.
+// Read at every use: constellation when unset or unknown. What each style
+// draws is its row in the style table (lockscreen/LockStyle).
 LockScreenStyle current(const UserDefaults& defaults);
-// The words are out without a right-click (karaoke and warp).
-bool wordsAlwaysOut(LockScreenStyle style);
-// The background is a painted scene (aurora, waves, contours, orbit, synthwave).
-bool isScene(LockScreenStyle style);
 // The title and the detail line the settings show.
 QString title(LockScreenStyle style);
 QString detail(LockScreenStyle style);

@@ -1,5 +1,6 @@
 #include "lockscreen/MusicScene.h"
 
+#include "lockscreen/LockStyle.h"
 #include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
@@ -233,13 +234,8 @@ Frame synthwave(const Layout& layout, double t, double level, const QList<QColor
 }
 
 Frame build(LockScreenStyle style, const Layout& layout, double t, double level, const QList<QColor>& c) {
-    switch (style) {
-    case LockScreenStyle::aurora: return aurora(layout, t, level, c);
-    case LockScreenStyle::waves: return waves(layout, t, level, c);
-    case LockScreenStyle::contours: return contours(layout, t, level, c);
-    case LockScreenStyle::orbit: return orbit(layout, t, level, c);
-    default: return synthwave(layout, t, level, c);
-    }
+    const LockStyle::SceneBuilder scene = LockStyle::of(style).scene;
+    return (scene ? scene : synthwave)(layout, t, level, c);
 }
 
 void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
@@ -312,8 +308,8 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
             PolylineStroke::paint(on, area, strokes);
         });
     };
-    if (style == LockScreenStyle::aurora)
-        GaussianBlur::draw(painter, area, auroraBlur(layout.side), drawSharp);
+    if (const double blur = LockStyle::of(style).sceneBlur; blur > 0)
+        GaussianBlur::draw(painter, area, blur * layout.side, drawSharp);
     else
         drawSharp(painter);
     painter.restore();

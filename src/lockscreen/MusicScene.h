@@ -81,14 +81,11 @@ Frame contours(const Layout& layout, double t, double level, const QList<QColor>
 Frame orbit(const Layout& layout, double t, double level, const QList<QColor>& c);
 Frame synthwave(const Layout& layout, double t, double level, const QList<QColor>& c);
 
-// The frame for `style`: any style that is not one of the first four paints synthwave.
+// The frame for `style`, by its row's builder: a style that is no scene paints synthwave.
 Frame build(LockScreenStyle style, const Layout& layout, double t, double level, const QList<QColor>& c);
 
-// The aurora's canvas blur radius.
-inline double auroraBlur(double side) { return 0.12 * side; }
-
 // Paints a whole frame into `painter` over the rectangle (0, 0, size): black,
-// then the scene's canvas on top (blurred for aurora).
+// then the scene's canvas on top (blurred where its row says, as aurora's).
 void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
            const QList<QColor>& c);
 

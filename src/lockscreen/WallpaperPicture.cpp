@@ -1,5 +1,6 @@
 #include "lockscreen/WallpaperPicture.h"
 
+#include "lockscreen/LockStyle.h"
 #include "platform/Clock.h"
 #include "platform/SafeFile.h"
 #include "ui/GaussianBlur.h"
@@ -52,9 +53,10 @@ QList<Layer> plan(QSizeF size, double t, bool hasOld, const Wash& wash) {
         return l;
     };
     QList<Layer> layers{layer(K::black, Source::none, 1)};
+    const LockStyle& row = LockStyle::of(wash.style);
     if (wash.on()) {
-        if (wash.style == LockScreenStyle::minimal || LockScreenStyles::isScene(wash.style)) return layers;
-        if (wash.style == LockScreenStyle::poster) {
+        if (row.wash == LockStyle::Wash::black) return layers;
+        if (row.wash == LockStyle::Wash::poster) {
             layers.append(layer(K::filling, Source::cover, 1));
             Layer gradient = layer(K::gradient, Source::none, 0.75);
             gradient.topAlpha = 0.1;
@@ -66,7 +68,7 @@ QList<Layer> plan(QSizeF size, double t, bool hasOld, const Wash& wash) {
         layers.append(layer(K::filling, Source::oldBlurred, 1));
         layers.append(layer(K::black, Source::none, kOldDarkening));
     }
-    const double darkening = !wash.on() ? 0.34 : wash.style == LockScreenStyle::karaoke ? 0.5 : 0.25;
+    const double darkening = wash.on() ? row.veil : 0.34;
     layers.append(layer(K::filling, Source::coverBlurred, t));
     layers.append(layer(K::black, Source::none, darkening * t));
     if (!wash.on()) {

@@ -2,6 +2,7 @@
 
 #include "lockscreen/LavaView.h"
 #include "lockscreen/LockScreenArtwork.h"
+#include "lockscreen/LockStyle.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/MusicScene.h"
 #include "lockscreen/VinylRecord.h"
@@ -113,7 +114,8 @@ const QStringList& LockStyleThumb::warpWords() {
 }
 
 LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double width) {
-    using S = LockScreenStyle;
+    using K = LockStyle::Sketch;
+    const LockStyle& row = LockStyle::of(style);
     const double w = width;
     const double h = 0.625 * w;
     Layout l;
@@ -124,23 +126,17 @@ LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double widt
     const QPointF middle(0.5 * w, 0.5 * h);
 
     // Behind the clock.
-    if (style == S::lava) {
-        l.background = Background::lava;
-        l.blur = 0.08 * w;
-    } else if (style == S::minimal) {
-        l.background = Background::black;
-    } else if (LockScreenStyles::isScene(style)) {
-        l.background = Background::scene;
-        l.scene = Round{middle, 0.42 * h};
-    } else {
+    l.background = row.background;
+    switch (row.background) {
+    case Background::lava: l.blur = 0.08 * w; break;
+    case Background::black: break;
+    case Background::scene: l.scene = Round{middle, 0.42 * h}; break;
+    case Background::poster: l.backgroundCover = square(middle, w); break;
+    case Background::blurredCover:
         l.backgroundCover = square(middle, w);
-        if (style == S::poster) {
-            l.background = Background::poster;
-        } else {
-            l.background = Background::blurredCover;
-            l.blur = 0.08 * w;
-            l.veil = style == S::karaoke ? 0.5 : 0.25;
-        }
+        l.blur = 0.08 * w;
+        l.veil = row.veil;
+        break;
     }
 
     // In front of it: the cover, 0.42 H a side with corners of 5 % of that, unless said otherwise.
@@ -148,14 +144,13 @@ LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double widt
     const auto cover = [&](QPointF centre, double radius = 0.05) {
         l.cover = Cover{square(centre, side), radius * side};
     };
-    switch (style) {
-    case S::constellation:
+    switch (row.sketch) {
+    case K::stars:
         cover({0.28 * w, 0.5 * h});
         for (const auto& [x, y] : {std::pair{0.55, 0.38}, {0.68, 0.50}, {0.80, 0.36}, {0.88, 0.58}, {0.66, 0.68}})
             l.stars.append({x * w, y * h});
         break;
-    case S::type:
-    case S::karaoke: {
+    case K::bars: {
         cover({0.25 * w, 0.5 * h});
         // Three bars centred on each other round (0.68 W, 0.5 H): dim, bright, dim.
         const double bar = 0.045 * h, gap = 0.05 * h;
@@ -163,34 +158,33 @@ LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double widt
         const double lengths[] = {0.30 * w, 0.40 * w, 0.34 * w};
         for (int i = 0; i < 3; ++i) {
             const bool bright = i == 1;
-            l.bars.append({{0.68 * w - lengths[i] / 2, top, lengths[i], bar},
-                           bright ? 0.95 : 0.30,
-                           bright && style == S::karaoke});
+            l.bars.append(
+                {{0.68 * w - lengths[i] / 2, top, lengths[i], bar}, bright ? 0.95 : 0.30, bright && row.wordsGlow});
             top += bar + gap;
         }
         break;
     }
-    case S::bubble:
+    case K::bubble:
         cover(middle, 0.17);
         l.capsule = QRectF(0.5 * w - 0.15 * w, 0.8 * h - 0.0225 * h, 0.3 * w, 0.045 * h);
         break;
-    case S::vinyl: l.record = Round{middle, 1.1 * side}; break;
-    case S::poster:
+    case K::record: l.record = Round{middle, 1.1 * side}; break;
+    case K::poster:
         l.texts.append(
             {{0.3 * w, 0.66 * h},
              1,
              {{sampleTitle(), 0.1 * h, QFont::Bold, 1}, {QStringLiteral("Artist"), 0.06 * h, QFont::Medium, 0.7}}});
         break;
-    case S::minimal:
+    case K::minimal:
         cover(middle, 0.04);
         l.texts.append(
             {{0.5 * w, 0.84 * h}, 0, {{sampleTitle() + QStringLiteral(" · Artist"), 0.055 * h, QFont::Medium, 0.8}}});
         break;
-    case S::visualizer:
+    case K::ring:
         l.ring = Round{middle, 0.336 * h};
         l.cover = Cover{square(middle, 0.336 * h), 0.168 * h, false};
         break;
-    case S::warp: {
+    case K::warp: {
         cover({0.22 * w, 0.5 * h});
         // Heavy words about (0.64 W, 0.5 H), each moved by a fixed number of points.
         const QPointF centre(0.64 * w, 0.5 * h);
@@ -200,12 +194,7 @@ LockStyleThumb::Layout LockStyleThumb::layout(LockScreenStyle style, double widt
         l.texts.append({centre + QPointF(10, -2), 0, {{words[2], 0.24 * h, QFont::ExtraBold, 1, true}}});
         break;
     }
-    case S::lava:
-    case S::aurora:
-    case S::waves:
-    case S::contours:
-    case S::orbit:
-    case S::synthwave: cover(middle); break;
+    case K::cover: cover(middle); break;
     }
     return l;
 }
@@ -343,8 +332,9 @@ void LockStyleThumb::paint(QPainter& painter, double width, LockScreenStyle styl
 }
 
 bool LockStyleThumb::moves(LockScreenStyle style, CoverFlip& flip, bool still, double t) {
-    const bool animated =
-        style == LockScreenStyle::lava || style == LockScreenStyle::visualizer || LockScreenStyles::isScene(style);
+    const LockStyle& row = LockStyle::of(style);
+    const bool animated = row.background == Background::lava || row.background == Background::scene ||
+                          row.cover == LockStyle::Cover::ring;
     if (animated && !still) return true;
     // Every cover that turns turns through the same transition.
     return viewsFor(flip).foreground->moves(true, t);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/LockStyle.h"
 #include "lockscreen/VinylPainter.h"
 
 #include <QFont>
@@ -42,14 +43,11 @@ public:
     // 40 s after 1 January 2001, 00:00 UTC.
     static constexpr double kStillAt = 40;
 
-    // What lies behind the clock.
-    enum class Background {
-        lava,          // the lava, blurred by 0.08 W
-        black,         // minimal
-        scene,         // the style's painted scene round (0.5 W, 0.5 H), side 0.42 H
-        poster,        // the cover, side W, sharp and turning, under a darkening gradient
-        blurredCover,  // the cover, side W, still, blurred by 0.08 W, under a black veil
-    };
+    // What lies behind the clock, the style's own: the lava blurred by
+    // 0.08 W; black; the painted scene round (0.5 W, 0.5 H), side 0.42 H; the
+    // cover, side W, sharp and turning under a darkening gradient (poster),
+    // or still, blurred by 0.08 W, under the style's black veil.
+    using Background = LockStyle::Background;
 
     // A line of text, in the thumbnail's font design, white at `opacity`.
     struct Line {

@@ -3,6 +3,7 @@
 
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/LockStyle.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 
@@ -102,8 +103,11 @@ TEST(LockScreenChoices, FifteenStylesWithTheirTitlesDetailsAndFlags) {
         const LockScreenStyle style = LockScreenStyles::all()[i];
         EXPECT_EQ(style, row.style) << i;
         EXPECT_EQ(LockScreenStyles::title(style), row.title);
-        EXPECT_EQ(LockScreenStyles::wordsAlwaysOut(style), row.alwaysOut) << row.title;
-        EXPECT_EQ(LockScreenStyles::isScene(style), row.scene) << row.title;
+        EXPECT_EQ(LockStyle::of(style).wordsAlwaysOut, row.alwaysOut) << row.title;
+        EXPECT_EQ(LockStyle::of(style).isScene(), row.scene) << row.title;
+        // A scene row names the builder of its scene, and only a scene row does.
+        EXPECT_EQ(LockStyle::of(style).scene != nullptr, row.scene) << row.title;
+        EXPECT_TRUE(row.scene || LockStyle::of(style).sceneBlur == 0) << row.title;
         EXPECT_EQ(LockScreenStyles::id(style), enumText(style));
         EXPECT_TRUE(LockScreenStyles::detail(style).endsWith('.')) << row.title;
     }
