@@ -1,5 +1,5 @@
 #include "app/LockScreenWordsView.h"
-#include "lockscreen/BackdropPainter.h"
+#include "lockscreen/backdrop/BackdropPainter.h"
 #include "model/LyricClock.h"
 #include "support/PlainArtwork.h"
 #include "support/TestHost.h"

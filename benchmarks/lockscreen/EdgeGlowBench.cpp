@@ -1,6 +1,6 @@
-#include "lockscreen/EdgeGlowView.h"
-#include "lockscreen/GlowLayout.h"
-#include "lockscreen/GlowPainter.h"
+#include "lockscreen/backdrop/EdgeGlowView.h"
+#include "lockscreen/backdrop/GlowLayout.h"
+#include "lockscreen/backdrop/GlowPainter.h"
 #include "support/TestScreens.h"
 
 #include <QImage>

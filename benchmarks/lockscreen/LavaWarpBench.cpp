@@ -1,5 +1,5 @@
-#include "lockscreen/LavaView.h"
-#include "lockscreen/WarpLyricsView.h"
+#include "lockscreen/scenes/LavaView.h"
+#include "lockscreen/scenes/WarpLyricsView.h"
 #include "support/TestTracks.h"
 
 #include <QImage>

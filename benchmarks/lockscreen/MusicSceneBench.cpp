@@ -1,6 +1,6 @@
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/MusicBeat.h"
-#include "lockscreen/MusicScene.h"
+#include "lockscreen/scenes/MusicScene.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/LockScreenWords.h"
+#include "lockscreen/backdrop/LockScreenWords.h"
 #include "model/LyricClock.h"
 
 // The lock screen's blobs and words drawn by the program's own painters: the

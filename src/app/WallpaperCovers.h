@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/WallpaperPicture.h"
+#include "lockscreen/wallpaper/WallpaperPicture.h"
 
 class Clock;
 

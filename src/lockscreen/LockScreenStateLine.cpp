@@ -1,8 +1,8 @@
 #include "lockscreen/LockScreenStateLine.h"
 
-#include "lockscreen/EdgeGlow.h"
-#include "lockscreen/GlowLayout.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
+#include "lockscreen/backdrop/GlowLayout.h"
 
 #include <QJsonArray>
 

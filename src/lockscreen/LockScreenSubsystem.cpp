@@ -1,7 +1,7 @@
 #include "lockscreen/LockScreenSubsystem.h"
 
-#include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/MusicBeat.h"
-#include "lockscreen/WallpaperPicture.h"
+#include "lockscreen/wallpaper/WallpaperPicture.h"
 #include "platform/WallpaperStore.h"
 #include "platform/Workspace.h"
 

@@ -1,6 +1,6 @@
 #include "lockscreen/LockStyle.h"
 
-#include "lockscreen/MusicScene.h"
+#include "lockscreen/scenes/MusicScene.h"
 
 #include <array>
 #include <cstddef>

@@ -2,10 +2,10 @@
 
 #include "base/EnumText.h"
 #include "base/SettingsKeys.h"
-#include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/EdgeGlow.h"
-#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "platform/UserDefaults.h"
 #include "settings/LockStyleGrid.h"
 #include "settings/SettingsActions.h"

@@ -2,7 +2,7 @@
 
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/LockStyle.h"
-#include "lockscreen/VinylPainter.h"
+#include "lockscreen/scenes/VinylPainter.h"
 
 #include <QFont>
 #include <QImage>

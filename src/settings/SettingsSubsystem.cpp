@@ -2,9 +2,9 @@
 
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
-#include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenSubsystem.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "media/MediaSubsystem.h"
 #include "media/MusicSource.h"
 #include "media/SpotifySource.h"

@@ -1,6 +1,6 @@
 #include "base/SettingsKeys.h"
-#include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/SimScreenLock.h"
 #include "platform/sim/SimScreens.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lockscreen/BackdropGeometry.h"
-#include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/backdrop/BackdropGeometry.h"
+#include "lockscreen/backdrop/LockScreenLayout.h"
 
 namespace {
 

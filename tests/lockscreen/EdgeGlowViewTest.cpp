@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lockscreen/EdgeGlow.h"
-#include "lockscreen/EdgeGlowView.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
+#include "lockscreen/backdrop/EdgeGlowView.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/SimScreens.h"
 #include "support/ImageChecks.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lockscreen/GlowLayout.h"
+#include "lockscreen/backdrop/GlowLayout.h"
 #include "support/TestScreens.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lockscreen/LavaView.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/scenes/LavaView.h"
 #include "support/ImageChecks.h"
 #include "ui/Palette.h"
 

@@ -7,11 +7,11 @@
 #include <QWidget>
 
 #include "base/SettingsKeys.h"
-#include "lockscreen/LockScreenBackdrop.h"
-#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/LockScreenSubsystem.h"
-#include "lockscreen/LockScreenWords.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
+#include "lockscreen/backdrop/LockScreenBackdropView.h"
+#include "lockscreen/backdrop/LockScreenWords.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "lockscreen/LockScreenClick.h"
+#include "lockscreen/backdrop/LockScreenClick.h"
 #include "platform/EventTaps.h"
 #include "support/TestHost.h"
 

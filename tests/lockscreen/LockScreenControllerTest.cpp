@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenController.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "platform/Accessibility.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "base/SettingsKeys.h"
 
-#include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/backdrop/LockScreenLayout.h"
 #include "model/IslandModel.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include "base/SettingsKeys.h"
 
-#include "lockscreen/EdgeGlow.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/LockStyle.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
 #include "platform/UserDefaults.h"
 #include "support/TestHost.h"
 

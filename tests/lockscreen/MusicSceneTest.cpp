@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lockscreen/MusicScene.h"
+#include "lockscreen/scenes/MusicScene.h"
 #include "ui/Palette.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "lockscreen/VinylPainter.h"
-#include "lockscreen/VinylRecord.h"
+#include "lockscreen/scenes/VinylPainter.h"
+#include "lockscreen/scenes/VinylRecord.h"
 #include "support/ImageChecks.h"
 #include "support/PlainArtwork.h"
 #include "ui/FrameTime.h"

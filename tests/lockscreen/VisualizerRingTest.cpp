@@ -1,5 +1,5 @@
-#include "lockscreen/VisualizerPainter.h"
-#include "lockscreen/VisualizerRing.h"
+#include "lockscreen/scenes/VisualizerPainter.h"
+#include "lockscreen/scenes/VisualizerRing.h"
 #include "support/ImageChecks.h"
 
 #include <QImage>

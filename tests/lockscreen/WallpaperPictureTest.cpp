@@ -1,4 +1,4 @@
-#include "lockscreen/WallpaperPicture.h"
+#include "lockscreen/wallpaper/WallpaperPicture.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"

@@ -1,5 +1,5 @@
 #include "base/SettingsKeys.h"
-#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/GnomeWallpaperStore.h"

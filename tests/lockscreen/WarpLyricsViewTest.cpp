@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/SettingsKeys.h"
-#include "lockscreen/WarpLyricsView.h"
+#include "lockscreen/scenes/WarpLyricsView.h"
 #include "model/LyricClock.h"
 #include "platform/sim/SimAudioHardware.h"
 #include "support/ImageChecks.h"

@@ -1,7 +1,7 @@
 #include "settings/LockScreenPane.h"
 
 #include "base/SettingsKeys.h"
-#include "lockscreen/EdgeGlow.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
 #include "settings/LockStyleGrid.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsView.h"

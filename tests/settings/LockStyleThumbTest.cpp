@@ -1,6 +1,6 @@
 #include "app/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "lockscreen/VinylRecord.h"
+#include "lockscreen/scenes/VinylRecord.h"
 #include "media/ArtworkImages.h"
 #include "model/CoverFlip.h"
 #include "settings/LockStyleThumb.h"

@@ -7,7 +7,7 @@
 #include "calendar/CalendarController.h"
 #include "face/ScanController.h"
 #include "island/IslandPanel.h"
-#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"

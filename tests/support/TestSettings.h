@@ -2,8 +2,8 @@
 
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
-#include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "model/CoverFlip.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSection.h"

@@ -1,7 +1,7 @@
-#include "lockscreen/LockScreenBackdropView.h"
+#include "lockscreen/backdrop/LockScreenBackdropView.h"
 
-#include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/LockScreenArtwork.h"
+#include "lockscreen/backdrop/EdgeGlowView.h"
 #include "model/IslandModel.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "lockscreen/VisualizerRing.h"
+#include "lockscreen/scenes/VisualizerRing.h"
 
 #include "ui/Easing.h"
 

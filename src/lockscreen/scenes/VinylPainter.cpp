@@ -1,4 +1,4 @@
-#include "lockscreen/VinylPainter.h"
+#include "lockscreen/scenes/VinylPainter.h"
 
 #include "lockscreen/LockScreenArtwork.h"
 #include "ui/ContinuousRect.h"

@@ -1,4 +1,4 @@
-#include "lockscreen/LockScreenLayout.h"
+#include "lockscreen/backdrop/LockScreenLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lockscreen/MusicScene.h"
+#include "lockscreen/scenes/MusicScene.h"
 
 #include "lockscreen/LockStyle.h"
 #include "lockscreen/MusicBeat.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/VinylRecord.h"
+#include "lockscreen/scenes/VinylRecord.h"
 #include "ui/GaussianBlur.h"
 
 #include <QImage>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "lockscreen/BackdropGeometry.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "lockscreen/VinylPainter.h"
-#include "lockscreen/VinylRecord.h"
-#include "lockscreen/VisualizerRing.h"
-#include "lockscreen/WarpLyricsView.h"
+#include "lockscreen/backdrop/BackdropGeometry.h"
+#include "lockscreen/scenes/VinylPainter.h"
+#include "lockscreen/scenes/VinylRecord.h"
+#include "lockscreen/scenes/VisualizerRing.h"
+#include "lockscreen/scenes/WarpLyricsView.h"
 #include "model/ArtworkPalette.h"
 #include "model/Lyrics.h"
 #include "model/NowPlaying.h"

@@ -1,4 +1,4 @@
-#include "lockscreen/GlowLayout.h"
+#include "lockscreen/backdrop/GlowLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "lockscreen/EdgeGlow.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
 
 #include "base/SettingsKeys.h"
 

@@ -1,4 +1,4 @@
-#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -7,8 +7,8 @@
 
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
-#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/MusicBeat.h"
+#include "lockscreen/backdrop/LockScreenBackdropView.h"
 #include "model/IslandModel.h"
 #include "platform/LockScreenSpace.h"
 #include "platform/ScreenCoordinates.h"

@@ -1,9 +1,9 @@
-#include "lockscreen/ArtworkWallpaper.h"
+#include "lockscreen/wallpaper/ArtworkWallpaper.h"
 
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
-#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenStyle.h"
+#include "lockscreen/backdrop/LockScreenBackdrop.h"
 #include "platform/Clock.h"
 #include "platform/SafeFile.h"
 #include "platform/ScreenLock.h"

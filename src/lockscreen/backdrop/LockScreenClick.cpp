@@ -1,4 +1,4 @@
-#include "lockscreen/LockScreenClick.h"
+#include "lockscreen/backdrop/LockScreenClick.h"
 
 #include "base/ScanLog.h"
 #include "platform/Accessibility.h"

@@ -1,4 +1,4 @@
-#include "lockscreen/WallpaperPicture.h"
+#include "lockscreen/wallpaper/WallpaperPicture.h"
 
 #include "lockscreen/LockStyle.h"
 #include "platform/Clock.h"

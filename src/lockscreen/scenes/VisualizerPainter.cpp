@@ -1,4 +1,4 @@
-#include "lockscreen/VisualizerPainter.h"
+#include "lockscreen/scenes/VisualizerPainter.h"
 
 #include "ui/GaussianBlur.h"
 

@@ -1,9 +1,9 @@
-#include "lockscreen/BackdropGeometry.h"
+#include "lockscreen/backdrop/BackdropGeometry.h"
 
 #include <algorithm>
 
-#include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockStyle.h"
+#include "lockscreen/backdrop/LockScreenLayout.h"
 
 BackdropGeometry BackdropGeometry::compute(const QSizeF& size, const BackdropSnapshot& s, LockScreenStyle style,
                                            std::optional<quint32> firstScreenId, std::optional<quint32> displayId) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockscreen/EdgeGlow.h"
-#include "lockscreen/GlowPainter.h"
+#include "lockscreen/backdrop/EdgeGlow.h"
+#include "lockscreen/backdrop/GlowPainter.h"
 #include "model/ArtworkPalette.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/GlowLayout.h"
+#include "lockscreen/backdrop/GlowLayout.h"
 
 #include <QColor>
 #include <QImage>

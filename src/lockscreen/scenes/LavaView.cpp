@@ -1,4 +1,4 @@
-#include "lockscreen/LavaView.h"
+#include "lockscreen/scenes/LavaView.h"
 
 #include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"

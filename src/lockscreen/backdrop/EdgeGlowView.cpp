@@ -1,4 +1,4 @@
-#include "lockscreen/EdgeGlowView.h"
+#include "lockscreen/backdrop/EdgeGlowView.h"
 
 #include "base/SettingsKeys.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "lockscreen/GlowPainter.h"
+#include "lockscreen/backdrop/GlowPainter.h"
 
 #include "ui/GaussianBlur.h"
 

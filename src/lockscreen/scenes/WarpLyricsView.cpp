@@ -1,4 +1,4 @@
-#include "lockscreen/WarpLyricsView.h"
+#include "lockscreen/scenes/WarpLyricsView.h"
 
 #include "model/LyricClock.h"
 #include "ui/GaussianBlur.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/VisualizerRing.h"
+#include "lockscreen/scenes/VisualizerRing.h"
 
 #include <QPainter>
 #include <QPointF>

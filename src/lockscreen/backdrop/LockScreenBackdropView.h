@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockscreen/BackdropPainter.h"
+#include "lockscreen/backdrop/BackdropPainter.h"
 #include "platform/Clock.h"
 
 #include <QImage>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "lockscreen/WallpaperPicture.h"
+#include "lockscreen/wallpaper/WallpaperPicture.h"
 #include "model/NowPlaying.h"
 #include "platform/Screens.h"
 

@@ -1,4 +1,4 @@
-#include "lockscreen/VinylRecord.h"
+#include "lockscreen/scenes/VinylRecord.h"
 
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
