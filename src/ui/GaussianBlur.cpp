@@ -1,5 +1,7 @@
 #include "ui/GaussianBlur.h"
 
+#include "ui/RowBands.h"
+
 #include <QPaintDevice>
 
 #include <algorithm>
@@ -143,7 +145,7 @@ Blurred render(const QPainter& painter, const QRectF& area, double radius,
 void place(QPainter& painter, const Blurred& blurred, const QPointF& topLeft) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(topLeft + blurred.offset, blurred.size), blurred.image);
+    RowBands::drawImage(painter, QRectF(topLeft + blurred.offset, blurred.size), blurred.image);
     painter.restore();
 }
 

@@ -33,3 +33,17 @@ void RowBands::paint(QPainter& painter, const QRectF& area, const std::function<
         painter.restore();
     }
 }
+
+void RowBands::drawImage(QPainter& painter, const QRectF& target, const QImage& image) {
+    if (image.isNull()) return;
+    // Turned, a picture's edges cross each row aslant, a few spans each.
+    const QTransform device = painter.deviceTransform();
+    const int rows = device.type() >= QTransform::TxRotate ? kRows / 2 : kRows;
+    // A picture no taller than a band is drawn whole.
+    if (device.mapRect(target).height() <= rows) {
+        painter.drawImage(target, image);
+        return;
+    }
+    paint(
+        painter, target, [&](int) { painter.drawImage(target, image); }, rows);
+}

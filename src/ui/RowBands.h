@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -27,5 +28,11 @@ constexpr int kRows = 24;
 // 0 first, with the painter clipped to that band (inside any clip it has) and
 // otherwise as it was. Nothing is called when `area` misses the device.
 void paint(QPainter& painter, const QRectF& area, const std::function<void(int band)>& draw, int rows = kRows);
+
+// Draws `image` into `target` (in the painter's present coordinates) as
+// QPainter::drawImage does, band by band: a picture laid on smoothly, scaled
+// or turned is a span or three a row to Qt (a few more turned), so a large
+// one went to its pool.
+void drawImage(QPainter& painter, const QRectF& target, const QImage& image);
 
 }  // namespace RowBands

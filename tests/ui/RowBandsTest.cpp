@@ -107,6 +107,24 @@ TEST(RowBands, BandedDrawingsMatchWholeOnesPixelForPixel) {
             }
 }
 
+TEST(RowBands, APictureLaidOnInBandsIsThePictureLaidOnWhole) {
+    static const QImage cover = picture();
+    const QRectF targets[] = {QRectF(8.4, 6.25, 131.5, 117.3), QRectF(-20, 30, 208, 208), QRectF(40, 20, 52, 52)};
+    for (const double dpr : {1.0, 2.0, 1.25})
+        for (const QRectF& target : targets) {
+            const auto draw = [&](bool banded) {
+                return frame(dpr, [&](QPainter& p) {
+                    p.setOpacity(0.8);
+                    if (banded)
+                        RowBands::drawImage(p, target, cover);
+                    else
+                        p.drawImage(target, cover);
+                });
+            };
+            EXPECT_TRUE(draw(true) == draw(false)) << dpr << "×, " << target.width() << " wide";
+        }
+}
+
 TEST(RowBands, BandsCoverTheAreaOnceInWholeDeviceRows) {
     for (const double dpr : {1.0, 2.0, 1.5}) {
         QImage image(int(100 * dpr), int(80 * dpr), QImage::Format_ARGB32_Premultiplied);
