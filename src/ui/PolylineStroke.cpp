@@ -247,8 +247,8 @@ private:
 // one's stop, either nearly straight on or bending enough that this band
 // must also be drawn a little past the end (cut square there) for the union
 // of the two to show; or a join where the walk turns, whose disc this
-// segment reaches in full.
-enum class End { cap, straight, bend, turn };
+// segment reaches in full; or a round cap, the same disc at an open end.
+enum class End { cap, straight, bend, turn, round };
 
 // A segment of half-width h. Along its longer axis it owns the columns (or
 // rows) whose centres lie from its start (included) to its end (excluded):
@@ -274,8 +274,16 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     const int alongSize = alongX ? cover.width() : cover.height();
     const int acrossSize = alongX ? cover.height() : cover.width();
     const bool forward = a1 >= a0;
-    const int ownFirst = forward ? int(std::ceil(a0 - 0.5)) : int(std::floor(a1 - 0.5)) + 1;
-    const int ownLast = forward ? int(std::ceil(a1 - 0.5)) - 1 : int(std::floor(a0 - 0.5));
+    // A round cap is nothing but its disc past the end, even in the columns
+    // the segment owns (a steep band's pixels there may lie past the end):
+    // near it, its columns are worked pixel by pixel with the end.
+    const int capColumns = int(std::ceil(h + 1.5));
+    const int startCap = fromEnd == End::round ? capColumns : 0;
+    const int endCap = toEnd == End::round ? capColumns : 0;
+    const int ownFirst =
+        (forward ? int(std::ceil(a0 - 0.5)) : int(std::floor(a1 - 0.5)) + 1) + (forward ? startCap : endCap);
+    const int ownLast =
+        (forward ? int(std::ceil(a1 - 0.5)) - 1 : int(std::floor(a0 - 0.5))) - (forward ? endCap : startCap);
 
     // Owned: a pixel `c` across lies at distance |c + 0.5 - b| × perp from
     // the line, b where the line crosses the column's centre; its level is
@@ -330,13 +338,15 @@ void wideSegment(Cover& cover, QPointF from, QPointF to, double h, End fromEnd, 
     const auto beyond = [&](End end, double at, bool after) {
         if (end == End::straight) return;
         const double out = end == End::cap ? capReach : end == End::bend ? bendReach : h + 1;
+        // Across a round cap's own columns the band drifts by its slope.
+        const double reachAcross = end == End::round ? spread + std::abs(slope) * (capColumns + 1) : spread;
         const int first = after ? (forward ? ownLast + 1 : int(std::ceil(at - out - 0.5)))
                                 : (forward ? int(std::ceil(at - out - 0.5)) : ownLast + 1);
         const int last = after ? (forward ? int(std::floor(at + out - 0.5)) : ownFirst - 1)
                                : (forward ? ownFirst - 1 : int(std::floor(at + out - 0.5)));
         const double b = alongX ? (at == a0 ? from.y() : to.y()) : (at == a0 ? from.x() : to.x());
-        const int low = std::max(0, int(std::ceil(b - spread - 0.5)));
-        const int high = std::min(acrossSize - 1, int(std::floor(b + spread - 0.5)));
+        const int low = std::max(0, int(std::ceil(b - reachAcross - 0.5)));
+        const int high = std::min(acrossSize - 1, int(std::floor(b + reachAcross - 0.5)));
         for (int a = std::max(0, first), stop = std::min(alongSize - 1, last); a <= stop; ++a)
             for (int c = low; c <= high; ++c) {
                 if (alongX)
@@ -388,6 +398,7 @@ struct Mapped {
     std::vector<QPointF> points;
     double width = 0;
     bool closed = false;
+    bool roundCaps = false;
     double top = 0;  // the rows it can reach
     double bottom = 0;
     Ink ink;
@@ -399,7 +410,7 @@ std::vector<Mapped> mapped(const QList<Stroke>& strokes, const QTransform& toIma
     out.reserve(std::size_t(strokes.size()));
     for (const Stroke& stroke : strokes) {
         if (stroke.points.size() < 2 || !(stroke.width > 0) || !(stroke.opacity > 0)) continue;
-        Mapped m{{}, stroke.width * scale, false, 0, 0, Ink(stroke.colour, stroke.opacity)};
+        Mapped m{{}, stroke.width * scale, false, stroke.roundCaps, 0, 0, Ink(stroke.colour, stroke.opacity)};
         m.points.reserve(stroke.points.size());
         double top = std::numeric_limits<double>::infinity();
         double bottom = -top;
@@ -449,7 +460,8 @@ void rasterize(Cover& cover, const Mapped& stroke, int top) {
         }
         const int here = walk(i);
         const auto end = [&](bool atEnd, std::size_t other) {
-            if (!stroke.closed && atEnd) return End::cap;
+            // A round cap is the disc a turning join has.
+            if (!stroke.closed && atEnd) return stroke.roundCaps ? End::round : End::cap;
             if (walk(other) != here) return End::turn;
             // The sine of the angle between the two: past about 3° the
             // bands' difference at the join could show.
@@ -573,7 +585,7 @@ void layOnEnlarged(const Pixels& band, const HalfPicture& picture, QPoint origin
 }  // namespace
 
 std::optional<Stroke> fromPath(const QPainterPath& path, const QColor& colour, double opacity, double width) {
-    Stroke stroke{{}, colour, opacity, width};
+    Stroke stroke{{}, colour, opacity, width, false};
     stroke.points.reserve(std::size_t(path.elementCount()));
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -638,7 +650,8 @@ void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes) 
             if (!stroke.points.empty()) path.moveTo(stroke.points.front());
             for (std::size_t i = 1; i < stroke.points.size(); ++i) path.lineTo(stroke.points[i]);
             painter.setOpacity(stroke.opacity);
-            painter.setPen(QPen(stroke.colour, stroke.width));
+            painter.setPen(
+                QPen(stroke.colour, stroke.width, Qt::SolidLine, stroke.roundCaps ? Qt::RoundCap : Qt::SquareCap));
             painter.drawPath(path);
         }
         painter.restore();

@@ -25,7 +25,7 @@ class QRectF;
 // and their cover read, by their distance to it, from a table kept for each
 // width (within a few levels of the exact share).
 //
-// Open ends are square (Qt's default cap); where a smooth curve's segments
+// Open ends are square (Qt's default cap) or round; where a smooth curve's segments
 // follow one another, each works the columns its span holds and, at a
 // marked bend, a little past; where the walk turns, a round join. For the
 // smooth curves this serves, a join's shape differs from Qt's bevel by far
@@ -39,6 +39,7 @@ struct Stroke {
     QColor colour;
     double opacity = 1;
     double width = 1;
+    bool roundCaps = false;  // open ends rounded (Qt::RoundCap) rather than square
 };
 
 // The stroke of `path`, when it is one polyline (a move, then lines only):

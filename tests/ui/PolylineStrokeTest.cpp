@@ -54,7 +54,7 @@ QImage byQt(QSize size, const QList<Stroke>& strokes, const QTransform& world = 
         QPainterPath path(s.points.front());
         for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(s.points[i]);
         painter.setOpacity(s.opacity);
-        painter.setPen(QPen(s.colour, s.width));
+        painter.setPen(QPen(s.colour, s.width, Qt::SolidLine, s.roundCaps ? Qt::RoundCap : Qt::SquareCap));
         painter.drawPath(path);
     }
     return image;
@@ -97,7 +97,8 @@ std::vector<QPointF> ring(QPointF centre, double r) {
 // join, where Qt's stroker bevels and cuts the inside of a bend its own way;
 // and where a ring runs past its start, which Qt's thin-line stroker lays on
 // twice and we once. So: at most a pixel in two thousand more than 8 levels
-// apart, and none more than a quarter of the range.
+// apart, and none more than a quarter of the range; short bars with round
+// caps, whose caps are a large part of them, a few pixels a cap.
 TEST(PolylineStroke, MatchesQtsStrokesToTheEye) {
     const QColor pink(149, 25, 119);
     const QColor blue(51, 22, 115);
@@ -107,6 +108,10 @@ TEST(PolylineStroke, MatchesQtsStrokesToTheEye) {
         const char* name;
         QList<Stroke> strokes;
         QTransform world;
+        // A round cap's outermost pixels: Qt cuts the cap's arc into chords
+        // a quarter of a pixel inside it, so they show up to 40 levels less.
+        int largest = kLargest;
+        double changed = kChanged;
     };
     const Case cases[] = {
         {"waves' cores, steep and shallow",
@@ -115,13 +120,30 @@ TEST(PolylineStroke, MatchesQtsStrokesToTheEye) {
         {"a wide faint glow", {{wave(600, 100, 40, 0.7), pink, 0.18, 7}}, {}},
         {"rings 2 and 1 wide", {{ring({300, 100}, 60), pink, 0.55, 2}, {ring({300, 100}, 75), blue, 0.55, 1}}, {}},
         {"a wave scaled by 2", {{wave(300, 50, 15, 0.3), pink, 0.85, 2.5}}, QTransform::fromScale(2, 2)},
+        {"bars with round caps, every way",
+         [&] {
+             QList<Stroke> bars;
+             for (int i = 0; i < 24; ++i) {
+                 const double a = i * 2 * std::numbers::pi / 24, c = std::cos(a), s = std::sin(a);
+                 const double r0 = 40.3, r1 = r0 + 12 + 9 * (i % 5);
+                 bars.append({{QPointF(300 + r0 * c, 100 + r0 * s), QPointF(300 + r1 * c, 100 + r1 * s)},
+                              pink,
+                              0.9,
+                              i % 3 ? 5 : 3.2,
+                              true});
+             }
+             return bars;
+         }(),
+         {},
+         40,
+         0.003},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QSize size(600, 200);
         const Difference d = compare(byUs(size, c.strokes, c.world), byQt(size, c.strokes, c.world));
-        EXPECT_LE(d.largest, kLargest);
-        EXPECT_LE(d.changed, kChanged);
+        EXPECT_LE(d.largest, c.largest);
+        EXPECT_LE(d.changed, c.changed);
     }
 }
 
