@@ -37,15 +37,18 @@ void sceneFrame(benchmark::State& state) {
     const MusicScene::Layout layout{QSizeF(1512, 982), QPointF(756, 430), 380};
     const QList<QColor> colours{QColor(149, 25, 119), QColor(95, 25, 115), QColor(51, 22, 115)};
     QImage target(1512, 982, QImage::Format_ARGB32_Premultiplied);
+    // What the backdrop keeps from frame to frame: synthwave's grid.
+    MusicScene::Kept kept;
     double t = 1234.5;
     for (auto _ : state) {
         QPainter painter(&target);
-        MusicScene::paint(painter, style, layout, t, MusicBeat::madeUpBeat(t), colours);
+        MusicScene::paint(painter, style, layout, t, MusicBeat::madeUpBeat(t), colours, &kept);
         painter.end();
         t += 1.0 / 30;
         benchmark::DoNotOptimize(target.constBits());
     }
     state.SetLabel(enumText(style).toStdString());
+    state.counters["stillsMade"] = kept.made;
 }
 BENCHMARK(sceneFrame)
     ->Arg(int(LockScreenStyle::waves))

@@ -3,10 +3,12 @@
 #include "model/LyricClock.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Palette.h"
+#include "ui/PathFill.h"
 #include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"
 
 #include <QPaintDevice>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -175,9 +177,14 @@ void ConstellationView::paintAt(QPainter& painter, const QRectF& frame, double n
         if (star.tip > 0) painter.drawPath(ConstellationView::star(star.centre, star.tip, star.waist));
         if (star.newest) {
             painter.setBrush(Qt::NoBrush);
+            // The ring's outline is filled by the program, as Qt strokes it:
+            // a ring's edges make hundreds of spans, which Qt hands to its
+            // thread pool and waits for (PathFill).
             for (const Ring& ring : layout.rings) {
-                painter.setPen(QPen(ring.colour, ring.width));
-                painter.drawEllipse(ring.centre, ring.radius, ring.radius);
+                QPainterPath circle;
+                circle.addEllipse(ring.centre, ring.radius, ring.radius);
+                QPainterPathStroker outline(QPen(ring.colour, ring.width));
+                PathFill::fill(painter, outline.createStroke(circle), ring.colour);
             }
         }
         if (star.label.isEmpty() || star.labelColour.alpha() == 0) continue;

@@ -13,6 +13,7 @@
 #include "ui/Easing.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
+#include "ui/RowBands.h"
 #include "ui/Symbols.h"
 #include "ui/TextLine.h"
 
@@ -39,6 +40,11 @@ constexpr double kSceneFrame = 1.0 / 30;
 double blobStep(double t) { return std::floor(t / kBlobFrame + 1e-6) * kBlobFrame; }
 constexpr double kSungFade = 0.25;
 constexpr double kStarResponse = 0.3, kStarDamping = 0.8;
+// The buttons are drawn in bands of this many device rows: a circle's edge
+// makes several spans a row, and Qt hands a fill of 96 spans or more to its
+// thread pool and waits for it, which costs a small drawing more than the
+// drawing (RowBands).
+constexpr int kButtonRows = 8;
 
 QRectF mix(const QRectF& a, const QRectF& b, double p) {
     if (a.isEmpty() || b.isEmpty()) return b;
@@ -185,14 +191,14 @@ QString number(double v) { return QString::number(v, 'f', 2); }
 void layBottom(QPainter& painter, const QRectF& frame, const QImage& image) {
     const QPainter::CompositionMode mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(frame, image);
+    RowBands::drawImage(painter, frame, image);
     painter.setCompositionMode(mode);
 }
 
 void layAt(QPainter& painter, const QRectF& frame, const QImage& image, double opacity) {
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(frame, image);
+    RowBands::drawImage(painter, frame, image);
     painter.restore();
 }
 
@@ -317,7 +323,7 @@ void BackdropPainter::paint(QPainter& painter, const BackdropScene& scene, doubl
             QPainter p(&m_base.image);
             if (still) {
                 p.setCompositionMode(QPainter::CompositionMode_Source);
-                p.drawImage(frame, *still);
+                RowBands::drawImage(p, frame, *still);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             }
             paintBlobs(p, scene, at, *inputs.words);
@@ -385,12 +391,12 @@ const QImage* BackdropPainter::paintBackground(QPainter& painter, const Backdrop
             MusicScene::Moment moment{MusicScene::sceneTime(t, playing), 0};
             if (playing) moment.level = level(scene, t, inputs);
             MusicScene::paint(*target, scene.style, {scene.size, g.centre, g.side}, moment.t, moment.level,
-                              MusicScene::colours(scene.palette));
+                              MusicScene::colours(scene.palette), &m_sceneKept);
         }
         if (layer) {
             if (g.holes) {
                 layer->setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                layer->drawImage(frame, mask(scene.size, true, scale));
+                RowBands::drawImage(*layer, frame, mask(scene.size, true, scale));
             }
             layer->end();
             layAt(painter, frame, m_layer, opacity);
@@ -511,7 +517,7 @@ void BackdropPainter::paintBlobs(QPainter& painter, const BackdropScene& scene, 
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.fillRect(frame, band);
     }
-    painter.drawImage(frame, m_blobs);
+    RowBands::drawImage(painter, frame, m_blobs);
 }
 
 void BackdropPainter::paintWords(QPainter& painter, const BackdropScene& scene, const BackdropGeometry& g, double t,
@@ -626,8 +632,13 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
         {at.previous, QStringLiteral("backward.fill")}, {at.play, middle}, {at.next, QStringLiteral("forward.fill")}};
     for (const auto& [square, name] : buttons) {
         paintShadow(painter, m_buttonShadow, square, square.width() / 2, 0.35, 12, QPointF(0, 4));
-        circleButton(painter, square, 0.28);
-        Symbols::draw(painter, name, square.center(), 17, white(0.9), QFont::DemiBold);
+        RowBands::paint(
+            painter, square,
+            [&](int) {
+                circleButton(painter, square, 0.28);
+                Symbols::draw(painter, name, square.center(), 17, white(0.9), QFont::DemiBold);
+            },
+            kButtonRows);
     }
 
     // 3. The minimal style's title under the cover.
@@ -640,18 +651,23 @@ void BackdropPainter::paintCoverGroup(QPainter& painter, const BackdropScene& sc
     // shrinks and fades as the new one grows in (a little past its size, as
     // the spring overshoots) about the same centre.
     if (!g.star.isEmpty() && !at.star.isEmpty()) {
-        circleButton(painter, at.star, 0.45);
         const double p = m_favouriteAt ? Easing::spring(t - *m_favouriteAt, kStarResponse, kStarDamping) : 1;
         const double shown = std::clamp(p, 0.0, 1.0);
         const auto starOf = [](bool favourite) {
             return favourite ? QStringLiteral("star.fill") : QStringLiteral("star");
         };
         const auto colourOf = [](bool favourite) { return favourite ? Palette::accent() : white(0.9); };
-        if (shown < 1)
-            symbol(painter, starOf(!scene.favourite), at.star.center(), 16, colourOf(!scene.favourite), QFont::DemiBold,
-                   Easing::mix(1, kReplaceScale, shown), 1 - shown);
-        symbol(painter, starOf(scene.favourite), at.star.center(), 16, colourOf(scene.favourite), QFont::DemiBold,
-               Easing::mix(kReplaceScale, 1, std::max(0.0, p)), shown);
+        RowBands::paint(
+            painter, at.star,
+            [&](int) {
+                circleButton(painter, at.star, 0.45);
+                if (shown < 1)
+                    symbol(painter, starOf(!scene.favourite), at.star.center(), 16, colourOf(!scene.favourite),
+                           QFont::DemiBold, Easing::mix(1, kReplaceScale, shown), 1 - shown);
+                symbol(painter, starOf(scene.favourite), at.star.center(), 16, colourOf(scene.favourite),
+                       QFont::DemiBold, Easing::mix(kReplaceScale, 1, std::max(0.0, p)), shown);
+            },
+            kButtonRows);
     }
 
     // 5. The bubble's sung line.

@@ -2,6 +2,7 @@
 
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/backdrop/BackdropGeometry.h"
+#include "lockscreen/scenes/MusicScene.h"
 #include "lockscreen/scenes/VinylPainter.h"
 #include "lockscreen/scenes/VinylRecord.h"
 #include "lockscreen/scenes/VisualizerRing.h"
@@ -191,6 +192,7 @@ private:
     QImage m_blobs;
     Shadow m_coverShadow;
     Shadow m_buttonShadow;
+    MusicScene::Kept m_sceneKept;
     VinylPainter m_vinyl;
     WarpLyricsView::WordCache m_warpWords;
 };

@@ -64,14 +64,16 @@ void LavaView::paintAt(QPainter& painter, const QRectF& frame, double date, doub
         p.setOpacity(kBlobOpacity);
         for (const Blob& blob : shapes) {
             p.setBrush(blob.colour);
-            p.drawEllipse(blob.rect);
+            // In bands of a few rows, as the picture is laid on
+            // (GaussianBlur::place): an ellipse's top and bottom rows make
+            // many spans, and Qt would hand a fill of 96 to its thread pool
+            // and wait for it.
+            RowBands::paint(
+                p, blob.rect, [&](int) { p.drawEllipse(blob.rect); }, 8);
         }
     };
     if (blur > 0) {
-        // Laid on in bands of rows: Qt would hand one fill of the whole view
-        // to its thread pool and wait for it (RowBands).
-        const GaussianBlur::Blurred blurred = GaussianBlur::render(painter, area, blur, draw);
-        RowBands::paint(painter, area, [&](int) { GaussianBlur::place(painter, blurred, area.topLeft()); });
+        GaussianBlur::place(painter, GaussianBlur::render(painter, area, blur, draw), area.topLeft());
     } else {
         draw(painter);
     }

@@ -4,6 +4,7 @@
 #include "lockscreen/MusicBeat.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
+#include "ui/PathFill.h"
 #include "ui/PolylineStroke.h"
 
 #include <QImage>
@@ -26,10 +27,91 @@ QColor at(const QList<QColor>& c, long k) {
     return c[int(((k % n) + n) % n)];
 }
 
-void strokeLine(Frame& frame, QPointF from, QPointF to, const QColor& colour, double opacity, double width) {
+void strokeLine(Frame& frame, QPointF from, QPointF to, const QColor& colour, double opacity, double width,
+                bool still = false) {
     QPainterPath path(from);
     path.lineTo(to);
-    frame.shapes.append({path, QBrush(colour), opacity, width});
+    Shape line{path, QBrush(colour), opacity, width};
+    line.still = still;
+    frame.shapes.append(line);
+}
+
+// Whether a fill of `path` reaches enough device rows that Qt would hand its
+// spans to its thread pool (an outline makes two or three a row, and 96 go
+// to the pool): such a fill is worked by PathFill, a small one by Qt. A plain
+// rectangle Qt fills as one, without outlining it.
+bool large(const QPainter& painter, const QPainterPath& path) {
+    if (path.elementCount() == 5) {
+        const QRectF box = path.boundingRect();
+        bool corners = true;
+        for (int i = 0; i < 5; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            corners = corners && (e.x == box.left() || e.x == box.right()) && (e.y == box.top() || e.y == box.bottom());
+        }
+        if (corners) return false;
+    }
+    return painter.deviceTransform().mapRect(path.controlPointRect()).height() > 32;
+}
+
+// Draws `shape` through `painter` at `opacity`: a large plain fill by
+// PathFill, anything else by Qt.
+void drawShape(QPainter& painter, const Shape& shape, double opacity) {
+    painter.setOpacity(opacity);
+    if (shape.width > 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(shape.brush, shape.width));
+    } else if (shape.brush.style() == Qt::SolidPattern && large(painter, shape.path)) {
+        PathFill::fill(painter, shape.path, shape.brush.color());
+        return;
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shape.brush);
+    }
+    painter.drawPath(shape.path);
+}
+
+// Lays a run of still shapes on at `opacity`, from the picture kept in
+// `kept` (made again when the shapes or the painter's place on the device
+// changed). The picture is laid on whole device pixels, as one plain copy of
+// a blend: drawn afresh, the long lines of synthwave's grid were hundreds of
+// spans each, which Qt hands to its thread pool and waits for, frame after
+// frame. Their overlaps blend once in the picture rather than once per line,
+// a difference only where lines meet closer than a pixel (the fan's outer
+// lines just under the horizon: a few levels, at most some 20).
+void layStill(QPainter& painter, const QList<Shape>& shapes, double opacity, Kept& kept) {
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0) || !painter.device()) {
+        for (const Shape& shape : shapes) drawShape(painter, shape, opacity);
+        return;
+    }
+    const QPoint whole(int(std::floor(device.dx())), int(std::floor(device.dy())));
+    const QTransform scale = device * QTransform::fromTranslate(-whole.x(), -whole.y());
+    if (kept.shapes != shapes || kept.scale != scale) {
+        QRectF bounds;
+        for (const Shape& shape : shapes) {
+            const double pad = shape.width / 2 + 1;
+            bounds |= shape.path.boundingRect().adjusted(-pad, -pad, pad, pad);
+        }
+        kept.shapes = shapes;
+        kept.scale = scale;
+        kept.pixels = scale.mapRect(bounds).toAlignedRect();
+        kept.picture = QImage(kept.pixels.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        kept.picture.fill(Qt::transparent);
+        QPainter picture(&kept.picture);
+        picture.setRenderHint(QPainter::Antialiasing);
+        picture.setTransform(scale * QTransform::fromTranslate(-kept.pixels.left(), -kept.pixels.top()));
+        for (const Shape& shape : shapes) drawShape(picture, shape, 1);
+        ++kept.made;
+    }
+    painter.save();
+    painter.resetTransform();
+    // What is left is the device's own pixel ratio: undone, the picture's
+    // pixels are the device's, and it is copied, not resampled.
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setOpacity(opacity);
+    painter.drawImage(QPointF(whole + kept.pixels.topLeft()), kept.picture);
+    painter.restore();
 }
 
 // Wide strokes cost the raster engine by the pixel they cover, and a faint
@@ -224,7 +306,7 @@ Frame synthwave(const Layout& layout, double t, double level, const QList<QColor
     const QColor grid = at(c, 2);
     const double gridOpacity = 0.55 + 0.4 * level;
     for (int k = -24; k <= 24; ++k)
-        strokeLine(frame, QPointF(cx + 0.012 * k * W, yh), QPointF(cx + 0.09 * k * W, H), grid, gridOpacity, 1.2);
+        strokeLine(frame, QPointF(cx + 0.012 * k * W, yh), QPointF(cx + 0.09 * k * W, H), grid, gridOpacity, 1.2, true);
     for (int j = 0; j < 14; ++j) {
         const double v = std::fmod(j + 0.8 * t, 14.0) / 14.0;
         const double y = yh + (H - yh) * std::pow(v, 2.2);
@@ -239,7 +321,9 @@ Frame build(LockScreenStyle style, const Layout& layout, double t, double level,
 }
 
 void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
-           const QList<QColor>& c) {
+           const QList<QColor>& c, Kept* kept) {
+    Kept once;
+    Kept& still = kept ? *kept : once;
     const QRectF area(QPointF(0, 0), layout.size);
     const Frame frame = build(style, layout, t, level, c);
     // A scene of plain lines only (waves, contours) is drawn with its black
@@ -265,18 +349,31 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
     }
     painter.fillRect(area, Qt::black);
     // Shapes in order; each run of plain polyline strokes goes to
-    // `lines(strokes)` in one call.
-    const auto drawShapes = [&frame](
+    // `lines(strokes)` in one call, each run of still shapes of one opacity
+    // to their kept picture.
+    const auto drawShapes = [&frame, &still](
                                 QPainter& p, bool soft,
                                 const std::function<void(QPainter&, const QList<PolylineStroke::Stroke>&)>& lines) {
         p.setRenderHint(QPainter::Antialiasing);
         QList<PolylineStroke::Stroke> run;
+        QList<Shape> stills;  // at opacity 1, laid on at `stillOpacity`
+        double stillOpacity = 1;
         const auto flush = [&] {
             if (!run.isEmpty()) lines(p, run);
             run.clear();
+            if (!stills.isEmpty()) layStill(p, stills, stillOpacity, still);
+            stills.clear();
         };
         for (const Shape& shape : frame.shapes) {
             if (shape.soft != soft) continue;
+            if (shape.still) {
+                if (!run.isEmpty() || (!stills.isEmpty() && stillOpacity != shape.opacity)) flush();
+                stillOpacity = shape.opacity;
+                stills.append(shape);
+                stills.back().opacity = 1;
+                continue;
+            }
+            if (!stills.isEmpty()) flush();
             if (shape.line && shape.width > 0 && shape.brush.style() == Qt::SolidPattern) {
                 if (auto stroke =
                         PolylineStroke::fromPath(shape.path, shape.brush.color(), shape.opacity, shape.width)) {
@@ -285,15 +382,7 @@ void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, doubl
                 }
             }
             flush();
-            p.setOpacity(shape.opacity);
-            if (shape.width > 0) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(shape.brush, shape.width));
-            } else {
-                p.setPen(Qt::NoPen);
-                p.setBrush(shape.brush);
-            }
-            p.drawPath(shape.path);
+            drawShape(p, shape, shape.opacity);
         }
         flush();
     };

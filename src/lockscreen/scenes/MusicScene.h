@@ -5,10 +5,13 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
+#include <QTransform>
 
 #include <optional>
 #include <vector>
@@ -20,7 +23,8 @@ class QPainter;
 // synthwave), drawn full-screen behind the cover in the cover's colours,
 // moving with time and pulsing with the beat level. Each scene is a pure
 // builder of the shapes of one frame, so a frame is a function of its
-// inputs and any frame renders offscreen; nothing is kept between frames.
+// inputs and any frame renders offscreen. A view that repaints keeps the
+// picture of the shapes that stay where they are (`Kept`).
 namespace MusicScene {
 
 // What a scene is laid out from: the cover's centre and side, in the view's
@@ -44,6 +48,11 @@ struct Shape {
     // A smooth polyline stroked plainly: drawn with the run of such strokes
     // it belongs to by `PolylineStroke`, into one picture laid on at once.
     bool line = false;
+    // Drawn in the same place every frame, only its opacity following the
+    // beat: the run of such shapes is drawn once into a picture that is
+    // laid on at the frame's opacity.
+    bool still = false;
+    bool operator==(const Shape&) const = default;
 };
 
 // A frame's shapes in painting order, with what the builder made.
@@ -84,9 +93,22 @@ Frame synthwave(const Layout& layout, double t, double level, const QList<QColor
 // The frame for `style`, by its row's builder: a style that is no scene paints synthwave.
 Frame build(LockScreenStyle style, const Layout& layout, double t, double level, const QList<QColor>& c);
 
+// What a view keeps of its scene from one frame to the next: the picture of
+// its still shapes, on whole device pixels, made again when the shapes, the
+// device's scale or the painter's offset within a pixel change.
+struct Kept {
+    QList<Shape> shapes;  // at opacity 1
+    QTransform scale;     // the device transform, its whole pixels of offset taken out
+    QRect pixels;         // where the picture lies from those whole pixels
+    QImage picture;
+    int made = 0;  // pictures made, for the tests' and benchmarks' questions
+};
+
 // Paints a whole frame into `painter` over the rectangle (0, 0, size): black,
 // then the scene's canvas on top (blurred where its row says, as aurora's).
+// The still shapes' picture is kept in `kept`; without it, it is made for
+// this frame alone.
 void paint(QPainter& painter, LockScreenStyle style, const Layout& layout, double t, double level,
-           const QList<QColor>& c);
+           const QList<QColor>& c, Kept* kept = nullptr);
 
 }  // namespace MusicScene

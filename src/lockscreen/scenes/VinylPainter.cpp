@@ -2,11 +2,11 @@
 
 #include "lockscreen/LockScreenArtwork.h"
 #include "ui/ContinuousRect.h"
+#include "ui/RowBands.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -51,15 +51,41 @@ struct ScaleProbe {
 
 // Draws what `draw` draws except over `hole` (in the painter's present,
 // unturned coordinates), where something opaque will cover it: a large
-// blurred picture then costs only the pixels that show.
+// blurred picture then costs only the pixels that show. The rest of `area`
+// is drawn in up to four pieces, the rows above and below the hole and the
+// columns beside it, each clipped to a plain rectangle: a clip of several
+// rectangles multiplies the spans of every row, which sends even a band of
+// rows to Qt's thread pool.
 void vinylAround(QPainter& painter, const QRectF& area, const QRectF& hole, const std::function<void()>& draw) {
     const QRect outer = area.toAlignedRect().adjusted(-1, -1, 1, 1);
     const QRect inner(QPoint(int(std::ceil(hole.left())), int(std::ceil(hole.top()))),
                       QPoint(int(std::floor(hole.right())) - 1, int(std::floor(hole.bottom())) - 1));
-    painter.save();
-    if (!inner.isEmpty()) painter.setClipRegion(QRegion(outer).subtracted(QRegion(inner)), Qt::IntersectClip);
-    draw();
-    painter.restore();
+    if (inner.isEmpty()) {
+        draw();
+        return;
+    }
+    // The region the hole leaves of the outer rectangle, as rectangles that do not overlap.
+    const QRect cut = inner & outer;
+    if (cut.isEmpty()) {
+        painter.save();
+        painter.setClipRect(outer, Qt::IntersectClip);
+        draw();
+        painter.restore();
+        return;
+    }
+    const QRect pieces[] = {
+        QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), cut.top() - 1)),
+        QRect(QPoint(outer.left(), cut.bottom() + 1), QPoint(outer.right(), outer.bottom())),
+        QRect(QPoint(outer.left(), cut.top()), QPoint(cut.left() - 1, cut.bottom())),
+        QRect(QPoint(cut.right() + 1, cut.top()), QPoint(outer.right(), cut.bottom())),
+    };
+    for (const QRect& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(piece, Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
 }
 
 // The part of `image` (covering `area`, points at `scale`) that holds
@@ -295,18 +321,19 @@ void VinylPainter::paint(QPainter& painter, const VinylRecord& record, QPointF c
     const double radians = angle * std::numbers::pi / 180;
     const QPointF drop = QPointF(-8 * std::sin(radians), 8 * std::cos(radians)) * grow;
     const QRectF shadowOn(square.center() + drop + l.shadowArea.topLeft() * grow, l.shadowArea.size() * grow);
-    vinylAround(painter, shadowOn, hole, [&] { painter.drawImage(shadowOn, l.shadow); });
-    painter.drawImage(QRectF(square.center() + l.bodyArea.topLeft() * grow, l.bodyArea.size() * grow), l.body);
+    vinylAround(painter, shadowOn, hole, [&] { RowBands::drawImage(painter, shadowOn, l.shadow); });
+    RowBands::drawImage(painter, QRectF(square.center() + l.bodyArea.topLeft() * grow, l.bodyArea.size() * grow),
+                        l.body);
     painter.save();
     turn();
     const double label = 0.36 * d;
     artwork.paint(painter, record.url, QRectF(-label / 2, -label / 2, label, label), 0.18 * d, false, t);
-    painter.drawImage(l.spindleArea, l.spindle);
+    RowBands::drawImage(painter, l.spindleArea, l.spindle);
     painter.restore();
 
     // The sheen stands still over the turning grooves.
     for (int half = 0; half < 2; ++half)
-        if (!l.sheens[half].isNull()) painter.drawImage(l.sheenAreas[half].translated(square.center()), l.sheens[half]);
+        RowBands::drawImage(painter, l.sheenAreas[half].translated(square.center()), l.sheens[half]);
 
     // The arm, turned about its pivot.
     painter.save();
@@ -315,7 +342,7 @@ void VinylPainter::paint(QPainter& painter, const VinylRecord& record, QPointF c
     painter.translate(pivot);
     painter.rotate(record.armAngle(t));
     painter.translate(-pivot);
-    painter.drawImage(l.armArea, l.arm);
+    RowBands::drawImage(painter, l.armArea, l.arm);
     painter.restore();
 
     painter.restore();

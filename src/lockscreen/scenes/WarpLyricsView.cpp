@@ -3,6 +3,7 @@
 #include "model/LyricClock.h"
 #include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
+#include "ui/PathFill.h"
 #include "ui/RowBands.h"
 #include "ui/TextMeasurer.h"
 
@@ -257,15 +258,18 @@ void WarpLyricsView::paintAt(QPainter& painter, const QRectF& frame, double now,
             // The outline is kept too: made from the font, it is the same every frame.
             const QString outlineKey =
                 QStringLiteral("outline|") + key(flight.text, design, std::nullopt, 0, deviceScale);
-            painter.fillPath(cache
-                                 .find(outlineKey,
-                                       [&] {
-                                           WordCache::Picture made;
-                                           made.outline = outline(painter, flight.text, design, box);
-                                           return made;
-                                       })
-                                 .outline,
-                             Qt::white);
+            // Filled by the program itself: the outline of a large word is
+            // hundreds of spans, which Qt hands to its thread pool (PathFill).
+            PathFill::fill(painter,
+                           cache
+                               .find(outlineKey,
+                                     [&] {
+                                         WordCache::Picture made;
+                                         made.outline = outline(painter, flight.text, design, box);
+                                         return made;
+                                     })
+                               .outline,
+                           Qt::white);
         }
         painter.restore();
     }

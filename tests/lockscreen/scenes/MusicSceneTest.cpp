@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -146,4 +147,65 @@ TEST(MusicScene, EachSceneRendersTheSameTwiceAndSynthwaveIsBlackUnderTheHorizon)
     EXPECT_NE(image.pixelColor(200, yh + 3), QColor(Qt::black));  // the middle line
     EXPECT_EQ(image.pixelColor(5, yh + 3), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(395, yh + 3), QColor(Qt::black));
+}
+
+// Synthwave's fanned grid stands still while only its opacity follows the
+// beat: it is drawn once into a picture kept by the view and laid on at each
+// frame's opacity. Laid on, it looks as the lines drawn one by one over the
+// ground would (a level or two of rounding), and a frame drawn with the kept
+// picture is the frame drawn afresh.
+TEST(MusicScene, SynthwaveKeepsItsGridAndLaysItOnAtEachFramesOpacity) {
+    const Layout layout{QSizeF(400, 300), QPointF(200, 120), 80};
+    const auto renderWith = [&](MusicScene::Kept* kept, double t, double level, const QList<QColor>& c,
+                                const Layout& at) {
+        QImage image(at.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        MusicScene::paint(painter, LockScreenStyle::synthwave, at, t, level, c, kept);
+        return image;
+    };
+    MusicScene::Kept kept;
+    for (const double level : {0.0, 0.3, 0.9}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(renderWith(&kept, 2 + level, level, kThree, layout),
+                  renderWith(nullptr, 2 + level, level, kThree, layout));
+    }
+    EXPECT_EQ(kept.made, 1) << "one grid for every frame of one size and colour";
+
+    // The shapes drawn one by one by Qt, as the frame was drawn before the grid was kept.
+    const MusicScene::Frame shapes = MusicScene::synthwave(layout, 2.3, 0.3, kThree);
+    QImage plain(layout.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::black);
+    {
+        QPainter painter(&plain);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const MusicScene::Shape& shape : shapes.shapes) {
+            painter.setOpacity(shape.opacity);
+            painter.setPen(shape.width > 0 ? QPen(shape.brush, shape.width) : QPen(Qt::NoPen));
+            painter.setBrush(shape.width > 0 ? QBrush(Qt::NoBrush) : shape.brush);
+            painter.drawPath(shape.path);
+        }
+    }
+    const QImage laid = renderWith(&kept, 2.3, 0.3, kThree, layout);
+    // Just under the horizon the outer lines of the fan run nearly flat and
+    // closer than a pixel, and there the picture blends their overlap once,
+    // where the lines blended it twice; further down they are apart.
+    const int apart = int(120 + 0.62 * 80) + 12;
+    int largest = 0, largestApart = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb a = plain.pixel(x, y), b = laid.pixel(x, y);
+            const int d =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(largest, d);
+            if (y >= apart) largestApart = std::max(largestApart, d);
+        }
+    EXPECT_LE(largest, 24);
+    EXPECT_LE(largestApart, 3);
+
+    renderWith(&kept, 2, 0.3, kThree, Layout{QSizeF(500, 300), QPointF(250, 120), 80});
+    EXPECT_EQ(kept.made, 2) << "made again for another size";
+    renderWith(&kept, 2, 0.3, {QColor(9, 9, 9), QColor(90, 9, 9), QColor(9, 90, 9)},
+               Layout{QSizeF(500, 300), QPointF(250, 120), 80});
+    EXPECT_EQ(kept.made, 3) << "and for another grid colour";
 }
