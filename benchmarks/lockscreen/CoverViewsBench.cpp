@@ -1,4 +1,4 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/VinylPainter.h"
 #include "lockscreen/VinylRecord.h"
 #include "lockscreen/VisualizerPainter.h"

@@ -1,7 +1,7 @@
 #include "app/LockStyleThumbScenarioEvents.h"
 
 #include "app/CoverAwait.h"
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "island/IslandSnapshots.h"
 #include "lockscreen/LockScreenStyle.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CoverAwait.h"
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "island/IslandSnapshots.h"
 #include "media/ArtworkImages.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/joins/LockScreenPlayer.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "island/IslandPanel.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenClick.h"
