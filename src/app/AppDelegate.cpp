@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/joins/WallpaperCovers.h"
 
-#include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
 #include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
@@ -21,6 +20,7 @@
 #include "island/IslandScreens.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
+#include "lyrics/CardLyricsView.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
 #include "media/MediaSubsystem.h"

@@ -1,7 +1,7 @@
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
-#include "media/CardLyrics.h"
 #include "media/MediaExpanded.h"
+#include "model/CardLyrics.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"

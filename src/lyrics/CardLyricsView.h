@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/CardLyrics.h"
+#include "model/CardLyrics.h"
 #include "model/LyricClock.h"
 
 // The music card's lyrics: the scrolling lyrics view in the island's style,
