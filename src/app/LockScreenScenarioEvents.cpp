@@ -1,6 +1,5 @@
 #include "app/LockScreenScenarioEvents.h"
 
-#include "app/CoverAwait.h"
 #include "base/ScanLog.h"
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/EdgeGlowView.h"
@@ -16,6 +15,7 @@
 #include "lockscreen/VinylPainter.h"
 #include "lockscreen/VisualizerPainter.h"
 #include "lockscreen/WarpLyricsView.h"
+#include "media/CoverAwait.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"

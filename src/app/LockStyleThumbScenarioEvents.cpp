@@ -1,11 +1,11 @@
 #include "app/LockStyleThumbScenarioEvents.h"
 
-#include "app/CoverAwait.h"
 #include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "island/IslandSnapshots.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "media/ArtworkImages.h"
+#include "media/CoverAwait.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "platform/scenario/ScenarioPlayer.h"

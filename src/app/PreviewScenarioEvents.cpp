@@ -1,11 +1,11 @@
 #include "app/PreviewScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "app/CoverAwait.h"
 #include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
 #include "island/IslandSnapshots.h"
 #include "media/ArtworkImages.h"
+#include "media/CoverAwait.h"
 #include "media/MediaSubsystem.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
