@@ -20,7 +20,6 @@
 #include "island/IslandScreens.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
-#include "lyrics/CardLyricsView.h"
 #include "lyrics/LyricsSubsystem.h"
 #include "media/MediaController.h"
 #include "media/MediaSubsystem.h"
@@ -114,12 +113,11 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_face->registerCards(m_cards);
     m_calendar->registerCards(m_cards);
     m_media->registerCards(m_cards);
-    m_cardLyrics = std::make_unique<CardLyricsView>(m_lyrics->lyricClock());
+    m_lyrics->registerCards(m_cards);
     m_lockScreenArtwork =
         std::make_unique<LockScreenArtworkView>(m_media->artworkImages(), m_media->covers(), host.clock());
     m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
-    m_media->setCardLyrics(m_cardLyrics.get());
     m_settings = std::make_unique<SettingsSubsystem>(
         SettingsSubsystem::Doors{host, m_model, m_cards, *m_media, *m_lockScreen, m_settingsActions,
                                  [&images = m_media->artworkImages(), &clock = host.clock()](CoverFlip& flip) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 class CalendarSubsystem;
-class CardLyrics;
 class FaceSubsystem;
 class HangWatchdog;
 class Host;
@@ -155,8 +154,6 @@ private:
     std::unique_ptr<FaceSubsystem> m_face;
     ModelSettings m_modelSettings;
     SettingsActions m_settingsActions;
-    // The music card draws its lyrics through this: made before the cards, gone after them.
-    std::unique_ptr<CardLyrics> m_cardLyrics;
     // The lock screen's covers, over the media door's cache: gone before it.
     std::unique_ptr<LockScreenArtworkView> m_lockScreenArtwork;
     std::unique_ptr<LockScreenWordsView> m_lockScreenWords;

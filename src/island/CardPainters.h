@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CardLyrics.h"
 #include "model/CardRegistry.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     void addMotions(IslandContent::Kind kind, Motions motions) override;
     void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) override;
     void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
+    void addLyrics(std::unique_ptr<CardLyrics> view) override { m_lyrics = std::move(view); }
+    const CardLyrics* lyrics() const override { return m_lyrics.get(); }
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -107,4 +110,5 @@ private:
     std::vector<BandControl> m_band;
     CompactLevelPainter m_compactLevel;
     CompactLevelTimeline m_compactTimeline;
+    std::unique_ptr<CardLyrics> m_lyrics;
 };

@@ -34,12 +34,8 @@ MediaSubsystem::MediaSubsystem(IslandModel& model, const Services& services) : m
 MediaSubsystem::~MediaSubsystem() = default;
 
 void MediaSubsystem::registerCards(CardRegistry& cards) {
-    m_cards = MediaCards::addTo(cards, *m_artworkImages, *m_covers, m_services.clock,
-                                MediaCards::Controls{m_model, *m_player, *m_modes});
-}
-
-void MediaSubsystem::setCardLyrics(const CardLyrics* view) {
-    if (m_cards) m_cards->setLyricsView(view);
+    MediaCards::addTo(cards, *m_artworkImages, *m_covers, m_services.clock,
+                      MediaCards::Controls{m_model, *m_player, *m_modes});
 }
 
 void MediaSubsystem::launch(Joins joins) {

@@ -19,14 +19,12 @@ class Application;
 class ArtworkImages;
 class AudioHardware;
 class BrowserSource;
-class CardLyrics;
 class CardRegistry;
 class Clock;
 class CoverFlip;
 class DistributedNotifications;
 class IslandModel;
 class Keychain;
-class MediaCards;
 class MusicSource;
 class MusicVolume;
 class PlayerModes;
@@ -79,8 +77,6 @@ public:
 
     // The pill and the music card; the registry owns their views.
     void registerCards(CardRegistry& cards);
-    // The view that draws the music card's lyrics; it must outlive the registry.
-    void setCardLyrics(const CardLyrics* view);
     // Makes the media controller (launch).
     void launch(Joins joins);
     // "model.nowPlaying", "model.scrubbing", "media.following" and "media.coverFlip".
@@ -119,6 +115,5 @@ private:
     std::unique_ptr<PlayerModes> m_modes;
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<ArtworkImages> m_artworkImages;
-    MediaCards* m_cards = nullptr;
     std::unique_ptr<MediaController> m_controller;
 };

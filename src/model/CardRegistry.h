@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+class CardLyrics;
 class HitRegions;
 class IslandModel;
 class QObject;
@@ -115,6 +117,12 @@ public:
     // The level card's compact form and its pace; without one the band's
     // left side stays empty while a level shows.
     virtual void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) = 0;
+    // The view that draws the lyrics inside the music card, kept by the
+    // registry: the card is one subsystem's and its lyrics another's, so
+    // each registers its own part. A later one replaces an earlier one.
+    virtual void addLyrics(std::unique_ptr<CardLyrics> view) = 0;
+    // That view, asked for as a card draws; null while none was added.
+    virtual const CardLyrics* lyrics() const = 0;
     // A registered view's look changed outside the model (a keep-awake switch,
     // say): the islands redraw.
     virtual void redraw() = 0;
