@@ -132,8 +132,6 @@ IslandPanel::Services AppDelegate::panelServices() {
             host.accessibility(), m_media->volume(), m_cards};
 }
 
-LockScreenArtwork& AppDelegate::lockScreenArtwork() const { return *m_lockScreenArtwork; }
-
 AppDelegate::~AppDelegate() {
     if (Host::isInstalled() && &Host::current() == &m_host && m_host.application().delegate() == this)
         m_host.application().setDelegate(nullptr);

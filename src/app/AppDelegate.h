@@ -20,7 +20,6 @@ class FaceSubsystem;
 class HangWatchdog;
 class Host;
 class IslandPanel;
-class LockScreenArtwork;
 class LockScreenArtworkView;
 class LockScreenWordsView;
 class LockScreenSubsystem;
@@ -112,8 +111,6 @@ public:
     FaceSubsystem& face() const { return *m_face; }
     LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
     SettingsSubsystem& settings() const { return *m_settings; }
-    // The covers the lock screen draws: the island's cover view, cache and cover change.
-    LockScreenArtwork& lockScreenArtwork() const;
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;

@@ -2,12 +2,12 @@
 
 #include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
-#include "island/IslandSnapshots.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "media/ArtworkImages.h"
 #include "media/CoverAwait.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "settings/LockStyleThumb.h"
@@ -72,7 +72,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
     if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
     const QJsonObject record{{"step", step},           {"style", enumText(style)},
                              {"font", enumText(font)}, {"width", width},
-                             {"still", still},         {"texts", IslandSnapshots::describeTexts(texts)}};
+                             {"still", still},         {"texts", SnapshotFiles::describeTexts(texts)}};
     QFile file(base + ".json");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(record).toJson()) < 0)
         ScanLog::write("scenario: couldn't write " + base + ".json");

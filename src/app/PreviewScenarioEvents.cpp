@@ -3,10 +3,10 @@
 #include "app/AppDelegate.h"
 #include "app/joins/LockScreenArtworkView.h"
 #include "base/ScanLog.h"
-#include "island/IslandSnapshots.h"
 #include "media/ArtworkImages.h"
 #include "media/CoverAwait.h"
 #include "media/MediaSubsystem.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "settings/PreviewDirector.h"
@@ -59,7 +59,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, AppDelegate& delegate,
     const QString base = QStringLiteral("%1/preview-%2").arg(dir).arg(step);
     if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
     const QJsonObject record{
-        {"scene", data["scene"]}, {"step", int(wanted)}, {"texts", IslandSnapshots::describeTexts(texts)}};
+        {"scene", data["scene"]}, {"step", int(wanted)}, {"texts", SnapshotFiles::describeTexts(texts)}};
     QFile file(base + ".json");
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson()) < 0)
         ScanLog::write("scenario: couldn't write " + base + ".json");

@@ -18,6 +18,7 @@
 #include "island/IslandWidget.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
+#include "media/CoverAwait.h"
 #include "media/MediaScenarioEvents.h"
 #include "media/MediaSubsystem.h"
 #include "model/IslandSection.h"
@@ -510,19 +511,18 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
+    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);
+    LockScreenScenarioEvents::bind(
+        scenario, delegate.lockScreen(), host,
+        [&images = delegate.media().artworkImages()](const QUrl& url) { awaitCover(images, url); });
     SettingsScenarioEvents::bind(scenario, host);
-    LyricsScenarioEvents::bind(
-        scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-            if (data["view"].toString() == "lockStyle")
-                return LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(),
-                                                            delegate.media().artworkImages(), data, step);
-            if (data["view"].toString() == "preview")
-                return PreviewScenarioEvents::render(scenario, host, delegate, data, step);
-            LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
-                                             delegate.lockScreenArtwork(), delegate.media().artworkImages());
-        });
-    LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host, delegate.model(),
-                                   delegate.lockScreen().beat());
+    scenario.addView("lockStyle", [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+        LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(), delegate.media().artworkImages(), data,
+                                             step);
+    });
+    scenario.addView("preview", [&scenario, &delegate, &host](const QJsonObject& data, int step) {
+        PreviewScenarioEvents::render(scenario, host, delegate, data, step);
+    });
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

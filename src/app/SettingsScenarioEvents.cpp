@@ -1,6 +1,6 @@
 #include "app/SettingsScenarioEvents.h"
 
-#include "island/IslandSnapshots.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimAlerts.h"
@@ -300,7 +300,7 @@ void snapshotWindow(const QString& dir, int step, const QString& name) {
                              {"size", QJsonArray{window->width(), window->height()}},
                              {"controls", controls},
                              {"stage", stageTexts}};
-    IslandSnapshots::writeFiles(QStringLiteral("%1/%2-%3").arg(dir, name).arg(step), image, record);
+    SnapshotFiles::write(QStringLiteral("%1/%2-%3").arg(dir, name).arg(step), image, record);
 }
 
 }  // namespace
@@ -316,7 +316,7 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     scenario.on("choose", [&scenario](const QJsonObject& data) { choose(scenario, data); });
     scenario.on("close", [&scenario](const QJsonObject& data) { closeWindow(scenario, data); });
     scenario.on("alert", [&scenario, &host](const QJsonObject& data) { answerAlert(scenario, host, data); });
-    IslandSnapshots::addWriter(scenario, [](const QString& dir, int step) {
+    scenario.addSnapshotWriter([](const QString& dir, int step) {
         for (const QString& name : windowNames()) snapshotWindow(dir, step, name);
     });
 }

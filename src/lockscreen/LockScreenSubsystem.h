@@ -62,6 +62,9 @@ public:
     // (ArtworkWallpaper::describe).
     void describe(QJsonObject& line) const;
 
+    IslandModel& model() const { return m_model; }
+    // The covers' view handed to setViews; null before.
+    LockScreenArtwork* artwork() const { return m_artwork; }
     // Shared so a test can hold it past the front door.
     const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
     // Made by attach; null before.
