@@ -1,7 +1,6 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "app/LockScreenScenarioEvents.h"
 #include "app/LockStyleThumbScenarioEvents.h"
 #include "app/PreviewScenarioEvents.h"
 #include "app/SettingsScenarioEvents.h"
@@ -16,6 +15,7 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "lockscreen/LockScreenScenarioEvents.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
 #include "media/CoverAwait.h"

@@ -1,4 +1,4 @@
-#include "app/LockScreenScenarioEvents.h"
+#include "lockscreen/LockScreenScenarioEvents.h"
 
 #include "base/ScanLog.h"
 #include "lockscreen/EdgeGlow.h"
