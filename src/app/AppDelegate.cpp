@@ -127,9 +127,8 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = m_host;
-    return {host.clock(),         host.screens(),    host.pointer(),
-            host.screenLock(),    host.systemLog(),  host.defaults(),
-            host.accessibility(), m_media->volume(), m_cards};
+    return {host.clock(),      host.screens(),  host.pointer(),       host.screenLock(),
+            host.systemLog(),  host.defaults(), host.accessibility(), m_cards};
 }
 
 AppDelegate::~AppDelegate() {

@@ -36,6 +36,7 @@ MediaSubsystem::~MediaSubsystem() = default;
 void MediaSubsystem::registerCards(CardRegistry& cards) {
     MediaCards::addTo(cards, *m_artworkImages, *m_covers, m_services.clock,
                       MediaCards::Controls{m_model, *m_player, *m_modes});
+    m_volume->addTo(cards);
 }
 
 void MediaSubsystem::launch(Joins joins) {

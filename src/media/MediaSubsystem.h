@@ -75,7 +75,8 @@ public:
     MediaSubsystem(const MediaSubsystem&) = delete;
     MediaSubsystem& operator=(const MediaSubsystem&) = delete;
 
-    // The pill and the music card; the registry owns their views.
+    // The pill and the music card, and the volume a scroll over them or a
+    // level card changes; the registry owns their views.
     void registerCards(CardRegistry& cards);
     // Makes the media controller (launch).
     void launch(Joins joins);

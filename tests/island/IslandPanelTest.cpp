@@ -97,7 +97,10 @@ QImage grab(const IslandPanel& panel) { return panel.window().grab().toImage(); 
 
 class IslandPanelTest : public ::testing::Test {
 protected:
-    IslandPanelTest() { env.host().screens().setScreens({builtIn(), studio()}); }
+    IslandPanelTest() {
+        env.host().screens().setScreens({builtIn(), studio()});
+        volume.addTo(cards);
+    }
 
     void moveTo(const QPointF& point) { env.host().pointer().moveTo(point); }
 
@@ -123,9 +126,8 @@ protected:
 
     IslandPanel::Services services(TestHost& env) {
         SimulatedHost& host = env.host();
-        return {host.clock(),         host.screens(),   host.pointer(),
-                host.screenLock(),    host.systemLog(), host.defaults(),
-                host.accessibility(), volume,           cards};
+        return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
+                host.systemLog(), host.defaults(), host.accessibility(), cards};
     }
 
     QStringList logMatching(const QString& pattern) const {
