@@ -43,7 +43,6 @@
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
 
-#include <QMetaEnum>
 #include <QPointer>
 #include <QUrl>
 
@@ -127,16 +126,14 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = m_host;
-    return {host.clock(),      host.screens(),  host.pointer(),       host.screenLock(),
-            host.systemLog(),  host.defaults(), host.accessibility(), m_cards};
+    return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
+            host.systemLog(), host.defaults(), host.accessibility(), m_cards};
 }
 
 AppDelegate::~AppDelegate() {
     if (Host::isInstalled() && &Host::current() == &m_host && m_host.application().delegate() == this)
         m_host.application().setDelegate(nullptr);
 }
-
-QString AppDelegate::name(Step step) { return QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step))); }
 
 void AppDelegate::applicationWillFinishLaunching() {
     const QPointer<AppDelegate> weak(this);
@@ -169,24 +166,14 @@ void AppDelegate::handleURL(const QString& url) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (!Unlocker::isScreenLocked(m_host.screenLock()) &&
-        !Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_lockScreen->wallpaper()->restore();
-        did(Step::wallpaperRestored);
-    }
+    m_lockScreen->restoreWallpaperAtLaunch(m_launch);
     m_host.clock().onMain([self = QPointer(this)] {
         if (self) self->launchIsland();
     });
 }
 
-void AppDelegate::applicationWillTerminate() {
-    // No lock test here: the user's picture goes back even while locked.
-    // Nothing else is undone.
-    if (!Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_lockScreen->wallpaper()->restore();
-        did(Step::wallpaperRestored);
-    }
-}
+// Nothing else is undone.
+void AppDelegate::applicationWillTerminate() { m_lockScreen->restoreWallpaperAtQuit(m_launch); }
 
 void AppDelegate::launchIsland() {
     if (m_launched) return;
@@ -197,8 +184,7 @@ void AppDelegate::launchIsland() {
     startHangWatchdog();
     did(Step::hangWatchdogStarted);
 
-    m_face->queueKeychainWork();
-    did(Step::keychainWorkQueued);
+    m_face->queueKeychainWork(m_launch);
 
     m_reachability = std::make_unique<Reachability>(host.networkPath(), host.clock());
 
@@ -212,26 +198,13 @@ void AppDelegate::launchIsland() {
     placeIslands();
     did(Step::islandsPlaced);
 
-    m_calendar->launch();
-    did(Step::calendarMade);
-
-    m_widgets->makeNotifications();
-    did(Step::notificationsMade);
-    if (m_widgets->startNotifications()) did(Step::notificationsStarted);
-
-    m_widgets->startPower();
-    did(Step::powerStarted);
-    m_widgets->makeTimers();
-    did(Step::timersMade);
-    m_widgets->makeClipboard();
-    did(Step::clipboardMade);
-    if (m_widgets->makeDropWindow()) did(Step::dropWindowMade);
+    m_calendar->launch(m_launch);
+    m_widgets->launch(m_launch);
 
     connect(&host.screens(), &Screens::changed, this, [this] { placeIslands(); });
     did(Step::screensObserved);
 
-    m_face->launch();
-    did(Step::scanControllerMade);
+    m_face->launch(m_launch);
 
     // Playback and the lyrics are siblings that know nothing of each other:
     // MediaLyrics joins them here, as the wallpaper joins the covers.
@@ -243,16 +216,9 @@ void AppDelegate::launchIsland() {
                               [this] { return std::make_unique<MediaLyrics>(m_lyrics->makeController()); },
                               [wallpaper = m_lockScreen->wallpaper()](const NowPlaying& track, bool locked) {
                                   wallpaper->apply(track, locked);
-                              }});
-    did(Step::mediaMade);
-
-    m_widgets->makeBattery();
-    did(Step::batteryMade);
-    m_widgets->makeKeyTap();
-    did(Step::keyTapMade);
-    if (m_widgets->startKeyTap()) did(Step::keyTapStarted);
-    m_widgets->startKeyRetry();
-    did(Step::keyRetryStarted);
+                              }},
+        m_launch);
+    m_widgets->launchDevices(m_launch);
 
     m_statusMenu = std::make_unique<StatusMenu>(host.statusBar(), host.application(), statusMenuActions(self));
     m_statusMenu->makeItem();
@@ -276,11 +242,7 @@ void AppDelegate::launchIsland() {
         did(Step::onboardingShown);
     }
 
-    // While locked the scan controller asks at the unlock instead.
-    if (!Unlocker::isScreenLocked(host.screenLock())) {
-        m_face->askForPasswordAccess();
-        did(Step::passwordAccessAsked);
-    }
+    m_face->askForPasswordAccess(m_launch);
 
     m_statusMenu->build();
     did(Step::statusMenuBuilt);

@@ -1,5 +1,6 @@
 #include "media/MediaSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "media/ActivePlayer.h"
 #include "media/ArtworkImages.h"
 #include "media/AutomationPermission.h"
@@ -39,7 +40,7 @@ void MediaSubsystem::registerCards(CardRegistry& cards) {
     m_volume->addTo(cards);
 }
 
-void MediaSubsystem::launch(Joins joins) {
+void MediaSubsystem::launch(Joins joins, LaunchLog& log) {
     const Services& s = m_services;
     MediaController::Hooks hooks;
     hooks.watchNetwork = std::move(joins.watchNetwork);
@@ -52,6 +53,7 @@ void MediaSubsystem::launch(Joins joins) {
         MediaController::Services{s.clock, *m_player, *m_spotify, *m_music, *m_browsers, s.notifications, s.running,
                                   *m_covers, *m_modes},
         std::move(hooks));
+    log.did(LaunchLog::Step::mediaMade);
 }
 
 std::optional<QString> MediaSubsystem::blockedBrowser() const { return m_browsers->blockedName(); }

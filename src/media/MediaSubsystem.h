@@ -25,6 +25,7 @@ class CoverFlip;
 class DistributedNotifications;
 class IslandModel;
 class Keychain;
+class LaunchLog;
 class MusicSource;
 class MusicVolume;
 class PlayerModes;
@@ -78,8 +79,8 @@ public:
     // The pill and the music card, and the volume a scroll over them or a
     // level card changes; the registry owns their views.
     void registerCards(CardRegistry& cards);
-    // Makes the media controller (launch).
-    void launch(Joins joins);
+    // Makes the media controller (launch; logged).
+    void launch(Joins joins, LaunchLog& log);
     // "model.nowPlaying", "model.scrubbing", "media.following" and "media.coverFlip".
     void describe(QJsonObject& line) const;
 
