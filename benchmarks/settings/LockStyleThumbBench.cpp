@@ -1,6 +1,6 @@
 #include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "settings/LockStyleThumb.h"
+#include "settings/preview/LockStyleThumb.h"
 #include "support/CoverFixture.h"
 
 #include <QImage>

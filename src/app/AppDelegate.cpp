@@ -36,10 +36,11 @@
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
-#include "settings/FullDiskAccessGuide.h"
-#include "settings/MoveToApplications.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSubsystem.h"
+#include "settings/onboarding/FullDiskAccessGuide.h"
+#include "settings/onboarding/MoveToApplications.h"
+#include "widgets/DropWindow.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
 
@@ -118,7 +119,30 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
     m_settings = std::make_unique<SettingsSubsystem>(
-        SettingsSubsystem::Doors{host, m_model, m_cards, *m_media, *m_lockScreen, m_settingsActions,
+        m_settingsActions,
+        SettingsSubsystem::Services{host.application(),
+                                    host.windowServer(),
+                                    host.clock(),
+                                    host.defaults(),
+                                    host.notificationCenter(),
+                                    host.keychain(),
+                                    host.localDirectory(),
+                                    host.calendarStore(),
+                                    host.loginItems(),
+                                    host.cameraHost(),
+                                    host.accessibility(),
+                                    host.sounds(),
+                                    host.workspace(),
+                                    host.notificationDatabase(),
+                                    host.audioHardware(),
+                                    host.pasteboard(),
+                                    host.screens(),
+                                    host.pointer(),
+                                    host.systemLog(),
+                                    host.alerts(),
+                                    host.relauncher(),
+                                    host.runningApplications()},
+        SettingsSubsystem::Reads{m_model, m_cards, *m_media, *m_lockScreen,
                                  [&images = m_media->artworkImages(), &clock = host.clock()](CoverFlip& flip) {
                                      return std::make_unique<LockScreenArtworkView>(images, flip, clock);
                                  }});
@@ -200,6 +224,14 @@ void AppDelegate::launchIsland() {
 
     m_calendar->launch(m_launch);
     m_widgets->launch(m_launch);
+    if (DropWindow* drop = m_widgets->dropWindow()) {
+        // Its strip lies over the island's top: a wheel turned there is the island's.
+        drop->setWindowsBelow([this] {
+            QList<QWidget*> islands{&m_panel->window()};
+            for (const auto& mirror : m_mirrors) islands.append(&mirror->window());
+            return islands;
+        });
+    }
 
     connect(&host.screens(), &Screens::changed, this, [this] { placeIslands(); });
     did(Step::screensObserved);

@@ -1,9 +1,6 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "app/LockStyleThumbScenarioEvents.h"
-#include "app/PreviewScenarioEvents.h"
-#include "app/SettingsScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -29,6 +26,7 @@
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimWorkspace.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsScenarioEvents.h"
 #include "ui/FrameTime.h"
 #include "widgets/WidgetsScenarioEvents.h"
 
@@ -515,14 +513,9 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
     LockScreenScenarioEvents::bind(
         scenario, delegate.lockScreen(), host,
         [&images = delegate.media().artworkImages()](const QUrl& url) { awaitCover(images, url); });
-    SettingsScenarioEvents::bind(scenario, host);
-    scenario.addView("lockStyle", [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-        LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(), delegate.media().artworkImages(), data,
-                                             step);
-    });
-    scenario.addView("preview", [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-        PreviewScenarioEvents::render(scenario, host, delegate, data, step);
-    });
+    SettingsScenarioEvents::bind(
+        scenario, delegate.settings(), host,
+        [&images = delegate.media().artworkImages()](const QUrl& url) { awaitCover(images, url); });
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

@@ -1,6 +1,7 @@
 #include "face/FaceSubsystem.h"
 
 #include "base/LaunchLog.h"
+#include "face/Camera.h"
 #include "face/FaceCards.h"
 #include "face/FaceEmbedder.h"
 #include "face/FaceStateLine.h"
@@ -106,3 +107,7 @@ void FaceSubsystem::checkUnlockSetup() { unlockDialogs().checkUnlockSetup(); }
 void FaceSubsystem::setUnlockPassword() { unlockDialogs().setUnlockPassword(); }
 
 void FaceSubsystem::forgetUnlockPassword() { unlockDialogs().forgetUnlockPassword(); }
+
+void FaceSubsystem::askCameraAccess(std::function<void(bool granted)> done) {
+    Camera::requestAccess(m_services.cameras, std::move(done));
+}
