@@ -1,4 +1,4 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/scenes/VinylRecord.h"
 #include "media/ArtworkImages.h"
