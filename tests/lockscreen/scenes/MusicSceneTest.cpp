@@ -187,9 +187,10 @@ TEST(MusicScene, SynthwaveKeepsItsGridAndLaysItOnAtEachFramesOpacity) {
         }
     }
     const QImage laid = renderWith(&kept, 2.3, 0.3, kThree, layout);
-    // Just under the horizon the outer lines of the fan run nearly flat and
-    // closer than a pixel, and there the picture blends their overlap once,
-    // where the lines blended it twice; further down they are apart.
+    // Just under the horizon, and toward the sides, the outer lines of the
+    // fan run nearly flat and closer than a pixel, and there the picture
+    // blends their overlap once, where the lines blended it twice; in the
+    // middle, further down, they are apart.
     const int apart = int(120 + 0.62 * 80) + 12;
     int largest = 0, largestApart = 0;
     for (int y = 0; y < plain.height(); ++y)
@@ -198,7 +199,7 @@ TEST(MusicScene, SynthwaveKeepsItsGridAndLaysItOnAtEachFramesOpacity) {
             const int d =
                 std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             largest = std::max(largest, d);
-            if (y >= apart) largestApart = std::max(largestApart, d);
+            if (y >= apart && std::abs(x - 200) < 100) largestApart = std::max(largestApart, d);
         }
     EXPECT_LE(largest, 24);
     EXPECT_LE(largestApart, 3);
