@@ -76,7 +76,7 @@ LockScreenBackdrop& LockScreenController::backdrop() {
     m_backdrop = std::make_unique<LockScreenBackdrop>(
         m_model,
         LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
-                                     m_services.lockScreenSpace, m_beat},
+                                     m_services.lockScreenSpace, m_beat, &m_services.screenLock},
         std::move(makeView));
     return *m_backdrop;
 }

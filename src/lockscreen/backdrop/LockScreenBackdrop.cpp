@@ -12,6 +12,7 @@
 #include "model/IslandModel.h"
 #include "platform/LockScreenSpace.h"
 #include "platform/ScreenCoordinates.h"
+#include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
 
@@ -55,10 +56,15 @@ bool LockScreenBackdrop::isEnabled(const UserDefaults& defaults) {
 
 void LockScreenBackdrop::update(bool locked, const std::optional<ScreenInfo>& screen) {
     // The style, font, spread and lyrics play no part: they change only what is drawn.
-    if (!locked || !isEnabled(m_services.defaults) || !m_model.musicOnLock() || !m_model.nowPlaying() || !screen)
+    if (!locked || !isEnabled(m_services.defaults) || !m_model.musicOnLock() || !m_model.nowPlaying() || !screen) {
         hide();
-    else
+    } else if (m_services.lock && m_services.lock->coversEveryWindow()) {
+        hide();
+        ScanLog::write(
+            QStringLiteral("backdrop: the desktop's lock screen covers every window — nothing drawn above it"));
+    } else {
         show();
+    }
 }
 
 std::unique_ptr<LockScreenBackdrop::Window> LockScreenBackdrop::makeWindow(quint32 display) {
