@@ -25,6 +25,8 @@
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
+#include "ui/PathFill.h"
+#include "ui/PolylineStroke.h"
 
 namespace {
 
@@ -352,6 +354,41 @@ TEST(LockScreenBackdrop, AFavouriteThePlayerTellsOfRedrawsEveryDisplay) {
     QCoreApplication::processEvents();
     EXPECT_GT(paints[0].count, 0);
     EXPECT_GT(paints[1].count, 0);
+}
+
+// The styles' big pictures live only while the lock screen shows: at the
+// unlock the views, the windows' screen-sized pictures, the scratch pictures
+// of the large fills and strokes and the covers drawn at its sizes all go.
+TEST(LockScreenBackdrop, AtTheUnlockNothingBigIsKept) {
+    Door d;
+    Settings::lockScreenStyle.write(d.env.defaults(), QStringLiteral("aurora"));
+    for (int lock = 0; lock < 2; ++lock) {
+        d.lock(true);
+        LockScreenBackdrop* backdrop = d.door.backdropIfMade();
+        ASSERT_NE(backdrop, nullptr);
+        QCoreApplication::processEvents();
+        for (quint32 display : {1u, 2u}) {
+            QWidget* window = backdrop->window(display);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NE(window->findChild<LockScreenBackdropView*>(), nullptr);
+            window->grab();
+            EXPECT_NE(window->backingStore(), nullptr);
+        }
+        EXPECT_FALSE(d.artwork.calls.isEmpty());
+        EXPECT_GT(PathFill::keptBytes() + PolylineStroke::keptBytes(), 0) << "aurora's curtains were drawn";
+
+        d.lock(false);
+        SCOPED_TRACE(lock);
+        for (quint32 display : {1u, 2u}) {
+            QWidget* window = backdrop->window(display);
+            ASSERT_NE(window, nullptr) << "the window itself is kept for the next lock";
+            EXPECT_EQ(window->findChild<LockScreenBackdropView*>(), nullptr);
+            EXPECT_EQ(window->backingStore(), nullptr);
+        }
+        EXPECT_EQ(PathFill::keptBytes(), 0);
+        EXPECT_EQ(PolylineStroke::keptBytes(), 0);
+        EXPECT_EQ(d.artwork.releases, lock + 1);
+    }
 }
 
 // A real locker's lock screen stands above every window: nothing opens, no
