@@ -27,6 +27,9 @@ public:
                        bool flips, double t) = 0;
     // Whether a cover drawn with `flips` still moves after t (a change runs).
     virtual bool moves(bool flips, double t) const = 0;
+    // Drops what it keeps for drawing (covers drawn at the lock screen's
+    // sizes) once the lock screen has closed; the next paint makes it again.
+    virtual void release() {}
 
 signals:
     // A cover drawn before looks different now (its image arrived, a change

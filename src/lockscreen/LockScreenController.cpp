@@ -76,7 +76,7 @@ LockScreenBackdrop& LockScreenController::backdrop() {
     m_backdrop = std::make_unique<LockScreenBackdrop>(
         m_model,
         LockScreenBackdrop::Services{m_services.screens, m_services.defaults, m_services.windowServer,
-                                     m_services.lockScreenSpace, m_beat},
+                                     m_services.lockScreenSpace, m_beat, &m_services.screenLock},
         std::move(makeView));
     return *m_backdrop;
 }
@@ -126,6 +126,8 @@ void LockScreenController::leaveLockedState() {
     if (m_click) m_click->stop();
     m_services.lockScreenSpace.returnToCurrentSpace(m_window);
     if (m_backdrop) m_backdrop->update(false, m_screen);
+    // The covers drawn at the lock screen's sizes go with it.
+    if (m_artwork) m_artwork->release();
     if (!Settings::artworkWallpaperDesktop.read(m_services.defaults, false))
         m_services.wallpaper.restore();
     else if (m_model.nowPlaying())

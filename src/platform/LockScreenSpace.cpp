@@ -27,6 +27,12 @@ const std::optional<LockScreenSpace::API>& LockScreenSpace::api() {
 
 bool LockScreenSpace::isAvailable() { return api().has_value(); }
 
+void LockScreenSpace::reload() {
+    m_loaded = false;
+    m_api.reset();
+    m_spaces.clear();
+}
+
 std::optional<quint32> LockScreenSpace::space(Level level) {
     const qint32 absolute = qint32(level);
     if (const auto it = m_spaces.constFind(absolute); it != m_spaces.constEnd()) return *it;

@@ -41,6 +41,9 @@ public:
     // Puts the window back into the active space. False without the functions
     // or when the active space can't be read.
     bool returnToCurrentSpace(QWidget& window);
+    // Forgets the functions and the spaces made: the next use loads them
+    // again (the simulated window server gained or lost its spaces).
+    void reload();
 
 private:
     struct API {

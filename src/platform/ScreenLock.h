@@ -14,6 +14,10 @@ public:
     virtual bool isLocked() const = 0;
     // False when the session's state dictionary cannot be read.
     virtual bool isAvailable() const = 0;
+    // Whether the desktop's own lock screen covers every window of every
+    // program, whatever its level: nothing the program draws while locked
+    // could be seen, so nothing is drawn.
+    virtual bool coversEveryWindow() const { return false; }
 
 signals:
     void screenLocked();

@@ -23,4 +23,9 @@ public:
     // Whether the screen saver would start on the lock screen and hide the
     // cover; no value when the desktop does not say.
     virtual std::optional<bool> screenSaverWillHideCover() const = 0;
+    // Whether the store holds more than the picture files the desktop names
+    // (how a picture meets the screen, say): then a copy is kept before every
+    // series of covers, not only when a picture cannot be named, so the
+    // user's own way of showing it comes back too.
+    virtual bool keepsMoreThanPictures() const { return false; }
 };

@@ -15,6 +15,18 @@ namespace PathFill {
 
 namespace {
 
+// What a thread keeps from one fill to the next (a screen's worth of fresh
+// memory every frame costs more in page faults than the fill itself).
+struct Scratch {
+    std::vector<float> cells;
+    QImage picture;
+};
+
+Scratch& scratch() {
+    static thread_local Scratch kept;
+    return kept;
+}
+
 // A fill wider or taller than this many device pixels is left to Qt.
 constexpr int kMostPixels = 4096;
 
@@ -118,7 +130,7 @@ public:
     Cells(int width, int height)
         : m_stride(width + 2),
           m_height(height),
-          m_cells(kept()),
+          m_cells(scratch().cells),
           m_first(std::size_t(height), width + 2),
           m_last(std::size_t(height), -1) {
         const std::size_t needed = std::size_t(m_stride) * std::size_t(height);
@@ -195,11 +207,6 @@ private:
         cells[i1] += d * am;
     }
 
-    static std::vector<float>& kept() {
-        static thread_local std::vector<float> cells;
-        return cells;
-    }
-
     int m_stride;
     int m_height;
     std::vector<float>& m_cells;
@@ -219,7 +226,7 @@ inline QRgb byteMul(QRgb x, std::uint32_t a) {
 }
 
 QImage& picture(QSize size) {
-    static thread_local QImage kept;
+    QImage& kept = scratch().picture;
     if (kept.width() < size.width() || kept.height() < size.height())
         kept = QImage(size.expandedTo(kept.size()), QImage::Format_ARGB32_Premultiplied);
     return kept;
@@ -291,6 +298,13 @@ void fill(QPainter& painter, const QPainterPath& path, const QColor& colour) {
     painter.setOpacity(1);
     painter.drawImage(QPointF(pixels.topLeft()), image, QRectF(QPointF(0, 0), QSizeF(pixels.size())));
     painter.restore();
+}
+
+void release() { scratch() = Scratch(); }
+
+qsizetype keptBytes() {
+    const Scratch& kept = scratch();
+    return qsizetype(kept.cells.capacity() * sizeof(float)) + kept.picture.sizeInBytes();
 }
 
 }  // namespace PathFill

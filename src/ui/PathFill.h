@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QtGlobal>
 
 class QPainter;
 class QPainterPath;
@@ -22,5 +23,12 @@ namespace PathFill {
 // `painter` as QPainter::fillPath would, at the painter's opacity and inside
 // its clip. A painter that turns or shears falls back to Qt's own fill.
 void fill(QPainter& painter, const QPainterPath& path, const QColor& colour);
+
+// Frees what the calling thread keeps from one fill to the next (a picture
+// and cells as large as the largest fill it made); the next fill makes them
+// again. For when large fills are done with for a while.
+void release();
+// The bytes the calling thread keeps so.
+qsizetype keptBytes();
 
 }  // namespace PathFill

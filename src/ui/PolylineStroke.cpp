@@ -32,9 +32,23 @@ Pixels pixelsOf(QImage& image, int rows) {
             int(image.bytesPerLine() / 4)};
 }
 
-// A picture kept by the thread from one frame to the next, at least `size`
-// large: a screen's worth of fresh memory every frame costs more in page
-// faults than the drawing.
+// What a thread keeps from one frame to the next: a screen's worth of fresh
+// memory every frame costs more in page faults than the drawing.
+struct Scratch {
+    std::vector<std::uint32_t> touched;  // a cover's touched cells
+    std::vector<std::uint8_t> cells;     // a cover's cells
+    std::vector<std::uint8_t> used;      // a half picture's marks
+    QImage band;                         // paint()'s band
+    QImage half;                         // paintOnBlack()'s glow
+    QImage blackBand;                    // paintOnBlack()'s band
+};
+
+Scratch& scratch() {
+    static thread_local Scratch kept;
+    return kept;
+}
+
+// A picture kept by the thread from one frame to the next, at least `size` large.
 QImage& kept(QImage& image, QSize size, QImage::Format format) {
     if (image.format() != format || image.width() < size.width() || image.height() < size.height())
         image = QImage(size.expandedTo(image.size()), format);
@@ -169,14 +183,8 @@ public:
     }
 
 private:
-    static std::vector<std::uint32_t>& touched() {
-        static thread_local std::vector<std::uint32_t> kept;
-        return kept;
-    }
-    static std::vector<std::uint8_t>& cells() {
-        static thread_local std::vector<std::uint8_t> kept;
-        return kept;
-    }
+    static std::vector<std::uint32_t>& touched() { return scratch().touched; }
+    static std::vector<std::uint8_t>& cells() { return scratch().cells; }
 
     int m_width;
     int m_height;
@@ -517,10 +525,7 @@ public:
     const std::uint8_t* marks(int y) const { return &m_used[std::size_t(y) * std::size_t(m_runs)]; }
 
 private:
-    static std::vector<std::uint8_t>& used() {
-        static thread_local std::vector<std::uint8_t> kept;
-        return kept;
-    }
+    static std::vector<std::uint8_t>& used() { return scratch().used; }
 
     Pixels m_pixels;
     int m_runs;
@@ -662,7 +667,7 @@ void paint(QPainter& painter, const QRectF& clip, const QList<Stroke>& strokes) 
     if (pixels.isEmpty()) return;
     const std::vector<Mapped> lines =
         mapped(strokes, device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-    static thread_local QImage band;
+    QImage& band = scratch().band;
     kept(band, QSize(pixels.width(), std::min(kRows, pixels.height())), QImage::Format_ARGB32_Premultiplied);
     painter.save();
     painter.resetTransform();
@@ -701,7 +706,7 @@ void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& so
 
     // The soft strokes, at half the device's resolution, over the device
     // pixels they reach: `glow` covers them from `glowAt`.
-    static thread_local QImage halfKept;
+    QImage& halfKept = scratch().half;
     Pixels glow;
     std::optional<HalfPicture> glowPicture;
     QPoint glowAt;
@@ -748,7 +753,7 @@ void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& so
     fill(last + 1, pixels.height());
     // The rest band by band: black, the glow enlarged, the sharp strokes,
     // laid on as one opaque picture.
-    static thread_local QImage band;
+    QImage& band = scratch().blackBand;
     kept(band, QSize(pixels.width(), kRows), QImage::Format_RGB32);
     band.setDevicePixelRatio(base.m11());
     for (int top = first; top <= last; top += kRows) {
@@ -761,6 +766,14 @@ void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& so
                           QRectF(0, 0, used.width, used.height));
     }
     painter.restore();
+}
+
+void release() { scratch() = Scratch(); }
+
+qsizetype keptBytes() {
+    const Scratch& kept = scratch();
+    return qsizetype(kept.touched.capacity() * sizeof(std::uint32_t) + kept.cells.capacity() + kept.used.capacity()) +
+           kept.band.sizeInBytes() + kept.half.sizeInBytes() + kept.blackBand.sizeInBytes();
 }
 
 }  // namespace PolylineStroke

@@ -70,4 +70,12 @@ bool canPaintOnBlack(const QPainter& painter, const QRectF& area);
 // others are only filled. Only where `canPaintOnBlack`.
 void paintOnBlack(QPainter& painter, const QRectF& area, const QList<Stroke>& soft, const QList<Stroke>& sharp);
 
+// Frees what the calling thread keeps from one stroke to the next (bands,
+// a half-size glow picture and cells as large as the largest area it drew);
+// the next stroke makes them again. For when large drawing is done with for
+// a while.
+void release();
+// The bytes the calling thread keeps so.
+qsizetype keptBytes();
+
 }  // namespace PolylineStroke

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 // The program locks while Spotify plays on two numbered screens and one the
-// desktop gives no number, loses a screen while locked and unlocks.
+// desktop gives no number, loses a screen while locked and unlocks; then the
+// simulated desktop loses its layer above the lock screen, and the next lock
+// plays the program without it.
 
 namespace {
 
@@ -29,7 +31,11 @@ const QByteArray kScenario = R"({"events": [
         {"id": 1, "name": "Built-in Retina Display", "builtIn": true, "frame": [0, 0, 1512, 982]}]},
     {"at": 4.5, "event": "state", "label": "unplugged"},
     {"at": 5, "event": "unlock"},
-    {"at": 5.5, "event": "state", "label": "unlocked"}]})";
+    {"at": 5.5, "event": "state", "label": "unlocked"},
+    {"at": 6, "event": "lockScreenLayer", "available": false},
+    {"at": 6, "event": "lockScreenLayer", "available": "no"},
+    {"at": 6.5, "event": "lock"},
+    {"at": 7, "event": "state", "label": "without the layer"}]})";
 
 QJsonObject backdrop(const QJsonObject& state) { return state["backdrop"].toObject(); }
 
@@ -38,18 +44,18 @@ QJsonObject backdrop(const QJsonObject& state) { return state["backdrop"].toObje
 TEST(LockScreenBackdropScenario, LockedWithMusicEachNumberedScreenGetsAWindowUntilUnlock) {
     TestHost env;
     const ScenarioRun run = ScenarioRun::start(env.home(), kScenario);
-    ASSERT_EQ(run.states.size(), 4) << run.errors.toStdString();
+    ASSERT_EQ(run.states.size(), 5) << run.errors.toStdString();
     EXPECT_EQ(backdrop(run.states[0]), (QJsonObject{{"showing", false}, {"windows", QJsonArray{}}}));
 
     const QJsonObject locked = backdrop(run.states[1]);
     EXPECT_EQ(locked["showing"], true);
     EXPECT_EQ(locked["windows"].toArray(), (QJsonArray{QJsonObject{{"display", 1},
                                                                    {"frame", QJsonArray{0, 0, 1512, 982}},
-                                                                   {"inLockSpace", false},
+                                                                   {"inLockSpace", true},
                                                                    {"hostedViewId", 1}},
                                                        QJsonObject{{"display", 2},
                                                                    {"frame", QJsonArray{1512, 0, 1920, 1080}},
-                                                                   {"inLockSpace", false},
+                                                                   {"inLockSpace", true},
                                                                    {"hostedViewId", 2}}}));
 
     const QJsonArray unplugged = backdrop(run.states[2])["windows"].toArray();
@@ -63,10 +69,17 @@ TEST(LockScreenBackdropScenario, LockedWithMusicEachNumberedScreenGetsAWindowUnt
     QStringList lines;
     for (const QString& line : run.log)
         if (line.contains(QRegularExpression(" backdrop: (on|lock-screen)"))) lines.append(line.section(' ', 2));
-    // The program has no layer above the lock screen here, scenario or not.
+    // The simulated desktop has the layer until the scenario takes it away.
     const QString unavailable = "backdrop: lock-screen layer unavailable";
-    EXPECT_EQ(lines, (QStringList{unavailable, "backdrop: on Built-in Retina Display", unavailable,
-                                  "backdrop: on Studio Display", unavailable, "backdrop: on Built-in Retina Display"}));
+    EXPECT_EQ(lines, (QStringList{"backdrop: on Built-in Retina Display", "backdrop: on Studio Display",
+                                  "backdrop: on Built-in Retina Display", unavailable,
+                                  "backdrop: on Built-in Retina Display"}));
+    const QJsonArray fallback = backdrop(run.states[4])["windows"].toArray();
+    ASSERT_EQ(fallback.size(), 1);
+    EXPECT_EQ(fallback[0].toObject()["inLockSpace"], false) << "shown below the lock screen";
+    const QString said = run.log.join('\n') + run.errors;
+    EXPECT_TRUE(said.contains("scenario: \"lockScreenLayer\" needs \"available\": true or false"))
+        << said.toStdString();
 }
 
 // Locked with music on two screens, the program draws each screen's

@@ -23,6 +23,7 @@ public:
 
     QHash<QUrl, QImage> images;
     QList<Call> calls;
+    int releases = 0;
 
     // A cover of one flat colour for `url`.
     void setColour(const QUrl& url, const QColor& colour) {
@@ -47,4 +48,5 @@ public:
         painter.restore();
     }
     bool moves(bool, double) const override { return false; }
+    void release() override { ++releases; }
 };

@@ -54,3 +54,5 @@ void LockScreenArtworkView::paint(QPainter& painter, const std::optional<QUrl>& 
 bool LockScreenArtworkView::moves(bool flips, double t) const {
     return flips && m_flip.startedAt() && t < FrameTime::of(*m_flip.startedAt()) + CoverTurn::kDuration;
 }
+
+void LockScreenArtworkView::release() { m_views.clear(); }

@@ -32,6 +32,8 @@ public:
     void paint(QPainter& painter, const std::optional<QUrl>& url, const QRectF& square, double radius, bool flips,
                double t) override;
     bool moves(bool flips, double t) const override;
+    // Drops every cover view and its drawn faces.
+    void release() override;
 
     static constexpr std::size_t kKeptViews = 4;
     // How many cover views are kept now.

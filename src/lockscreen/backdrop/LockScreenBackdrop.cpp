@@ -12,8 +12,11 @@
 #include "model/IslandModel.h"
 #include "platform/LockScreenSpace.h"
 #include "platform/ScreenCoordinates.h"
+#include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
+#include "ui/PathFill.h"
+#include "ui/PolylineStroke.h"
 
 // A clear window over a whole screen that keeps its hosted view its own size.
 // (Outside an anonymous namespace: the window table holds it.)
@@ -29,6 +32,10 @@ public:
     }
 
     QPointer<QWidget> view;
+
+    // Gives up the window the desktop made for it and the screen-sized
+    // picture behind it; the next show makes them anew.
+    void release() { destroy(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -55,10 +62,15 @@ bool LockScreenBackdrop::isEnabled(const UserDefaults& defaults) {
 
 void LockScreenBackdrop::update(bool locked, const std::optional<ScreenInfo>& screen) {
     // The style, font, spread and lyrics play no part: they change only what is drawn.
-    if (!locked || !isEnabled(m_services.defaults) || !m_model.musicOnLock() || !m_model.nowPlaying() || !screen)
+    if (!locked || !isEnabled(m_services.defaults) || !m_model.musicOnLock() || !m_model.nowPlaying() || !screen) {
         hide();
-    else
+    } else if (m_services.lock && m_services.lock->coversEveryWindow()) {
+        hide();
+        ScanLog::write(
+            QStringLiteral("backdrop: the desktop's lock screen covers every window — nothing drawn above it"));
+    } else {
         show();
+    }
 }
 
 std::unique_ptr<LockScreenBackdrop::Window> LockScreenBackdrop::makeWindow(quint32 display) {
@@ -118,14 +130,24 @@ void LockScreenBackdrop::show() {
 }
 
 void LockScreenBackdrop::hide() {
+    const bool wasShowing = m_showing;
     if (m_showing && m_services.beat) m_services.beat->stop();
     m_showing = false;
     for (auto& entry : m_windows) {
         Window* window = entry.second.get();
         m_services.windowServer.orderOut(*window->widget);
-        // Ends the view, its timers and its watch on the model; the window stays for reuse.
+        // Ends the view, its timers, its watch on the model and the pictures
+        // its styles keep; the window stays for reuse, but not the
+        // screen-sized picture behind it, which the next show makes afresh.
         delete window->widget->view.data();
+        window->widget->release();
         window->viewId = 0;
+    }
+    // The large fills and strokes of the styles keep their scratch pictures
+    // from frame to frame; with the lock screen gone they are not needed.
+    if (wasShowing) {
+        PathFill::release();
+        PolylineStroke::release();
     }
 }
 

@@ -12,6 +12,7 @@
 class IslandModel;
 class LockScreenSpace;
 class MusicBeat;
+class ScreenLock;
 class QWidget;
 class UserDefaults;
 class WindowServer;
@@ -36,6 +37,8 @@ public:
         WindowServer& windowServer;
         LockScreenSpace& lockScreenSpace;
         MusicBeat* beat = nullptr;
+        // The lock, when its lock screen may cover every window (then none is shown).
+        const ScreenLock* lock = nullptr;
     };
 
     // Without `makeView` each window hosts a clear view that draws nothing.
@@ -45,7 +48,9 @@ public:
     LockScreenBackdrop& operator=(const LockScreenBackdrop&) = delete;
 
     // Shows the windows when the backdrop is enabled, the Mac is `locked`,
-    // music was playing at the lock, a track is known and a screen is given;
+    // music was playing at the lock, a track is known and a screen is given,
+    // unless the desktop's own lock screen covers every window (then none
+    // is opened: no scene, glow or beat runs where nothing could be seen);
     // otherwise hides them. Showing again re-fits every window to its
     // screen, keeps the views, adds windows for new displays and drops those
     // of displays that went; hiding is quiet and safe to repeat.

@@ -57,9 +57,11 @@ QSize pixelsOf(const ScreenInfo& screen, double scale) {
 
 }  // namespace
 
-ArtworkWallpaper::ArtworkWallpaper(Services services) : m_services(std::move(services)) {}
+ArtworkWallpaper::ArtworkWallpaper(Services services) : m_services(std::move(services)) {
+    m_displays = QObject::connect(&m_services.screens, &Screens::changed, [this] { displaysChanged(); });
+}
 
-ArtworkWallpaper::~ArtworkWallpaper() = default;
+ArtworkWallpaper::~ArtworkWallpaper() { QObject::disconnect(m_displays); }
 
 bool ArtworkWallpaper::isOurs(const QUrl& picture) const {
     if (!picture.isLocalFile()) return false;
@@ -104,18 +106,25 @@ void ArtworkWallpaper::rememberStore() {
     ScanLog::write(QStringLiteral("wallpaper: kept a copy of the wallpaper store"));
 }
 
-bool ArtworkWallpaper::restoreStore() {
+std::optional<QByteArray> ArtworkWallpaper::restoreStore() {
     const SafeFile::Read copy = SafeFile::read(storeCopyPath(), kMaxStoreCopy);
-    if (copy.status == SafeFile::Read::Status::Missing) return false;
-    QString problem = copy.problem;
-    if (copy.status == SafeFile::Read::Status::Read) {
-        if (!m_services.store)
-            problem = QStringLiteral("this desktop keeps no wallpaper store");
-        else if (m_services.store->replace(copy.bytes, &problem)) {
-            m_services.store->restartAgent();
-            ScanLog::write(QStringLiteral("wallpaper: restored the wallpaper store"));
-            return true;
-        }
+    if (copy.status == SafeFile::Read::Status::Missing) return std::nullopt;
+    if (copy.status != SafeFile::Read::Status::Read) {
+        ScanLog::write(QStringLiteral("wallpaper: could not put the store back \u2014 ") + copy.problem);
+        return std::nullopt;
+    }
+    if (!putStoreBack(copy.bytes)) return std::nullopt;
+    return copy.bytes;
+}
+
+bool ArtworkWallpaper::putStoreBack(const QByteArray& bytes) {
+    QString problem;
+    if (!m_services.store) {
+        problem = QStringLiteral("this desktop keeps no wallpaper store");
+    } else if (m_services.store->replace(bytes, &problem)) {
+        m_services.store->restartAgent();
+        ScanLog::write(QStringLiteral("wallpaper: restored the wallpaper store"));
+        return true;
     }
     ScanLog::write(QStringLiteral("wallpaper: could not put the store back \u2014 ") + problem);
     return false;
@@ -123,7 +132,16 @@ bool ArtworkWallpaper::restoreStore() {
 
 void ArtworkWallpaper::rememberOriginal() {
     if (Settings::wallpaperOriginal.contains(m_services.defaults)) return;
-    if (showingOurs() && !QFileInfo::exists(storeCopyPath())) {
+    // A cover still up on a display that was away at the last restore has
+    // that display's own picture on record: only a cover nothing records
+    // falls back to the system default.
+    const QVariantMap kept = originals();
+    bool unrecorded = false;
+    for (const auto& screen : numberedScreens()) {
+        const auto picture = m_services.workspace.desktopImageURL(screen.displayID);
+        if (picture && isOurs(*picture) && !kept.contains(QString::number(screen.displayID))) unrecorded = true;
+    }
+    if (unrecorded && !QFileInfo::exists(storeCopyPath())) {
         Settings::wallpaperOriginal.write(m_services.defaults, kDefaultPicture);
         ScanLog::write(QStringLiteral(
             "wallpaper: a cover was left up with no record of the original; will restore the macOS default"));
@@ -131,10 +149,16 @@ void ArtworkWallpaper::rememberOriginal() {
     }
     const QList<ScreenInfo> screens = numberedScreens();
     if (screens.isEmpty()) return;
-    const auto picture = m_services.workspace.desktopImageURL(screens.first().displayID);
-    if (!picture || !picture->isLocalFile() || isOurs(*picture)) return;
-    Settings::wallpaperOriginal.write(m_services.defaults, picture->toLocalFile());
-    ScanLog::write(QStringLiteral("wallpaper: remembered ") + lastComponent(picture->toLocalFile()));
+    const quint32 first = screens.first().displayID;
+    const auto picture = m_services.workspace.desktopImageURL(first);
+    if (!picture || !picture->isLocalFile()) return;
+    QString path = picture->toLocalFile();
+    if (isOurs(*picture)) {
+        if (!kept.contains(QString::number(first))) return;
+        path = kept.value(QString::number(first)).toString();
+    }
+    Settings::wallpaperOriginal.write(m_services.defaults, path);
+    ScanLog::write(QStringLiteral("wallpaper: remembered ") + lastComponent(path));
 }
 
 QVariantMap ArtworkWallpaper::originals() const {
@@ -162,6 +186,33 @@ void ArtworkWallpaper::rememberOriginals() {
     Settings::wallpaperOriginals.write(m_services.defaults, kept);
 }
 
+void ArtworkWallpaper::forgetOriginals() {
+    QVariantMap kept = originals();
+    for (const auto& screen : numberedScreens()) kept.remove(QString::number(screen.displayID));
+    // A display away now may still show a cover: its own picture waits for it.
+    if (kept.isEmpty())
+        Settings::wallpaperOriginals.remove(m_services.defaults);
+    else
+        Settings::wallpaperOriginals.write(m_services.defaults, kept);
+}
+
+void ArtworkWallpaper::displaysChanged() {
+    // While locked, or with the cover kept on the desktop, a returning
+    // display is the cover's; the restore at the unlock serves it.
+    if (m_services.lock.isLocked() || onDesktop()) return;
+    const QVariantMap kept = originals();
+    if (kept.isEmpty()) return;
+    for (const auto& screen : numberedScreens()) {
+        const QString number = QString::number(screen.displayID);
+        const auto shown = m_services.workspace.desktopImageURL(screen.displayID);
+        if (!kept.contains(number) || !shown || !isOurs(*shown)) continue;
+        const QString path = kept.value(number).toString();
+        m_services.workspace.setDesktopImageURL(QUrl::fromLocalFile(path), screen.displayID, {});
+        ScanLog::write(QStringLiteral("wallpaper: restored ") + lastComponent(path));
+    }
+    forgetOriginals();
+}
+
 void ArtworkWallpaper::putBackOriginals(const QString& fallback) {
     const QVariantMap kept = originals();
     const Workspace::DesktopImageOptions fill{};
@@ -183,7 +234,7 @@ void ArtworkWallpaper::restore() {
         // The user chose pictures of their own meanwhile: the records are of
         // no more use, and putting any of them back would undo that choice.
         Settings::wallpaperOriginal.remove(defaults);
-        Settings::wallpaperOriginals.remove(defaults);
+        forgetOriginals();
         QFile::remove(storeCopyPath());
         m_lastTrackID.reset();
         m_currentCover.reset();
@@ -191,16 +242,20 @@ void ArtworkWallpaper::restore() {
         return;
     }
     if (!Settings::wallpaperOriginal.contains(defaults)) rememberOriginal();
-    const bool storeBack = restoreStore();
+    const std::optional<QByteArray> storeBack = restoreStore();
     const std::optional<QString> original = Settings::wallpaperOriginal.value(defaults);
     if (storeBack) {
+        // The copy has served. Left on disk, a later restore (this program
+        // ended before the check below) would put it back over whatever
+        // the user has chosen since; the check keeps its bytes instead.
+        QFile::remove(storeCopyPath());
         const QString path = original.value_or(kDefaultPicture);
         Settings::wallpaperOriginal.remove(defaults);
         m_lastTrackID.reset();
         m_currentCover.reset();
         // Never cancelled: it decides from what it finds then.
-        m_services.clock.after(kRecheckDelay, [this, alive = std::weak_ptr(m_alive), path] {
-            if (alive.lock()) recheck(path);
+        m_services.clock.after(kRecheckDelay, [this, alive = std::weak_ptr(m_alive), path, bytes = *storeBack] {
+            if (alive.lock()) recheck(path, bytes);
         });
         return;
     }
@@ -208,27 +263,25 @@ void ArtworkWallpaper::restore() {
     if (!original) return;
     putBackOriginals(*original);
     Settings::wallpaperOriginal.remove(defaults);
-    Settings::wallpaperOriginals.remove(defaults);
+    forgetOriginals();
     QFile::remove(storeCopyPath());
     m_lastTrackID.reset();
     m_currentCover.reset();
     ScanLog::write(QStringLiteral("wallpaper: restored ") + lastComponent(*original));
 }
 
-void ArtworkWallpaper::recheck(const QString& path) {
+void ArtworkWallpaper::recheck(const QString& path, const QByteArray& store) {
     if (!m_services.lock.isLocked() && !onDesktop() && showingOurs()) {
         // The restarted desktop brought a cover of ours back from the store.
         if (lastComponent(path) == kDefaultName) {
-            restoreStore();
+            putStoreBack(store);
             ScanLog::write(QStringLiteral("wallpaper: store brought a cover back; restored the store copy again"));
         } else {
             putBackOriginals(path);
             ScanLog::write(QStringLiteral("wallpaper: store brought a cover back; put each screen's own picture back"));
         }
     }
-    Settings::wallpaperOriginals.remove(m_services.defaults);
-    // The series that took the copy ends here; a later one takes its own.
-    QFile::remove(storeCopyPath());
+    forgetOriginals();
 }
 
 std::optional<bool> ArtworkWallpaper::screenSaverWillHideCover() const {
@@ -240,7 +293,10 @@ bool ArtworkWallpaper::isEnabled() const { return Settings::artworkWallpaper.rea
 
 void ArtworkWallpaper::setEnabled(bool on) {
     if (on == isEnabled()) return;
-    if (!on) restore();
+    if (on)
+        rememberOriginal();
+    else
+        restore();
     Settings::artworkWallpaper.write(m_services.defaults, on);
     m_lastTrackID.reset();
 }
@@ -314,7 +370,14 @@ void ArtworkWallpaper::apply(const NowPlaying& track, bool locked) {
         ScanLog::write(QStringLiteral("wallpaper: already showing ") + track.artist + kDash + track.title);
         return;
     }
-    if (currentIsUnreadable() && !showingOurs()) rememberStore();
+    if (!showingOurs()) {
+        // A new series. A store copy left from an earlier one is older than
+        // what the user shows now: a fresh copy replaces it, or it goes.
+        if (currentIsUnreadable() || (m_services.store && m_services.store->keepsMoreThanPictures()))
+            rememberStore();
+        else
+            QFile::remove(storeCopyPath());
+    }
     m_lastTrackID = key;
     rememberOriginal();
     rememberOriginals();
@@ -411,14 +474,22 @@ void ArtworkWallpaper::composeAll(
 }
 
 int ArtworkWallpaper::setPictures(const QList<ScreenInfo>& screens, const QList<std::optional<QByteArray>>& pictures,
-                                  bool sweeping) {
+                                  QString* unwritten) {
     int served = 0;
     const QString into = folder();
     for (qsizetype i = 0; i < screens.size() && i < pictures.size(); ++i) {
         if (!pictures[i]) continue;
-        const QUrl file = WallpaperPicture::write(into, *pictures[i], ++m_frame, sweeping);
+        // Every picture sweeps the folder: a run stopped mid-fade (an unlock,
+        // a newer cover) leaves no more than the pictures kept.
+        QString problem;
+        const std::optional<QUrl> file = WallpaperPicture::write(into, *pictures[i], ++m_frame, true, &problem);
+        if (!file) {
+            // Never pointed at a picture that is not there: the screen keeps its own.
+            if (unwritten) *unwritten = problem;
+            continue;
+        }
         // A picture the desktop refuses still counts: the screen was served.
-        m_services.workspace.setDesktopImageURL(file, screens[i].displayID, Workspace::DesktopImageOptions{});
+        m_services.workspace.setDesktopImageURL(*file, screens[i].displayID, Workspace::DesktopImageOptions{});
         ++served;
     }
     return served;
@@ -429,7 +500,7 @@ void ArtworkWallpaper::crossFadeStep(const std::shared_ptr<Run>& run, int step) 
     const double t = double(step) / (WallpaperPicture::kSteps + 1);
     composeAll(run, t, false, [this, run, step](const QList<ScreenInfo>& screens, const auto& pictures) {
         if (!isCurrent(*run)) return;
-        const int served = setPictures(screens, pictures, false);
+        const int served = setPictures(screens, pictures);
         if (served == 0 || step >= WallpaperPicture::kSteps) return finalPicture(run);
         m_services.clock.after(WallpaperPicture::kStepPause, [this, alive = std::weak_ptr(m_alive), run, step] {
             if (alive.lock()) crossFadeStep(run, step + 1);
@@ -441,7 +512,14 @@ void ArtworkWallpaper::finalPicture(const std::shared_ptr<Run>& run) {
     if (!lockHolds(*run)) return;
     composeAll(run, 1, true, [this, run](const QList<ScreenInfo>& screens, const auto& pictures) {
         if (!isCurrent(*run)) return;
-        setPictures(screens, pictures, true);
+        QString unwritten;
+        if (setPictures(screens, pictures, &unwritten) == 0 && !unwritten.isEmpty()) {
+            // Nothing changed on the screens; the next call for the cover tries again.
+            m_lastTrackID.reset();
+            ScanLog::write(QStringLiteral("wallpaper: could not write the picture (%1); not set to ").arg(unwritten) +
+                           run->artist + kDash + run->title);
+            return;
+        }
         m_currentCover = run->cover;
         ScanLog::write(QStringLiteral("wallpaper: set to ") + run->artist + kDash + run->title);
     });

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -54,9 +55,11 @@ public:
     // Puts the user's own desktop pictures back when the program changed them
     // or a cover of ours is still up, then forgets the records: each screen's
     // own picture, else the first screen's, else the store copy. A screen the
-    // user has given a picture of their own since keeps it. After the store
-    // is put back, a check 3 s later puts the pictures back once more when
-    // the desktop brought a cover back from the store.
+    // user has given a picture of their own since keeps it; a display that
+    // is away keeps its record and gets its picture back when it returns.
+    // The store copy goes once it has been put back; a check 3 s later puts
+    // the pictures back once more when the desktop brought a cover back from
+    // the store.
     void restore();
 
     // Whether the screen saver would start on the lock screen and hide the
@@ -120,12 +123,20 @@ private:
     bool currentIsUnreadable() const;
     QString storeCopyPath() const;
     void rememberStore();
-    bool restoreStore();
+    // Puts the store copy back; its bytes when the desktop took them.
+    std::optional<QByteArray> restoreStore();
+    bool putStoreBack(const QByteArray& bytes);
     void rememberOriginal();
     void rememberOriginals();
     QVariantMap originals() const;
+    // Drops the records of the displays connected now, keeping those of
+    // displays that are away.
+    void forgetOriginals();
+    // A display that comes back to an unlocked desktop with a cover of ours
+    // still up gets its own recorded picture back.
+    void displaysChanged();
     void putBackOriginals(const QString& fallback);
-    void recheck(const QString& path);
+    void recheck(const QString& path, const QByteArray& store);
     void downloaded(const std::shared_ptr<Run>& run, std::optional<QImage> cover);
     bool isCurrent(const Run& run) const;
     bool lockHolds(const Run& run);
@@ -135,7 +146,10 @@ private:
     // encoded pictures on the main thread, unless this object is gone.
     void composeAll(const std::shared_ptr<Run>& run, double t, bool final,
                     std::function<void(const QList<ScreenInfo>&, const QList<std::optional<QByteArray>>&)> then);
-    int setPictures(const QList<ScreenInfo>& screens, const QList<std::optional<QByteArray>>& pictures, bool sweeping);
+    // Writes and sets each screen's picture; how many screens were served.
+    // A picture that could not be written serves none, its reason in `unwritten`.
+    int setPictures(const QList<ScreenInfo>& screens, const QList<std::optional<QByteArray>>& pictures,
+                    QString* unwritten = nullptr);
     QList<ScreenInfo> numberedScreens() const;
     QString folder() const;
 
@@ -149,4 +163,5 @@ private:
     quint64 m_generation = 0;
     // Tasks in flight hold it weakly: once this object is gone they do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QMetaObject::Connection m_displays;
 };

@@ -178,11 +178,10 @@ QString fileName(int frame) {
     return QStringLiteral("wallpaper-%1-%2.png").arg(frame).arg(uuid);
 }
 
-QUrl write(const QString& folder, const QByteArray& png, int frame, bool sweeping) {
+std::optional<QUrl> write(const QString& folder, const QByteArray& png, int frame, bool sweeping, QString* problem) {
     const QString path = folder + u'/' + fileName(frame);
-    // A failure here shows as a file the desktop cannot find, and is ignored.
     QDir().mkpath(folder);
-    SafeFile::replace(path, png);
+    if (!SafeFile::replace(path, png, problem)) return std::nullopt;
     if (sweeping) sweep(folder, path);
     return QUrl::fromLocalFile(path);
 }

@@ -123,10 +123,12 @@ std::optional<QByteArray> encode(const QImage& picture);
 QString folder();
 // "wallpaper-<frame>-<UUID>.png", the UUID new and upper-case.
 QString fileName(int frame);
-// Writes `png` into `folder` under the name for `frame`; the address is
-// given even when the file could not be written (the desktop then refuses
-// it). When `sweeping`, the folder is swept keeping the new file.
-QUrl write(const QString& folder, const QByteArray& png, int frame, bool sweeping);
+// Writes `png` into `folder` under the name for `frame` and gives its
+// address; none, with the reason in `problem`, when the file could not be
+// written whole (a full disk): no desktop is ever pointed at a missing
+// picture. When `sweeping`, the folder is swept keeping the new file.
+std::optional<QUrl> write(const QString& folder, const QByteArray& png, int frame, bool sweeping,
+                          QString* problem = nullptr);
 // Leaves only the kKeptFiles newest "wallpaper-*.png" regular files of
 // `folder` (never `keeping`); symbolic links and anything else are left alone.
 void sweep(const QString& folder, const QString& keeping);

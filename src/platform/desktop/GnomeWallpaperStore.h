@@ -25,6 +25,8 @@ public:
     // Whether the session goes idle, blanking the lock screen, at all: no
     // value without the session's schema.
     std::optional<bool> screenSaverWillHideCover() const override;
+    // "picture-options" (zoom, spanned, …) is the user's as much as the picture.
+    bool keepsMoreThanPictures() const override { return true; }
 
 private:
     GSettings* background() const;

@@ -44,6 +44,9 @@ public:
 
     bool isLocked() const override { return m_locked; }
     bool isAvailable() const override { return m_available; }
+    // GNOME's shield, the screensavers' windows and logind's lockers all
+    // stand above every other window.
+    bool coversEveryWindow() const override { return true; }
 
     // Which service gives the state: "logind", the locker's bus name or "" (none).
     QString source() const { return m_source; }

@@ -91,8 +91,10 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
         m_localDirectory = std::make_unique<LocalDirectory>();
     }
     m_systemLog = std::make_unique<SystemLog>();
-    // This desktop's window server has no spaces above the lock screen.
-    windowSpaces().setAvailable(false);
+    // This desktop's window server has no spaces above the lock screen; the
+    // simulated lock screen a scenario plays has them (an event may take
+    // them away, to play the program without them).
+    if (!mode.simulatedLock) windowSpaces().setAvailable(false);
     if (!mode.simulatedAccessibility) accessibility().setGrantable(false);
     if (!mode.simulatedPlayers) {
         const auto session = [] { return QDBusConnection::sessionBus(); };

@@ -1,6 +1,7 @@
 #include "platform/scenario/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
+#include "platform/LockScreenSpace.h"
 #include "platform/ServiceRequests.h"
 #include "platform/scenario/AudioTapScenarioEvents.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
@@ -202,6 +203,13 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     WorkspaceScenarioEvents::bind(*this, host);
     on("lock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(true); });
     on("unlock", [&host](const QJsonObject&) { host.form<SimScreenLock>().setLocked(false); });
+    // The layer above the lock screen goes (or comes back) from the next lock
+    // on; without it the program plays what it does on a desktop that has none.
+    on("lockScreenLayer", [&host, this](const QJsonObject& data) {
+        if (!data["available"].isBool()) return badField("lockScreenLayer", "available", "true or false");
+        host.form<SimWindowSpaces>().setAvailable(data["available"].toBool());
+        host.lockScreenSpace().reload();
+    });
     // The user comes back to the program (from the desktop's settings, say).
     on("activate", [&host](const QJsonObject&) { emit host.application().becameActive(); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });

@@ -20,8 +20,12 @@ public:
     void wake() { emit screensDidWake(); }
     // Simulates a session whose state dictionary cannot be read.
     void setAvailable(bool available) { m_available = available; }
+    bool coversEveryWindow() const override { return m_coversEveryWindow; }
+    // Stands in for a real locker, whose lock screen hides every window.
+    void setCoversEveryWindow(bool covers) { m_coversEveryWindow = covers; }
 
 private:
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_available{true};
+    bool m_coversEveryWindow = false;
 };

@@ -25,6 +25,8 @@
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
+#include "ui/PathFill.h"
+#include "ui/PolylineStroke.h"
 
 namespace {
 
@@ -276,6 +278,35 @@ private:
     const LyricClock& m_clock;
 };
 
+// The lock screen's door on the simulated desktop's two screens, its views
+// drawing plain covers, a track with a cover playing.
+struct Door {
+    Door() {
+        host.screens().setScreens({TestScreens::notchedBuiltIn(), TestScreens::studio()});
+        door.setViews(artwork, words);
+        door.attach(island, {});
+        door.placed(TestScreens::notchedBuiltIn());
+        NowPlaying track = TestTracks::song();
+        track.artworkURL = QUrl("https://covers.example/1.png");
+        artwork.setColour(*track.artworkURL, Qt::darkCyan);
+        model.setNowPlaying(track);
+    }
+    void lock(bool locked) {
+        host.screenLock().setLocked(locked);
+        env.clock().runPending();
+    }
+
+    TestHost env;
+    SimulatedHost& host = env.host();
+    TestModel model{env, IslandModel::Role::preview};
+    CoverFlip covers{env.clock(), env.defaults()};
+    QWidget island;
+    LockScreenSubsystem door{model, TestLockScreen::services(host, covers)};
+    PlainArtwork artwork;
+    LyricClock lyricClock{env.defaults(), host.audioHardware()};
+    NoWords words{lyricClock};
+};
+
 }  // namespace
 
 // The player's favourite is no field of the model: a change the player tells
@@ -323,4 +354,67 @@ TEST(LockScreenBackdrop, AFavouriteThePlayerTellsOfRedrawsEveryDisplay) {
     QCoreApplication::processEvents();
     EXPECT_GT(paints[0].count, 0);
     EXPECT_GT(paints[1].count, 0);
+}
+
+// The styles' big pictures live only while the lock screen shows: at the
+// unlock the views, the windows' screen-sized pictures, the scratch pictures
+// of the large fills and strokes and the covers drawn at its sizes all go.
+TEST(LockScreenBackdrop, AtTheUnlockNothingBigIsKept) {
+    Door d;
+    Settings::lockScreenStyle.write(d.env.defaults(), QStringLiteral("aurora"));
+    for (int lock = 0; lock < 2; ++lock) {
+        d.lock(true);
+        LockScreenBackdrop* backdrop = d.door.backdropIfMade();
+        ASSERT_NE(backdrop, nullptr);
+        QCoreApplication::processEvents();
+        for (quint32 display : {1u, 2u}) {
+            QWidget* window = backdrop->window(display);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NE(window->findChild<LockScreenBackdropView*>(), nullptr);
+            window->grab();
+            EXPECT_NE(window->backingStore(), nullptr);
+        }
+        EXPECT_FALSE(d.artwork.calls.isEmpty());
+        EXPECT_GT(PathFill::keptBytes() + PolylineStroke::keptBytes(), 0) << "aurora's curtains were drawn";
+
+        d.lock(false);
+        SCOPED_TRACE(lock);
+        for (quint32 display : {1u, 2u}) {
+            QWidget* window = backdrop->window(display);
+            ASSERT_NE(window, nullptr) << "the window itself is kept for the next lock";
+            EXPECT_EQ(window->findChild<LockScreenBackdropView*>(), nullptr);
+            EXPECT_EQ(window->backingStore(), nullptr);
+        }
+        EXPECT_EQ(PathFill::keptBytes(), 0);
+        EXPECT_EQ(PolylineStroke::keptBytes(), 0);
+        EXPECT_EQ(d.artwork.releases, lock + 1);
+    }
+}
+
+// A real locker's lock screen stands above every window: nothing opens, no
+// scene, glow or beat runs, and the cover still becomes the desktop picture
+// that lock screen shows.
+TEST(LockScreenBackdrop, UnderALockScreenThatCoversEveryWindowNothingIsDrawn) {
+    Door d;
+    SimulatedHost& host = d.host;
+    host.screenLock().setCoversEveryWindow(true);
+    Settings::lockScreenRealBeat.write(d.env.defaults(), true);
+
+    d.lock(true);
+    host.screens().setScreens({TestScreens::notchedBuiltIn()});
+    d.env.clock().runPending();
+    const LockScreenBackdrop* backdrop = d.door.backdropIfMade();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FALSE(backdrop->isShowing());
+    EXPECT_TRUE(backdrop->windows().isEmpty()) << "no window was ever opened";
+    EXPECT_EQ(host.windowServer().window("lockScreenBackdrop.1").orderedFront, 0);
+    EXPECT_FALSE(d.door.beat().isRunning());
+    EXPECT_TRUE(host.simulated<SimAudioTap>()->calls().isEmpty()) << "the sound output was never tapped";
+    EXPECT_EQ(d.env.logMessages().filter(QRegularExpression("^backdrop: .*covers every window")).size(), 2);
+    QJsonObject line;
+    d.door.describe(line);
+    EXPECT_TRUE(line["wallpaper"].toObject()["lastKey"].isString()) << "the cover goes on as the desktop picture";
+
+    d.lock(false);
+    EXPECT_TRUE(backdrop->windows().isEmpty());
 }

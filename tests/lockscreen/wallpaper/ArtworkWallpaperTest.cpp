@@ -215,14 +215,55 @@ TEST(ArtworkWallpaper, AnUnlockMidFadeStopsTheRunAndForgetsItsKey) {
     d.answer(first, Qt::red);
     d.wallpaper.apply(second, true);
     d.answer(second, Qt::blue);
-    d.env.clock().advance(0.04);
+    d.env.clock().advance(0.16);
     const auto shown = d.sets().size();
+    EXPECT_EQ(shown, 12) << "the first cover's final pictures and five steps on two displays";
 
     d.lock(false);
     d.env.clock().advance(1);
     EXPECT_EQ(d.sets().size(), shown) << "no further step, no final picture";
     EXPECT_FALSE(d.wallpaper.lastTrackID());
     EXPECT_EQ(d.wallpaper.currentCover()->pixelColor(0, 0), QColor(Qt::red)) << "the old cover stays current";
+    // No final picture swept the folder, yet it keeps no more than six.
+    const QStringList left = QDir(d.env.home() + "/Library/Caches/Brimvale").entryList({"wallpaper-*.png"});
+    EXPECT_EQ(left.size(), 6);
+    for (qsizetype i = d.sets().size() - 2; i < d.sets().size(); ++i)
+        EXPECT_TRUE(QFile::exists(d.sets()[i].path)) << "the pictures shown stay";
+}
+
+TEST(ArtworkWallpaper, APictureThatCannotBeWrittenIsNeverSetAndTheLogSaysSo) {
+    for (const bool crossFade : {false, true}) {
+        Desktop d;
+        const NowPlaying first = trackWithCover("spotify:track:1", "Song"),
+                         second = trackWithCover("spotify:track:2", "Next");
+        if (crossFade) {
+            d.wallpaper.apply(first, true);
+            d.answer(first, Qt::red);
+        }
+        const auto before = d.sets().size();
+        // The cache folder cannot take a file (as on a full disk).
+        const QString cache = d.env.home() + "/Library/Caches/Brimvale";
+        QDir(cache).removeRecursively();
+        QDir().mkpath(d.env.home() + "/Library/Caches");
+        QFile blocker(cache);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        d.wallpaper.apply(second, true);
+        d.answer(second, Qt::blue);
+        d.env.clock().advance(2);
+
+        SCOPED_TRACE(crossFade ? "after a cover" : "the first cover");
+        EXPECT_EQ(d.sets().size(), before) << "the desktop is never pointed at a missing picture";
+        ASSERT_FALSE(d.wallpaperLog().isEmpty());
+        EXPECT_TRUE(d.wallpaperLog().last().startsWith("wallpaper: could not write the picture ("))
+            << d.wallpaperLog().last().toStdString();
+        EXPECT_TRUE(d.wallpaperLog().last().endsWith("); not set to Band \u2014 Next"));
+        EXPECT_FALSE(d.wallpaperLog().contains("wallpaper: set to Band \u2014 Next"));
+        EXPECT_EQ(d.wallpaper.currentCover().has_value(), crossFade);
+        EXPECT_FALSE(d.wallpaper.lastTrackID()) << "with room again, the same cover is tried again";
+        d.wallpaper.apply(second, true);
+        EXPECT_FALSE(d.pending->isEmpty());
+    }
 }
 
 TEST(ArtworkWallpaper, ACoverThatDoesNotComeLeavesThePicturesAndKeepsItsKey) {

@@ -1,5 +1,6 @@
 #include "lockscreen/wallpaper/WallpaperPicture.h"
 #include "support/ImageChecks.h"
+#include "support/ResourceLimits.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"
 
@@ -195,7 +196,7 @@ TEST(WallpaperPicture, ADecodedCoverIsBoundedAndBytesThatAreNoImageGiveNothing) 
 TEST(WallpaperPicture, WritingNamesEachFileByItsNumberAndTheSweepKeepsTheSixNewestPictures) {
     TestHost env;
     const QString folder = env.home() + "/Library/Caches/Brimvale";
-    const QUrl first = write(folder, "png", 1, false);
+    const QUrl first = write(folder, "png", 1, false).value_or(QUrl());
     EXPECT_TRUE(QRegularExpression("^wallpaper-1-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.png$")
                     .match(first.fileName())
                     .hasMatch())
@@ -234,4 +235,14 @@ TEST(WallpaperPicture, WritingNamesEachFileByItsNumberAndTheSweepKeepsTheSixNewe
     // Once the seventh newest is no longer the one kept, it goes too.
     sweep(folder, QString());
     EXPECT_EQ(QDir(folder).entryList({"wallpaper-*-X.png"}, QDir::Files | QDir::CaseSensitive).size(), 6);
+
+    // A full disk: no address, the reason, and nothing half written left behind.
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QString problem;
+    {
+        FileSizeLimit full(16);
+        EXPECT_FALSE(write(folder, QByteArray(4096, 'p'), 20, true, &problem));
+    }
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
 }

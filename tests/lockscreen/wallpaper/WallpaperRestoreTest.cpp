@@ -106,6 +106,7 @@ TEST(WallpaperRestore, RestoreDecidesFromTheRecordsTheCoverTheStoreCopyAndTheSta
         bool originalLeft, originalsLeft, copyLeft;
         QStringList log;
         int launches;
+        bool firstScreensEntry = true;  // "wallpaperOriginals" records display 1's own picture
     } cases[] = {
         {"nothing changed, no cover: nothing at all",
          false,
@@ -193,7 +194,8 @@ TEST(WallpaperRestore, RestoreDecidesFromTheRecordsTheCoverTheStoreCopyAndTheSta
          false,
          {"wallpaper: restored the wallpaper store", "wallpaper: restored the wallpaper store",
           "wallpaper: store brought a cover back; restored the store copy again"},
-         2},
+         2,
+         false},
         {"the cover came back but the screen locked again: left to the lock",
          true,
          true,
@@ -249,6 +251,22 @@ TEST(WallpaperRestore, RestoreDecidesFromTheRecordsTheCoverTheStoreCopyAndTheSta
          true,
          true,
          {"wallpaper: could not put the store back \u2014 No space left on device"},
+         0,
+         false},
+        {"store refused, only the first screen's own record: it serves every screen",
+         true,
+         true,
+         Copy::UsersStore,
+         false,
+         nullptr,
+         Then::Unlocked,
+         "/pics/one.jpg",
+         "/pics/one.jpg",
+         false,
+         false,
+         false,
+         {"wallpaper: remembered one.jpg", "wallpaper: could not put the store back \u2014 No space left on device",
+          "wallpaper: restored one.jpg"},
          0},
         {"the user chose pictures meanwhile: records dropped, nothing put back",
          true,
@@ -270,7 +288,8 @@ TEST(WallpaperRestore, RestoreDecidesFromTheRecordsTheCoverTheStoreCopyAndTheSta
         UserDefaults& defaults = d.env.defaults();
         if (c.changed) Settings::wallpaperChanged.write(defaults, true);
         if (c.original) Settings::wallpaperOriginal.write(defaults, QString(c.original));
-        Settings::wallpaperOriginals.write(defaults, {{"1", "/pics/one.jpg"}});
+        Settings::wallpaperOriginals.write(defaults,
+                                           c.firstScreensEntry ? QVariantMap{{"1", "/pics/one.jpg"}} : QVariantMap{});
         const QByteArray system = Desktop::storeOf("/pics/now1.heic", "/pics/now3.heic");
         d.writeFile(d.store.path(), system);
         if (c.copy == Copy::UsersStore)
@@ -406,6 +425,96 @@ TEST(WallpaperRestore, AUserPictureChosenDuringOrBetweenSeriesIsNeverReverted) {
     EXPECT_EQ(d.store.launches().size(), 1);
 }
 
+TEST(WallpaperRestore, ADisplayAwayAtTheUnlockGetsItsOwnPictureWhenItComesBack) {
+    enum class Back { Unlocked, Locked, AfterARelaunch };
+    for (const Back back : {Back::Unlocked, Back::Locked, Back::AfterARelaunch}) {
+        Desktop d;
+        SimScreens& screens = d.env.host().screens();
+        const QList<ScreenInfo> both = screens.all();
+        d.env.host().screenLock().setLocked(true);
+        d.wallpaper->apply(d.track("t1"), true);
+        Settings::wallpaperChanged.write(d.env.defaults(), true);
+        d.coverUp();
+        // Display 3 is unplugged while locked, and keeps the cover.
+        screens.setScreens({both.first()});
+        d.env.host().screenLock().setLocked(false);
+        d.wallpaper->restore();
+        SCOPED_TRACE(int(back));
+        EXPECT_EQ(d.shown(1), "/pics/a.jpg");
+        EXPECT_EQ(d.shown(3), Desktop::ours(2));
+        EXPECT_EQ(d.originals(), (QVariantMap{{"3", "/pics/c.jpg"}})) << "kept for the display that is away";
+
+        if (back == Back::Unlocked) {
+            screens.setScreens(both);
+        } else {
+            if (back == Back::AfterARelaunch) {
+                d.wallpaper.reset();
+                screens.setScreens(both);
+                d.make();
+            }
+            d.env.host().screenLock().setLocked(true);
+            d.wallpaper->apply(d.track("t2"), true);
+            Settings::wallpaperChanged.write(d.env.defaults(), true);
+            d.show(1, Desktop::ours(3));
+            if (back == Back::Locked) screens.setScreens(both);
+            d.env.host().screenLock().setLocked(false);
+            d.wallpaper->restore();
+        }
+        EXPECT_EQ(d.shown(1), "/pics/a.jpg");
+        EXPECT_EQ(d.shown(3), "/pics/c.jpg");
+        EXPECT_FALSE(Settings::wallpaperOriginals.contains(d.env.defaults()));
+        EXPECT_FALSE(d.log().contains(
+            "wallpaper: a cover was left up with no record of the original; will restore the macOS default"));
+    }
+}
+
+TEST(WallpaperRestore, TheStoreCopyGoesOnceItIsBackAndAnOlderCopyIsNeverPutBack) {
+    // Put back, the copy goes at once: a program that ends before the
+    // re-check leaves none for a later series to put back.
+    Desktop d;
+    d.show(1, kDefault);
+    d.writeFile(d.store.path(), Desktop::storeOf("/pics/s1.heic", "/pics/s3.heic"));
+    d.wallpaper->apply(d.track("t1"), true);
+    ASSERT_TRUE(QFile::exists(d.copyPath()));
+    Settings::wallpaperChanged.write(d.env.defaults(), true);
+    d.coverUp();
+    d.wallpaper->restore();
+    EXPECT_EQ(d.shown(1), "/pics/s1.heic");
+    EXPECT_FALSE(QFile::exists(d.copyPath()));
+    d.make();  // ended within the 3 s
+    d.show(1, "/pics/chosen.jpg");
+    d.wallpaper->apply(d.track("t2"), true);
+    Settings::wallpaperChanged.write(d.env.defaults(), true);
+    d.coverUp();
+    d.wallpaper->restore();
+    d.env.clock().advance(3);
+    EXPECT_EQ(d.shown(1), "/pics/chosen.jpg");
+    EXPECT_EQ(d.store.launches().size(), 1);
+
+    // A copy an earlier version left behind is older than the user's
+    // pictures now: the next series drops it.
+    Desktop old;
+    old.writeFile(old.copyPath(), Desktop::storeOf("/pics/old1.heic", "/pics/old3.heic"));
+    old.wallpaper->apply(old.track("t1"), true);
+    EXPECT_FALSE(QFile::exists(old.copyPath()));
+    Settings::wallpaperChanged.write(old.env.defaults(), true);
+    old.coverUp();
+    old.wallpaper->restore();
+    old.env.clock().advance(3);
+    EXPECT_EQ(old.shown(1), "/pics/a.jpg");
+    EXPECT_EQ(old.shown(3), "/pics/c.jpg");
+    EXPECT_TRUE(old.store.launches().isEmpty());
+    EXPECT_FALSE(old.log().contains("wallpaper: restored the wallpaper store"));
+}
+
+TEST(WallpaperRestore, SwitchingTheFeatureOnRemembersTheUsersPicture) {
+    Desktop d;
+    Settings::artworkWallpaper.write(d.env.defaults(), false);
+    d.wallpaper->setEnabled(true);
+    EXPECT_EQ(Settings::wallpaperOriginal.read(d.env.defaults(), {}), "/pics/a.jpg");
+    EXPECT_EQ(d.log(), QStringList{"wallpaper: remembered a.jpg"});
+}
+
 TEST(WallpaperRestore, TheScreenSaverHidesTheCoverOnlyWithANonZeroDelay) {
     Desktop d;
     EXPECT_EQ(d.wallpaper->screenSaverWillHideCover(), std::nullopt);
@@ -478,9 +587,12 @@ TEST(WallpaperRestore, WithTheKeyfileBackendTheProgramFormPutsTheUsersBackground
     g_settings_set_string(background, "picture-uri-dark", QUrl::fromLocalFile(beach).toEncoded().constData());
     series("t2");
     const QString beachUri = QString::fromUtf8(QUrl::fromLocalFile(beach).toEncoded());
-    EXPECT_EQ(backgroundKeys(background), QStringList({beachUri, beachUri, "zoom"}));
+    // The way the user shows it comes back with it, never left at the cover's "zoom".
+    EXPECT_EQ(backgroundKeys(background), QStringList({beachUri, beachUri, "spanned"}));
+    EXPECT_FALSE(QFile::exists(env.home() + "/Library/Caches/Brimvale/wallpaper-store.plist"));
     EXPECT_EQ(env.logMessages().filter(QRegularExpression("^wallpaper: ")),
               QStringList({"wallpaper: kept a copy of the wallpaper store", "wallpaper: restored the wallpaper store",
-                           "wallpaper: remembered beach.jpg", "wallpaper: restored beach.jpg"}));
+                           "wallpaper: kept a copy of the wallpaper store", "wallpaper: remembered beach.jpg",
+                           "wallpaper: restored the wallpaper store"}));
     g_object_unref(background);
 }

@@ -36,8 +36,8 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
         EXPECT_NE(program.simulated<SimPasteboard>(), nullptr);
         EXPECT_EQ(program.simulated<SimAlerts>(), nullptr);
         EXPECT_EQ(program.simulated<SimulatedNetworkPath>(), nullptr);
-        // This desktop has no spaces above the lock screen.
-        EXPECT_FALSE(program.lockScreenSpace().isAvailable());
+        // A scenario's lock screen has its layer above it.
+        EXPECT_TRUE(program.lockScreenSpace().isAvailable());
         EXPECT_NE(program.simulated<SimKeyEvents>(), nullptr) << "a scenario's lock comes with its login window";
     }
 
@@ -51,4 +51,6 @@ TEST(SimulatedHost, SimulatedFindsTheSimulatedFormOrNone) {
     EXPECT_NE(scripted.simulated<SimLocalDirectory>(), nullptr);
     EXPECT_EQ(scripted.simulated<SimKeyEvents>(), nullptr);
     EXPECT_TRUE(static_cast<Host&>(scripted).keyEvents().unlocksSession());
+    // This desktop's own lock screen has no spaces above it.
+    EXPECT_FALSE(scripted.lockScreenSpace().isAvailable());
 }
