@@ -104,7 +104,7 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
 // network layer, which would open a FIFO or a device at that path and wait on
 // it for good: such a file is refused, like one too large to be a cover.
 void ArtworkImages::readFile(const QUrl& url, int number) {
-    m_decoders.start([this, decode = m_options.decode, sample = m_options.sample, url, number] {
+    offMain([this, decode = m_options.decode, sample = m_options.sample, url, number] {
         const SafeFile::Read file = SafeFile::readOwn(url.toLocalFile(), CoverDecoder::kMaxBytes);
         if (file.status != SafeFile::Read::Status::Read) {
             const QString problem =
@@ -130,7 +130,7 @@ void ArtworkImages::readFile(const QUrl& url, int number) {
 }
 
 void ArtworkImages::decode(const QUrl& url, int number, const QByteArray& body, bool whole) {
-    m_decoders.start([this, decode = m_options.decode, sample = m_options.sample, body, url, number, whole] {
+    offMain([this, decode = m_options.decode, sample = m_options.sample, body, url, number, whole] {
         const QImage image = decode(body);
         const Decoded decoded{image, whole && !image.isNull() ? sample(body) : QImage()};
         // The destructor waits for this task, so the cache is still there to
@@ -139,6 +139,16 @@ void ArtworkImages::decode(const QUrl& url, int number, const QByteArray& body, 
         QMetaObject::invokeMethod(
             this, [this, url, number, length = body.size(), decoded] { this->decoded(url, number, length, decoded); },
             Qt::QueuedConnection);
+    });
+}
+
+void ArtworkImages::offMain(std::function<void()> task) {
+    if (!m_options.onClockTasks) return m_decoders.start(std::move(task));
+    // A virtual clock runs its tasks on the main thread, where a cache gone
+    // meanwhile is seen.
+    QPointer<ArtworkImages> self(this);
+    m_clock.inBackground([self, task = std::move(task)] {
+        if (self) task();
     });
 }
 

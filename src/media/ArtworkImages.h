@@ -47,6 +47,11 @@ public:
         // Bytes to the palette's sample, on the same thread; by default at
         // most ArtworkPalette::kSampleSide pixels a side.
         std::function<QImage(const QByteArray&)> sample = {};
+        // Reading and decoding run as the clock's background tasks rather
+        // than on the cache's own threads: for a virtual clock, whose tasks
+        // run in turn with its time, so that a recorded run shows a cover
+        // and its palette at the same moments every time.
+        bool onClockTasks = false;
     };
 
     static constexpr int kLimit = 40;
@@ -90,6 +95,9 @@ signals:
 private:
     void attempt(const QUrl& url, int number);
     void readFile(const QUrl& url, int number);
+    // Runs `task` off the main thread (or as the clock's task, onClockTasks);
+    // the task reaches the cache only through a queued hop.
+    void offMain(std::function<void()> task);
     struct Decoded {
         QImage image;
         QImage sample;  // null unless the answer came whole
