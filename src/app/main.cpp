@@ -22,9 +22,9 @@
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
-#include "settings/Onboarding.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
+#include "settings/onboarding/Onboarding.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -117,9 +117,8 @@ int main(int argc, char** argv) {
             [](const FaceLandmarks& face, const FrameBuffer& frame) {
                 return FaceEmbedder::shared().embedding(face, frame);
             });
-    IslandSnapshots::registerSnapshots(
-        scenario, delegate.model(),
-        {host.screens(), host.clock(), host.defaults(), delegate.cards(), &delegate.lockScreen()});
+    IslandSnapshots::registerSnapshots(scenario, delegate.model(),
+                                       {host.screens(), host.clock(), host.defaults(), delegate.cards()});
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         line["model"] = IslandState::describe(delegate.model(), host.screens().all());
         QJsonArray steps;

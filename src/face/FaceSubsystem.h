@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 #include <memory>
 
 class Accessibility;
@@ -15,6 +17,7 @@ class CardRegistry;
 class Clock;
 class FaceStore;
 class IslandModel;
+class LaunchLog;
 class KeyEvents;
 class Keychain;
 class LocalDirectory;
@@ -63,12 +66,14 @@ public:
 
     // The face-scan display with the enrolment's dial, and the mirror tab.
     void registerCards(CardRegistry& cards);
-    // Keychain work may prompt or block; it runs off the main thread.
-    void queueKeychainWork();
-    // Makes the scan controller (launch); the landmarker must be in by then.
-    void launch();
-    // Asks for the unlock password's keychain access when it is needed.
-    void askForPasswordAccess();
+    // Its three launch steps, each logged. Keychain work may prompt or block;
+    // it runs off the main thread.
+    void queueKeychainWork(LaunchLog& log);
+    // Makes the scan controller; the landmarker must be in by then.
+    void launch(LaunchLog& log);
+    // Asks for the unlock password's keychain access when it is needed;
+    // while locked the scan controller asks at the unlock instead.
+    void askForPasswordAccess(LaunchLog& log);
     // Its part of a scenario's state line: "face" {"mode", "failures",
     // "onLockScreen", "phase", "caption", "progress"} once the controller is made.
     void describe(QJsonObject& line) const;
@@ -81,6 +86,10 @@ public:
     void checkUnlockSetup();
     void setUnlockPassword();
     void forgetUnlockPassword();
+    // The camera permission: true when authorised; asks the user while
+    // undecided; false without asking when denied or restricted. `done` may
+    // run on any thread.
+    void askCameraAccess(std::function<void(bool granted)> done);
 
     ScanController* scanController() const { return m_controller.get(); }
     UnlockPassword& unlockPassword() const { return *m_password; }

@@ -1,9 +1,15 @@
 #include "lockscreen/LockScreenSubsystem.h"
 
+#include "base/LaunchLog.h"
+#include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenBackdrop.h"
+#include "model/IslandModel.h"
+#include "platform/Clock.h"
+#include "platform/ScreenLock.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
@@ -35,6 +41,19 @@ void LockScreenSubsystem::placed(const std::optional<ScreenInfo>& screen) {
     if (m_controller) m_controller->placed(screen);
 }
 
+void LockScreenSubsystem::restoreWallpaperAtLaunch(LaunchLog& log) {
+    if (!m_services.screenLock.isLocked()) restoreUnlessKept(log);
+}
+
+// No lock test here: the user's picture goes back even while locked.
+void LockScreenSubsystem::restoreWallpaperAtQuit(LaunchLog& log) { restoreUnlessKept(log); }
+
+void LockScreenSubsystem::restoreUnlessKept(LaunchLog& log) {
+    if (Settings::artworkWallpaperDesktop.read(m_services.defaults, false)) return;
+    m_wallpaper->restore();
+    log.did(LaunchLog::Step::wallpaperRestored);
+}
+
 LockScreenBackdrop* LockScreenSubsystem::backdropIfMade() const {
     return m_controller ? m_controller->backdropIfMade() : nullptr;
 }
@@ -59,3 +78,38 @@ void LockScreenSubsystem::describe(QJsonObject& line) const {
     line["backdrop"] = QJsonObject{{"showing", backdrop && backdrop->isShowing()}, {"windows", windows}};
     m_wallpaper->describe(line);
 }
+
+void LockScreenSubsystem::setWallpaper(bool on) {
+    m_wallpaper->setEnabled(on);
+    if (!on) return;
+    const auto track = m_model.nowPlaying();
+    if (track && m_model.isLocked())
+        m_services.clock.onMain([wallpaper = std::weak_ptr(m_wallpaper), track = *track] {
+            if (const auto live = wallpaper.lock()) live->apply(track, true);
+        });
+}
+
+void LockScreenSubsystem::setWallpaperOnDesktop(bool on) {
+    m_wallpaper->setOnDesktop(on);
+    if (!on) return;
+    const auto track = m_model.nowPlaying();
+    if (!track) return;
+    // The lock state is the one when the task runs.
+    m_services.clock.onMain([model = QPointer(&m_model), wallpaper = std::weak_ptr(m_wallpaper), track = *track] {
+        const auto live = wallpaper.lock();
+        if (model && live) live->apply(track, model->isLocked());
+    });
+}
+
+void LockScreenSubsystem::setBackdrop(bool on) { Settings::lockScreenBackdrop.write(m_services.defaults, on); }
+
+void LockScreenSubsystem::setRealBeat(bool on) {
+    Settings::lockScreenRealBeat.write(m_services.defaults, on);
+    if (!on) return m_beat->stop();
+    m_beat->askPermission([this] {
+        const LockScreenBackdrop* backdrop = backdropIfMade();
+        return backdrop && backdrop->isShowing();
+    });
+}
+
+void LockScreenSubsystem::restoreWallpaper() { m_wallpaper->restore(); }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "media/AutomationPermission.h"
+#include "media/BrowserSource.h"
 #include "media/MediaController.h"
+#include "model/CoverFlip.h"
 #include "model/NowPlaying.h"
+#include "model/Player.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,15 +22,13 @@ class AppleScript;
 class Application;
 class ArtworkImages;
 class AudioHardware;
-class BrowserSource;
-class CardLyrics;
 class CardRegistry;
 class Clock;
 class CoverFlip;
 class DistributedNotifications;
 class IslandModel;
 class Keychain;
-class MediaCards;
+class LaunchLog;
 class MusicSource;
 class MusicVolume;
 class PlayerModes;
@@ -77,12 +79,11 @@ public:
     MediaSubsystem(const MediaSubsystem&) = delete;
     MediaSubsystem& operator=(const MediaSubsystem&) = delete;
 
-    // The pill and the music card; the registry owns their views.
+    // The pill and the music card, and the volume a scroll over them or a
+    // level card changes; the registry owns their views.
     void registerCards(CardRegistry& cards);
-    // The view that draws the music card's lyrics; it must outlive the registry.
-    void setCardLyrics(const CardLyrics* view);
-    // Makes the media controller (launch).
-    void launch(Joins joins);
+    // Makes the media controller (launch; logged).
+    void launch(Joins joins, LaunchLog& log);
     // "model.nowPlaying", "model.scrubbing", "media.following" and "media.coverFlip".
     void describe(QJsonObject& line) const;
 
@@ -93,6 +94,21 @@ public:
     std::pair<QString, QString> browserSetupAdvice() const;
     // Spotify's login coming back through the URL scheme.
     void handleSpotifyCallback(const QUrl& url);
+
+    // What the settings ask of playback (their hooks). How the covers
+    // change when the song does; the cover change stores it.
+    void setCoverStyle(CoverStyle style);
+    void logInToSpotify();
+    void logOutOfSpotify();
+    // A player's Automation permission, asked with the user's prompt or
+    // without: blocks while a prompt is open, so the prompting one is called
+    // off the main thread only. It holds the players' permission checks, so
+    // it may outlive the front door.
+    std::function<AutomationPermission::State(Player)> automation(bool askUser) const;
+    // Each running browser's consent and then whether the first runs page
+    // scripts, asked with the desktop's dialogs: blocks while they are open,
+    // so it is called off the main thread only.
+    BrowserSource::Consent askBrowsers() const;
 
     MediaController* controller() const { return m_controller.get(); }
     BrowserSource& browsers() const { return *m_browsers; }
@@ -119,6 +135,5 @@ private:
     std::unique_ptr<PlayerModes> m_modes;
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<ArtworkImages> m_artworkImages;
-    MediaCards* m_cards = nullptr;
     std::unique_ptr<MediaController> m_controller;
 };

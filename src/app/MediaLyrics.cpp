@@ -1,3 +1,0 @@
-#include "app/MediaLyrics.h"
-
-MediaLyrics::MediaLyrics(std::unique_ptr<LyricsController> controller) : m_controller(std::move(controller)) {}
