@@ -143,13 +143,8 @@ void ArtworkImages::decode(const QUrl& url, int number, const QByteArray& body, 
 }
 
 void ArtworkImages::offMain(std::function<void()> task) {
-    if (!m_options.onClockTasks) return m_decoders.start(std::move(task));
-    // A virtual clock runs its tasks on the main thread, where a cache gone
-    // meanwhile is seen.
-    QPointer<ArtworkImages> self(this);
-    m_clock.inBackground([self, task = std::move(task)] {
-        if (self) task();
-    });
+    if (m_options.inTurn) return task();
+    m_decoders.start(std::move(task));
 }
 
 void ArtworkImages::answered(const QUrl& url, int number, const WebTransfer::Answer& answer) {

@@ -47,11 +47,11 @@ public:
         // Bytes to the palette's sample, on the same thread; by default at
         // most ArtworkPalette::kSampleSide pixels a side.
         std::function<QImage(const QByteArray&)> sample = {};
-        // Reading and decoding run as the clock's background tasks rather
-        // than on the cache's own threads: for a virtual clock, whose tasks
-        // run in turn with its time, so that a recorded run shows a cover
+        // Reading and decoding run at once on the main thread rather than on
+        // the cache's own threads (their answer still comes in a later
+        // turn): for a virtual clock, so that a recorded run shows a cover
         // and its palette at the same moments every time.
-        bool onClockTasks = false;
+        bool inTurn = false;
     };
 
     static constexpr int kLimit = 40;
@@ -95,8 +95,8 @@ signals:
 private:
     void attempt(const QUrl& url, int number);
     void readFile(const QUrl& url, int number);
-    // Runs `task` off the main thread (or as the clock's task, onClockTasks);
-    // the task reaches the cache only through a queued hop.
+    // Runs `task` off the main thread (or at once, inTurn); the task
+    // reaches the cache only through a queued hop.
     void offMain(std::function<void()> task);
     struct Decoded {
         QImage image;
