@@ -8,18 +8,18 @@
 
 namespace {
 
-// A recorded calendar of 5,000 events as Evolution Data Server hands them
+// A recorded calendar of `count` events as Evolution Data Server hands them
 // out: timed events in UTC and in named zones, all-day events, occurrences
 // of recurring events, each with a location, a URL on every third and 1 KiB
 // of notes. The days and times are drawn at random (always the same draw),
 // so that the zoned events' times repeat no more than a busy month's do.
 struct RecordedCalendar {
-    RecordedCalendar() {
+    explicit RecordedCalendar(int count) {
         const QByteArray notes(1024, 'n');
         const char* zones[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo"};
         std::mt19937 draw(2027);
         const auto two = [](unsigned value) { return QByteArray::number(value).rightJustified(2, '0'); };
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < count; ++i) {
             const unsigned day = 1 + draw() % 28, hour = 8 + draw() % 10, minute = 15 * (draw() % 4);
             QByteArray text = "BEGIN:VEVENT\nUID:event-" + QByteArray::number(i) + "@example.com\n";
             text += "DTSTAMP:20270101T000000Z\n";
@@ -56,11 +56,12 @@ struct RecordedCalendar {
     std::vector<EdsEvents::Mapper::Occurrence> occurrences;
 };
 
-// Mapping a calendar's 5,000 occurrences to the store's records (done off
-// the main thread, as libecal hands them out, before the main thread sees
-// them), in groups as the store gathers them.
-void mapFiveThousandEvents(benchmark::State& state) {
-    static const RecordedCalendar recorded;
+// Mapping a calendar's occurrences (state.range(0) of them) to the store's
+// records (done off the main thread, as libecal hands them out, before the
+// main thread sees them), in groups as the store gathers them. The cost of
+// an event should not grow with the calendar.
+void mapEvents(benchmark::State& state) {
+    const RecordedCalendar recorded(int(state.range(0)));
     const EdsEvents::Calendar calendar{QStringLiteral("work"), QColor(0x34, 0x65, 0xa4)};
     for (auto _ : state) {
         // One read of the calendar: its zones are looked up once.
@@ -75,7 +76,10 @@ void mapFiveThousandEvents(benchmark::State& state) {
         mapped = {};
         state.ResumeTiming();
     }
+    // Seconds per event, shown in the time unit's scale.
+    state.counters["perEvent"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(mapFiveThousandEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(mapEvents)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
 #include "model/IslandModel.h"
+#include "platform/desktop/RealClock.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
@@ -76,5 +77,15 @@ void openCardWidgetFrame(benchmark::State& state) {
     for (auto _ : state) widget->repaint(island);
 }
 BENCHMARK(openCardWidgetFrame)->Unit(benchmark::kMicrosecond);
+
+// What each frame of the running program reads first: the wall clock's
+// present moment as a frame time, through the program's real clock (a local
+// date and time, converted). Without the zone taken once, each reading asked
+// the C library to look at /etc/localtime again.
+void frameTimeNow(benchmark::State& state) {
+    RealClock clock;
+    for (auto _ : state) benchmark::DoNotOptimize(FrameTime::now(clock));
+}
+BENCHMARK(frameTimeNow)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "media/BackgroundWeb.h"
-#include "media/CoverDecoder.h"
+#include "media/ArtworkImages.h"
 #include "media/CoverPalette.h"
 #include "media/PaletteBackdrop.h"
 #include "support/TestHost.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -26,15 +26,25 @@ QImage cover(int side) {
     return image;
 }
 
-// The palette of a cover file as the controller gets it: read through the
-// background web client, decoded to a 32-pixel thumbnail, sampled.
+// The palette of a cover file as the controller gets it: through the
+// program's image cache (a new one each time, which holds nothing), the file
+// read and decoded for the views and its 32-pixel sample made, on the cache's
+// pool, then sampled; the caller waiting.
 void coverFilePalette(benchmark::State& state) {
     TestHost env;
     const QString path = env.home() + "/cover.jpg";
     cover(600).save(path, "JPEG", 90);
-    BackgroundWeb web(env.clock(), CoverDecoder::kMaxBytes);
     const QUrl url = QUrl::fromLocalFile(path);
-    for (auto _ : state) benchmark::DoNotOptimize(CoverPalette::extract(web, url));
+    for (auto _ : state) {
+        ArtworkImages covers(env.clock());
+        std::optional<std::optional<ArtworkPalette>> palette;
+        CoverPalette::extract(covers, url, [&](std::optional<ArtworkPalette> p) { palette = p; });
+        while (!palette) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            env.clock().runPending();
+        }
+        benchmark::DoNotOptimize(palette);
+    }
 }
 BENCHMARK(coverFilePalette)->Unit(benchmark::kMillisecond);
 

@@ -103,7 +103,7 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
           LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
                                         host.systemLog(), host.accessibility(), host.pointer(), host.lockScreenSpace(),
                                         host.windowServer(), m_media->covers(), host.audioTap(), host.workspace(),
-                                        host.wallpaperStore(), WallpaperCovers::fetch(host.clock())})),
+                                        host.wallpaperStore(), WallpaperCovers::fetch(m_media->artworkImages())})),
       m_makeWatchdog([this, &host] {
           return ProgramWatchdog::make(host, m_media->player(), [self = QPointer(this)] {
               if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();

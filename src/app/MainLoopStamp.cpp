@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <cmath>
@@ -36,6 +37,10 @@ std::optional<double> MainLoopStamp::busySince() const {
 }
 
 double MainLoopStamp::lastWoke() const { return double(m_woke.load(std::memory_order_acquire)) / 1e6; }
+
+double MainLoopStamp::lastSeen() const { return double(m_state.load(std::memory_order_acquire) / 2) / 1e6; }
+
+void MainLoopStamp::ping() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
 
 void MainLoopStamp::waiting() { m_state.store(pack(m_monotonic(), true), std::memory_order_release); }
 

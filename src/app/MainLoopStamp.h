@@ -6,8 +6,9 @@
 #include <functional>
 #include <optional>
 
-// Whether the main thread is waiting for events, and since when it has been
-// working otherwise, readable from any thread without waking the main thread.
+// Whether the main thread is waiting for events, since when it has been
+// working otherwise, and when it last gave a sign of life, readable from any
+// thread without waking the main thread; and a ping that asks it for one.
 //
 // The marks come from the main thread's event dispatcher: `aboutToBlock` (the
 // thread is about to wait), `awake` (a turn of the loop begins) and the first
@@ -29,6 +30,12 @@ public:
     // Monotonic seconds of the last time the thread woke from a wait (or
     // began its first turn): nothing on it changed since, while it waited.
     double lastWoke() const;
+    // Monotonic seconds of the thread's last mark, either kind: the last
+    // moment it is known to have been turning.
+    double lastSeen() const;
+    // Hands the thread an event that does nothing: a thread able to take
+    // events wakes and marks. Any thread.
+    void ping();
 
     // The marks themselves, for the dispatcher's signals and for tests.
     void waiting();

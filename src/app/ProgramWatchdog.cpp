@@ -7,6 +7,7 @@
 #include "platform/Host.h"
 #include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
+#include "platform/sim/SimRelauncher.h"
 
 #include <atomic>
 
@@ -14,14 +15,17 @@ std::unique_ptr<HangWatchdog> ProgramWatchdog::make(Host& host, ActivePlayer& pl
     Clock& clock = host.clock();
     if (clock.isVirtual()) return nullptr;
     auto stamp = std::make_shared<MainLoopStamp>([&clock] { return clock.monotonic(); });
-    auto environment = HangWatchdog::programEnvironment(clock, host.screenLock(), host.defaults(), stamp);
+    auto environment =
+        HangWatchdog::programEnvironment(clock, host.screenLock(), host.defaults(), host.relauncher(), stamp);
+    // A recorded run's relaunch is only counted: the run goes on to show it.
+    if (dynamic_cast<SimRelauncher*>(&host.relauncher())) environment.exit = [](int) {};
     environment.onTick = upkeep(
         clock, host.runningApplications(), host.urlEvents(), [&player] { return player.isRunning(); },
         std::move(onMain));
     return std::make_unique<HangWatchdog>(std::move(environment));
 }
 
-std::function<void()> ProgramWatchdog::upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
+std::function<bool()> ProgramWatchdog::upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
                                               std::function<bool()> playerRuns, std::function<void()> onMain) {
     struct State {
         std::atomic<bool> started{false};
@@ -34,12 +38,15 @@ std::function<void()> ProgramWatchdog::upkeep(Clock& clock, RunningApplications&
         // upkeep (a poll, a minute tick) needs none, since whatever could
         // (the URL server closed while accepting) shows in wantsUpkeep().
         const bool first = !state->started.exchange(true);
-        if (!(first || urls.wantsUpkeep() || playerRuns())) return;
-        if (state->queued.exchange(true)) return;
-        clock.onMain([state, &urls, onMain] {
-            urls.upkeep();
-            onMain();
-            state->queued.store(false);
-        });
+        const bool wanted = urls.wantsUpkeep() || playerRuns();
+        if (!(first || wanted)) return false;
+        if (!state->queued.exchange(true)) {
+            clock.onMain([state, &urls, onMain] {
+                urls.upkeep();
+                onMain();
+                state->queued.store(false);
+            });
+        }
+        return wanted;
     };
 }

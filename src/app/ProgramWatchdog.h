@@ -10,13 +10,17 @@ class Host;
 class RunningApplications;
 class UrlEvents;
 
-// The running program's hang watchdog, and the upkeep that rides on its look
-// every 2 s: the running-copy lock is renewed right there, on the watchdog's
+// The running program's hang watchdog, and the upkeep that rides on its
+// looks: the running-copy lock is renewed right there, on the watchdog's
 // thread, and the main thread is woken for the rest (the URL socket's upkeep,
 // the media reconcile pass) only while there is something to look after: a
 // URL connection is open or the server is not listening, or a player runs.
-// An idle program wakes nothing but the watchdog, and the main thread's own
-// work (a poll, a minute tick) brings no upkeep after it.
+// Those keep the looks at their 2 s pace; an idle program's watchdog looks
+// about once every 10 s, and the main thread's own work (a poll, a minute
+// tick) brings no upkeep after it.
+//
+// In a recorded run (a scenario's, whose relauncher only counts) a relaunch
+// is counted and the process goes on, so its state lines show the request.
 class ProgramWatchdog {
 public:
     // None on a virtual clock, where a quiet main thread is no hang.
@@ -28,6 +32,7 @@ public:
     // `onMain` on the main thread at the first look (from which on the two
     // are paced by the looks alone) and later only when `urls` wants upkeep or
     // `playerRuns` says a player runs; never a second while one is queued.
-    static std::function<void()> upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
+    // True while one of those asks for the looks' 2 s pace.
+    static std::function<bool()> upkeep(Clock& clock, RunningApplications& running, UrlEvents& urls,
                                         std::function<bool()> playerRuns, std::function<void()> onMain);
 };

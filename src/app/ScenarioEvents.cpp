@@ -19,6 +19,7 @@
 #include "media/MediaScenarioEvents.h"
 #include "media/MediaSubsystem.h"
 #include "model/IslandSection.h"
+#include "platform/BoundedText.h"
 #include "platform/SafeFile.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/scenario/LoopbackHttpServer.h"
@@ -274,10 +275,11 @@ void nowPlaying(ScenarioPlayer& scenario, AppDelegate& delegate, Clock& clock, c
     if (data.contains("playing") && !data["playing"].isBool())
         return scenario.badField("nowPlaying", "playing", "true or false");
     NowPlaying track;
-    track.title = data["title"].toString();
-    track.artist = data["artist"].toString();
-    track.album = data["album"].toString();
-    track.trackID = data["id"].toString(track.artist + "|" + track.title);
+    // As a player's texts are read from the bus: cut to a bounded length.
+    track.title = BoundedText::player(data["title"].toString());
+    track.artist = BoundedText::player(data["artist"].toString());
+    track.album = BoundedText::player(data["album"].toString());
+    track.trackID = BoundedText::player(data["id"].toString(track.artist + "|" + track.title));
     track.duration = data["duration"].toDouble();
     track.position = data["position"].toDouble();
     track.isPlaying = data["playing"].toBool(true);

@@ -18,6 +18,7 @@
 #include "platform/Screens.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/QtPlatformChoice.h"
+#include "platform/desktop/SystemZone.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
@@ -32,6 +33,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // The local zone read once, before any other thread runs.
+    SystemZone::pin();
     // Through X where a Wayland session offers it: only there can the island be placed.
     QtPlatformChoice::apply();
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");

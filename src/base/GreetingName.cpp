@@ -1,6 +1,7 @@
 #include "base/GreetingName.h"
 
 #include "base/SettingsKeys.h"
+#include "platform/BoundedText.h"
 
 namespace GreetingName {
 
@@ -10,7 +11,8 @@ QString fieldDefault(const QString& fullName) {
 }
 
 QString greeting(const UserDefaults& defaults, const QString& fullName) {
-    const QString stored = Settings::greetingName.read(defaults, QString()).trimmed();
+    const QString stored =
+        BoundedText::cut(Settings::greetingName.read(defaults, QString()).trimmed(), kMostChars).trimmed();
     if (!stored.isEmpty()) return stored;
     const QString first = fieldDefault(fullName);
     return first.isEmpty() ? QStringLiteral("there") : first;

@@ -15,7 +15,13 @@ QString fieldDefault(const QString& fullName);
 
 // The name in the greeting after a face is recognised: the stored
 // "greetingName" trimmed of white space; when that is missing, empty or not
-// text, the first word of `fullName`; when that has none, "there".
+// text, the first word of `fullName`; when that has none, "there". The
+// settings file can hold a name of any length: at most its first
+// kMostChars characters are kept.
 QString greeting(const UserDefaults& defaults, const QString& fullName);
+
+// The most characters of a name the greeting keeps; the island shows far
+// fewer on its one line.
+inline constexpr qsizetype kMostChars = 100;
 
 }  // namespace GreetingName

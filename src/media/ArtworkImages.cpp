@@ -4,6 +4,7 @@
 #include "base/ScanLog.h"
 #include "base/WebTransfer.h"
 #include "media/CoverDecoder.h"
+#include "model/ArtworkPalette.h"
 #include "platform/Clock.h"
 #include "platform/SafeFile.h"
 
@@ -29,6 +30,10 @@ ArtworkImages::ArtworkImages(Clock& clock, QObject* parent) : ArtworkImages(cloc
 ArtworkImages::ArtworkImages(Clock& clock, Options options, QObject* parent)
     : QObject(parent), m_clock(clock), m_options(std::move(options)), m_web(this) {
     if (!m_options.decode) m_options.decode = CoverDecoder::decode;
+    if (!m_options.sample)
+        m_options.sample = [](const QByteArray& bytes) {
+            return CoverDecoder::decodeWithin(bytes, ArtworkPalette::kSampleSide);
+        };
     m_decoders.setMaxThreadCount(2);
 }
 
@@ -45,6 +50,28 @@ std::optional<QImage> ArtworkImages::image(const QUrl& url) const {
     const auto found = m_images.constFind(url);
     if (found == m_images.cend()) return std::nullopt;
     return *found;
+}
+
+std::optional<QImage> ArtworkImages::sample(const QUrl& url) const {
+    const auto found = m_samples.constFind(url);
+    if (found == m_samples.cend()) return std::nullopt;
+    return *found;
+}
+
+void ArtworkImages::whenLoaded(const QUrl& url, std::function<void(bool stored)> done) {
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_images.contains(url)) {
+        QPointer<ArtworkImages> self(this);
+        m_clock.onMain([self, url, done = std::move(done)] {
+            if (!self) return;
+            // Dropped meanwhile: it loads again, as a view's cover would.
+            if (!self->m_images.contains(url)) return self->whenLoaded(url, done);
+            done(true);
+        });
+        return;
+    }
+    m_waiting[url].append(std::move(done));
+    load(url);
 }
 
 void ArtworkImages::load(const QUrl& url) {
@@ -77,7 +104,7 @@ void ArtworkImages::attempt(const QUrl& url, int number) {
 // network layer, which would open a FIFO or a device at that path and wait on
 // it for good: such a file is refused, like one too large to be a cover.
 void ArtworkImages::readFile(const QUrl& url, int number) {
-    m_decoders.start([this, decode = m_options.decode, url, number] {
+    offMain([this, decode = m_options.decode, sample = m_options.sample, url, number] {
         const SafeFile::Read file = SafeFile::readOwn(url.toLocalFile(), CoverDecoder::kMaxBytes);
         if (file.status != SafeFile::Read::Status::Read) {
             const QString problem =
@@ -92,11 +119,32 @@ void ArtworkImages::readFile(const QUrl& url, int number) {
                 Qt::QueuedConnection);
             return;
         }
+        // Already on the pool: decoded right here, a file being a whole answer.
         const QImage image = decode(file.bytes);
+        const Decoded decoded{image, image.isNull() ? QImage() : sample(file.bytes)};
         QMetaObject::invokeMethod(
-            this, [this, url, number, length = file.bytes.size(), image] { decoded(url, number, length, image); },
+            this,
+            [this, url, number, length = file.bytes.size(), decoded] { this->decoded(url, number, length, decoded); },
             Qt::QueuedConnection);
     });
+}
+
+void ArtworkImages::decode(const QUrl& url, int number, const QByteArray& body, bool whole) {
+    offMain([this, decode = m_options.decode, sample = m_options.sample, body, url, number, whole] {
+        const QImage image = decode(body);
+        const Decoded decoded{image, whole && !image.isNull() ? sample(body) : QImage()};
+        // The destructor waits for this task, so the cache is still there to
+        // take the hop, which runs on its (main) thread; a cache destroyed
+        // before the hop runs drops it with its other queued events.
+        QMetaObject::invokeMethod(
+            this, [this, url, number, length = body.size(), decoded] { this->decoded(url, number, length, decoded); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ArtworkImages::offMain(std::function<void()> task) {
+    if (m_options.inTurn) return task();
+    m_decoders.start(std::move(task));
 }
 
 void ArtworkImages::answered(const QUrl& url, int number, const WebTransfer::Answer& answer) {
@@ -116,21 +164,12 @@ void ArtworkImages::answered(const QUrl& url, int number, const WebTransfer::Ans
     }
     if (answer.status != 200) ScanLog::write(QStringLiteral("artwork: HTTP %1 for %2").arg(answer.status).arg(name));
 
-    const QByteArray body = answer.body;
-    m_decoders.start([this, decode = m_options.decode, body, url, number] {
-        const QImage image = decode(body);
-        // The destructor waits for this task, so the cache is still there to
-        // take the hop, which runs on its (main) thread; a cache destroyed
-        // before the hop runs drops it with its other queued events.
-        QMetaObject::invokeMethod(
-            this, [this, url, number, length = body.size(), image] { decoded(url, number, length, image); },
-            Qt::QueuedConnection);
-    });
+    decode(url, number, answer.body, answer.status == 200);
 }
 
-void ArtworkImages::decoded(const QUrl& url, int number, qint64 length, const QImage& image) {
-    if (!image.isNull()) {
-        store(url, image);
+void ArtworkImages::decoded(const QUrl& url, int number, qint64 length, const Decoded& decoded) {
+    if (!decoded.image.isNull()) {
+        store(url, decoded);
         return;
     }
     ScanLog::write(QStringLiteral("artwork: %1 bytes that aren't an image — %2")
@@ -150,18 +189,27 @@ void ArtworkImages::failed(const QUrl& url, int number) {
     ScanLog::write(QStringLiteral("artwork: gave up on ") + url.toString(QUrl::FullyEncoded));
     m_inFlight.remove(url);
     emit loadEnded(url, false);
+    ended(url, false);
 }
 
-void ArtworkImages::store(const QUrl& url, const QImage& image) {
+void ArtworkImages::store(const QUrl& url, const Decoded& decoded) {
     QList<QUrl> changed{url};
-    m_images.insert(url, image);
+    m_images.insert(url, decoded.image);
+    if (!decoded.sample.isNull()) m_samples.insert(url, decoded.sample);
     m_order.append(url);
     if (m_order.size() > kLimit) {
         const QUrl oldest = m_order.takeFirst();
         m_images.remove(oldest);
+        m_samples.remove(oldest);
         changed.append(oldest);
     }
     m_inFlight.remove(url);
     emit imagesChanged(changed);
     emit loadEnded(url, true);
+    ended(url, true);
+}
+
+void ArtworkImages::ended(const QUrl& url, bool stored) {
+    const QList<std::function<void(bool)>> waiting = m_waiting.take(url);
+    for (const auto& done : waiting) done(stored);
 }

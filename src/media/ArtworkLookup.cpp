@@ -67,15 +67,16 @@ void ArtworkLookup::storeArtwork(const std::optional<QUrl>& url, const QString& 
 
 void ArtworkLookup::loadPalette(const QUrl& url, const QString& trackID, std::function<void()> then) {
     QPointer<ArtworkLookup> self(this);
-    Clock* clock = &m_services.clock;
-    clock->inBackground([self, clock, url, trackID, then = std::move(then), extract = m_services.extractPalette] {
-        std::optional<ArtworkPalette> palette = extract ? extract(url) : std::nullopt;
-        clock->onMain([self, palette, trackID, then] {
-            if (!self) return;
-            self->publishPalette(palette, trackID);
-            if (then) then();
-        });
-    });
+    const auto answered = [self, trackID, then = std::move(then)](const std::optional<ArtworkPalette>& palette) {
+        if (!self) return;
+        self->publishPalette(palette, trackID);
+        if (then) then();
+    };
+    if (!m_services.paletteOf) {
+        m_services.clock.onMain([answered] { answered(std::nullopt); });
+        return;
+    }
+    m_services.paletteOf(url, answered);
 }
 
 void ArtworkLookup::publishPalette(const std::optional<ArtworkPalette>& palette, const QString& trackID) {

@@ -22,9 +22,9 @@ class Clock;
 // cover's palette, then hands the track to the wallpaper; and, when the
 // network comes back, reloads a cover image the cache lost.
 //
-// Its state lives on the main thread; look-ups and palette extraction run in
-// background tasks, and every step re-reads the shown record before it
-// writes, so a late answer never lands on another track. The controller owns
+// Its state lives on the main thread; look-ups run in background tasks, the
+// palette comes from the cover's image, and every step re-reads the shown
+// record before it writes, so a late answer never lands on another track. The controller owns
 // it and forwards to it.
 class ArtworkLookup : public QObject {
     Q_OBJECT
@@ -44,8 +44,10 @@ public:
         std::function<std::optional<QUrl>(Player, const QString& trackID)> askPlayer;
         // Blocking: Spotify's oEmbed answer, none for any failure.
         std::function<std::optional<QUrl>(const QString& trackID)> oEmbed;
-        // Blocking: a cover's palette, none for any failure.
-        std::function<std::optional<ArtworkPalette>(const QUrl&)> extractPalette;
+        // A cover's palette, none for any failure: asked on the main thread,
+        // answered there once, later (the cover is read through the image
+        // cache, so a cover it holds is not downloaded again).
+        std::function<void(const QUrl&, std::function<void(std::optional<ArtworkPalette>)>)> paletteOf;
         std::function<void(const NowPlaying&, bool locked)> applyWallpaper;
         // Whether the cover image cache holds the image, and loading one into it.
         std::function<bool(const QUrl&)> hasImage;
@@ -59,8 +61,8 @@ public:
 
     // Starts a look-up for the track unless one for it is running. Main thread.
     void fetchArtwork(const QString& trackID, Player player);
-    // Extracts the cover's palette in the background and publishes it if the
-    // track is still shown; `then` runs on the main thread afterwards either way.
+    // Takes the cover's palette and publishes it if the track is still
+    // shown; `then` runs on the main thread afterwards either way.
     void loadPalette(const QUrl& url, const QString& trackID, std::function<void()> then = {});
     // The network came back: the shown track's cover image is loaded again
     // when the image cache lost it. No look-up starts here: the track's own

@@ -1,19 +1,25 @@
 #include "media/CoverPalette.h"
 
-#include "media/BackgroundWeb.h"
+#include "media/ArtworkImages.h"
 #include "media/CoverDecoder.h"
+
+#include <QPointer>
 
 namespace CoverPalette {
 
+std::optional<ArtworkPalette> ofSample(const QImage& sample) { return ArtworkPalette::palette(sample); }
+
 std::optional<ArtworkPalette> fromBytes(const QByteArray& bytes) {
-    return ArtworkPalette::palette(CoverDecoder::decodeWithin(bytes, kThumbnailSide));
+    return ofSample(CoverDecoder::decodeWithin(bytes, kThumbnailSide));
 }
 
-std::optional<ArtworkPalette> extract(BackgroundWeb& web, const QUrl& url) {
-    if (!CoverDecoder::isFetchable(url)) return std::nullopt;
-    const BackgroundWeb::Answer answer = web.get(url);
-    if (!answer.reached || (answer.status != 0 && answer.status != 200)) return std::nullopt;
-    return fromBytes(answer.body);
+void extract(ArtworkImages& covers, const QUrl& url, std::function<void(std::optional<ArtworkPalette>)> done) {
+    QPointer<ArtworkImages> held(&covers);
+    covers.whenLoaded(url, [held, url, done = std::move(done)](bool stored) {
+        // The cache keeps a sample only of a cover that came whole.
+        const std::optional<QImage> sample = stored && held ? held->sample(url) : std::nullopt;
+        done(sample ? ofSample(*sample) : std::nullopt);
+    });
 }
 
 }  // namespace CoverPalette

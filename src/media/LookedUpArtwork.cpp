@@ -35,7 +35,11 @@ LookedUpArtwork::LookedUpArtwork(const Services& s)
             return std::nullopt;
         },
         .oEmbed = [web = m_web, oEmbed](const QString& trackID) { return oEmbed->url(trackID); },
-        .extractPalette = [web = m_web](const QUrl& url) { return CoverPalette::extract(*web, url); },
+        // The cover as the views have it: a held one is not downloaded again.
+        .paletteOf =
+            [images](const QUrl& url, std::function<void(std::optional<ArtworkPalette>)> done) {
+                CoverPalette::extract(*images, url, std::move(done));
+            },
         .applyWallpaper = m_wallpaper,
         .hasImage = [images](const QUrl& url) { return images->images().contains(url); },
         .loadImage = [images](const QUrl& url) { images->load(url); },

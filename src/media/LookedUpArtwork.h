@@ -20,7 +20,7 @@ class WebEndpoints;
 // the shown record with their palette, and handed to the wallpaper.
 class LookedUpArtwork final : public MediaArtwork {
 public:
-    // How long an oEmbed answer or a cover for its palette may take, whole.
+    // How long an oEmbed answer may take, whole.
     static constexpr double kDeadlineSeconds = 30;
 
     struct Services {

@@ -90,9 +90,9 @@ public:
 
     // Starts a reconcile pass now unless one is in flight. From the first
     // call on, passes come only from these calls and the controller's own
-    // timer stays off: the program calls it with each answered ping of its
-    // hang watchdog, which wakes the main thread every 2 s anyway, so an
-    // idle program wakes once per period, not twice.
+    // timer stays off: the program calls it from its hang watchdog's looks,
+    // every 2 s while a player runs and never while none does, so an idle
+    // program wakes for no pass at all.
     void pace();
     bool isPaced() const { return m_paced; }
 

@@ -29,7 +29,8 @@ MediaSubsystem::MediaSubsystem(IslandModel& model, const Services& services) : m
         SpotifyLikes::Services{s.clock, s.defaults, s.keychain, s.currentUser, s.workspace, s.endpoints});
     m_modes = std::make_unique<PlayerModes>(PlayerModes::Services{s.clock, *m_player, *m_spotify, *m_music, *m_likes});
     m_covers = std::make_unique<CoverFlip>(s.clock, s.defaults);
-    m_artworkImages = std::make_unique<ArtworkImages>(s.clock);
+    m_artworkImages =
+        std::make_unique<ArtworkImages>(s.clock, ArtworkImages::Options{.decode = {}, .inTurn = s.clock.isVirtual()});
 }
 
 MediaSubsystem::~MediaSubsystem() = default;

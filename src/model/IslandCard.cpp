@@ -1,6 +1,7 @@
 #include "model/IslandCard.h"
 
 #include "model/CalendarGridLayout.h"
+#include "ui/Marquee.h"
 #include "ui/TextMeasurer.h"
 
 #include <algorithm>
@@ -13,10 +14,12 @@ using Kind = IslandContent::Kind;
 using C = IslandContent;
 
 // The pill's text measuring: one line, the font as its only attribute, raised
-// to the next whole point. No cache; the pill measures its two texts afresh.
+// to the next whole point. Its size and layout key are asked for at every
+// frame, so the widths come from the titles' table (Marquee::width), which
+// measures a text in a font once.
 double pillTextWidth(const QString& text, const QFont& font) {
     if (text.isEmpty()) return 0;
-    return std::ceil(TextMeasurer::current().width(text, font));
+    return std::ceil(Marquee::width(text, font));
 }
 
 // The wider of the pill's title and artist, plus 6.

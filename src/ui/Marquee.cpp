@@ -1,6 +1,7 @@
 #include "ui/Marquee.h"
 
 #include "ui/DrawnTexts.h"
+#include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFontMetricsF>
@@ -76,8 +77,8 @@ void Marquee::paint(QPainter& painter, const QRectF& frame, double t) const {
     painter.setFont(m_font);
     painter.setPen(m_colour);
     // Drawn whole at its own width: never wrapped or cut short sideways.
-    painter.drawText(QRectF(line.left(), line.top(), m_width + 1, line.height()),
-                     int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, m_text);
+    TextLine::drawLaidOut(painter, QRectF(line.left(), line.top(), m_width + 1, line.height()),
+                          int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, m_text);
     DrawnTexts::note(painter, gliding ? frame : QRectF(line.left(), line.top(), m_width, line.height()), m_text, m_text,
                      m_font, m_colour);
     painter.restore();

@@ -259,7 +259,9 @@ std::optional<QList<IslandNotification>> NotificationStore::read(int limit) cons
         if (!m_warned.exchange(true))
             ScanLog::write(QStringLiteral("notifications: store has a shape this build doesn't know — ") +
                            LogText::oneLine(QString::fromUtf8(sqlite3_errmsg(connection.get()))));
-        return {};
+        // A read that found no rows it can take, not one given up: the
+        // controller still says what it found.
+        return QList<IslandNotification>();
     }
     const std::unique_ptr<sqlite3_stmt, FinalizeNotesQuery> query(rawQuery);
     sqlite3_bind_int(query.get(), 1, limit);

@@ -21,10 +21,11 @@ public:
 
 }  // namespace
 
-// The watchdog looks every 2 s on its own thread; the main thread is woken for
-// the URL socket's upkeep and the media reconcile pass only while one of them
-// has something to look after. On the virtual clock a look is a call, and the
-// main thread's turn is the clock's queue run.
+// The watchdog looks on its own thread; the main thread is woken for the URL
+// socket's upkeep and the media reconcile pass only while one of them has
+// something to look after, and only then do the looks keep their 2 s pace.
+// On the virtual clock a look is a call, and the main thread's turn is the
+// clock's queue run.
 TEST(ProgramWatchdog, WithNoPlayerTheReconcilePassDoesNotRunAndALaunchedOneBringsItBack) {
     TestMedia media;
     TestHost& env = media.env;
@@ -33,10 +34,11 @@ TEST(ProgramWatchdog, WithNoPlayerTheReconcilePassDoesNotRunAndALaunchedOneBring
     const auto look = ProgramWatchdog::upkeep(
         env.clock(), env.host().runningApplications(), urls, [&] { return media.player.isRunning(); },
         [&] { ++passes; });
+    bool paced = false;  // what the last look asked for
     const auto looks = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            look();
-            env.clock().advance(HangWatchdog::kPingInterval);
+            paced = look();
+            env.clock().advance(HangWatchdog::kLookInterval);
         }
     };
 
@@ -51,10 +53,12 @@ TEST(ProgramWatchdog, WithNoPlayerTheReconcilePassDoesNotRunAndALaunchedOneBring
     EXPECT_GT(work, 0);
     EXPECT_EQ(passes, 1) << "no player: a minute of looks, no pass";
     EXPECT_EQ(urls.upkeeps, 1);
+    EXPECT_FALSE(paced) << "nothing asks for the 2 s pace";
 
     env.host().runningApplications().launch(QStringLiteral("com.spotify.client"));
     looks(3);
     EXPECT_EQ(passes, 4) << "a running player gets a pass at every look";
+    EXPECT_TRUE(paced) << "and keeps the looks at 2 s";
     look();
     look();
     env.clock().runPending();
@@ -63,10 +67,12 @@ TEST(ProgramWatchdog, WithNoPlayerTheReconcilePassDoesNotRunAndALaunchedOneBring
     env.host().runningApplications().terminate(QStringLiteral("com.spotify.client"));
     looks(5);
     EXPECT_EQ(passes, 5) << "the player quit: the passes stop again";
+    EXPECT_FALSE(paced);
 
     urls.wants = true;  // a connection open, or the server closed
     looks(2);
     EXPECT_EQ(urls.upkeeps, 7) << "each upkeep of the socket comes with the pass, as before";
+    EXPECT_TRUE(paced);
     urls.wants = false;
     looks(2);
     EXPECT_EQ(urls.upkeeps, 7);

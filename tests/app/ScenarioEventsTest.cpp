@@ -7,6 +7,7 @@
 #include "island/IslandPanel.h"
 #include "model/IslandModel.h"
 #include "platform/Application.h"
+#include "platform/BoundedText.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimPlayer.h"
 #include "support/ScenarioStage.h"
@@ -283,4 +284,17 @@ TEST(ScenarioEvents, SlidesOnTheScrubberSeekOrAreLostAndScrollsReachThePanelAsWh
                            "scenario: \"slide\" needs \"hold\": true or false — skipped",
                            "scenario: \"scroll\" needs \"inverted\": true or false — skipped"}));
     EXPECT_EQ(seeks().size(), 3);
+}
+
+// A scenario's track is a player's word: its texts are cut as those read
+// from the bus are, before the island measures them.
+TEST(ScenarioEvents, ANowPlayingTrackHasItsTextsCutAsAPlayersAre) {
+    Stage stage;
+    const QByteArray huge(200'000, 'x');
+    stage.play(R"({"event": "nowPlaying", "title": ")" + huge + R"(", "artist": ")" + huge + R"(", "album": ")" + huge +
+               R"("})");
+    const auto track = stage.delegate.model().nowPlaying();
+    ASSERT_TRUE(track);
+    for (const QString& text : {track->title, track->artist, track->album, track->trackID})
+        EXPECT_EQ(text.size(), BoundedText::kPlayerChars);
 }

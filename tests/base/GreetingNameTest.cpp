@@ -40,3 +40,25 @@ TEST(GreetingName, TheGreetingTakesTheTrimmedSettingThenTheFirstWordThenThere) {
             << (c.stored ? c.stored->toString().toStdString() : "missing") << " / " << c.fullName;
     }
 }
+
+// The settings file can hold a name of any length: the greeting keeps the
+// first hundred characters, never half of a character, trimmed again.
+TEST(GreetingName, ALongStoredNameIsCutWhereItIsRead) {
+    TestHost env;
+    const QString emoji = QStringLiteral("😀");  // two UTF-16 units
+    const struct {
+        const char* name;
+        QString stored;
+        QString greeting;
+    } cases[] = {
+        {"ten million characters", QString(10'000'000, u'a'), QString(GreetingName::kMostChars, u'a')},
+        {"a pair across the cut", QString(GreetingName::kMostChars - 1, u'b') + emoji,
+         QString(GreetingName::kMostChars - 1, u'b')},
+        {"a blank at the cut", QString(GreetingName::kMostChars - 1, u'c') + "  Smith", QString(99, u'c')},
+        {"exactly the most", QString(GreetingName::kMostChars, u'd'), QString(GreetingName::kMostChars, u'd')},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(env.defaults().set(Settings::greetingName.text(), c.stored));
+        EXPECT_EQ(GreetingName::greeting(env.defaults(), "Mia Rossi"), c.greeting) << c.name;
+    }
+}

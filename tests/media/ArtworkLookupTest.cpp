@@ -76,8 +76,10 @@ struct World {
     QList<std::pair<QString, bool>> wallpapers;
     QSet<QUrl> images;
     QList<QUrl> imageLoads;
+    // The palette of a cover the server answers with: its bytes, sampled.
     std::function<std::optional<ArtworkPalette>(const QUrl&)> extract = [this](const QUrl& url) {
-        return CoverPalette::extract(web, url);
+        const BackgroundWeb::Answer answer = web.get(url);
+        return answer.reached && answer.status == 200 ? CoverPalette::fromBytes(answer.body) : std::nullopt;
     };
 
     ArtworkLookup lookup{{
@@ -92,7 +94,14 @@ struct World {
                 return playerCovers.contains(id) ? std::optional(playerCovers[id]) : std::nullopt;
             },
         .oEmbed = [this](const QString& id) { return oEmbed.url(id); },
-        .extractPalette = [this](const QUrl& url) { return extract(url); },
+        // As the program's does: answered on the main thread, later.
+        .paletteOf =
+            [this](const QUrl& url, std::function<void(std::optional<ArtworkPalette>)> done) {
+                env.clock().inBackground([this, url, done] {
+                    const auto palette = extract(url);
+                    env.clock().onMain([done, palette] { done(palette); });
+                });
+            },
         .applyWallpaper =
             [this](const NowPlaying& t, bool isLocked) {
                 wallpapers.append({t.trackID, isLocked});

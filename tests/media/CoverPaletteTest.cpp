@@ -1,7 +1,8 @@
-#include "media/BackgroundWeb.h"
+#include "media/ArtworkImages.h"
 #include "media/CoverDecoder.h"
 #include "media/CoverPalette.h"
 #include "platform/scenario/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"
 
@@ -26,13 +27,23 @@ QByteArray redOverBlue(const char* format = "PNG") {
     return encoded(image, format);
 }
 
+// The palette through the program's image cache, its downloads from a real
+// server on the loopback address.
 struct World {
     World() { EXPECT_TRUE(server.listen()); }
     QUrl at(const QString& path) const { return QUrl(server.baseUrl().toString() + path); }
+    std::optional<ArtworkPalette> palette(const QUrl& url) {
+        std::optional<std::optional<ArtworkPalette>> answer;
+        CoverPalette::extract(covers, url, [&](std::optional<ArtworkPalette> p) { answer = p; });
+        EXPECT_TRUE(pumpAdvancingUntil(env, [&] { return answer.has_value(); }))
+            << url.toString().toStdString() << "\n"
+            << env.logMessages().join("\n").toStdString();
+        return answer.value_or(std::nullopt);
+    }
 
     TestHost env;
     LoopbackHttpServer server;
-    BackgroundWeb web{env.clock(), CoverDecoder::kMaxBytes};
+    ArtworkImages covers{env.clock()};
 };
 
 }  // namespace
@@ -41,7 +52,7 @@ TEST(CoverPalette, ADownloadedOrLocalCoverGivesItsPalette) {
     World w;
     const QByteArray jpeg = redOverBlue("JPEG");
     w.server.setRoute("/cover.jpg", {200, {}, jpeg});
-    const auto remote = CoverPalette::extract(w.web, w.at("/cover.jpg"));
+    const auto remote = w.palette(w.at("/cover.jpg"));
     ASSERT_TRUE(remote);
     ASSERT_EQ(remote->colors.size(), 2);
     EXPECT_NEAR(remote->dominantHue, 0, 0.02) << "red covers more of it";
@@ -51,9 +62,11 @@ TEST(CoverPalette, ADownloadedOrLocalCoverGivesItsPalette) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(jpeg);
     file.close();
-    const auto local = CoverPalette::extract(w.web, QUrl::fromLocalFile(path));
+    const auto local = w.palette(QUrl::fromLocalFile(path));
     ASSERT_TRUE(local);
     EXPECT_EQ(local->hexes(), remote->hexes());
+    EXPECT_EQ(w.palette(w.at("/cover.jpg")), remote) << "again, from the cover the cache holds";
+    EXPECT_EQ(w.server.requests().size(), 1);
     EXPECT_TRUE(w.env.logMessages().isEmpty());
 }
 
@@ -64,17 +77,15 @@ TEST(CoverPalette, FailuresGiveNone) {
     QImage grey(40, 40, QImage::Format_RGB32);
     grey.fill(QColor(128, 128, 128));
     w.server.setRoute("/grey.png", {200, {}, encoded(grey, "PNG")});
-    QByteArray huge = redOverBlue();
-    huge.append(QByteArray(CoverDecoder::kMaxBytes, '\0'));
-    w.server.setRoute("/huge.png", {200, {}, huge});
-    for (const char* path : {"/missing.png", "/text.png", "/grey.png", "/huge.png", "/no-route.png"})
-        EXPECT_EQ(CoverPalette::extract(w.web, w.at(path)), std::nullopt) << path;
-    EXPECT_EQ(CoverPalette::extract(w.web, QUrl::fromLocalFile(w.env.home() + "/absent.png")), std::nullopt);
+    // (A body over the size limit is the image cache's to refuse: ArtworkImagesTest.)
+    for (const char* path : {"/missing.png", "/text.png", "/grey.png", "/no-route.png"})
+        EXPECT_EQ(w.palette(w.at(path)), std::nullopt) << path;
+    EXPECT_EQ(w.palette(QUrl::fromLocalFile(w.env.home() + "/absent.png")), std::nullopt);
     const QString fifo = w.env.home() + "/pipe.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_EQ(CoverPalette::extract(w.web, QUrl::fromLocalFile(fifo)), std::nullopt) << "refused, not waited on";
-    EXPECT_EQ(CoverPalette::extract(w.web, QUrl("qrc:/cover.png")), std::nullopt);
-    EXPECT_EQ(CoverPalette::extract(w.web, QUrl("data:image/png;base64,AAAA")), std::nullopt);
+    EXPECT_EQ(w.palette(QUrl::fromLocalFile(fifo)), std::nullopt) << "refused, not waited on";
+    EXPECT_EQ(w.palette(QUrl("qrc:/cover.png")), std::nullopt);
+    EXPECT_EQ(w.palette(QUrl("data:image/png;base64,AAAA")), std::nullopt);
 }
 
 TEST(CoverPalette, TheThumbnailIsSmallAndTurnedUpright) {

@@ -1,9 +1,8 @@
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
 #include "media/ActivePlayer.h"
-#include "media/BackgroundWeb.h"
+#include "media/ArtworkImages.h"
 #include "media/BrowserSource.h"
-#include "media/CoverDecoder.h"
 #include "media/CoverPalette.h"
 #include "media/MediaController.h"
 #include "media/MusicSource.h"
@@ -288,9 +287,11 @@ TEST(MprisSources, FirefoxsLocalCoverCopyIsTheTracksCoverAndGivesItsPalette) {
     EXPECT_EQ(now->title, "Blue Monday");
     EXPECT_EQ(now->artworkURL, coverURL);
     EXPECT_EQ(source.artworkURL(now->trackID), coverURL);
-    BackgroundWeb web{desktop.env.clock(), CoverDecoder::kMaxBytes};
-    const auto palette = CoverPalette::extract(web, coverURL);
-    ASSERT_TRUE(palette.has_value()) << "the cover's palette is read from the local copy";
+    ArtworkImages covers(desktop.env.clock());
+    std::optional<std::optional<ArtworkPalette>> palette;
+    CoverPalette::extract(covers, coverURL, [&](std::optional<ArtworkPalette> p) { palette = p; });
+    ASSERT_TRUE(pumpAdvancingUntil(desktop.env, [&] { return palette.has_value(); }));
+    ASSERT_TRUE(palette->has_value()) << "the cover's palette is read from the local copy";
 }
 
 namespace {

@@ -26,17 +26,20 @@ inline bool pumpUntil(TestHost& env, const std::function<bool()>& done) {
 // and retries on the virtual clock: each turn also moves the clock on by a
 // hundredth of a second, up to `virtualSeconds` in all; past that only real
 // time passes, for a thread slowed by load, until a deadline that only keeps
-// a broken test from hanging.
+// a broken test from hanging. A turn with nothing to do waits up to 5 ms for
+// an event first, so that a download on a loaded machine is not outrun by
+// the virtual clock; due main-thread tasks still run past the budget.
 inline bool pumpAdvancingUntil(TestHost& env, const std::function<bool()>& done, double virtualSeconds = 20) {
     constexpr double kStep = 0.01;
     double advanced = 0;
     for (QDeadlineTimer failsafe(30000); !done();) {
         if (failsafe.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         if (advanced < virtualSeconds) {
             env.clock().advance(kStep);
             advanced += kStep;
         } else {
+            env.clock().advance(0);
             QThread::msleep(1);
         }
     }

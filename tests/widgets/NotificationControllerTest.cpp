@@ -107,6 +107,28 @@ TEST(NotificationController, WhereNoDatabaseCanAppearItReadsOnceAndDoesNotPoll) 
     EXPECT_EQ(p.lines(), QStringList{"notifications: store BLOCKED — no Full Disk Access, 0 rows"});
 }
 
+// The reader warns once of a store it cannot query; the read still counts
+// as one that found no rows, and the card says there is nothing waiting.
+TEST(NotificationController, AStoreOfAnotherShapeIsReadableWithNoRows) {
+    Poll p;
+    p.add(1);
+    p.controller.start();
+    p.env.clock().runPending();
+    ASSERT_EQ(p.shown(), QStringList{"1"});
+    // Another build of the desktop writes another store in its place.
+    NotificationStoreBuilder::remove(p.env.host().notificationDatabase().path());
+    ASSERT_TRUE(NotificationStoreBuilder::makeOtherShape(p.env.host().notificationDatabase().path()));
+    p.env.host().notificationDatabase().announceWritten();
+    for (int read = 0; read < 3; ++read) p.env.clock().advance(5);
+    const QStringList lines = p.lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], "notifications: store readable, 1 rows");
+    EXPECT_TRUE(lines[1].startsWith("notifications: store has a shape this build doesn't know — "));
+    EXPECT_EQ(lines[2], "notifications: store readable, 0 rows");
+    EXPECT_TRUE(p.shown().isEmpty());
+    EXPECT_TRUE(p.model.notificationStoreReadable());
+}
+
 TEST(NotificationController, ClearAllHidesOlderNotesAndANewerOneShowsAtTheNextPoll) {
     Poll p;
     p.add(1, 300);

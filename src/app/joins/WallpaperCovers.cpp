@@ -1,24 +1,21 @@
 #include "app/joins/WallpaperCovers.h"
 
-#include "base/ScanLog.h"
-#include "media/BackgroundWeb.h"
-#include "media/CoverDecoder.h"
-#include "platform/Clock.h"
+#include "media/ArtworkImages.h"
 
-#include <memory>
+#include <QPointer>
 
 namespace WallpaperCovers {
 
-WallpaperPicture::Fetch fetch(Clock& clock) {
-    // Shared with the downloads in flight, which may end after the fetch is dropped.
-    auto web = std::make_shared<BackgroundWeb>(clock, CoverDecoder::kMaxBytes, BackgroundWeb::kDeadlineSeconds,
-                                               ScanLog::write);
-    Clock* tasks = &clock;
-    return [web, tasks](const QUrl& url, std::function<void(const WallpaperPicture::Fetched&)> done) {
-        if (!CoverDecoder::isFetchable(url)) return done({});
-        tasks->inBackground([web, url, done = std::move(done)] {
-            BackgroundWeb::Answer answer = web->get(url);
-            done({answer.reached, answer.status, std::move(answer.body)});
+WallpaperPicture::Fetch fetch(ArtworkImages& covers) {
+    QPointer<ArtworkImages> held(&covers);
+    return [held](const QUrl& url, std::function<void(const WallpaperPicture::Fetched&)> done) {
+        if (!held) return done({});
+        held->whenLoaded(url, [held, url, done = std::move(done)](bool stored) {
+            // The cache keeps a palette's sample only of a cover that came
+            // whole: the one kind the wallpaper takes.
+            const std::optional<QImage> cover = stored && held && held->sample(url) ? held->image(url) : std::nullopt;
+            if (!cover) return done({});
+            done({true, url.isLocalFile() ? 0 : 200, {}, *cover});
         });
     };
 }

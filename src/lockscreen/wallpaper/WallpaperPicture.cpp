@@ -232,6 +232,8 @@ void load(const Fetch& fetch, Clock& clock, const QUrl& url, std::function<void(
     }
     Clock* hops = &clock;
     fetch(url, [hops, url, done = std::move(done)](const Fetched& fetched) {
+        if (acceptable(url, fetched) && !fetched.cover.isNull())
+            return hops->onMain([cover = fetched.cover, done] { done(cover); });
         const bool taken = acceptable(url, fetched);
         QByteArray body = taken ? fetched.body : QByteArray();
         hops->inBackground([hops, body = std::move(body), done] {

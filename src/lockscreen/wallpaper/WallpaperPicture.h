@@ -134,19 +134,21 @@ std::optional<QUrl> write(const QString& folder, const QByteArray& png, int fram
 void sweep(const QString& folder, const QString& keeping);
 
 // What a download brought: whether an answer came, its HTTP status (0 for
-// a file) and its body.
+// a file) and its body, or the cover already decoded (by the program's one
+// image cache, which the island's views share), taken as it is.
 struct Fetched {
     bool reached = false;
     int status = 0;
     QByteArray body;
+    QImage cover = QImage();
 };
 // Starts downloading `url`; `done` runs once, on any thread, with what came.
 using Fetch = std::function<void(const QUrl& url, std::function<void(const Fetched&)> done)>;
 // Whether what came is a cover: any file, or an HTTP answer of 200 alone.
 bool acceptable(const QUrl& url, const Fetched& fetched);
 // Downloads the cover at `url` through `fetch` and decodes it off the main
-// thread; `done` runs on the main thread with the cover, or none when the
-// download failed, was refused or is no image.
+// thread (unless it came decoded); `done` runs on the main thread with the
+// cover, or none when the download failed, was refused or is no image.
 void load(const Fetch& fetch, Clock& clock, const QUrl& url, std::function<void(std::optional<QImage>)> done);
 
 }  // namespace WallpaperPicture

@@ -248,6 +248,10 @@ CalendarStoreEvent Mapper::occurrence(ICalComponent* component, ICalTime* start,
     return mapped.takeFirst();
 }
 
+// The lines from an event's component record on that are asked for at once
+// (4 KiB: an event with 1 KiB of notes, parsed).
+constexpr int kNeighbourhoodLines = 64;
+
 void Mapper::map(std::span<const Occurrence> occurrences, QList<CalendarStoreEvent>& out) {
     // Each step is taken for every event of a group before the next step:
     // one event's walk waits on memory at every node, a group's walks wait
@@ -261,8 +265,13 @@ void Mapper::map(std::span<const Occurrence> occurrences, QList<CalendarStoreEve
             reads[i].native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(group[i].component)));
             reads[i].from = edsNative(group[i].start);
             reads[i].to = edsNative(group[i].end);
-            // Asked for now, read in the steps below.
-            __builtin_prefetch(reads[i].native);
+            // Asked for now, read in the steps below. libical's parser makes
+            // an event's component record first and then, in the order it
+            // reads them, its properties, their values and texts: most of an
+            // event lies in the few KiB after its record, which a calendar
+            // that outgrows the caches would otherwise fetch one miss at a time.
+            for (int line = 0; line < kNeighbourhoodLines; ++line)
+                __builtin_prefetch(reinterpret_cast<const char*>(reads[i].native) + 64 * line);
             __builtin_prefetch(reads[i].from);
             __builtin_prefetch(reads[i].to);
         }

@@ -1,5 +1,7 @@
 #include "platform/desktop/MprisTrack.h"
 
+#include "platform/BoundedText.h"
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -7,13 +9,7 @@
 
 #include <algorithm>
 
-QString MprisTrack::bounded(QString text) {
-    if (text.size() <= kMostChars) return text;
-    const qsizetype cut = text.at(kMostChars - 1).isHighSurrogate() ? kMostChars - 1 : kMostChars;
-    text.truncate(cut);
-    text.squeeze();
-    return text;
-}
+QString MprisTrack::bounded(QString text) { return BoundedText::player(std::move(text)); }
 
 namespace {
 

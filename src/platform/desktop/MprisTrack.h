@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BoundedText.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -18,9 +20,9 @@ struct MprisTrack {
 
     // Any program may take a player's name on the bus, so what a player says
     // is bounded as it is read, before anything measures, logs or keeps it:
-    // a text is cut to its first kMostChars characters, a list to its first
-    // kMostItems items.
-    static constexpr qsizetype kMostChars = 1000;
+    // a text is cut to its first kMostChars characters (as a scenario's
+    // players' are, BoundedText), a list to its first kMostItems items.
+    static constexpr qsizetype kMostChars = BoundedText::kPlayerChars;
     static constexpr qsizetype kMostItems = 8;
 
     static MprisTrack from(const QVariant& metadata);
@@ -29,7 +31,7 @@ struct MprisTrack {
     // lists bounded as above.
     static QVariant plain(const QVariant& value);
     // `text` cut to its first kMostChars characters, never inside a
-    // surrogate pair.
+    // surrogate pair (BoundedText::player).
     static QString bounded(QString text);
     // Spotify's track identifier ("spotify:track:…") for its MPRIS track id
     // ("/com/spotify/track/…"); an id already in that form is kept, any other

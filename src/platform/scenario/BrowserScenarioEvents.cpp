@@ -1,5 +1,6 @@
 #include "platform/scenario/BrowserScenarioEvents.h"
 
+#include "platform/BoundedText.h"
 #include "platform/RunningApplications.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
@@ -46,7 +47,7 @@ std::optional<QStringList> texts(const QJsonValue& value) {
     QStringList list;
     for (const auto& item : value.toArray()) {
         if (!item.isString()) return std::nullopt;
-        list.append(item.toString());
+        list.append(BoundedText::player(item.toString()));
     }
     return list;
 }
@@ -82,8 +83,9 @@ void tab(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) 
     SimBrowser::Tab t;
     for (const char* field : {"url", "title"})
         if (!data[field].isString()) return scenario.badField("tab", field, "a text");
-    t.url = data["url"].toString();
-    t.title = data["title"].toString();
+    // As a player's texts are read from the bus: cut to a bounded length.
+    t.url = BoundedText::player(data["url"].toString());
+    t.title = BoundedText::player(data["title"].toString());
     if (data.contains("media")) {
         if (!data["media"].isObject()) return scenario.badField("tab", "media", "an object");
         t.media = mediaFrom(scenario, data["media"].toObject());
@@ -95,7 +97,10 @@ void tab(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) 
         for (const char* field : {"title", "artist", "album"})
             if (s.contains(field) && !s[field].isString())
                 return scenario.badField("tab", QStringLiteral("session.") + field, "a text");
-        SimBrowser::Session session{s["title"].toString(), s["artist"].toString(), s["album"].toString(), {}};
+        SimBrowser::Session session{BoundedText::player(s["title"].toString()),
+                                    BoundedText::player(s["artist"].toString()),
+                                    BoundedText::player(s["album"].toString()),
+                                    {}};
         if (s.contains("artwork")) {
             const auto artwork = texts(s["artwork"]);
             if (!artwork) return scenario.badField("tab", "session.artwork", "a list of addresses");

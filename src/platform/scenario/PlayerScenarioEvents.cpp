@@ -1,5 +1,6 @@
 #include "platform/scenario/PlayerScenarioEvents.h"
 
+#include "platform/BoundedText.h"
 #include "platform/PlayerScripting.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
@@ -45,12 +46,14 @@ std::optional<SimTrack> trackFrom(const ScenarioPlayer& scenario, const QJsonObj
     if (o.contains("duration") && (!o["duration"].isDouble() || o["duration"].toDouble() < 0))
         return bad("duration", "seconds, 0 or more");
     SimTrack track;
-    track.id = o["id"].toString();
-    track.title = o["title"].toString();
-    track.artist = o["artist"].toString();
-    track.album = o["album"].toString();
+    // As a player's texts are read from the bus: cut to a bounded length.
+    track.id = BoundedText::player(o["id"].toString());
+    track.title = BoundedText::player(o["title"].toString());
+    track.artist = BoundedText::player(o["artist"].toString());
+    track.album = BoundedText::player(o["album"].toString());
     track.duration = o["duration"].toDouble();
-    if (o.contains("artworkURL")) track.artworkURL = artworkAddress(scenario, o["artworkURL"].toString());
+    if (o.contains("artworkURL"))
+        track.artworkURL = artworkAddress(scenario, BoundedText::player(o["artworkURL"].toString()));
     if (!o.contains("artwork")) return track;
 
     QFile file(QDir(scenario.baseDir()).absoluteFilePath(o["artwork"].toString()));

@@ -18,12 +18,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 ScenarioPlayer::ScenarioPlayer(Clock& clock, Reporter report, QObject* parent)
     : QObject(parent), m_clock(clock), m_report(std::move(report)), m_baseDir(QDir::currentPath()) {
     on("state", [this](const QJsonObject& data) { writeState(data); });
+    // Test equipment for the hang watchdog: the main thread stops answering
+    // for that many seconds of real time, as a stuck handler would.
+    on("hang", [this](const QJsonObject& data) {
+        const double seconds = data["seconds"].toDouble(-1);
+        if (!(seconds > 0 && seconds <= kLongestHang))
+            return badField(QStringLiteral("hang"), QStringLiteral("seconds"),
+                            QStringLiteral("more than 0 and at most %1").arg(kLongestHang));
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    });
 }
 
 std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArray& json, QString* error) {

@@ -23,7 +23,9 @@ enum class AudioTransport;
 // same way: "render" draws the view named by its "view", each subsystem
 // registering the views it draws with addView, and a snapshot (the island's
 // "snapshot" event) saves, besides the islands, what each part added with
-// addSnapshotWriter saves.
+// addSnapshotWriter saves. "hang" {"seconds"} blocks the main thread for that
+// many seconds of real time (for the hang watchdog, which watches only in
+// real time).
 // Test equipment, not a feature: a bad file or an unknown event is reported
 // and skipped, and the program goes on without it.
 class ScenarioPlayer : public QObject {
@@ -85,6 +87,9 @@ public:
     // The most seconds from now a scenario time may lie: in milliseconds,
     // more would overflow the 64-bit sums that place it on a clock.
     static constexpr double kMaxSeconds = 1e15;
+    // The longest "hang", in seconds: more than the watchdog's limit and
+    // its two-minute relaunch guard together.
+    static constexpr double kLongestHang = 300;
 
     // The transport an audio event names ("builtIn", "usb", "bluetooth", …); none for another text.
     static std::optional<AudioTransport> transportNamed(const QString& name);

@@ -1,5 +1,7 @@
 #include "app/joins/WallpaperCovers.h"
+#include "media/ArtworkImages.h"
 #include "platform/scenario/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"
 
@@ -12,13 +14,13 @@
 
 namespace {
 
-// The cover `load` gives for `url`, through the program's download path.
+// The cover `load` gives for `url`, through the program's image cache.
 std::optional<QImage> loaded(TestHost& env, const WallpaperPicture::Fetch& fetch, const QUrl& url) {
     std::optional<std::optional<QImage>> answer;
     WallpaperPicture::load(fetch, env.clock(), url, [&answer](std::optional<QImage> cover) { answer = cover; });
-    // The download, the decoding and the hop back all run here, in turn.
-    env.clock().runPending();
-    EXPECT_TRUE(answer) << url.toString().toStdString() << ": no answer";
+    // The download, the decoding, a failed attempt's second one and the hops back.
+    EXPECT_TRUE(pumpAdvancingUntil(env, [&] { return answer.has_value(); }))
+        << url.toString().toStdString() << ": no answer";
     return answer.value_or(std::nullopt);
 }
 
@@ -26,6 +28,7 @@ std::optional<QImage> loaded(TestHost& env, const WallpaperPicture::Fetch& fetch
 
 TEST(WallpaperCovers, OnlyA200AnswerOrAFileThatIsAnImageGivesACover) {
     TestHost env;
+    ArtworkImages covers(env.clock());
     LoopbackHttpServer server;
     ASSERT_TRUE(server.listen());
     const QByteArray png = TestImages::png(QColor(30, 160, 90), QSize(120, 80));
@@ -33,12 +36,13 @@ TEST(WallpaperCovers, OnlyA200AnswerOrAFileThatIsAnImageGivesACover) {
     server.setRoute("/missing.png", {404, {}, png});
     server.setRoute("/partial.png", {206, {}, png});
     server.setRoute("/page.png", {200, {{"Content-Type", "text/html"}}, "<html><body>a cover page</body></html>"});
-    const WallpaperPicture::Fetch fetch = WallpaperCovers::fetch(env.clock());
+    const WallpaperPicture::Fetch fetch = WallpaperCovers::fetch(covers);
     const auto at = [&](const char* path) { return QUrl(server.baseUrl().toString() + path); };
 
     const auto cover = loaded(env, fetch, at("/cover.png"));
     ASSERT_TRUE(cover);
     EXPECT_EQ(cover->size(), QSize(120, 80));
+    EXPECT_EQ(covers.image(at("/cover.png")), cover) << "the cache's own cover";
     for (const char* path : {"/missing.png", "/partial.png", "/page.png", "/no-route.png"})
         EXPECT_FALSE(loaded(env, fetch, at(path))) << path;
 

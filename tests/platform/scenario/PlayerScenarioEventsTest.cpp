@@ -1,5 +1,7 @@
+#include "platform/BoundedText.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/PlayerScripting.h"
+#include "platform/sim/SimAppleScript.h"
 #include "support/HostScenario.h"
 
 #include <QFile>
@@ -159,4 +161,32 @@ TEST(PlayerScenarioEvents, PromptsAreListedAndBadFieldsReported) {
     EXPECT_EQ(lines[0]["media"]["prompts"].toArray().size(), 0);
     EXPECT_EQ(lines[1]["media"]["prompts"].toArray(), QJsonArray{"com.apple.Music"});
     EXPECT_TRUE(lines[1]["media"]["players"]["music"]["running"].toBool());
+}
+
+// A scenario's players say what they like, as the bus's do: their texts are
+// cut where they are read, before anything measures or keeps them.
+TEST(PlayerScenarioEvents, LongTextsAreCutAsThoseReadFromTheBusAre) {
+    World w;
+    const QByteArray huge(200'000, 'x');
+    w.play(R"(
+        {"at": 0, "event": "launch", "app": "com.spotify.client"},
+        {"at": 0, "event": "launch", "app": "com.google.Chrome"},
+        {"at": 0, "event": "queue", "player": "spotify", "tracks": [
+            {"id": ")" +
+           huge + R"(", "title": ")" + huge + R"(", "artist": ")" + huge + R"(",
+             "album": ")" +
+           huge + R"("}]},
+        {"at": 0, "event": "tab", "app": "com.google.Chrome", "url": "https://example.com/", "title": ")" +
+           huge + R"(", "session": {"title": ")" + huge + R"(", "artist": "A"}}
+    )");
+    EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join("\n").toStdString();
+    const auto track = w.env.host().playerScripting().spotifyPlayer().currentTrack();
+    ASSERT_TRUE(track);
+    for (const QString& text : {track->id, track->title, track->artist, track->album})
+        EXPECT_EQ(text, QString(BoundedText::kPlayerChars, u'x'));
+    const auto tabs = w.env.host().appleScript().browser(QStringLiteral("com.google.Chrome")).windows();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs[0][0].title.size(), BoundedText::kPlayerChars);
+    ASSERT_TRUE(tabs[0][0].session);
+    EXPECT_EQ(tabs[0][0].session->title.size(), BoundedText::kPlayerChars);
 }
