@@ -1,4 +1,4 @@
-#include "face/FaceIDDial.h"
+#include "face/views/FaceIDDial.h"
 
 #include "ui/Easing.h"
 #include "ui/Palette.h"

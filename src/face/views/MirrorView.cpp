@@ -1,6 +1,6 @@
-#include "face/MirrorView.h"
+#include "face/views/MirrorView.h"
 
-#include "face/FaceIDDial.h"
+#include "face/views/FaceIDDial.h"
 #include "model/IslandModel.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"

@@ -1,5 +1,5 @@
-#include "face/FaceDisplay.h"
-#include "face/FaceIDDial.h"
+#include "face/views/FaceDisplay.h"
+#include "face/views/FaceIDDial.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"

@@ -1,4 +1,4 @@
-#include "face/ScanRing.h"
+#include "face/views/ScanRing.h"
 
 #include "ui/Palette.h"
 #include "ui/Symbols.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/FaceIDDial.h"
+#include "face/views/FaceIDDial.h"
 #include "model/IslandPhase.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "face/Checkmark.h"
+#include "face/views/Checkmark.h"
 
 #include "ui/Palette.h"
 

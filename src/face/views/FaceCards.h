@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/MirrorView.h"
+#include "face/views/MirrorView.h"
 
 class CardRegistry;
 class Clock;

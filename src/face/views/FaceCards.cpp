@@ -1,6 +1,6 @@
-#include "face/FaceCards.h"
+#include "face/views/FaceCards.h"
 
-#include "face/FaceDisplay.h"
+#include "face/views/FaceDisplay.h"
 #include "model/CardRegistry.h"
 #include "model/IslandModel.h"
 

@@ -1,7 +1,7 @@
-#include "face/FaceDisplay.h"
+#include "face/views/FaceDisplay.h"
 
-#include "face/Checkmark.h"
-#include "face/ScanRing.h"
+#include "face/views/Checkmark.h"
+#include "face/views/ScanRing.h"
 #include "model/CardRegistry.h"
 #include "model/IslandModel.h"
 #include "ui/FrameTime.h"

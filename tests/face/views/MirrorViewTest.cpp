@@ -1,5 +1,5 @@
-#include "face/FaceCards.h"
-#include "face/MirrorView.h"
+#include "face/views/FaceCards.h"
+#include "face/views/MirrorView.h"
 #include "island/CardPainters.h"
 #include "island/IslandView.h"
 #include "support/DrawnFrame.h"
