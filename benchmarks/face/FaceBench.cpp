@@ -1,5 +1,5 @@
 #include "face/EmbeddingModel.h"
-#include "face/FaceEmbedder.h"
+#include "face/vision/FaceEmbedder.h"
 
 #include <QTransform>
 

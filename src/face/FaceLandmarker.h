@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/FaceEmbedder.h"
+#include "face/vision/FaceEmbedder.h"
 #include "platform/CameraHost.h"
 
 #include <QRectF>

@@ -1,6 +1,5 @@
 #include "face/FaceSubsystem.h"
 
-#include "face/FaceEmbedder.h"
 #include "face/FaceStateLine.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
@@ -8,6 +7,7 @@
 #include "face/UnlockPasswordDialogs.h"
 #include "face/Unlocker.h"
 #include "face/views/FaceCards.h"
+#include "face/vision/FaceEmbedder.h"
 #include "model/IslandModel.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/FaceAnalyzer.h"
+#include "face/vision/FaceAnalyzer.h"
 
 #include <QJsonObject>
 

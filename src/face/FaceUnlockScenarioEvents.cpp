@@ -1,10 +1,10 @@
 #include "face/FaceUnlockScenarioEvents.h"
 
 #include "base/ScanLog.h"
-#include "face/FaceEmbedder.h"
 #include "face/FaceLandmarker.h"
 #include "face/FaceStore.h"
 #include "face/FaceSubsystem.h"
+#include "face/vision/FaceEmbedder.h"
 #include "platform/scenario/ScenarioPlayer.h"
 
 #include <QJsonArray>

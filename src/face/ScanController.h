@@ -2,12 +2,12 @@
 
 #include "model/ScanControl.h"
 
-#include "face/BlinkDetector.h"
 #include "face/Camera.h"
 #include "face/Enrollment.h"
 #include "face/EnrollmentPoses.h"
-#include "face/FaceAnalyzer.h"
 #include "face/ScanJudge.h"
+#include "face/vision/BlinkDetector.h"
+#include "face/vision/FaceAnalyzer.h"
 #include "model/IslandPhase.h"
 #include "platform/Clock.h"
 

@@ -1,5 +1,5 @@
 #include "face/DlibFaceLandmarker.h"
-#include "face/FaceAnalyzer.h"
+#include "face/vision/FaceAnalyzer.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "face/FaceAnalyzer.h"
 #include "face/FaceUnlockScenarioEvents.h"
+#include "face/vision/FaceAnalyzer.h"
 #include "support/HostScenario.h"
 
 #include <gtest/gtest.h>

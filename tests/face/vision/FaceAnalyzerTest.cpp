@@ -1,6 +1,6 @@
-#include "face/BlinkDetector.h"
-#include "face/FaceAnalyzer.h"
-#include "face/FacePose.h"
+#include "face/vision/BlinkDetector.h"
+#include "face/vision/FaceAnalyzer.h"
+#include "face/vision/FacePose.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "face/BlinkDetector.h"
+#include "face/vision/BlinkDetector.h"
 
 void BlinkDetector::update(double openness) {
     if (!openLevel) {

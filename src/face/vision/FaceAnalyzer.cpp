@@ -1,4 +1,4 @@
-#include "face/FaceAnalyzer.h"
+#include "face/vision/FaceAnalyzer.h"
 
 #include "base/ScanLog.h"
 

@@ -1,4 +1,4 @@
-#include "face/FaceEmbedder.h"
+#include "face/vision/FaceEmbedder.h"
 #include "support/TestHost.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "face/FacePose.h"
+#include "face/vision/FacePose.h"
 
 #include <cmath>
 
