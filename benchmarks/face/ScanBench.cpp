@@ -1,4 +1,3 @@
-#include "face/DlibFaceLandmarker.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
@@ -7,6 +6,8 @@
 #include "face/vision/FaceEmbedder.h"
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
+#include "platform/desktop/DesktopFaceModels.h"
+#include "platform/desktop/DlibFaceLandmarker.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 
@@ -61,14 +62,20 @@ void analyseOneFrame(benchmark::State& state) {
     if (!landmarker().isLoaded()) return state.SkipWithError("no dlib predictor");
     const FrameBuffer frame = messiFrame(landmarker());
     if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
-    FaceEmbedder::Options options;
-    options.modelPath = QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx");
-    options.checkFile = false;
-    FaceEmbedder embedder(options);
+    // This desktop's models with the tests' tiny face model, and the one landmarker loaded above.
+    struct Models final : FaceModels {
+        DesktopFaceModels desktop{{QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"), std::nullopt}};
+        std::shared_ptr<FaceLandmarker> makeLandmarker() override {
+            return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
+        }
+        std::shared_ptr<EmbeddingModel> loadEmbeddingModel(EmbeddingModel::Units units, QString* error) override {
+            return desktop.loadEmbeddingModel(units, error);
+        }
+    } models;
+    FaceEmbedder embedder(models, [] { return 0.0; });
     if (!embedder.hasModel()) return state.SkipWithError("no tiny model");
-    FaceAnalyzer analyzer(landmarker(), [&embedder](const FaceLandmarks& face, const FrameBuffer& f) {
-        return embedder.embedding(face, f);
-    });
+    FaceAnalyzer analyzer(
+        models, [&embedder](const FaceLandmarks& face, const FrameBuffer& f) { return embedder.embedding(face, f); });
     const bool identity = state.range(0) != 0;
     for (auto _ : state) {
         auto analysis = analyzer.analyze(frame, identity);

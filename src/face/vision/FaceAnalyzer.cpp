@@ -1,6 +1,7 @@
 #include "face/vision/FaceAnalyzer.h"
 
 #include "base/ScanLog.h"
+#include "platform/FaceModels.h"
 
 #include <algorithm>
 #include <numbers>
@@ -14,8 +15,12 @@ std::optional<float> degrees(std::optional<double> radians) {
 
 }  // namespace
 
-FaceAnalyzer::FaceAnalyzer(FaceLandmarker& landmarker, Embed embed)
-    : m_landmarker(landmarker), m_embed(std::move(embed)) {}
+FaceAnalyzer::FaceAnalyzer(FaceModels& models, Embed embed) : m_models(models), m_embed(std::move(embed)) {}
+
+FaceLandmarker& FaceAnalyzer::landmarker() {
+    if (!m_landmarker) m_landmarker = m_models.makeLandmarker();
+    return *m_landmarker;
+}
 
 std::optional<double> FaceAnalyzer::openness(const std::optional<QList<QPointF>>& eye, const QRectF& box) {
     if (!eye || eye->size() < 3 || box.width() <= 0 || box.height() <= 0) return std::nullopt;
@@ -43,7 +48,7 @@ std::optional<double> FaceAnalyzer::openness(const FaceLandmarks& face, const QR
 }
 
 FrameAnalysis FaceAnalyzer::analyze(const FrameBuffer& frame, bool wantsIdentity) {
-    const FaceLandmarker::Detection detection = m_landmarker.detect(frame, m_cpuOnly);
+    const FaceLandmarker::Detection detection = landmarker().detect(frame, m_cpuOnly);
     if (detection.failure) {
         if (m_cpuOnly) return {};
         ScanLog::write(QStringLiteral("vision: landmarks failed, using CPU only: ") + *detection.failure);
@@ -58,7 +63,7 @@ FrameAnalysis FaceAnalyzer::analyze(const FrameBuffer& frame, bool wantsIdentity
     analysis.yaw = degrees(face.yaw);
     analysis.pitch = degrees(face.pitch);
     if (!wantsIdentity) return analysis;
-    analysis.quality = m_landmarker.quality(frame, face);
+    analysis.quality = landmarker().quality(frame, face);
     if (m_embed) analysis.embedding = m_embed(face.landmarks, frame);
     return analysis;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "face/FaceLandmarker.h"
 #include "platform/CameraHost.h"
+#include "platform/FaceLandmarker.h"
 
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class FaceModels;
 
 // What one camera frame shows. Every optional field is absent unless exactly
 // one face was found; the identity fields (quality, embedding) only when they
@@ -25,17 +28,18 @@ struct FrameAnalysis {
     bool operator==(const FrameAnalysis&) const = default;
 };
 
-// Runs the landmarker over each frame of a scan, an enrolment or the mirror.
-// At the first failure of the landmarker it says so in one log line, keeps
-// off accelerators from then on and searches the frame once more. Used on the
-// camera queue only, one frame at a time.
+// Runs the landmarker over each frame of a scan, an enrolment or the mirror;
+// the landmarker is made at the first frame, so a run that never scans never
+// loads it. At the first failure of the landmarker it says so in one log
+// line, keeps off accelerators from then on and searches the frame once
+// more. Used on the camera queue only, one frame at a time.
 class FaceAnalyzer {
 public:
     using Embed = std::function<std::optional<std::vector<float>>(const FaceLandmarks&, const FrameBuffer&)>;
 
-    // `landmarker` must outlive the analyzer; `embed` gives a face's identity
-    // vector (none when it can't).
-    FaceAnalyzer(FaceLandmarker& landmarker, Embed embed);
+    // `models` gives the landmarker and must outlive the analyzer; `embed`
+    // gives a face's identity vector (none when it can't).
+    FaceAnalyzer(FaceModels& models, Embed embed);
 
     FrameAnalysis analyze(const FrameBuffer& frame, bool wantsIdentity);
 
@@ -48,7 +52,10 @@ public:
     static std::optional<double> openness(const FaceLandmarks& face, const QRectF& box);
 
 private:
-    FaceLandmarker& m_landmarker;
+    FaceLandmarker& landmarker();
+
+    FaceModels& m_models;
+    std::shared_ptr<FaceLandmarker> m_landmarker;
     Embed m_embed;
     // Set at the first failure and kept for as long as the analyzer lives.
     bool m_cpuOnly = false;

@@ -1,32 +1,11 @@
 #include "face/vision/FaceEmbedder.h"
 
 #include "base/ScanLog.h"
+#include "platform/FaceModels.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include <chrono>
 #include <cmath>
 
 namespace {
-
-std::mutex g_sharedMutex;
-std::optional<FaceEmbedder::Options> g_sharedOptions;
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Others than the owner may change a file through its own write bits or
-// through its folder's (replacing it): such a model could make anyone match.
-QString openToOthers(const QString& path) {
-    for (const QFileInfo& info : {QFileInfo(path), QFileInfo(QFileInfo(path).absolutePath())}) {
-        if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
-            return QStringLiteral("%1 is writable by others than its owner").arg(info.absoluteFilePath());
-    }
-    return {};
-}
 
 std::optional<QPointF> centroid(const QList<QPointF>& points) {
     if (points.isEmpty()) return std::nullopt;
@@ -41,64 +20,31 @@ std::optional<QPointF> centroid(const QList<QPointF>& points) {
 
 }  // namespace
 
-FaceEmbedder::FaceEmbedder(Options options) : m_options(std::move(options)) {
-    if (!m_options.loader) m_options.loader = &EmbeddingModel::loadOnnx;
-    if (!m_options.monotonic) m_options.monotonic = &steadySeconds;
-    m_model = load(EmbeddingModel::Units::all);
-}
+FaceEmbedder::FaceEmbedder(FaceModels& models, std::function<double()> monotonic)
+    : m_models(models), m_monotonic(std::move(monotonic)) {}
 
-FaceEmbedder& FaceEmbedder::shared() {
-    static FaceEmbedder instance([] {
-        std::lock_guard lock(g_sharedMutex);
-        if (g_sharedOptions) return *g_sharedOptions;
-        Options options;
-        options.modelPath = installedModelPath();
-        return options;
-    }());
-    return instance;
-}
+bool FaceEmbedder::hasModel() { return model() != nullptr; }
 
-void FaceEmbedder::configureShared(Options options) {
-    std::lock_guard lock(g_sharedMutex);
-    g_sharedOptions = std::move(options);
-}
-
-QString FaceEmbedder::installedModelPath() {
-    const QString dir = QCoreApplication::applicationDirPath();
-    // Beside the program in the build tree; under share/ once installed.
-    for (const QString& folder : {dir + "/resources", dir + "/../share/brimvale"}) {
-        const QString path = QDir(folder).absoluteFilePath(QStringLiteral("SFace.onnx"));
-        if (QFileInfo::exists(path)) return QDir::cleanPath(path);
-    }
-    return QDir::cleanPath(dir + "/resources/SFace.onnx");
-}
-
-bool FaceEmbedder::hasModel() const { return model() != nullptr; }
-
-std::shared_ptr<EmbeddingModel> FaceEmbedder::model() const {
+std::shared_ptr<EmbeddingModel> FaceEmbedder::model() {
     std::lock_guard lock(m_modelMutex);
+    if (!m_loadTried) {
+        m_loadTried = true;
+        m_model = load(EmbeddingModel::Units::all);
+    }
     return m_model;
 }
 
 std::shared_ptr<EmbeddingModel> FaceEmbedder::load(EmbeddingModel::Units units) {
-    const QString& path = m_options.modelPath;
-    if (path.isEmpty()) return nullptr;
-    const int number = int(units);
-    if (m_options.checkFile) {
-        if (!QFileInfo(path).isFile()) return nullptr;
-        if (const QString why = openToOthers(path); !why.isEmpty()) {
-            ScanLog::write(QStringLiteral("embedder: model load failed (%1): %2").arg(number).arg(why));
-            return nullptr;
-        }
-    }
     QString error;
-    std::shared_ptr<EmbeddingModel> loaded = m_options.loader(path, units, &error);
-    if (!loaded) ScanLog::write(QStringLiteral("embedder: model load failed (%1): %2").arg(number).arg(error));
+    std::shared_ptr<EmbeddingModel> loaded = m_models.loadEmbeddingModel(units, &error);
+    // A desktop without a model says nothing; one whose model won't load says why.
+    if (!loaded && !error.isEmpty())
+        ScanLog::write(QStringLiteral("embedder: model load failed (%1): %2").arg(int(units)).arg(error));
     return loaded;
 }
 
 std::optional<std::vector<float>> FaceEmbedder::fail(const QString& reason) {
-    const double now = m_options.monotonic();
+    const double now = m_monotonic();
     if (!m_lastFailureLog || now - *m_lastFailureLog > 1.0) {
         m_lastFailureLog = now;
         ScanLog::write("embedder: no embedding (" + reason + ")");
@@ -119,10 +65,9 @@ std::optional<std::vector<float>> FaceEmbedder::embedding(const FaceLandmarks& f
         if (m_cpuOnly) return fail("prediction: " + answer.error);
         ScanLog::write("embedder: prediction failed, using CPU only: " + answer.error);
         m_cpuOnly = true;
-        auto reloaded = load(EmbeddingModel::Units::cpuOnly);
         {
             std::lock_guard lock(m_modelMutex);
-            m_model = std::move(reloaded);
+            m_model = load(EmbeddingModel::Units::cpuOnly);
         }
         // cpuOnly is set now, so this runs at most once more.
         return embedding(face, frame);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "face/EmbeddingModel.h"
-#include "platform/CameraHost.h"
+#include "platform/EmbeddingModel.h"
+#include "platform/FaceLandmarker.h"
 
-#include <QList>
 #include <QPointF>
 #include <QString>
 
@@ -14,21 +13,14 @@
 #include <optional>
 #include <vector>
 
-// A face's landmark regions in one frame, in the frame's pixels with the
-// origin at the top left (as the frame's rows run); a region the detector did
-// not find is absent.
-struct FaceLandmarks {
-    std::optional<QList<QPointF>> leftEye;
-    std::optional<QList<QPointF>> rightEye;
-    std::optional<QList<QPointF>> nose;
-    std::optional<QList<QPointF>> outerLips;
-};
+class FaceModels;
 
 // Turns a face in a camera frame into its identity vector: five points (the
 // eye centres, the nose, the mouth corners) fitted by a similarity transform
 // onto the 112×112 template, the frame sampled through it into the model's
-// input, and the model's output scaled to unit length. Runs on the camera
-// queue, one frame at a time; only hasModel() may be asked from elsewhere.
+// input, and the model's output scaled to unit length. The model is loaded
+// at the first ask, not before. Runs on the camera queue, one frame at a
+// time; only hasModel() may be asked from elsewhere.
 class FaceEmbedder {
 public:
     using Points = std::array<QPointF, 5>;
@@ -41,29 +33,17 @@ public:
         double ty = 0;
     };
 
-    struct Options {
-        QString modelPath;                  // the model file; empty: no model
-        bool checkFile = true;              // refuse a missing file, or one others than its owner may change
-        EmbeddingModel::Loader loader;      // default: EmbeddingModel::loadOnnx
-        std::function<double()> monotonic;  // seconds, for the failure lines' spacing; default: steady clock
-    };
-
     // The template's five points, in the order of Points.
     static constexpr std::array<std::array<double, 2>, 5> kTemplate{
         {{38.2946, 51.6963}, {73.5318, 51.5014}, {56.0252, 71.7366}, {41.5493, 92.3655}, {70.7299, 92.2041}}};
 
-    // Loads the model at once (all units).
-    explicit FaceEmbedder(Options options);
+    // `models` gives the model (for all units first); `monotonic` tells the
+    // seconds that space the failure lines. Both must outlive the embedder.
+    FaceEmbedder(FaceModels& models, std::function<double()> monotonic);
 
-    // The process-wide one, made on first use from the options handed to
-    // configureShared() (before that use), else from the installed model.
-    static FaceEmbedder& shared();
-    static void configureShared(Options options);
-    // The installed model file: "SFace.onnx" in the program's resource folder.
-    static QString installedModelPath();
-
-    // Whether a model is loaded; safe from any thread.
-    bool hasModel() const;
+    // Whether the model is there, loading it at the first ask; safe from any
+    // thread. A model that is missing or won't load stays missing.
+    bool hasModel();
 
     // The unit-length embedding of the face in the frame, or none (with at
     // most one "embedder: no embedding (…)" line a second).
@@ -80,11 +60,14 @@ public:
 private:
     std::shared_ptr<EmbeddingModel> load(EmbeddingModel::Units units);
     std::optional<std::vector<float>> fail(const QString& reason);
-    std::shared_ptr<EmbeddingModel> model() const;
+    // The model, loaded at the first call.
+    std::shared_ptr<EmbeddingModel> model();
 
-    Options m_options;
-    // Replaced on the camera queue, asked for on the main thread.
-    mutable std::mutex m_modelMutex;
+    FaceModels& m_models;
+    std::function<double()> m_monotonic;
+    // Loaded or replaced on the camera queue or the main thread, whichever asks first.
+    std::mutex m_modelMutex;
+    bool m_loadTried = false;
     std::shared_ptr<EmbeddingModel> m_model;
     // On the camera queue only.
     bool m_cpuOnly = false;

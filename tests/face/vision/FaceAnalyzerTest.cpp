@@ -9,13 +9,13 @@
 
 namespace {
 
-using Frame = ScriptedFaceLandmarker::Frame;
+using Frame = SimFaceLandmarker::Frame;
 
 struct World {
-    TestHost env;  // for its log
-    ScriptedFaceLandmarker landmarker;
+    TestHost env;  // for its log and the simulated landmarker
+    SimFaceLandmarker& landmarker = env.host().faceModels().landmarker();
     int embeddings = 0;
-    FaceAnalyzer analyzer{landmarker, [this](const FaceLandmarks&, const FrameBuffer&) {
+    FaceAnalyzer analyzer{env.host().faceModels(), [this](const FaceLandmarks&, const FrameBuffer&) {
                               ++embeddings;
                               return std::optional(std::vector<float>{0.6f, 0.8f});
                           }};
@@ -107,10 +107,18 @@ TEST(FaceAnalyzer, OpennessIsHeightOverWidthInTheFaceBoxAveragedOverTheEyesThatH
             EXPECT_NEAR(*value, *c.openness, 1e-9);
         }
     }
-    EXPECT_NEAR(*FaceAnalyzer::openness(ScriptedFaceLandmarker::eye(ScriptedFaceLandmarker::kBox, 0.3, 0.35),
-                                        ScriptedFaceLandmarker::kBox),
-                0.35, 1e-9)
+    EXPECT_NEAR(
+        *FaceAnalyzer::openness(SimFaceLandmarker::eye(SimFaceLandmarker::kBox, 0.3, 0.35), SimFaceLandmarker::kBox),
+        0.35, 1e-9)
         << "the scripted eyes have the openness asked for";
+}
+
+TEST(FaceAnalyzer, TheLandmarkerIsMadeAtTheFirstFrameAndKept) {
+    World w;
+    EXPECT_EQ(w.env.host().faceModels().landmarkersMade(), 0) << "a run that never scans never loads it";
+    w.analyzer.analyze(w.frame, true);
+    w.analyzer.analyze(w.frame, true);
+    EXPECT_EQ(w.env.host().faceModels().landmarkersMade(), 1);
 }
 
 TEST(FaceAnalyzer, FieldsOnlyForExactlyOneFaceAndIdentityOnlyWhenWanted) {

@@ -1,10 +1,9 @@
 #include "face/vision/FaceEmbedder.h"
+#include "platform/desktop/DesktopFaceModels.h"
 #include "support/TestHost.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cmath>
+#include <deque>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -68,35 +67,23 @@ FaceLandmarks regionsFor(const FaceEmbedder::Points& p) {
 
 QString modelFile(const char* name) { return QStringLiteral(BRIMVALE_FACE_MODELS "/") + name; }
 
-// An embedder over a scripted model, its failure lines spaced by `now`.
+// An embedder over the simulated model, its failure lines spaced by `now`.
 struct Scripted {
+    SimFaceModels& models;
     double now = 0;
-    QList<EmbeddingModel::Units> loads;
     std::vector<std::vector<float>> outputs{{3, 4}};
     std::deque<QString> failures;        // of the model loaded for all units
     std::deque<QString> reloadFailures;  // of the one reloaded for the processor
     std::unique_ptr<FaceEmbedder> embedder;
 
+    explicit Scripted(TestHost& env) : models(env.host().faceModels()) {}
     Scripted& make() {
-        FaceEmbedder::Options options;
-        options.modelPath = "scripted";
-        options.checkFile = false;
-        options.loader = [this](const QString&, EmbeddingModel::Units units, QString*) {
-            loads.append(units);
-            return std::make_unique<ScriptedEmbeddingModel>(
-                outputs, units == EmbeddingModel::Units::all ? failures : reloadFailures);
-        };
-        options.monotonic = [this] { return now; };
-        embedder = std::make_unique<FaceEmbedder>(options);
+        models.setModelScript(EmbeddingModel::Units::all, {outputs, failures});
+        models.setModelScript(EmbeddingModel::Units::cpuOnly, {outputs, reloadFailures});
+        embedder = std::make_unique<FaceEmbedder>(models, [this] { return now; });
         return *this;
     }
 };
-
-std::unique_ptr<FaceEmbedder> embedderOf(const QString& path) {
-    FaceEmbedder::Options options;
-    options.modelPath = path;
-    return std::make_unique<FaceEmbedder>(options);
-}
 
 }  // namespace
 
@@ -210,7 +197,7 @@ TEST(FaceEmbedderLandmarks, RegionsGiveTheFivePointsInTemplateOrder) {
 
 TEST(FaceEmbedder, OutputIsScaledToUnitLength) {
     TestHost env;
-    Scripted s;
+    Scripted s(env);
     s.make();
     const auto embedding = s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480));
     ASSERT_TRUE(embedding);
@@ -228,7 +215,7 @@ TEST(FaceEmbedder, OutputIsScaledToUnitLength) {
 
 TEST(FaceEmbedder, FailureLinesAreAtMostOneASecond) {
     TestHost env;
-    Scripted s;
+    Scripted s(env);
     s.make();
     FaceLandmarks incomplete = regionsFor(templatePoints());
     incomplete.leftEye.reset();
@@ -247,95 +234,73 @@ TEST(FaceEmbedder, FailureLinesAreAtMostOneASecond) {
 
 TEST(FaceEmbedder, APredictionFailureReloadsForTheProcessorOnceAndRetries) {
     TestHost env;
-    Scripted s;
+    Scripted s(env);
     s.failures = {"the graphics processor went away"};
     s.make();
     const auto embedding = s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480));
     EXPECT_TRUE(embedding) << "the same frame tried again";
-    EXPECT_EQ(s.loads, (QList{EmbeddingModel::Units::all, EmbeddingModel::Units::cpuOnly}));
+    EXPECT_EQ(s.models.loads(), (QList{EmbeddingModel::Units::all, EmbeddingModel::Units::cpuOnly}));
     EXPECT_EQ(env.logMessages(),
               QStringList{"embedder: prediction failed, using CPU only: the graphics processor went away"});
 }
 
 TEST(FaceEmbedder, FailuresAfterTheReloadAreReasonsAndNothingIsReloadedAgain) {
     TestHost env;
-    Scripted s;
+    Scripted s(env);
     s.failures = {"first"};
     s.reloadFailures = {"second"};
     s.make();
     EXPECT_FALSE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480)));
     s.now = 2;
     EXPECT_TRUE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480)));
-    EXPECT_EQ(s.loads.size(), 2);
+    EXPECT_EQ(s.models.loads().size(), 2);
     EXPECT_EQ(env.logMessages(), (QStringList{"embedder: prediction failed, using CPU only: first",
                                               "embedder: no embedding (prediction: second)"}));
 }
 
-TEST(FaceEmbedder, NoModelRefusesEveryFace) {
+TEST(FaceEmbedder, TheModelLoadsAtTheFirstAskAndOnlyThen) {
     TestHost env;
-    const auto missing = embedderOf(env.home() + "/nothing/SFace.onnx");
-    EXPECT_FALSE(missing->hasModel());
-    EXPECT_FALSE(missing->embedding(regionsFor(templatePoints()), patterned(640, 480)));
-    EXPECT_EQ(env.logMessages(), QStringList{"embedder: no embedding (no model)"})
-        << "a missing file says nothing more";
+    Scripted s(env);
+    s.make();
+    EXPECT_TRUE(s.models.loads().isEmpty()) << "made without loading anything";
+    EXPECT_TRUE(s.embedder->hasModel());
+    EXPECT_TRUE(s.embedder->hasModel());
+    EXPECT_TRUE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480)));
+    EXPECT_EQ(s.models.loads(), QList{EmbeddingModel::Units::all});
 }
 
-TEST(FaceEmbedderModels, TheTinyModelGivesAUnitVector) {
+TEST(FaceEmbedder, NoModelRefusesEveryFace) {
+    const struct {
+        const char* what;
+        QString reason;
+        QStringList lines;
+    } cases[] = {
+        {"this desktop has none", "", {"embedder: no embedding (no model)"}},
+        {"it won't load",
+         "the file holds no network",
+         {"embedder: model load failed (2): the file holds no network", "embedder: no embedding (no model)"}},
+    };
+    for (const auto& c : cases) {
+        TestHost env;
+        Scripted s(env);
+        s.models.setModelMissing(c.reason);
+        s.make();
+        EXPECT_FALSE(s.embedder->hasModel()) << c.what;
+        EXPECT_FALSE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480))) << c.what;
+        EXPECT_EQ(env.logMessages(), c.lines) << c.what;
+        EXPECT_EQ(s.models.loads().size(), 1) << c.what << ": a missing model stays missing";
+    }
+}
+
+TEST(FaceEmbedderModels, TheInstalledFormsTinyModelGivesAUnitVector) {
     TestHost env;
-    const auto embedder = embedderOf(modelFile("tiny.onnx"));
-    ASSERT_TRUE(embedder->hasModel()) << env.logMessages().join('\n').toStdString();
-    const auto embedding = embedder->embedding(regionsFor(templatePoints()), patterned(640, 480));
+    DesktopFaceModels models({modelFile("tiny.onnx"), std::nullopt});
+    FaceEmbedder embedder(models, [] { return 0.0; });
+    ASSERT_TRUE(embedder.hasModel()) << env.logMessages().join('\n').toStdString();
+    const auto embedding = embedder.embedding(regionsFor(templatePoints()), patterned(640, 480));
     ASSERT_TRUE(embedding) << env.logMessages().join('\n').toStdString();
     ASSERT_EQ(embedding->size(), 8u);
     const float norm = std::sqrt(std::inner_product(embedding->begin(), embedding->end(), embedding->begin(), 0.0f));
     EXPECT_NEAR(norm, 1, 1e-5);
     EXPECT_NE((*embedding)[0], (*embedding)[7]);
-}
-
-TEST(FaceEmbedderModels, AWrongOutputNameAndADamagedFile) {
-    TestHost env;
-    const auto wrong = embedderOf(modelFile("wrong-output.onnx"));
-    ASSERT_TRUE(wrong->hasModel());
-    EXPECT_FALSE(wrong->embedding(regionsFor(templatePoints()), patterned(640, 480)));
-    EXPECT_EQ(env.logMessages(), QStringList{"embedder: no embedding (no output)"});
-    const auto damaged = embedderOf(modelFile("damaged.onnx"));
-    EXPECT_FALSE(damaged->hasModel());
-    ASSERT_EQ(env.logMessages().size(), 2);
-    EXPECT_TRUE(env.logMessages()[1].startsWith("embedder: model load failed (2): "))
-        << env.logMessages()[1].toStdString();
-}
-
-TEST(FaceEmbedderModels, AModelOthersMayReplaceIsRefused) {
-    const struct {
-        const char* what;
-        QFileDevice::Permissions file;
-        QFileDevice::Permissions folder;
-        bool loads;
-    } cases[] = {
-        {"owner's alone", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther,
-         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, true},
-        {"the file writable by all", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther,
-         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, false},
-        {"the folder writable by its group", QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::WriteGroup |
-             QFileDevice::ExeGroup,
-         false},
-    };
-    for (const auto& c : cases) {
-        TestHost env;
-        const QString folder = env.home() + "/resources";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + "/SFace.onnx";
-        ASSERT_TRUE(QFile::copy(modelFile("tiny.onnx"), path));
-        QFile::setPermissions(path, c.file);
-        QFile::setPermissions(folder, c.folder);
-        const auto embedder = embedderOf(path);
-        EXPECT_EQ(embedder->hasModel(), c.loads) << c.what;
-        if (!c.loads) {
-            ASSERT_EQ(env.logMessages().size(), 1) << c.what;
-            EXPECT_TRUE(env.logMessages()[0].startsWith("embedder: model load failed (2): ")) << c.what;
-            EXPECT_TRUE(env.logMessages()[0].endsWith("is writable by others than its owner")) << c.what;
-        }
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
 }

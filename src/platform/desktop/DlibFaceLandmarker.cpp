@@ -1,4 +1,4 @@
-#include "face/DlibFaceLandmarker.h"
+#include "platform/desktop/DlibFaceLandmarker.h"
 
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>

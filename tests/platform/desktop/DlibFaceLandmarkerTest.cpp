@@ -1,5 +1,4 @@
-#include "face/DlibFaceLandmarker.h"
-#include "face/vision/FaceAnalyzer.h"
+#include "platform/desktop/DlibFaceLandmarker.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -7,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -74,9 +74,14 @@ TEST(DlibFaceLandmarker, FindsTheOneFaceWithItsRegionsAndScoresABlurredCopyLow) 
     EXPECT_TRUE(face.box.contains(face.landmarks.nose->front()));
     ASSERT_TRUE(face.yaw && face.pitch);
     EXPECT_LT(std::abs(*face.yaw), 90 * kDegree) << "a face turned, not one seen from behind";
-    const auto openness = FaceAnalyzer::openness(face.landmarks, face.box);
-    ASSERT_TRUE(openness.has_value());
-    EXPECT_GT(*openness, 0.1) << "open eyes";
+    // Open eyes: each region's height over its width, both in the face box, well above closed.
+    for (const auto& eye : {*face.landmarks.leftEye, *face.landmarks.rightEye}) {
+        const auto [left, right] =
+            std::minmax_element(eye.begin(), eye.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        const auto [top, bottom] =
+            std::minmax_element(eye.begin(), eye.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        EXPECT_GT((bottom->y() - top->y()) / face.box.height(), 0.1 * (right->x() - left->x()) / face.box.width());
+    }
     const auto sharp = landmarker().quality(frame, face);
     ASSERT_TRUE(sharp.has_value());
     EXPECT_GT(*sharp, 0.4f);

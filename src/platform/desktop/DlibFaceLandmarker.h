@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/FaceLandmarker.h"
+#include "platform/FaceLandmarker.h"
 
 #include <QPointF>
 #include <QSize>

@@ -1,11 +1,11 @@
-#include "face/FaceLandmarker.h"
+#include "platform/sim/SimFaceLandmarker.h"
 
 #include <algorithm>
 #include <cmath>
 
-void ScriptedFaceLandmarker::setFrames(std::vector<Frame> frames) { m_frames.assign(frames.begin(), frames.end()); }
+void SimFaceLandmarker::setFrames(std::vector<Frame> frames) { m_frames.assign(frames.begin(), frames.end()); }
 
-QList<QPointF> ScriptedFaceLandmarker::eye(const QRectF& box, double centreX, double openness) {
+QList<QPointF> SimFaceLandmarker::eye(const QRectF& box, double centreX, double openness) {
     // An eye a fifth of the face wide, its height `openness` times its width
     // once both are measured in the face box.
     const double width = 0.2;
@@ -19,7 +19,7 @@ QList<QPointF> ScriptedFaceLandmarker::eye(const QRectF& box, double centreX, do
             at(x0 + width, y), at(x0 + 2 * width / 3, y + height / 2), at(x0 + width / 3, y + height / 2)};
 }
 
-FaceLandmarker::Detection ScriptedFaceLandmarker::detect(const FrameBuffer&, bool cpuOnly) {
+FaceLandmarker::Detection SimFaceLandmarker::detect(const FrameBuffer&, bool cpuOnly) {
     ++m_detections;
     if (cpuOnly) ++m_cpuOnlyDetections;
     if (m_frames.empty()) return {};
@@ -51,9 +51,9 @@ FaceLandmarker::Detection ScriptedFaceLandmarker::detect(const FrameBuffer&, boo
     return detection;
 }
 
-std::optional<float> ScriptedFaceLandmarker::quality(const FrameBuffer&, const DetectedFace&) { return m_quality; }
+std::optional<float> SimFaceLandmarker::quality(const FrameBuffer&, const DetectedFace&) { return m_quality; }
 
-std::optional<std::vector<float>> ScriptedFaceLandmarker::scriptedEmbedding() const {
+std::optional<std::vector<float>> SimFaceLandmarker::scriptedEmbedding() const {
     if (!m_similarity) return std::nullopt;
     const double s = std::clamp(*m_similarity, -1.0, 1.0);
     return std::vector<float>{float(s), float(std::sqrt(1 - s * s))};
