@@ -54,6 +54,27 @@ std::optional<QByteArray> FaceStore::encode(const std::vector<std::vector<float>
     return out;
 }
 
+namespace {
+
+// A usable face scaled to unit length exactly, or why it can't be used.
+std::optional<QString> normalise(std::vector<std::vector<float>>& embeddings) {
+    for (auto& embedding : embeddings) {
+        if (embedding.size() != embeddings.front().size()) return QStringLiteral("its embeddings differ in length");
+        double sum = 0.0;
+        for (const float value : embedding) {
+            if (!std::isfinite(value)) return QStringLiteral("it holds a value that is not a finite number");
+            sum += double(value) * double(value);
+        }
+        const double length = std::sqrt(sum);
+        if (embedding.empty() || std::abs(length - 1.0) > FaceStore::kUnitTolerance)
+            return QStringLiteral("an embedding is not of unit length");
+        for (float& value : embedding) value = float(double(value) / length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Enrollment> FaceStore::decode(const QByteArray& bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -73,6 +94,10 @@ std::optional<Enrollment> FaceStore::decode(const QByteArray& bytes) {
         face.embeddings.push_back(std::move(embedding));
     }
     if (face.embeddings.empty()) return std::nullopt;
+    if (const auto refused = normalise(face.embeddings)) {
+        ScanLog::write(QString::fromUtf8(kRefusedLine) + *refused);
+        return std::nullopt;
+    }
     return face;
 }
 

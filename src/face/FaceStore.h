@@ -31,6 +31,12 @@ public:
     static constexpr const char* kMovedLine = "face: moved the saved face from a file into the Keychain";
     // A bigger former face file is not read.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    // The stored embeddings are the embedder's unit-length vectors: one
+    // whose length differs from 1 by more than float rounding can give was
+    // not written by this program, and could score above any bar.
+    static constexpr double kUnitTolerance = 1e-3;
+    // Followed by the reason, when a stored face is refused.
+    static constexpr const char* kRefusedLine = "face: the saved face can't be used — ";
 
     explicit FaceStore(const Services& services) : m_services(services) {}
 
@@ -55,7 +61,10 @@ public:
     // a value is not a finite number (JSON has no form for it).
     static std::optional<QByteArray> encode(const std::vector<std::vector<float>>& embeddings);
     // The face in a record; none unless it is version 2 with at least one
-    // embedding of numbers. Other keys are ignored.
+    // embedding of numbers. Other keys are ignored. The embeddings must be
+    // of one length, of finite numbers and of unit length (within
+    // kUnitTolerance), else the face is refused with kRefusedLine and the
+    // reason; they come back scaled to unit length exactly.
     static std::optional<Enrollment> decode(const QByteArray& bytes);
 
 private:
