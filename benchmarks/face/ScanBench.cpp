@@ -106,7 +106,7 @@ void scanFrameOnMainThread(benchmark::State& state) {
         model, {env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
                 env.host().form<SimCameraHost>(), systemLog, store, password, unlocker, env.host().biometrics(),
                 env.host().localDirectory(), nullptr, [] { return true; }});
-    const std::vector<float> enrolled(128, 1.0f / std::sqrt(128.0f));
+    const Embedding enrolled(128, 1.0f / std::sqrt(128.0f));
     ScanControllerProbe::scan(controller, Enrollment{{enrolled}});
     FrameAnalysis analysis;
     analysis.faceCount = 1;

@@ -7,7 +7,8 @@ namespace {
 
 // Summed in double precision: the squares of floats near their largest
 // value would overflow a float.
-double dot(const std::vector<float>& a, const std::vector<float>& b) {
+template <class A, class B>
+double dot(const A& a, const B& b) {
     double sum = 0.0;
     for (size_t i = 0; i < a.size(); ++i) sum += double(a[i]) * double(b[i]);
     return sum;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "platform/WipingAllocator.h"
+
 #include <vector>
+
+// An enrolled embedding: its memory is overwritten when it is freed, so a
+// face leaves no copy behind in memory once the scan or the store is done
+// with it.
+using Embedding = std::vector<float, WipingAllocator<float>>;
 
 // The enrolled face: one unit-length embedding per accepted enrolment
 // sample, in the order they were taken.
 struct Enrollment {
-    std::vector<std::vector<float>> embeddings;
+    std::vector<Embedding> embeddings;
 
     // How well `embedding` matches the face: the largest cosine similarity
     // with an enrolled embedding of the same length, so never above 1

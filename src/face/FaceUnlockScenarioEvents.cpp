@@ -17,19 +17,19 @@ namespace {
 
 constexpr auto kEnrolledFace = "enrolledFace";
 
-std::optional<std::vector<std::vector<float>>> embeddings(ScenarioPlayer& scenario, const QJsonObject& data) {
+std::optional<std::vector<Embedding>> embeddings(ScenarioPlayer& scenario, const QJsonObject& data) {
     const QString expected = QStringLiteral("a list of lists of numbers");
     if (!data["embeddings"].isArray()) {
         scenario.badField(kEnrolledFace, "embeddings", expected);
         return std::nullopt;
     }
-    std::vector<std::vector<float>> lists;
+    std::vector<Embedding> lists;
     for (const QJsonValue& list : data["embeddings"].toArray()) {
         if (!list.isArray()) {
             scenario.badField(kEnrolledFace, "embeddings", expected);
             return std::nullopt;
         }
-        std::vector<float> embedding;
+        Embedding embedding;
         for (const QJsonValue& value : list.toArray()) {
             if (!value.isDouble() || !std::isfinite(float(value.toDouble()))) {
                 scenario.badField(kEnrolledFace, "embeddings", expected);

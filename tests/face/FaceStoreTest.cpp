@@ -72,18 +72,20 @@ TEST(Enrollment, SimilarityIsTheBestCosineWithAnEmbeddingOfTheSameLength) {
 }
 
 TEST(FaceStore, RecordsReadBackBitForBitAndOnlyVersionTwoWithEmbeddingsDecodes) {
-    const std::vector<std::vector<float>> faces{{0.1f, -0.087f, 1.0f / 3.0f, 1e-20f}, {0.0f}};
-    const auto bytes = FaceStore::encode(faces);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_TRUE(bytes->startsWith("{\"version\":2,\"embeddings\":[[0.1,-0.087,")) << bytes->constData();
+    const std::vector<Embedding> faces{{0.1f, -0.087f, 1.0f / 3.0f, 1e-20f}, {0.0f}};
+    const auto record = FaceStore::encode(faces);
+    ASSERT_TRUE(record.has_value());
+    const QByteArray text(record->data(), record->size());
+    EXPECT_TRUE(text.startsWith("{\"version\":2,\"embeddings\":[[0.1,-0.087,")) << text.constData();
     // Each number reads back to the same float.
-    const QList<QByteArray> numbers = bytes->mid(bytes->indexOf("[[") + 2).split(',');
+    const QList<QByteArray> numbers = text.mid(text.indexOf("[[") + 2).split(',');
     for (size_t i = 0; i < faces[0].size(); ++i) {
         const float back = std::strtof(numbers[qsizetype(i)].constData(), nullptr);
         EXPECT_EQ(std::memcmp(&back, &faces[0][i], sizeof(float)), 0) << i;
     }
-    EXPECT_EQ(FaceStore::encode({{1.0f, std::nanf("")}}), std::nullopt);
-    const auto unit = FaceStore::decode(*FaceStore::encode({{0.6f, -0.8f}, {1.0f, 0.0f}}));
+    EXPECT_FALSE(FaceStore::encode({{1.0f, std::nanf("")}}).has_value());
+    const auto written = FaceStore::encode({{0.6f, -0.8f}, {1.0f, 0.0f}});
+    const auto unit = FaceStore::decode(QByteArray(written->data(), written->size()));
     ASSERT_TRUE(unit.has_value());
     EXPECT_EQ(unit->embeddings.size(), 2u);
     EXPECT_NEAR(unit->embeddings[0][1], -0.8f, 1e-7);
@@ -168,7 +170,7 @@ TEST(FaceStore, AFormerFileMovesIntoTheKeychainOnceAndStaysWhenTheKeychainRefuse
     w.keychain().setRefusesWrites(false);
     const auto face = w.store.load();
     ASSERT_TRUE(face.has_value());
-    EXPECT_EQ(face->embeddings, (std::vector<std::vector<float>>{{0.6f, 0.8f}}));
+    EXPECT_EQ(face->embeddings, (std::vector<Embedding>{{0.6f, 0.8f}}));
     EXPECT_FALSE(QFile::exists(FaceStore::formerFilePath()));
     EXPECT_EQ(w.item(), record);
     EXPECT_EQ(w.keychain().attributes(w.query()),
