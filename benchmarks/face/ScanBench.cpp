@@ -57,23 +57,27 @@ DlibFaceLandmarker& landmarker() {
 
 // The whole camera-queue analysis of one frame with one face: detection, the
 // 68 landmarks, pose, openness and, with identity, quality, alignment and the
-// tests' tiny model's embedding.
+// embedding: state.range(0) 0 without identity, 1 with the tests' tiny model,
+// 2 with the shipped model (when the build made one).
 void analyseOneFrame(benchmark::State& state) {
     if (!landmarker().isLoaded()) return state.SkipWithError("no dlib predictor");
     const FrameBuffer frame = messiFrame(landmarker());
     if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
-    // This desktop's models with the tests' tiny face model, and the one landmarker loaded above.
+    const bool shipped = state.range(0) == 2;
+    // This desktop's models with the tests' tiny face model or the shipped
+    // one, and the one landmarker loaded above.
     struct Models final : FaceModels {
-        DesktopFaceModels desktop{{QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"), std::nullopt}};
+        explicit Models(const QString& model) : desktop({model, std::nullopt}) {}
+        DesktopFaceModels desktop;
         std::shared_ptr<FaceLandmarker> makeLandmarker() override {
             return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
         }
         std::shared_ptr<EmbeddingModel> loadEmbeddingModel(EmbeddingModel::Units units, QString* error) override {
             return desktop.loadEmbeddingModel(units, error);
         }
-    } models;
+    } models(shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL) : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"));
     FaceEmbedder embedder(models, [] { return 0.0; });
-    if (!embedder.hasModel()) return state.SkipWithError("no tiny model");
+    if (!embedder.hasModel()) return state.SkipWithError(shipped ? "no shipped face model was built" : "no tiny model");
     FaceAnalyzer analyzer(
         models, [&embedder](const FaceLandmarks& face, const FrameBuffer& f) { return embedder.embedding(face, f); });
     const bool identity = state.range(0) != 0;
@@ -84,7 +88,7 @@ void analyseOneFrame(benchmark::State& state) {
         if (identity && !analysis.embedding) return state.SkipWithError("no embedding");
     }
 }
-BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Keeps the system log's lines away from the terminal; formatting them is measured.
 class QuietSystemLog final : public SystemLog {

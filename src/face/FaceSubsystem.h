@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 #include <memory>
 
 class Accessibility;
@@ -86,6 +88,10 @@ public:
     void checkUnlockSetup();
     void setUnlockPassword();
     void forgetUnlockPassword();
+    // The camera permission: true when authorised; asks the user while
+    // undecided; false without asking when denied or restricted. `done` may
+    // run on any thread.
+    void askCameraAccess(std::function<void(bool granted)> done);
 
     ScanController* scanController() const { return m_controller.get(); }
     UnlockPassword& unlockPassword() const { return *m_password; }

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class DropView;
@@ -53,6 +54,14 @@ public:
     // A size hanging from the top edge of `screen`, centred (y up).
     static QRectF frameOn(const QRectF& screen, QSizeF size);
 
+    // The program's windows the strip may lie over (the islands'). A wheel
+    // turned over the strip goes to the one beneath the pointer, as if turned
+    // over it: over the pill or the music card it sets the player's volume.
+    void setWindowsBelow(std::function<QList<QWidget*>()> windows);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void watchForDrags();
 
@@ -62,4 +71,5 @@ private:
     DropView* m_view;
     bool m_armed = false;
     std::optional<QRectF> m_frame;
+    std::function<QList<QWidget*>()> m_windowsBelow;
 };
