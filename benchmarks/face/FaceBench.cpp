@@ -1,5 +1,5 @@
-#include "face/EmbeddingModel.h"
-#include "face/FaceEmbedder.h"
+#include "face/vision/FaceEmbedder.h"
+#include "platform/desktop/OnnxEmbeddingModel.h"
 
 #include <QTransform>
 
@@ -50,7 +50,7 @@ BENCHMARK(alignAndSample)->Unit(benchmark::kMicrosecond);
 // One prediction of the tests' tiny ONNX model on the processor (OpenCV's dnn).
 void tinyModelPredict(benchmark::State& state) {
     QString error;
-    auto model = EmbeddingModel::loadOnnx(QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"),
+    auto model = OnnxEmbeddingModel::load(QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"),
                                           EmbeddingModel::Units::cpuOnly, &error);
     if (!model) {
         state.SkipWithError(qPrintable(error));

@@ -1,5 +1,5 @@
-#include "face/FaceIDDial.h"
-#include "face/MirrorView.h"
+#include "face/views/FaceIDDial.h"
+#include "face/views/MirrorView.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
 

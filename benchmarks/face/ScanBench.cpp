@@ -1,12 +1,13 @@
-#include "face/DlibFaceLandmarker.h"
-#include "face/FaceAnalyzer.h"
-#include "face/FaceEmbedder.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
 #include "face/Unlocker.h"
+#include "face/vision/FaceAnalyzer.h"
+#include "face/vision/FaceEmbedder.h"
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
+#include "platform/desktop/DesktopFaceModels.h"
+#include "platform/desktop/DlibFaceLandmarker.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 
@@ -63,15 +64,22 @@ void analyseOneFrame(benchmark::State& state) {
     const FrameBuffer frame = messiFrame(landmarker());
     if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
     const bool shipped = state.range(0) == 2;
-    FaceEmbedder::Options options;
-    options.modelPath =
-        shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL) : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx");
-    options.checkFile = false;
-    FaceEmbedder embedder(options);
+    // This desktop's models with the tests' tiny face model or the shipped
+    // one, and the one landmarker loaded above.
+    struct Models final : FaceModels {
+        explicit Models(const QString& model) : desktop({model, std::nullopt}) {}
+        DesktopFaceModels desktop;
+        std::shared_ptr<FaceLandmarker> makeLandmarker() override {
+            return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
+        }
+        std::shared_ptr<EmbeddingModel> loadEmbeddingModel(EmbeddingModel::Units units, QString* error) override {
+            return desktop.loadEmbeddingModel(units, error);
+        }
+    } models(shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL) : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"));
+    FaceEmbedder embedder(models, [] { return 0.0; });
     if (!embedder.hasModel()) return state.SkipWithError(shipped ? "no shipped face model was built" : "no tiny model");
-    FaceAnalyzer analyzer(landmarker(), [&embedder](const FaceLandmarks& face, const FrameBuffer& f) {
-        return embedder.embedding(face, f);
-    });
+    FaceAnalyzer analyzer(
+        models, [&embedder](const FaceLandmarks& face, const FrameBuffer& f) { return embedder.embedding(face, f); });
     const bool identity = state.range(0) != 0;
     for (auto _ : state) {
         auto analysis = analyzer.analyze(frame, identity);
@@ -102,7 +110,7 @@ void scanFrameOnMainThread(benchmark::State& state) {
         model, {env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
                 env.host().form<SimCameraHost>(), systemLog, store, password, unlocker, env.host().biometrics(),
                 env.host().localDirectory(), nullptr, [] { return true; }});
-    const std::vector<float> enrolled(128, 1.0f / std::sqrt(128.0f));
+    const Embedding enrolled(128, 1.0f / std::sqrt(128.0f));
     ScanControllerProbe::scan(controller, Enrollment{{enrolled}});
     FrameAnalysis analysis;
     analysis.faceCount = 1;

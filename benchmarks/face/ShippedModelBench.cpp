@@ -1,12 +1,15 @@
 // The shipped face model (made by the build from face-api's network) run as
-// the program runs it: OpenCV's dnn on the processor, one 3 × 112 × 112 input.
+// the program runs it: loaded through this desktop's face models, on the
+// processor, one 3 × 112 × 112 input.
+
+#include "platform/desktop/DesktopFaceModels.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -16,16 +19,20 @@ void shippedModelPredict(benchmark::State& state) {
         return state.SkipWithError("no face model was built (npm or the network was missing at configure time)");
     const int threads = cv::getNumThreads();
     if (state.range(0) == 1) cv::setNumThreads(1);
-    cv::dnn::Net net = cv::dnn::readNetFromONNX(BRIMVALE_SHIPPED_FACE_MODEL);
-    net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-    net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-    const int shape[] = {1, 3, 112, 112};
-    cv::Mat input(4, shape, CV_32F);
-    cv::randu(input, 0, 255);
+    DesktopFaceModels models({QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL), std::nullopt});
+    QString error;
+    const auto model = models.loadEmbeddingModel(EmbeddingModel::Units::cpuOnly, &error);
+    if (!model) {
+        cv::setNumThreads(threads);
+        return state.SkipWithError(qPrintable("the shipped model won't load: " + error));
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 255.0f);
+    std::vector<float> input(EmbeddingModel::kInputSize);
+    for (float& v : input) v = value(random);
     for (auto _ : state) {
-        net.setInput(input, "face");
-        cv::Mat out = net.forward("embedding");
-        benchmark::DoNotOptimize(out.data);
+        auto answer = model->predict(input);
+        benchmark::DoNotOptimize(answer.values.data());
     }
     cv::setNumThreads(threads);
 }

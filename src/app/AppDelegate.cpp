@@ -93,10 +93,11 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
                                      host.audioHardware(), host.bluetoothReport(), host.eventTaps(),
                                      host.accessibility(), host.thumbnailGenerator(), host.fileWorkspace()})),
       m_face(std::make_unique<FaceSubsystem>(
-          m_model, FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
-                                           host.keychain(), host.localDirectory(), host.notificationCenter(),
-                                           host.defaults(), host.screenLock(), host.keyEvents(), host.threads(),
-                                           host.screens(), host.cameraHost(), host.systemLog(), host.biometrics()})),
+          m_model,
+          FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
+                                  host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults(),
+                                  host.screenLock(), host.keyEvents(), host.threads(), host.screens(),
+                                  host.cameraHost(), host.faceModels(), host.systemLog(), host.biometrics()})),
       m_modelSettings(m_model, host.defaults(), host.screens()),
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
           m_model,

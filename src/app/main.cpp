@@ -4,8 +4,6 @@
 #include "app/SingleInstance.h"
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
-#include "face/DlibFaceLandmarker.h"
-#include "face/FaceEmbedder.h"
 #include "face/FaceSubsystem.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandState.h"
@@ -68,17 +66,8 @@ int main(int argc, char** argv) {
     mode.simulatedCalendar = !scenarioPath.isEmpty() && !desktop.contains(QStringLiteral("calendar"));
     mode.simulatedAccount = !scenarioPath.isEmpty();
     mode.simulatedCamera = !scenarioPath.isEmpty();
+    mode.simulatedFaces = !scenarioPath.isEmpty();
     ProgramHost host(ScanLog::write, mode);
-    if (mode.simulatedCamera) {
-        // A scenario's faces meet a scripted model, as its players are simulated ones.
-        FaceEmbedder::Options options;
-        options.modelPath = QStringLiteral("scripted");
-        options.checkFile = false;
-        options.loader = [](const QString&, EmbeddingModel::Units, QString*) {
-            return std::make_unique<ScriptedEmbeddingModel>();
-        };
-        FaceEmbedder::configureShared(options);
-    }
     Host::install(&host);
     ScanLog::useClock(&host.clock());
 
@@ -108,15 +97,6 @@ int main(int argc, char** argv) {
     for (const auto& problem : problems) scenario.report(problem);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
     ScenarioEvents::registerEvents(scenario, delegate, host);
-    // A scenario's faces come from the scripted landmarker its events play
-    // (bound above); this desktop's from its camera through dlib, with the
-    // installed embedding model, loaded at the first scan.
-    if (!mode.simulatedCamera)
-        delegate.face().useLandmarker(
-            std::make_unique<DeferredFaceLandmarker>([] { return std::make_unique<DlibFaceLandmarker>(); }),
-            [](const FaceLandmarks& face, const FrameBuffer& frame) {
-                return FaceEmbedder::shared().embedding(face, frame);
-            });
     IslandSnapshots::registerSnapshots(scenario, delegate.model(),
                                        {host.screens(), host.clock(), host.defaults(), delegate.cards()});
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {

@@ -114,12 +114,6 @@ void Camera::waitUntilIdle() {
     if (m_queue->push([&done] { done.set_value(); })) reached.wait();
 }
 
-std::optional<QString> Camera::currentDevice() const {
-    const auto inputs = m_host.inputs();
-    if (inputs.isEmpty()) return std::nullopt;
-    return inputs.first();
-}
-
 void Camera::startNow(Source source) {
     if (!m_configured) {
         // Frames go through the one waiting slot: a frame that arrives while
@@ -156,27 +150,15 @@ void Camera::startNow(Source source) {
         m_configured = true;
     }
     const auto wanted = source == Source::iPhone ? CameraHost::Kind::continuity : CameraHost::Kind::builtIn;
-    if (const auto current = currentDevice(); current && m_host.kindOf(*current) != wanted) m_host.removeInputs();
-    if (m_host.inputs().isEmpty()) {
-        const auto found = m_host.devices(wanted);
-        // A device that cannot be opened or added leaves no input: the no-camera line below says so.
-        if (!found.isEmpty() && m_host.openInput(found.first()) && m_host.canAddInput(found.first())) {
-            m_host.addInput(found.first());
-            if (m_host.canSetPreset(CameraHost::Preset::vga640x480))
-                m_host.setPreset(CameraHost::Preset::vga640x480);
-            else if (m_host.canSetPreset(CameraHost::Preset::medium))
-                m_host.setPreset(CameraHost::Preset::medium);
-        }
-    }
-    const auto device = currentDevice();
-    if (!device) {
+    m_device = m_host.open(wanted);
+    if (!m_device) {
         ScanLog::write(
             QStringLiteral("  camera: no %1 available")
                 .arg(source == Source::iPhone ? QStringLiteral("iPhone camera") : QStringLiteral("MacBook camera")));
         return;
     }
     if (m_host.isRunning()) return;
-    ScanLog::write("  camera: " + m_host.name(*device));
+    ScanLog::write("  camera: " + *m_device);
     m_startedAt = m_clock.monotonic();
     m_awaitingFirstFrame = true;
     m_wantsIdentity = true;
@@ -194,58 +176,33 @@ void Camera::captureOutput(const std::optional<FrameBuffer>& sample, double arri
 }
 
 void Camera::setCenterStageNow(bool on) {
-    const auto device = currentDevice();
-    if (!device) return;
-    const auto formats = m_host.formats(*device);
-    const int active = m_host.activeFormat(*device);
-    const bool supports = active >= 0 && active < formats.size() && formats[active].centerStage;
-    if (!supports) {
-        if (on)
-            ScanLog::write("mirror: no Center Stage — " + m_host.name(*device) + " doesn't support it in this format");
+    if (!m_device) return;
+    if (!m_host.offersCenterStage()) {
+        if (on) ScanLog::write("mirror: no Center Stage — " + *m_device + " doesn't support it in this format");
         return;
     }
     // Center Stage the user or another program switched on is theirs to keep.
     if (!on && !m_tookCenterStage) return;
-    m_host.setCenterStage(
-        on ? CameraHost::CenterStageControl::application : CameraHost::CenterStageControl::cooperative, on);
+    const bool active = m_host.setCenterStage(on);
     m_tookCenterStage = on;
-    ScanLog::write(QStringLiteral("mirror: Center Stage %1 — active=%2")
-                       .arg(on ? "on" : "off", m_host.centerStageActive(*device) ? "true" : "false"));
+    ScanLog::write(
+        QStringLiteral("mirror: Center Stage %1 — active=%2").arg(on ? "on" : "off", active ? "true" : "false"));
 }
 
 void Camera::preferCenterStageFormatNow() {
-    const auto device = currentDevice();
-    if (!device) return;
-    const auto formats = m_host.formats(*device);
-    const int active = m_host.activeFormat(*device);
-    if (active >= 0 && active < formats.size() && formats[active].centerStage) return;
-    m_formatBeforeMirror = active;
-    int found = -1;
-    for (int i = 0; i < formats.size() && found < 0; ++i)
-        if (formats[i].centerStage) found = i;
-    if (found < 0) {
-        ScanLog::write("mirror: " + m_host.name(*device) + " has no Center Stage format at all");
-        return;
+    if (!m_device) return;
+    const CameraHost::FormatChange change = m_host.preferCenterStageFormat();
+    using Outcome = CameraHost::FormatChange::Outcome;
+    switch (change.outcome) {
+    case Outcome::alreadyOffered: return;
+    case Outcome::switched: return ScanLog::write(QStringLiteral("mirror: switched to a Center Stage format"));
+    case Outcome::noneOffered: return ScanLog::write("mirror: " + *m_device + " has no Center Stage format at all");
+    case Outcome::refused: return ScanLog::write("mirror: couldn't set a Center Stage format — " + change.reason);
     }
-    QString error;
-    if (!m_host.lockForConfiguration(*device, &error)) {
-        ScanLog::write("mirror: couldn't set a Center Stage format — " + error);
-        return;
-    }
-    m_host.setActiveFormat(*device, found);
-    m_host.unlockForConfiguration(*device);
-    ScanLog::write(QStringLiteral("mirror: switched to a Center Stage format"));
 }
 
 void Camera::restoreFormatNow() {
-    if (!m_formatBeforeMirror) return;
-    const auto device = currentDevice();
-    if (!device) return;
-    const int format = *m_formatBeforeMirror;
-    m_formatBeforeMirror.reset();
-    if (!m_host.lockForConfiguration(*device, nullptr)) return;
-    m_host.setActiveFormat(*device, format);
-    m_host.unlockForConfiguration(*device);
+    if (m_device) m_host.restoreFormat();
 }
 
 void Camera::requestAccess(CameraHost& host, std::function<void(bool granted)> done) {

@@ -42,7 +42,8 @@ public:
     // Center Stage under this program's control, or back to the system's
     // (only when this camera took it).
     void setCenterStage(bool on);
-    // The device's first Center Stage format, the one it replaces remembered.
+    // The camera's first Center Stage format, the one it replaces remembered
+    // (by the host).
     void preferCenterStageFormat();
     // Puts the remembered format back.
     void restoreFormat();
@@ -67,7 +68,6 @@ public:
 private:
     struct Queue;
     void enqueue(std::function<void()> work);
-    std::optional<QString> currentDevice() const;
     void startNow(Source source);
     void captureOutput(const std::optional<FrameBuffer>& sample, double arrivedAt);
     void setCenterStageNow(bool on);
@@ -84,7 +84,8 @@ private:
     bool m_awaitingFirstFrame = false;
     bool m_wantsIdentity = true;
     bool m_wantsPreview = false;
-    std::optional<int> m_formatBeforeMirror;
+    // The name of the camera the last start opened, if any.
+    std::optional<QString> m_device;
     bool m_tookCenterStage = false;
     std::shared_ptr<Queue> m_queue;
 };

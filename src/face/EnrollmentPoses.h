@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/FacePose.h"
+#include "face/vision/FacePose.h"
 
 #include <QString>
 

@@ -2,14 +2,15 @@
 
 #include "base/LaunchLog.h"
 #include "face/Camera.h"
-#include "face/FaceCards.h"
-#include "face/FaceEmbedder.h"
 #include "face/FaceStateLine.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
 #include "face/UnlockPasswordDialogs.h"
 #include "face/Unlocker.h"
+#include "face/views/FaceCards.h"
+#include "face/vision/FaceAnalyzer.h"
+#include "face/vision/FaceEmbedder.h"
 #include "model/IslandModel.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"
@@ -21,6 +22,13 @@ FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services)
           UnlockPassword::Services{services.clock, services.keychain, services.directory, services.defaults})),
       m_store(std::make_shared<FaceStore>(
           FaceStore::Services{services.keychain, services.directory, services.notifications, services.clock})),
+      m_embedder(
+          std::make_unique<FaceEmbedder>(services.faceModels, [&clock = services.clock] { return clock.monotonic(); })),
+      m_analyzer(std::make_unique<FaceAnalyzer>(
+          services.faceModels,
+          [embedder = m_embedder.get()](const FaceLandmarks& face, const FrameBuffer& frame) {
+              return embedder->embedding(face, frame);
+          })),
       m_unlocker(std::make_unique<Unlocker>(
           Unlocker::Services{services.lock, services.accessibility, services.keys, *m_password,
                              [&threads = services.threads](double seconds) { threads.stall(seconds); }})) {}
@@ -47,20 +55,12 @@ void FaceSubsystem::queueKeychainWork(LaunchLog& log) {
     log.did(LaunchLog::Step::keychainWorkQueued);
 }
 
-void FaceSubsystem::useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed) {
-    // The controller's camera queue holds the analyzer from launch on.
-    if (m_controller) return;
-    m_analyzer.reset();
-    m_landmarker = std::move(landmarker);
-    if (m_landmarker) m_analyzer = std::make_unique<FaceAnalyzer>(*m_landmarker, std::move(embed));
-}
-
 void FaceSubsystem::launch(LaunchLog& log) {
     const Services& s = m_services;
     m_controller = std::make_unique<ScanController>(
         m_model, ScanController::Services{s.clock, s.defaults, s.lock, s.screens, s.cameras, s.systemLog, *m_store,
                                           *m_password, *m_unlocker, s.biometrics, s.directory, m_analyzer.get(),
-                                          [] { return FaceEmbedder::shared().hasModel(); }});
+                                          [embedder = m_embedder.get()] { return embedder->hasModel(); }});
     m_model.setScans(m_controller.get());
     log.did(LaunchLog::Step::scanControllerMade);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "face/FaceAnalyzer.h"
-
 #include <QJsonObject>
 
 #include <functional>
@@ -15,6 +13,9 @@ class CameraHost;
 class Application;
 class CardRegistry;
 class Clock;
+class FaceAnalyzer;
+class FaceEmbedder;
+class FaceModels;
 class FaceStore;
 class IslandModel;
 class LaunchLog;
@@ -33,10 +34,12 @@ class Unlocker;
 class UserDefaults;
 
 // Face unlock's front door: the saved unlock password and the unlocker that
-// types it (made with the door), the scan controller (made at launch, and
-// handed to the model as its scan control) and the unlock-password dialogs
-// (made on first use), with the actions the status menu and the settings reach.
-// Its display is the face-scan card it registers, drawn from the model.
+// types it, the face store, the embedder and the frames' analyzer (made with
+// the door; their models load at their first use), the scan controller (made
+// at launch, and handed to the model as its scan control) and the
+// unlock-password dialogs (made on first use), with the actions the status
+// menu and the settings reach. Its display is the face-scan card it
+// registers, drawn from the model.
 class FaceSubsystem {
 public:
     // The desktop services face unlock reaches; each must outlive it.
@@ -55,6 +58,8 @@ public:
         Threads& threads;
         const Screens& screens;
         CameraHost& cameras;
+        // The landmarker and the face-recognition model.
+        FaceModels& faceModels;
         SystemLog& systemLog;
         Biometrics& biometrics;
     };
@@ -94,11 +99,6 @@ public:
     ScanController* scanController() const { return m_controller.get(); }
     UnlockPassword& unlockPassword() const { return *m_password; }
     FaceStore& faceStore() const { return *m_store; }
-    // What the camera's frames go through; none until a landmarker is handed
-    // in (a scenario hands in its scripted one, the program dlib's), which
-    // must be before launch: one handed in later is dropped.
-    FaceAnalyzer* analyzer() const { return m_analyzer.get(); }
-    void useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed);
     Unlocker& unlocker() const { return *m_unlocker; }
 
 private:
@@ -109,7 +109,8 @@ private:
     // Shared with the launch's background work, which may outlive the door.
     std::shared_ptr<UnlockPassword> m_password;
     std::shared_ptr<FaceStore> m_store;
-    std::unique_ptr<FaceLandmarker> m_landmarker;
+    std::unique_ptr<FaceEmbedder> m_embedder;
+    // What the camera's frames go through, on the camera's queue.
     std::unique_ptr<FaceAnalyzer> m_analyzer;
     std::unique_ptr<Unlocker> m_unlocker;
     std::unique_ptr<ScanController> m_controller;

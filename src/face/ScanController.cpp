@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -299,6 +300,12 @@ void ScanController::startEnrollment() {
     });
 }
 
+int ScanController::sampleCount() const {
+    int taken = 0;
+    for (const auto& [pose, count] : m_covered) taken += count;
+    return taken;
+}
+
 void ScanController::beginEnrollment() {
     m_samples.clear();
     m_covered.clear();
@@ -342,7 +349,7 @@ void ScanController::handleEnroll(const FrameAnalysis& analysis) {
         return;
     }
     m_covered[*pose] = n + 1;
-    m_samples.push_back(*analysis.embedding);
+    m_samples.emplace_back(analysis.embedding->begin(), analysis.embedding->end());
     m_lastSample = now;
     ScanLog::write(QString::asprintf(
         "setup: %s %d/%d (yaw %.0f, pitch %.0f)", qUtf8Printable(EnrollmentPoses::name(*pose)), n + 1,
@@ -350,9 +357,11 @@ void ScanController::handleEnroll(const FrameAnalysis& analysis) {
     if (const auto missing = EnrollmentPoses::missing(m_covered, m_sawPitch)) return prompt(*missing);
 
     m_model.setPhase(IslandPhase::enrolling(1, QStringLiteral("Got it")));
+    // Held only until they are stored.
+    const std::vector<Embedding> samples = std::exchange(m_samples, {});
     stopCamera(Mode::confirming);
-    m_services.systemLog.write(QStringLiteral("setup done, %1 embeddings").arg(m_samples.size()));
-    if (const auto error = m_services.store.save(m_samples)) {
+    m_services.systemLog.write(QStringLiteral("setup done, %1 embeddings").arg(samples.size()));
+    if (const auto error = m_services.store.save(samples)) {
         // The face saved before stays as it was.
         m_mode = Mode::idle;
         return show(IslandPhase::failed(QStringLiteral("Couldn't save your face"), *error));
@@ -559,6 +568,10 @@ void ScanController::startTimeout(double seconds, Action action) {
 
 void ScanController::stopCamera(Mode next) {
     m_timeout.cancel();
+    // The face goes with the camera: a scan or set-up begun later loads or
+    // takes its own, and the vectors' memory is wiped as it is freed.
+    m_enrollment.reset();
+    m_samples.clear();
     m_camera->setCenterStage(false);
     m_camera->restoreFormat();
     m_camera->setWantsPreview(false);

@@ -2,12 +2,12 @@
 
 #include "model/ScanControl.h"
 
-#include "face/BlinkDetector.h"
 #include "face/Camera.h"
 #include "face/Enrollment.h"
 #include "face/EnrollmentPoses.h"
-#include "face/FaceAnalyzer.h"
 #include "face/ScanJudge.h"
+#include "face/vision/BlinkDetector.h"
+#include "face/vision/FaceAnalyzer.h"
 #include "model/IslandPhase.h"
 #include "platform/Clock.h"
 
@@ -124,7 +124,7 @@ public:
 
     // The samples of this set-up, per pose, and whether a frame carried a pitch.
     const EnrollmentPoses::Counts& covered() const { return m_covered; }
-    int sampleCount() const { return int(m_samples.size()); }
+    int sampleCount() const;
     bool sawPitch() const { return m_sawPitch; }
 
 signals:
@@ -186,7 +186,7 @@ private:
     bool m_isLocked = false;
     bool m_onLockScreen = false;
     // Set-up; times on the monotonic clock.
-    std::vector<std::vector<float>> m_samples;
+    std::vector<Embedding> m_samples;
     double m_lastSample = -std::numeric_limits<double>::infinity();
     EnrollmentPoses::Counts m_covered;
     double m_lastPoseLog = -std::numeric_limits<double>::infinity();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -15,25 +14,23 @@ struct FrameBuffer {
     QByteArray bytes;  // height × bytesPerRow bytes
 };
 
-// A device's capture format.
-struct CameraFormat {
-    QString id;
-    bool centerStage = false;  // supports the system's automatic framing
-};
-
 // The desktop's cameras, shaped by the face scan's one capture pipeline
-// (`Camera`): the camera permission, the devices of each kind, a device's
-// formats and Center Stage, and one capture session. Every call may come from
-// any one thread at a time (the camera's own queue); the frame handler is
-// called on a thread of the host's (the main thread for the simulated form, a
-// capture thread for this desktop's).
+// (`Camera`): the camera permission, a camera of one kind to capture from,
+// its frames, and Center Stage (the system's automatic framing) where the
+// desktop has it. Every call may come from any one thread at a time (the
+// camera's own queue); the frame handler is called on a thread of the host's
+// (the main thread for the simulated form, a capture thread for this
+// desktop's).
 class CameraHost {
 public:
     enum class Kind { builtIn, continuity };
     enum class Permission { authorized, notDetermined, denied, restricted };
-    enum class Preset { vga640x480, medium };
-    // How the system shares Center Stage with the application.
-    enum class CenterStageControl { cooperative, application };
+    // What asking for a format with Center Stage came to.
+    struct FormatChange {
+        enum class Outcome { alreadyOffered, switched, noneOffered, refused };
+        Outcome outcome = Outcome::noneOffered;
+        QString reason;  // when refused
+    };
     // A delivered sample: a frame, or none for a sample without an image.
     using FrameHandler = std::function<void(const std::optional<FrameBuffer>& frame)>;
 
@@ -44,35 +41,32 @@ public:
     // the answer, on any thread.
     virtual void askPermission(std::function<void(bool granted)> done) = 0;
 
-    // The devices of one kind, in the system's order, by id; empty when none.
-    virtual QList<QString> devices(Kind kind) const = 0;
-    virtual std::optional<Kind> kindOf(const QString& device) const = 0;
-    virtual QString name(const QString& device) const = 0;
-    virtual QList<CameraFormat> formats(const QString& device) const = 0;
-    // The active format's index in formats(); -1 for an unknown device.
-    virtual int activeFormat(const QString& device) const = 0;
-    // Takes the device's configuration lock; on refusal false and the reason in `error`.
-    virtual bool lockForConfiguration(const QString& device, QString* error) = 0;
-    virtual void unlockForConfiguration(const QString& device) = 0;
-    // Only while the configuration lock is held.
-    virtual void setActiveFormat(const QString& device, int format) = 0;
-    virtual bool centerStageActive(const QString& device) const = 0;
-    // System-wide: who controls Center Stage, and whether it is on.
-    virtual void setCenterStage(CenterStageControl control, bool enabled) = 0;
+    // Makes a camera of `kind` the one that captures: the open one when it is
+    // of that kind, else the first of that kind the desktop lists, opened in
+    // place of the other. Its name; none when there is no such camera or it
+    // won't open, and then no camera is open.
+    virtual std::optional<QString> open(Kind kind) = 0;
 
-    // The capture session. An input is the device it captures from; opening
-    // one fails for a device that cannot be opened.
-    virtual QList<QString> inputs() const = 0;
-    virtual bool openInput(const QString& device) = 0;
-    virtual bool canAddInput(const QString& device) const = 0;
-    virtual void addInput(const QString& device) = 0;
-    virtual void removeInputs() = 0;
-    virtual bool canSetPreset(Preset preset) const = 0;
-    virtual void setPreset(Preset preset) = 0;
+    // Frames of the open camera while running, 640×480 where it offers that.
+    // Set the handler before the first start; an empty handler stops the
+    // deliveries.
     virtual bool isRunning() const = 0;
     virtual void startRunning() = 0;
     virtual void stopRunning() = 0;
-    // Frames while running, 640×480 where the device offers it. Set before the
-    // first start; an empty handler stops the deliveries.
     virtual void setFrameHandler(FrameHandler handler) = 0;
+
+    // Center Stage on the open camera. A desktop without it (and any desktop
+    // with no camera open) keeps these answers: not offered, no format that
+    // offers it, never on.
+    //
+    // Whether the camera's current format offers Center Stage.
+    virtual bool offersCenterStage() const { return false; }
+    // Unless the current format offers it: remembers the current format and
+    // switches to the first that offers it.
+    virtual FormatChange preferCenterStageFormat() { return {}; }
+    // Puts the remembered format back, if any.
+    virtual void restoreFormat() {}
+    // Center Stage on under this program's control, or off and back to the
+    // system's control, where the format offers it; whether it is on now.
+    virtual bool setCenterStage(bool /*on*/) { return false; }
 };

@@ -16,6 +16,7 @@
 #include "platform/DisplayBrightness.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/EventTaps.h"
+#include "platform/FaceModels.h"
 #include "platform/FileWorkspace.h"
 #include "platform/GlobalMouseMonitors.h"
 #include "platform/KeyEvents.h"

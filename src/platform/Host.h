@@ -44,6 +44,7 @@ class EventTaps;
 class KeyEvents;
 class Pasteboard;
 class CameraHost;
+class FaceModels;
 class Biometrics;
 class WallpaperStore;
 class Relauncher;
@@ -109,6 +110,8 @@ public:
     KeyEvents& keyEvents() const { return *m_keyEvents; }
     Pasteboard& pasteboard() const { return *m_pasteboard; }
     CameraHost& cameraHost() const { return *m_cameraHost; }
+    // The landmarker and the face-recognition model, made at their first use.
+    FaceModels& faceModels() const { return *m_faceModels; }
     Biometrics& biometrics() const { return *m_biometrics; }
     WallpaperStore& wallpaperStore() const { return *m_wallpaperStore; }
     // Starts the program again once this process has ended.
@@ -159,6 +162,7 @@ protected:
     std::unique_ptr<KeyEvents> m_keyEvents;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<CameraHost> m_cameraHost;
+    std::unique_ptr<FaceModels> m_faceModels;
     std::unique_ptr<Biometrics> m_biometrics;
     std::unique_ptr<WallpaperStore> m_wallpaperStore;
     std::unique_ptr<Relauncher> m_relauncher;

@@ -24,7 +24,7 @@ FrameBuffer frameOf(uchar blue) {
 }
 
 SimCameraHost::Device device(const QString& id, const QString& name, CameraHost::Kind kind,
-                             QList<CameraFormat> formats = {{"640x480", false}}) {
+                             QList<SimCameraHost::Format> formats = {{"640x480", false}}) {
     SimCameraHost::Device d;
     d.id = id;
     d.name = name;
@@ -304,4 +304,33 @@ TEST(Camera, RequestAccessAsksOnlyWhileUndecided) {
         EXPECT_EQ(granted, c.granted) << int(c.permission);
         EXPECT_EQ(cameras.prompts(), c.prompts) << int(c.permission);
     }
+}
+
+TEST(Camera, ADesktopWithoutCenterStageKeepsTheInterfacesAnswers) {
+    // A camera host that offers frames and nothing of Center Stage, as this desktop's V4L2 one.
+    struct Plain final : CameraHost {
+        bool running = false;
+        Permission permission() const override { return Permission::authorized; }
+        void askPermission(std::function<void(bool)> done) override { done(true); }
+        std::optional<QString> open(Kind kind) override {
+            return kind == Kind::builtIn ? std::optional<QString>("Integrated Camera") : std::nullopt;
+        }
+        bool isRunning() const override { return running; }
+        void startRunning() override { running = true; }
+        void stopRunning() override { running = false; }
+        void setFrameHandler(FrameHandler) override {}
+    } plain;
+    TestHost env;
+    Camera camera{plain, env.clock()};
+    camera.start(Camera::Source::builtIn);
+    camera.preferCenterStageFormat();
+    camera.setCenterStage(true);
+    camera.setCenterStage(false);
+    camera.restoreFormat();
+    camera.stop();
+    camera.waitUntilIdle();
+    EXPECT_EQ(env.logMessages(),
+              (QStringList{"  camera: Integrated Camera", "mirror: Integrated Camera has no Center Stage format at all",
+                           "mirror: no Center Stage — Integrated Camera doesn't support it in this format"}));
+    EXPECT_FALSE(plain.running);
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -41,30 +43,52 @@ struct World {
 
 }  // namespace
 
-TEST(Enrollment, SimilarityIsTheBestDotProductOverTheCommonLength) {
-    // Dot products 0.41, 0.77 and 0.63 against the query [1, 0].
+TEST(Enrollment, SimilarityIsTheBestCosineWithAnEmbeddingOfTheSameLength) {
+    // Cosines 0.41, 0.77 and 0.63 against the query [1, 0].
     const Enrollment three{{{0.41f, 0.9f}, {0.77f, 0.6f}, {0.63f, 0.7f}}};
-    EXPECT_FLOAT_EQ(three.similarity({1.0f, 0.0f}), 0.77f);
+    EXPECT_NEAR(three.similarity({1.0f, 0.0f}), 0.77f / std::hypot(0.77f, 0.6f), 1e-6);
     EXPECT_FLOAT_EQ(Enrollment{}.similarity({1.0f, 0.0f}), -1.0f);
-    // Extra elements of the longer side are ignored, whichever side it is.
-    const Enrollment four{{{0.5f, 0.5f, 0.5f, 0.5f}}};
-    EXPECT_FLOAT_EQ(four.similarity({1.0f, 1.0f, 1.0f}), 1.5f);
-    EXPECT_FLOAT_EQ((Enrollment{{{1.0f, 2.0f}}}.similarity({3.0f, 4.0f, 100.0f})), 11.0f);
+    // The scale of either side changes nothing, so nothing scores above 1.
+    EXPECT_FLOAT_EQ((Enrollment{{{1000.0f, 1000.0f}}}.similarity({3.0f, 3.0f})), 1.0f);
+    EXPECT_FLOAT_EQ((Enrollment{{{3.4e38f, 3.4e38f}}}.similarity({0.0f, 1.0f})), float(std::sqrt(0.5)));
     // All negative: the largest is still below zero, not the -1 of "none".
-    EXPECT_FLOAT_EQ((Enrollment{{{-0.2f, 0.0f}, {-0.5f, 0.0f}}}.similarity({1.0f, 0.0f})), -0.2f);
+    EXPECT_FLOAT_EQ((Enrollment{{{-0.2f, 0.0f}, {-0.5f, 0.5f}}}.similarity({1.0f, 0.0f})), -float(std::sqrt(0.5)));
+    // What can't be compared never matches.
+    const struct {
+        const char* what;
+        Enrollment face;
+        std::vector<float> query;
+    } uncomparable[] = {
+        {"a shorter enrolled embedding", {{{5.0f}}}, {1.0f, 0.0f}},
+        {"a longer enrolled embedding", {{{0.5f, 0.5f, 0.5f, 0.5f}}}, {1.0f, 1.0f, 1.0f}},
+        {"a zero enrolled embedding", {{{0.0f, 0.0f}}}, {1.0f, 0.0f}},
+        {"a zero query", {{{1.0f, 0.0f}}}, {0.0f, 0.0f}},
+        {"an endless value", {{{std::numeric_limits<float>::infinity(), 0.0f}}}, {1.0f, 0.0f}},
+        {"not a number", {{{std::nanf(""), 1.0f}}}, {0.0f, 1.0f}},
+        {"an empty query", {{{}}}, {}},
+    };
+    for (const auto& c : uncomparable) EXPECT_FLOAT_EQ(c.face.similarity(c.query), -1.0f) << c.what;
+    EXPECT_FLOAT_EQ((Enrollment{{{5.0f}, {0.0f, 1.0f}}}.similarity({0.0f, 1.0f})), 1.0f) << "the comparable one counts";
 }
 
 TEST(FaceStore, RecordsReadBackBitForBitAndOnlyVersionTwoWithEmbeddingsDecodes) {
-    const std::vector<std::vector<float>> faces{{0.1f, -0.087f, 1.0f / 3.0f, 1e-20f}, {0.0f}};
-    const auto bytes = FaceStore::encode(faces);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_TRUE(bytes->startsWith("{\"version\":2,\"embeddings\":[[0.1,-0.087,")) << bytes->constData();
-    const auto back = FaceStore::decode(*bytes);
-    ASSERT_TRUE(back.has_value());
-    ASSERT_EQ(back->embeddings.size(), 2u);
-    for (size_t i = 0; i < faces[0].size(); ++i)
-        EXPECT_EQ(std::memcmp(&back->embeddings[0][i], &faces[0][i], sizeof(float)), 0) << i;
-    EXPECT_EQ(FaceStore::encode({{1.0f, std::nanf("")}}), std::nullopt);
+    const std::vector<Embedding> faces{{0.1f, -0.087f, 1.0f / 3.0f, 1e-20f}, {0.0f}};
+    const auto record = FaceStore::encode(faces);
+    ASSERT_TRUE(record.has_value());
+    const QByteArray text(record->data(), record->size());
+    EXPECT_TRUE(text.startsWith("{\"version\":2,\"embeddings\":[[0.1,-0.087,")) << text.constData();
+    // Each number reads back to the same float.
+    const QList<QByteArray> numbers = text.mid(text.indexOf("[[") + 2).split(',');
+    for (size_t i = 0; i < faces[0].size(); ++i) {
+        const float back = std::strtof(numbers[qsizetype(i)].constData(), nullptr);
+        EXPECT_EQ(std::memcmp(&back, &faces[0][i], sizeof(float)), 0) << i;
+    }
+    EXPECT_FALSE(FaceStore::encode({{1.0f, std::nanf("")}}).has_value());
+    const auto written = FaceStore::encode({{0.6f, -0.8f}, {1.0f, 0.0f}});
+    const auto unit = FaceStore::decode(QByteArray(written->data(), written->size()));
+    ASSERT_TRUE(unit.has_value());
+    EXPECT_EQ(unit->embeddings.size(), 2u);
+    EXPECT_NEAR(unit->embeddings[0][1], -0.8f, 1e-7);
 
     const struct {
         const char* bytes;
@@ -80,6 +104,50 @@ TEST(FaceStore, RecordsReadBackBitForBitAndOnlyVersionTwoWithEmbeddingsDecodes) 
         {"not json", false},
     };
     for (const auto& c : cases) EXPECT_EQ(FaceStore::decode(c.bytes).has_value(), c.decodes) << c.bytes;
+}
+
+TEST(FaceStore, AStoredOrPlantedFaceOfTheWrongShapeIsRefusedAndAUsableOneComesBackOfUnitLength) {
+    const QString kept = "face: the saved face can't be used — ";
+    const struct {
+        const char* record;
+        const char* refusal;  // none: not a record at all, refused without a line
+    } hostile[] = {
+        {R"({"version":2,"embeddings":[[1000,1000]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[5]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[3.4e38,3.4e38]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[1e39,0]]})", "it holds a value that is not a finite number"},
+        {R"({"version":2,"embeddings":[[0,0]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[1,0],[1,0,0]]})", "its embeddings differ in length"},
+        {R"({"version":2,"embeddings":[[0.6,0.8],[1000,0]]})", "an embedding is not of unit length"},
+        {R"({"version":2,"embeddings":[[NaN,0]]})", nullptr},
+        {R"({"version":2,"embeddings":[[Infinity,0]]})", nullptr},
+        {R"({"version":2,"embeddings":[[1e999,0]]})", nullptr},
+    };
+    for (const auto& c : hostile) {
+        for (const bool planted : {false, true}) {
+            World w;
+            if (planted)
+                w.putFile(c.record);
+            else
+                w.putItem(c.record);
+            EXPECT_EQ(w.store.load(), std::nullopt) << c.record << (planted ? " planted" : " stored");
+            const QStringList lines = w.env.logMessages().filter(kept);
+            if (c.refusal)
+                EXPECT_EQ(lines, QStringList{kept + c.refusal}) << c.record;
+            else
+                EXPECT_TRUE(lines.isEmpty()) << c.record;
+        }
+    }
+
+    // Float rounding in a vector the embedder scaled is no reason to refuse it.
+    World w;
+    w.putFile(R"({"version":2,"embeddings":[[0.6000001,0.8],[0,-1.0000002]]})");
+    const auto face = w.store.load();
+    ASSERT_TRUE(face.has_value());
+    for (const auto& embedding : face->embeddings)
+        EXPECT_NEAR(std::hypot(embedding[0], embedding[1]), 1.0, 1e-7) << embedding[0];
+    EXPECT_EQ(w.movedLines(), 1);
 }
 
 TEST(FaceStore, NothingStoredGivesNoneAndLogsNothing) {
@@ -102,7 +170,7 @@ TEST(FaceStore, AFormerFileMovesIntoTheKeychainOnceAndStaysWhenTheKeychainRefuse
     w.keychain().setRefusesWrites(false);
     const auto face = w.store.load();
     ASSERT_TRUE(face.has_value());
-    EXPECT_EQ(face->embeddings, (std::vector<std::vector<float>>{{0.6f, 0.8f}}));
+    EXPECT_EQ(face->embeddings, (std::vector<Embedding>{{0.6f, 0.8f}}));
     EXPECT_FALSE(QFile::exists(FaceStore::formerFilePath()));
     EXPECT_EQ(w.item(), record);
     EXPECT_EQ(w.keychain().attributes(w.query()),

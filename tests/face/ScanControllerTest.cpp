@@ -1,11 +1,10 @@
 #include "base/GreetingName.h"
 #include "base/SettingsKeys.h"
-#include "face/FaceAnalyzer.h"
-#include "face/FaceLandmarker.h"
 #include "face/FaceStore.h"
 #include "face/ScanController.h"
 #include "face/UnlockPassword.h"
 #include "face/Unlocker.h"
+#include "face/vision/FaceAnalyzer.h"
 #include "platform/Screens.h"
 #include "platform/Threads.h"
 #include "support/TestHost.h"
@@ -25,7 +24,7 @@ ScreenInfo display(quint32 id, double top) {
     return s;
 }
 
-using Frame = ScriptedFaceLandmarker::Frame;
+using Frame = SimFaceLandmarker::Frame;
 
 // A scored frame of one face: this similarity to the enrolled face, eyes this open.
 Frame face(double similarity, double openness = 0.3, float quality = 0.6f) {
@@ -78,8 +77,8 @@ struct World {
     UnlockPassword password{{env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()}};
     Unlocker unlocker{Unlocker::Services{env.host().screenLock(), env.host().accessibility(), env.host().keyEvents(),
                                          password, [this](double s) { env.host().threads().stall(s); }}};
-    ScriptedFaceLandmarker landmarker;
-    FaceAnalyzer analyzer{landmarker,
+    SimFaceLandmarker& landmarker = env.host().faceModels().landmarker();
+    FaceAnalyzer analyzer{env.host().faceModels(),
                           [this](const FaceLandmarks&, const FrameBuffer&) { return landmarker.scriptedEmbedding(); }};
     bool hasModel = true;
     std::unique_ptr<ScanController> controller;

@@ -1,6 +1,6 @@
 #include "support/TestCards.h"
 
-#include "face/FaceDisplay.h"
+#include "face/views/FaceDisplay.h"
 #include "platform/Host.h"
 
 #include "widgets/Caffeinate.h"

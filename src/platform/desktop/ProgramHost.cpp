@@ -16,6 +16,7 @@
 #include "platform/desktop/BluezBluetoothReport.h"
 #include "platform/desktop/CanberraSounds.h"
 #include "platform/desktop/DBusPowerAssertions.h"
+#include "platform/desktop/DesktopFaceModels.h"
 #include "platform/desktop/DesktopFileWorkspace.h"
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/EdsCalendarStore.h"
@@ -145,6 +146,7 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     // This desktop has no session event taps: the keys stay the scripted form's.
     if (!mode.simulatedPasteboard) m_pasteboard = std::make_unique<QtPasteboard>();
     if (!mode.simulatedCamera) m_cameraHost = std::make_unique<V4l2CameraHost>();
+    if (!mode.simulatedFaces) m_faceModels = std::make_unique<DesktopFaceModels>();
     // No biometric check is offered to programs here; a scenario scripts its answers.
     if (!mode.simulatedCamera) m_biometrics = std::make_unique<UnavailableBiometrics>();
     // A recorded run keeps the simulated workspace and sounds: it never opens

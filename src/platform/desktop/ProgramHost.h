@@ -80,6 +80,9 @@ public:
         bool simulatedAccount = false;
         // The cameras a scenario scripts rather than this desktop's V4L2 ones.
         bool simulatedCamera = false;
+        // The faces a scenario scripts in the camera's frames rather than
+        // what this desktop's landmarker (dlib) and face model find.
+        bool simulatedFaces = false;
     };
 
     explicit ProgramHost(Reporter report);

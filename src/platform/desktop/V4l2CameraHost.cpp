@@ -27,17 +27,34 @@ QString sysfsText(const QString& node, const char* field) {
     return QString::fromUtf8(file.read(256)).trimmed();
 }
 
+// The capture nodes, in the order of their numbers.
+QList<QString> captureNodes() {
+    static const QRegularExpression node(QStringLiteral("^video(\\d+)$"));
+    QList<std::pair<int, QString>> found;
+    const auto names = QDir(QStringLiteral("/sys/class/video4linux")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& name : names) {
+        const auto match = node.match(name);
+        // A device's further nodes carry its metadata, not pictures.
+        const QString index = sysfsText(name, "index");
+        if (!match.hasMatch() || (!index.isEmpty() && index != QLatin1String("0"))) continue;
+        found.append({match.captured(1).toInt(), "/dev/" + name});
+    }
+    std::sort(found.begin(), found.end());
+    QList<QString> paths;
+    for (const auto& [number, path] : found) paths.append(path);
+    return paths;
+}
+
 }  // namespace
 
 struct V4l2CameraHost::State {
     // Guards the handler and the running flag, which the capture thread reads.
     mutable std::mutex mutex;
     FrameHandler handler;
-    // The open device and the session's input: touched by the caller's queue
-    // only while the capture thread is not running.
+    // The open camera and its node: touched by the caller's queue only while
+    // the capture thread is not running.
     cv::VideoCapture capture;
     QString opened;
-    QList<QString> inputs;
     std::atomic<bool> running{false};
     std::thread reader;
 
@@ -69,15 +86,12 @@ struct V4l2CameraHost::State {
 
 V4l2CameraHost::V4l2CameraHost() : m_state(std::make_unique<State>()) {}
 
-V4l2CameraHost::~V4l2CameraHost() {
-    stopRunning();
-    m_state->capture.release();
-}
+V4l2CameraHost::~V4l2CameraHost() { close(); }
 
 CameraHost::Permission V4l2CameraHost::permission() const {
-    const auto nodes = devices(Kind::builtIn);
-    if (nodes.isEmpty()) return Permission::authorized;
-    const int fd = ::open(QFile::encodeName(nodes.first()).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const auto found = captureNodes();
+    if (found.isEmpty()) return Permission::authorized;
+    const int fd = ::open(QFile::encodeName(found.first()).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Permission::denied;
     ::close(fd);
     return Permission::authorized;
@@ -87,79 +101,30 @@ void V4l2CameraHost::askPermission(std::function<void(bool granted)> done) {
     done(permission() == Permission::authorized);
 }
 
-QList<QString> V4l2CameraHost::devices(Kind kind) const {
-    if (kind != Kind::builtIn) return {};
-    static const QRegularExpression node(QStringLiteral("^video(\\d+)$"));
-    QList<std::pair<int, QString>> found;
-    const auto names = QDir(QStringLiteral("/sys/class/video4linux")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const auto& name : names) {
-        const auto match = node.match(name);
-        // A device's further nodes carry its metadata, not pictures.
-        const QString index = sysfsText(name, "index");
-        if (!match.hasMatch() || (!index.isEmpty() && index != QLatin1String("0"))) continue;
-        found.append({match.captured(1).toInt(), "/dev/" + name});
+std::optional<QString> V4l2CameraHost::open(Kind kind) {
+    // Only built-in cameras here: asking for another kind closes the open one.
+    if (kind != Kind::builtIn) {
+        close();
+        return std::nullopt;
     }
-    std::sort(found.begin(), found.end());
-    QList<QString> ids;
-    for (const auto& [number, path] : found) ids.append(path);
-    return ids;
+    if (m_state->opened.isEmpty() || !m_state->capture.isOpened()) {
+        close();
+        const auto found = captureNodes();
+        if (found.isEmpty()) return std::nullopt;
+        const auto match = QRegularExpression(QStringLiteral("^/dev/video(\\d+)$")).match(found.first());
+        if (!match.hasMatch() || !m_state->capture.open(match.captured(1).toInt(), cv::CAP_V4L2)) return std::nullopt;
+        m_state->capture.set(cv::CAP_PROP_FRAME_WIDTH, kWidth);
+        m_state->capture.set(cv::CAP_PROP_FRAME_HEIGHT, kHeight);
+        m_state->opened = found.first();
+    }
+    const QString name = sysfsText(m_state->opened, "name");
+    return name.isEmpty() ? m_state->opened : name;
 }
 
-std::optional<CameraHost::Kind> V4l2CameraHost::kindOf(const QString& device) const {
-    return device.startsWith(QLatin1String("/dev/video")) ? std::optional(Kind::builtIn) : std::nullopt;
-}
-
-QString V4l2CameraHost::name(const QString& device) const {
-    const QString name = sysfsText(device, "name");
-    return name.isEmpty() ? device : name;
-}
-
-QList<CameraFormat> V4l2CameraHost::formats(const QString&) const { return {CameraFormat{"640x480", false}}; }
-
-int V4l2CameraHost::activeFormat(const QString&) const { return 0; }
-
-bool V4l2CameraHost::lockForConfiguration(const QString&, QString*) { return true; }
-
-void V4l2CameraHost::unlockForConfiguration(const QString&) {}
-
-void V4l2CameraHost::setActiveFormat(const QString&, int) {}
-
-bool V4l2CameraHost::centerStageActive(const QString&) const { return false; }
-
-void V4l2CameraHost::setCenterStage(CenterStageControl, bool) {}
-
-QList<QString> V4l2CameraHost::inputs() const { return m_state->inputs; }
-
-bool V4l2CameraHost::openInput(const QString& device) {
-    if (m_state->opened == device && m_state->capture.isOpened()) return true;
+void V4l2CameraHost::close() {
     stopRunning();
     m_state->capture.release();
     m_state->opened.clear();
-    const auto match = QRegularExpression(QStringLiteral("^/dev/video(\\d+)$")).match(device);
-    if (!match.hasMatch()) return false;
-    if (!m_state->capture.open(match.captured(1).toInt(), cv::CAP_V4L2)) return false;
-    m_state->opened = device;
-    return true;
-}
-
-bool V4l2CameraHost::canAddInput(const QString& device) const {
-    return m_state->inputs.isEmpty() && m_state->opened == device && m_state->capture.isOpened();
-}
-
-void V4l2CameraHost::addInput(const QString& device) { m_state->inputs = {device}; }
-
-void V4l2CameraHost::removeInputs() {
-    stopRunning();
-    m_state->inputs.clear();
-    m_state->capture.release();
-    m_state->opened.clear();
-}
-
-bool V4l2CameraHost::canSetPreset(Preset preset) const { return preset == Preset::vga640x480; }
-
-void V4l2CameraHost::setPreset(Preset) {
-    m_state->capture.set(cv::CAP_PROP_FRAME_WIDTH, kWidth);
-    m_state->capture.set(cv::CAP_PROP_FRAME_HEIGHT, kHeight);
 }
 
 bool V4l2CameraHost::isRunning() const { return m_state->running.load(); }

@@ -84,7 +84,8 @@ void camera(ScenarioPlayer& scenario, SimCameraHost& cameras, const QJsonObject&
                     if (!format["id"].isString() || (format.contains("centerStage") && !format["centerStage"].isBool()))
                         return scenario.badField("camera", "devices",
                                                  "\"formats\": a list of {\"id\", \"centerStage\"}");
-                    device.formats.append(CameraFormat{format["id"].toString(), format["centerStage"].toBool()});
+                    device.formats.append(
+                        SimCameraHost::Format{format["id"].toString(), format["centerStage"].toBool()});
                 }
             }
             const double active = o["active"].toDouble(0);

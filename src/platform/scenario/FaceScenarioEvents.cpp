@@ -6,11 +6,17 @@
 
 #include <QJsonArray>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace FaceScenarioEvents {
 
 namespace {
+
+constexpr auto kFaces = "faces";
+// More frames than a scenario could want are refused rather than kept.
+constexpr qsizetype kMaxFrames = 10000;
 
 // Whether a face event has played: only then do state lines carry its parts,
 // so that runs without one keep their lines as they were.
@@ -113,6 +119,57 @@ void alerts(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& dat
     for (auto& answer : answers) simulated->enqueue(std::move(answer));
 }
 
+std::optional<std::vector<SimFaceLandmarker::Frame>> frames(ScenarioPlayer& scenario, const QJsonObject& data) {
+    const QJsonArray list = data["frames"].toArray();
+    if (!data["frames"].isArray() || list.size() > kMaxFrames) {
+        scenario.badField(kFaces, "frames", QStringLiteral("a list of at most %1 frames").arg(kMaxFrames));
+        return std::nullopt;
+    }
+    std::vector<SimFaceLandmarker::Frame> frames;
+    for (const QJsonValue& value : list) {
+        const QJsonObject item = value.toObject();
+        SimFaceLandmarker::Frame frame;
+        bool good = value.isObject();
+        // A finite number within ±limit, or absent.
+        const auto number = [&](const char* field, double limit) -> std::optional<double> {
+            if (!item.contains(field)) return std::nullopt;
+            const double n = item[field].toDouble(std::nan(""));
+            if (!item[field].isDouble() || !std::isfinite(n) || std::abs(n) > limit) {
+                scenario.badField(kFaces, field, QStringLiteral("a number within ±%1").arg(limit));
+                good = false;
+                return std::nullopt;
+            }
+            return n;
+        };
+        if (const auto count = number("count", 100)) frame.count = *count >= 0 ? int(*count) : -1;
+        if (frame.count < 0) {
+            scenario.badField(kFaces, "count", "0 or more");
+            good = false;
+        }
+        frame.openness = number("openness", 100);
+        if (const auto yaw = number("yaw", 180)) frame.yaw = *yaw * std::numbers::pi / 180;
+        if (const auto pitch = number("pitch", 180)) frame.pitch = *pitch * std::numbers::pi / 180;
+        if (const auto quality = number("quality", 1)) frame.quality = float(*quality);
+        frame.similarity = number("similarity", 1);
+        if (item["fail"].isBool()) {
+            frame.failures = item["fail"].toBool() ? 1 : 0;
+        } else if (const auto failures = number("fail", 100)) {
+            frame.failures = std::max(0, int(*failures));
+        }
+        if (!good) return std::nullopt;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+void faces(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObject& data) {
+    const auto script = frames(scenario, data);
+    if (!script) return;
+    auto* models = host.simulated<SimFaceModels>();
+    if (!models) return scenario.report("scenario: \"faces\" — this desktop finds its own faces; skipped");
+    models->landmarker().setFrames(std::move(*script));
+}
+
 void describe(const ScriptedHost& host, QJsonObject& line) {
     if (const auto* keys = host.simulated<SimKeyEvents>()) {
         const SimKeyEvents::Counts& counts = keys->counts();
@@ -146,6 +203,8 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
     on("keychainDialog", keychainDialog);
     on("alerts", alerts);
     on("touchID", touchID);
+    // The faces alone add nothing to the state lines.
+    scenario.on(kFaces, [&scenario, &host](const QJsonObject& data) { faces(scenario, host, data); });
     scenario.addStateSection([&host, played](QJsonObject& line) {
         if (played->any) describe(host, line);
     });

@@ -25,8 +25,15 @@ class ScriptedHost;
 //                    into the field);
 //   "touchID"        {"answer": "ok", "fail" or "none"}: how the next
 //                    biometric confirmations are answered ("none": never,
-//                    until the program gives up on them).
-// Once one of these has played, state lines gain "loginWindow" {"keyPairs",
+//                    until the program gives up on them);
+//   "faces"          {"frames": [{"count" (default 1), "openness", "yaw",
+//                    "pitch" (degrees), "quality", "fail" (true or how many
+//                    searches of the frame fail), "similarity"}]}: what the
+//                    simulated landmarker finds in the camera's frames, one
+//                    frame after another, the last one staying; "similarity"
+//                    s gives the face the identity vector [s, √(1 − s²)], as
+//                    against an enrolled [[1, 0]].
+// Once one of these but "faces" has played, state lines gain "loginWindow" {"keyPairs",
 // "unitsPerPair", "shifts", "returns", "accepted"} (counts, never characters)
 // and "unlockPassword" {"saved", "sealed"}.
 namespace FaceScenarioEvents {

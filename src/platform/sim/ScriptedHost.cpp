@@ -107,6 +107,7 @@ ScriptedHost::ScriptedHost(Options options) {
     });
     m_pasteboard = std::make_unique<SimPasteboard>();
     m_cameraHost = std::make_unique<SimCameraHost>(*m_clock);
+    m_faceModels = std::make_unique<SimFaceModels>();
     m_biometrics = std::make_unique<SimBiometrics>(*m_clock);
     m_calendarStore = std::make_unique<SimCalendarStore>(*m_clock);
     m_notificationDatabase = std::make_unique<SimNotificationDatabase>(QDir::homePath());

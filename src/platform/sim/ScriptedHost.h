@@ -17,6 +17,7 @@
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimDisplayBrightness.h"
 #include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimFaceModels.h"
 #include "platform/sim/SimFileWorkspace.h"
 #include "platform/sim/SimGlobalMouseMonitors.h"
 #include "platform/sim/SimKeyEvents.h"
@@ -118,6 +119,7 @@ public:
         match(m_keyEvents.get());
         match(m_pasteboard.get());
         match(m_cameraHost.get());
+        match(m_faceModels.get());
         match(m_biometrics.get());
         match(m_wallpaperStore.get());
         match(m_relauncher.get());

@@ -96,30 +96,9 @@ void SimCameraHost::askPermission(std::function<void(bool granted)> done) {
     done(granted);
 }
 
-QList<QString> SimCameraHost::devices(Kind kind) const {
+QList<QString> SimCameraHost::inputs() const {
     std::lock_guard lock(m_mutex);
-    QList<QString> ids;
-    for (const auto& device : m_devices)
-        if (device.kind == kind) ids.append(device.id);
-    return ids;
-}
-
-std::optional<CameraHost::Kind> SimCameraHost::kindOf(const QString& device) const {
-    std::lock_guard lock(m_mutex);
-    const Device* found = find(device);
-    return found ? std::optional(found->kind) : std::nullopt;
-}
-
-QString SimCameraHost::name(const QString& device) const {
-    std::lock_guard lock(m_mutex);
-    const Device* found = find(device);
-    return found ? found->name : QString();
-}
-
-QList<CameraFormat> SimCameraHost::formats(const QString& device) const {
-    std::lock_guard lock(m_mutex);
-    const Device* found = find(device);
-    return found ? found->formats : QList<CameraFormat>{};
+    return m_inputs;
 }
 
 int SimCameraHost::activeFormat(const QString& device) const {
@@ -128,82 +107,37 @@ int SimCameraHost::activeFormat(const QString& device) const {
     return found ? found->active : -1;
 }
 
-bool SimCameraHost::lockForConfiguration(const QString& device, QString* error) {
-    std::lock_guard lock(m_mutex);
-    record("lock " + device);
-    if (m_lockRefusal.isEmpty()) return true;
-    if (error) *error = m_lockRefusal;
-    return false;
+SimCameraHost::Device* SimCameraHost::current() {
+    if (m_inputs.isEmpty()) return nullptr;
+    for (auto& device : m_devices)
+        if (device.id == m_inputs.first()) return &device;
+    return nullptr;
 }
 
-void SimCameraHost::unlockForConfiguration(const QString& device) {
-    std::lock_guard lock(m_mutex);
-    record("unlock " + device);
+const SimCameraHost::Device* SimCameraHost::current() const {
+    return m_inputs.isEmpty() ? nullptr : find(m_inputs.first());
 }
 
-void SimCameraHost::setActiveFormat(const QString& device, int format) {
+std::optional<QString> SimCameraHost::open(Kind kind) {
     std::lock_guard lock(m_mutex);
-    record(QStringLiteral("format %1 %2").arg(device).arg(format));
-    for (auto& d : m_devices)
-        if (d.id == device && format >= 0 && format < d.formats.size()) {
-            d.active = format;
-            // Framing follows the format: a format without it cannot keep it on.
-            d.centerStageActive = d.centerStageActive && d.formats[format].centerStage;
-        }
-}
-
-bool SimCameraHost::centerStageActive(const QString& device) const {
-    std::lock_guard lock(m_mutex);
-    const Device* found = find(device);
-    return found && found->centerStageActive;
-}
-
-void SimCameraHost::setCenterStage(CenterStageControl control, bool enabled) {
-    std::lock_guard lock(m_mutex);
-    record(
-        QStringLiteral("centerStage %1 %2")
-            .arg(control == CenterStageControl::application ? "application" : "cooperative", enabled ? "on" : "off"));
-    m_control = control;
-    m_centerStageEnabled = enabled;
-    for (auto& d : m_devices) {
-        const bool supports = d.active >= 0 && d.active < d.formats.size() && d.formats[d.active].centerStage;
-        d.centerStageActive = enabled && supports;
+    // Another kind's input goes first; the session keeps running meanwhile.
+    if (const Device* device = current(); device && device->kind != kind) {
+        record(QStringLiteral("removeInputs"));
+        m_inputs.clear();
     }
-}
-
-QList<QString> SimCameraHost::inputs() const {
-    std::lock_guard lock(m_mutex);
-    return m_inputs;
-}
-
-bool SimCameraHost::openInput(const QString& device) {
-    std::lock_guard lock(m_mutex);
-    record("open " + device);
-    return find(device) && m_permission == Permission::authorized;
-}
-
-bool SimCameraHost::canAddInput(const QString& device) const {
-    std::lock_guard lock(m_mutex);
-    return find(device) && m_inputs.isEmpty();
-}
-
-void SimCameraHost::addInput(const QString& device) {
-    std::lock_guard lock(m_mutex);
-    record("addInput " + device);
-    m_inputs.append(device);
-}
-
-void SimCameraHost::removeInputs() {
-    std::lock_guard lock(m_mutex);
-    record(QStringLiteral("removeInputs"));
-    m_inputs.clear();
-}
-
-bool SimCameraHost::canSetPreset(Preset preset) const { return preset == Preset::vga640x480; }
-
-void SimCameraHost::setPreset(Preset preset) {
-    std::lock_guard lock(m_mutex);
-    record(preset == Preset::vga640x480 ? QStringLiteral("preset 640x480") : QStringLiteral("preset medium"));
+    if (m_inputs.isEmpty()) {
+        const auto first = std::find_if(m_devices.cbegin(), m_devices.cend(),
+                                        [kind](const Device& device) { return device.kind == kind; });
+        if (first == m_devices.cend()) return std::nullopt;
+        // A device opens only with the camera permission.
+        record("open " + first->id);
+        if (m_permission != Permission::authorized) return std::nullopt;
+        record("addInput " + first->id);
+        m_inputs.append(first->id);
+        record(QStringLiteral("preset 640x480"));
+    }
+    const Device* device = current();
+    return device ? std::optional(device->name) : std::nullopt;
 }
 
 bool SimCameraHost::isRunning() const {
@@ -229,6 +163,66 @@ void SimCameraHost::stopRunning() {
     m_running = false;
     ++m_generation;
     m_timer.cancel();
+}
+
+bool SimCameraHost::offersCenterStage() const {
+    std::lock_guard lock(m_mutex);
+    const Device* device = current();
+    return device && device->active >= 0 && device->active < device->formats.size() &&
+           device->formats[device->active].centerStage;
+}
+
+bool SimCameraHost::lock(const QString& device) {
+    record("lock " + device);
+    return m_lockRefusal.isEmpty();
+}
+
+CameraHost::FormatChange SimCameraHost::preferCenterStageFormat() {
+    std::lock_guard guard(m_mutex);
+    Device* device = current();
+    if (!device) return {};
+    const auto& formats = device->formats;
+    if (device->active >= 0 && device->active < formats.size() && formats[device->active].centerStage)
+        return {FormatChange::Outcome::alreadyOffered, {}};
+    // Remembered even when no format offers it: putting it back is then a harmless repeat.
+    m_formatBefore = device->active;
+    const auto found = std::find_if(formats.cbegin(), formats.cend(), [](const Format& f) { return f.centerStage; });
+    if (found == formats.cend()) return {FormatChange::Outcome::noneOffered, {}};
+    if (!lock(device->id)) return {FormatChange::Outcome::refused, m_lockRefusal};
+    const int index = int(found - formats.cbegin());
+    record(QStringLiteral("format %1 %2").arg(device->id).arg(index));
+    device->active = index;
+    record("unlock " + device->id);
+    return {FormatChange::Outcome::switched, {}};
+}
+
+void SimCameraHost::restoreFormat() {
+    std::lock_guard guard(m_mutex);
+    Device* device = current();
+    // Without a camera the remembered format waits for a later call.
+    if (!m_formatBefore || !device) return;
+    const int format = *m_formatBefore;
+    m_formatBefore.reset();
+    if (!lock(device->id)) return;
+    record(QStringLiteral("format %1 %2").arg(device->id).arg(format));
+    if (format >= 0 && format < device->formats.size()) {
+        device->active = format;
+        // Framing follows the format: a format without it cannot keep it on.
+        device->centerStageActive = device->centerStageActive && device->formats[format].centerStage;
+    }
+    record("unlock " + device->id);
+}
+
+bool SimCameraHost::setCenterStage(bool on) {
+    std::lock_guard lock(m_mutex);
+    record(QStringLiteral("centerStage %1 %2").arg(on ? "application" : "cooperative", on ? "on" : "off"));
+    // System-wide: every device whose format offers it follows.
+    for (auto& d : m_devices) {
+        const bool supports = d.active >= 0 && d.active < d.formats.size() && d.formats[d.active].centerStage;
+        d.centerStageActive = on && supports;
+    }
+    const Device* device = current();
+    return device && device->centerStageActive;
 }
 
 void SimCameraHost::setFrameHandler(FrameHandler handler) {

@@ -4,23 +4,34 @@
 #include "platform/Clock.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
 #include <mutex>
 
 // The simulated cameras: devices, permission and frames set by tests and the
-// scenario's "camera" and "frames" events, every call recorded. Frames arrive
-// on the clock's main thread while the session runs: `empty` samples without
-// an image first, then the pictures, one every 1/fps seconds, the first
-// `firstAfter` seconds after the start.
+// scenario's "camera" and "frames" events. It plays the target desktop's
+// capture session: a session with inputs and a preset, devices with formats,
+// a configuration lock to change one, and Center Stage shared with the
+// system; every step is recorded ("open <id>", "addInput <id>", "preset
+// 640x480", "removeInputs", "startRunning", "stopRunning", "lock <id>",
+// "format <id> <index>", "unlock <id>", "centerStage application on", …).
+// Frames arrive on the clock's main thread while the session runs: `empty`
+// samples without an image first, then the pictures, one every 1/fps
+// seconds, the first `firstAfter` seconds after the start.
 class SimCameraHost final : public CameraHost {
 public:
+    // A capture format of a device.
+    struct Format {
+        QString id;
+        bool centerStage = false;  // supports the system's automatic framing
+    };
     struct Device {
         QString id;
         QString name;
         Kind kind = Kind::builtIn;
-        QList<CameraFormat> formats{{QStringLiteral("640x480"), false}};
+        QList<Format> formats{{QStringLiteral("640x480"), false}};
         int active = 0;
         bool centerStageActive = false;
     };
@@ -51,38 +62,32 @@ public:
     QStringList calls() const;
     int prompts() const;
     int framesDelivered() const;
+    // The session's inputs (device ids) and a device's active format.
+    QList<QString> inputs() const;
+    int activeFormat(const QString& device) const;
     // The "camera" part of a state line, once scripted: {"running", "device",
     // "format", "centerStage", "prompts"}.
     void describe(QJsonObject& line) const;
 
     Permission permission() const override;
     void askPermission(std::function<void(bool granted)> done) override;
-    QList<QString> devices(Kind kind) const override;
-    std::optional<Kind> kindOf(const QString& device) const override;
-    QString name(const QString& device) const override;
-    QList<CameraFormat> formats(const QString& device) const override;
-    int activeFormat(const QString& device) const override;
-    bool lockForConfiguration(const QString& device, QString* error) override;
-    void unlockForConfiguration(const QString& device) override;
-    void setActiveFormat(const QString& device, int format) override;
-    bool centerStageActive(const QString& device) const override;
-    void setCenterStage(CenterStageControl control, bool enabled) override;
-    QList<QString> inputs() const override;
-    bool openInput(const QString& device) override;
-    bool canAddInput(const QString& device) const override;
-    void addInput(const QString& device) override;
-    void removeInputs() override;
-    bool canSetPreset(Preset preset) const override;
-    void setPreset(Preset preset) override;
+    std::optional<QString> open(Kind kind) override;
     bool isRunning() const override;
     void startRunning() override;
     void stopRunning() override;
     void setFrameHandler(FrameHandler handler) override;
+    bool offersCenterStage() const override;
+    FormatChange preferCenterStageFormat() override;
+    void restoreFormat() override;
+    bool setCenterStage(bool on) override;
 
 private:
     const Device* find(const QString& id) const;  // under m_mutex
-    void record(const QString& call);             // under m_mutex
-    void scheduleFrames();                        // on the main thread
+    Device* current();                            // under m_mutex: the device of the first input
+    const Device* current() const;
+    void record(const QString& call);  // under m_mutex
+    bool lock(const QString& device);  // under m_mutex: the configuration lock, recorded
+    void scheduleFrames();             // on the main thread
     void tick(quint64 generation);
 
     Clock& m_clock;
@@ -95,8 +100,8 @@ private:
     int m_prompts = 0;
     QList<QString> m_inputs;
     bool m_running = false;
-    bool m_centerStageEnabled = false;
-    CenterStageControl m_control = CenterStageControl::cooperative;
+    // The format a switch to Center Stage replaced, until it is put back.
+    std::optional<int> m_formatBefore;
     Frames m_frames;
     int m_emptyLeft = 0;
     qsizetype m_next = 0;

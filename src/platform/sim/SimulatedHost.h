@@ -33,6 +33,7 @@ public:
     SimGlobalMouseMonitors& mouseMonitors() const { return form<SimGlobalMouseMonitors>(); }
     SimKeyEvents& keyEvents() const { return form<SimKeyEvents>(); }
     SimBiometrics& biometrics() const { return form<SimBiometrics>(); }
+    SimFaceModels& faceModels() const { return form<SimFaceModels>(); }
     SimWallpaperStore& wallpaperStore() const { return form<SimWallpaperStore>(); }
     // Only while the simulated clipboard is in use (the program uses the real one).
     SimPasteboard& pasteboard() const { return form<SimPasteboard>(); }

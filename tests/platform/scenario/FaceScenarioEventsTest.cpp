@@ -3,6 +3,8 @@
 
 #include <QJsonArray>
 
+#include <numbers>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,4 +161,37 @@ TEST(FaceScenarioEvents, TouchIDAnswersTheNextConfirmations) {
     HostScenario w;
     w.play(R"({"at": 0, "event": "touchID", "answer": "maybe"})");
     EXPECT_TRUE(w.reports.join('\n').contains("\"touchID\" needs \"answer\"")) << w.reports.join('\n').toStdString();
+}
+
+TEST(FaceScenarioEvents, FacesScriptTheLandmarkerFrameByFrameAndWhoTheFaceIsAndRefuseBadFields) {
+    HostScenario w;
+    w.play(R"(
+        {"at": 0, "event": "faces", "frames": [{"count": 2}, {"openness": 0.3, "yaw": 20, "pitch": -5,
+         "quality": 0.6, "fail": true, "similarity": 0.8}, {"count": 0}]},
+        {"at": 1, "event": "faces", "frames": [{"yaw": "left"}]},
+        {"at": 1, "event": "faces", "frames": [{"count": -1}]},
+        {"at": 1, "event": "faces", "frames": {}},
+        {"at": 2, "event": "state", "label": "after"}
+    )");
+    EXPECT_EQ(w.reports.size(), 3) << w.reports.join("\n").toStdString();
+    for (const auto& report : w.reports) EXPECT_TRUE(report.startsWith(R"(scenario: "faces" needs)"));
+    ASSERT_EQ(w.states().size(), 1);
+    EXPECT_FALSE(w.states().front().contains("loginWindow")) << "faces add nothing to the state lines";
+
+    SimFaceModels& models = w.env.host().faceModels();
+    const std::shared_ptr<FaceLandmarker> landmarker = models.makeLandmarker();
+    const auto model = models.loadEmbeddingModel(EmbeddingModel::Units::all, nullptr);
+    ASSERT_TRUE(model);
+    const FrameBuffer frame;
+    EXPECT_EQ(landmarker->detect(frame, false).faces.size(), 2u);
+    EXPECT_TRUE(landmarker->detect(frame, false).failure) << "the scripted failure";
+    const auto found = landmarker->detect(frame, true);
+    ASSERT_EQ(found.faces.size(), 1u);
+    const DetectedFace& face = found.faces.front();
+    EXPECT_NEAR(face.yaw.value_or(0) * 180 / std::numbers::pi, 20, 1e-4);
+    EXPECT_NEAR(face.pitch.value_or(0) * 180 / std::numbers::pi, -5, 1e-4);
+    EXPECT_EQ(landmarker->quality(frame, face), 0.6f);
+    EXPECT_EQ(model->predict({}).values, (std::vector<float>{0.8f, 0.6f})) << "the face the frame names";
+    EXPECT_TRUE(landmarker->detect(frame, false).faces.empty());
+    EXPECT_TRUE(landmarker->detect(frame, false).faces.empty()) << "the last frame stays";
 }

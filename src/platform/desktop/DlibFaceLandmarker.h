@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/FaceLandmarker.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// Faces found by dlib's HOG frontal detector on a half-size grey copy of the
+// frame, with its 68-point shape predictor run at full size, and the head's
+// yaw and pitch fitted to a generic 3D face (OpenCV's solvePnP).
+class DlibFaceLandmarker final : public FaceLandmarker {
+public:
+    // The predictor's model, as Debian's libdlib-data installs it.
+    static QString defaultPredictorPath();
+
+    // Loads the predictor; a landmarker without one fails every detection
+    // with the reason.
+    explicit DlibFaceLandmarker(const QString& predictorPath = defaultPredictorPath());
+    ~DlibFaceLandmarker() override;
+
+    bool isLoaded() const;
+
+    Detection detect(const FrameBuffer& frame, bool cpuOnly) override;
+    // A monotonic 0–1 score: the product of the detector's confidence, the
+    // face's size in the frame, the face's sharpness (the variance of its
+    // Laplacian) and its exposure (its mean grey), each mapped onto 0–1. A
+    // sharp, lit, frontal face of a usual size scores about 0.5–0.8; a blurred,
+    // dark or tiny one below 0.25.
+    std::optional<float> quality(const FrameBuffer& frame, const DetectedFace& face) override;
+
+    // The six points the pose is fitted to, in the frame's pixels: nose tip,
+    // chin, the outer corners of the image-left and image-right eyes, the
+    // image-left and image-right mouth corners.
+    using PosePoints = std::array<QPointF, 6>;
+    // Yaw and pitch in radians (yaw positive turning to the user's left,
+    // pitch positive chin up), or none when no fit was found.
+    static std::optional<std::pair<double, double>> pose(const PosePoints& points, QSize frame);
+    // Where the generic face's six points fall in a frame for a head at `yaw`
+    // and `pitch` (radians) three metres-ish from the camera.
+    static PosePoints project(double yaw, double pitch, QSize frame);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
