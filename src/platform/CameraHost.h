@@ -45,6 +45,7 @@ public:
     virtual void askPermission(std::function<void(bool granted)> done) = 0;
 
     // The devices of one kind, in the system's order, by id; empty when none.
+    // Also asked from the main thread (is there a camera at all?), at any time.
     virtual QList<QString> devices(Kind kind) const = 0;
     virtual std::optional<Kind> kindOf(const QString& device) const = 0;
     virtual QString name(const QString& device) const = 0;

@@ -164,27 +164,64 @@ struct World {
 
 }  // namespace
 
-TEST(ScanController, CameraSourceFollowsTheNotchThenTheSetting) {
+// A desktop's capture device is its built-in camera though no screen has a
+// notch; only with no screen lit (the lid closed) is it out of sight.
+TEST(ScanController, CameraSourceIsTheBuiltInCameraWhileAScreenIsLitThenTheIPhone) {
+    using Device = SimCameraHost::Device;
+    const QList<Device> builtIn{Device{"video0", "Integrated Camera", CameraHost::Kind::builtIn}};
+    const QList<Device> phone{Device{"phone", "Ada's iPhone Camera", CameraHost::Kind::continuity}};
     const struct {
         const char* what;
         QList<ScreenInfo> screens;
+        QList<Device> cameras;
         QVariant useIPhone;
         std::optional<Camera::Source> expected;
     } cases[] = {
-        {"nothing", {}, {}, std::nullopt},
-        {"a screen without a notch", {display(1, 0)}, {}, std::nullopt},
-        {"the iPhone chosen", {display(1, 0)}, true, Camera::Source::iPhone},
-        {"the iPhone setting off", {display(1, 0)}, false, std::nullopt},
-        {"the setting not a Boolean", {display(1, 0)}, QString("true"), std::nullopt},
-        {"a notched second screen", {display(1, 0), display(2, 32)}, {}, Camera::Source::builtIn},
-        {"a notch wins over the iPhone", {display(1, 32)}, true, Camera::Source::builtIn},
+        {"nothing", {}, {}, {}, std::nullopt},
+        {"the lid closed over a camera", {}, builtIn, {}, std::nullopt},
+        {"the lid closed, the iPhone chosen", {}, builtIn, true, Camera::Source::iPhone},
+        {"a desktop's camera, no notch", {display(1, 0)}, builtIn, {}, Camera::Source::builtIn},
+        {"its camera wins over the iPhone", {display(1, 0)}, builtIn, true, Camera::Source::builtIn},
+        {"a screen without a camera", {display(1, 0)}, {}, {}, std::nullopt},
+        {"an iPhone connected but not chosen", {display(1, 0)}, phone, {}, std::nullopt},
+        {"the iPhone chosen", {display(1, 0)}, phone, true, Camera::Source::iPhone},
+        {"the iPhone setting off", {display(1, 0)}, {}, false, std::nullopt},
+        {"the setting not a Boolean", {display(1, 0)}, {}, QString("true"), std::nullopt},
+        {"a notched second screen", {display(1, 0), display(2, 32)}, {}, {}, Camera::Source::builtIn},
+        {"a notch wins over the iPhone", {display(1, 32)}, {}, true, Camera::Source::builtIn},
     };
     for (const auto& c : cases) {
         TestHost env;
         env.host().screens().setScreens(c.screens);
+        env.host().form<SimCameraHost>().setDevices(c.cameras);
         if (c.useIPhone.isValid()) env.defaults().set(Settings::useIPhoneCamera.text(), c.useIPhone);
-        EXPECT_EQ(ScanController::cameraSource(env.host().screens(), env.defaults()), c.expected) << c.what;
+        EXPECT_EQ(ScanController::cameraSource(env.host().screens(), env.defaults(), env.host().cameraHost()),
+                  c.expected)
+            << c.what;
     }
+}
+
+// The simulated desktop: a screen without a notch and its capture device.
+TEST(ScanController, ADesktopsCameraScansSetsUpAndMirrorsWithoutANotch) {
+    World w;
+    w.env.host().screens().setScreens({display(1, 0)});
+    w.env.defaults().set(Settings::faceRequireBlink.text(), false);
+    w.play(matching(10));
+    w.lockAndWake();
+    EXPECT_EQ(w.log("scan "), (QStringList{"scan start (lock screen) min=0.60 using MacBook camera"}));
+    w.advance(1);
+    EXPECT_EQ(w.log("scan end: MATCHED").size(), 1);
+    w.unlockScreen();
+    w.expectQuiet("after the unlock");
+
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    w.scans().stopMirror();
+    w.play({faces(0)});
+    w.scans().startEnrollment();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::enrolling);
 }
 
 TEST(ScanController, GreetingNames) {
@@ -370,13 +407,20 @@ TEST(ScanController, RefusalsSpeakOffTheLockScreenOnly) {
         std::optional<IslandPhase> offLockScreen;
         QStringList lines;
     } cases[] = {
-        {"no camera",
-         [](World& w) { w.env.host().screens().setScreens({display(1, 0)}); },
+        {"the lid closed",
+         [](World& w) { w.env.host().screens().setScreens({}); },
          std::nullopt,
          {"scan skipped: lid closed (no built-in display)"}},
+        {"no camera",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+         },
+         std::nullopt,
+         {"scan skipped: no camera"}},
         {"no face model",
          [](World& w) { w.hasModel = false; },
-         IslandPhase::failed("Face model missing", "Rebuild with build.sh"),
+         IslandPhase::failed("Face model missing", "Rebuild online; see the README"),
          {}},
         {"no face set up",
          [](World& w) { w.store.remove(); },
@@ -819,12 +863,19 @@ TEST(ScanControllerEnrollment, RefusalsShowWhyAndStartNoCamera) {
     } cases[] = {
         {"the lid closed, even with an iPhone chosen",
          [](World& w) {
-             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().screens().setScreens({});
              w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          IslandPhase::failed("No camera", "Open the lid to set up your face")},
+        {"no camera, even with an iPhone chosen",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+             w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
+         },
+         IslandPhase::failed("No camera", "Connect a camera to set up your face")},
         {"no face model", [](World& w) { w.hasModel = false; },
-         IslandPhase::failed("Face model missing", "Rebuild with build.sh")},
+         IslandPhase::failed("Face model missing", "Rebuild online; see the README")},
         {"camera access off",
          [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
          IslandPhase::failed("Camera access is off", "Allow it in System Settings")},
@@ -911,13 +962,21 @@ TEST(ScanControllerMirror, StartsOnlyFromRestWithACameraAndAccess) {
         {"the built-in camera", nothing, nothing, Mode::mirroring, {}},
         {"an iPhone chosen with the lid closed",
          [](World& w) {
-             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().screens().setScreens({});
              w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          nothing,
          Mode::mirroring,
          {}},
-        {"no camera", [](World& w) { w.env.host().screens().setScreens({display(1, 0)}); }, nothing, Mode::idle, {}},
+        {"the lid closed", [](World& w) { w.env.host().screens().setScreens({}); }, nothing, Mode::idle, {}},
+        {"no camera",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+         },
+         nothing,
+         Mode::idle,
+         {}},
         {"access refused",
          [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
          nothing,
