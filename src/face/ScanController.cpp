@@ -506,7 +506,9 @@ void ScanController::unlock() {
         return pointToTouchID();
     }
     // A password that was typed and did not unlock would only fail again.
-    if (m_services.password.isSuspect()) {
+    // Where the session manager is asked instead, nothing typed can have
+    // been wrong: it is asked again.
+    if (m_services.unlocker.typesPassword() && m_services.password.isSuspect()) {
         ScanLog::write(QStringLiteral("face unlock: skipped, saved password didn't unlock last time"));
         return pointToTouchID();
     }
@@ -534,7 +536,7 @@ void ScanController::typePassword() {
 void ScanController::recheck() {
     if (!Unlocker::isScreenLocked(m_services.lock)) return;
     ScanLog::write(QStringLiteral("face unlock: still locked after typing, falling back to Touch ID"));
-    m_services.password.markSuspect();
+    if (m_services.unlocker.typesPassword()) m_services.password.markSuspect();
     pointToTouchID();
 }
 
