@@ -88,7 +88,11 @@ struct World {
     // Every phase set, in order.
     std::vector<IslandPhase> phaseLog;
 
-    World() {
+    // `sessionKeys`: a desktop whose session manager is asked to unlock in place of typing.
+    explicit World(KeyEvents* sessionKeys = nullptr)
+        : unlocker{Unlocker::Services{env.host().screenLock(), env.host().accessibility(),
+                                      sessionKeys ? *sessionKeys : static_cast<KeyEvents&>(env.host().keyEvents()),
+                                      password, [this](double s) { env.host().threads().stall(s); }}} {
         env.host().screens().setScreens({display(1, 32)});
         cadence(10, 0.1);
         EXPECT_FALSE(store.save({{1.0f, 0.0f}}));
@@ -584,6 +588,83 @@ TEST(ScanController, AWrongSavedPasswordIsNotTypedAgainUntilSavedAnew) {
     const QString logs = w.env.logMessages().join('\n') + w.env.host().systemLog().lines().join('\n');
     EXPECT_FALSE(logs.contains("correct horse"));
     EXPECT_FALSE(logs.contains("new password"));
+}
+
+namespace {
+
+// A session manager asked to unlock in place of typing: it agrees (the
+// session stays locked all the same unless the test unlocks it) or refuses.
+class SessionManagerKeys final : public KeyEvents {
+public:
+    std::optional<QString> refusal;
+    int asked = 0;
+    bool postsKeys() const override { return false; }
+    Source makeSource() override { return 0; }
+    void releaseSource(Source) override {}
+    bool post(Source, quint16, bool, const char16_t*, int) override { return false; }
+    bool unlocksSession() const override { return true; }
+    std::optional<QString> unlockSession() override {
+        ++asked;
+        return refusal;
+    }
+};
+
+}  // namespace
+
+// Nothing is typed where the session manager unlocks: a session left locked
+// or a refusal marks no password (none can be saved there, and a mark left
+// from before is only for typed ones), and every later match asks again.
+TEST(ScanController, WhereTheSessionManagerUnlocksEveryMatchAsksItAgain) {
+    SessionManagerKeys session;
+    World w(&session);
+    w.password.remove();
+    w.password.markSuspect();
+    const auto matchAgain = [&w] {
+        w.play(blinking(0.3) + matching(5, 0.75) + matching(10, 0.65));
+        w.env.host().screenLock().wake();
+        w.env.clock().runPending();
+        w.advance(1.7);
+    };
+    lockScreenMatch(w, 5);
+    w.advance(1.7);
+    EXPECT_EQ(session.asked, 1);
+    w.advance(4);
+    EXPECT_EQ(w.log("face unlock:"), (QStringList{"face unlock: password typed (run of 5 ≥ 0.7)",
+                                                  "face unlock: still locked after typing, falling back to Touch ID"}));
+    w.advance(10);
+    w.expectQuiet("after the fallback");
+
+    session.refusal = "logind refused (org.freedesktop.DBus.Error.AccessDenied: Permission denied)";
+    matchAgain();
+    EXPECT_EQ(session.asked, 2);
+    EXPECT_EQ(w.log("face unlock: skipped"),
+              QStringList{"face unlock: skipped, logind refused (org.freedesktop.DBus.Error.AccessDenied: "
+                          "Permission denied)"});
+    EXPECT_EQ(w.model.phase(), IslandPhase::touchID("Touch ID to unlock"));
+    w.advance(10);
+
+    session.refusal.reset();
+    matchAgain();
+    EXPECT_EQ(session.asked, 3);
+    EXPECT_EQ(w.log("face unlock: password typed").size(), 2);
+    w.unlockScreen();
+    w.expectQuiet("after the unlock");
+    EXPECT_EQ(w.log("face unlock: skipped, saved").size(), 0);
+}
+
+// The user coming back to the locked screen after it blanked for idleness
+// starts a lock-screen scan, as the end of sleep does; going idle starts none.
+TEST(ScanController, ComingBackToTheBlankedLockScreenStartsAScan) {
+    World w;
+    w.play({faces(0)});
+    w.env.host().screenLock().setLocked(true);
+    w.env.host().screenLock().setIdle(true);
+    w.env.clock().runPending();
+    EXPECT_EQ(w.log("scan"), QStringList{});
+    w.env.host().screenLock().setIdle(false);
+    w.env.clock().runPending();
+    EXPECT_EQ(w.log("scan"),
+              (QStringList{"scan: woke while locked", "scan start (lock screen) min=0.60 using MacBook camera"}));
 }
 
 TEST(ScanController, TypingThatIsRefusedSaysWhy) {
