@@ -10,6 +10,7 @@
 #include "platform/Threads.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestSessionKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -590,32 +591,11 @@ TEST(ScanController, AWrongSavedPasswordIsNotTypedAgainUntilSavedAnew) {
     EXPECT_FALSE(logs.contains("new password"));
 }
 
-namespace {
-
-// A session manager asked to unlock in place of typing: it agrees (the
-// session stays locked all the same unless the test unlocks it) or refuses.
-class SessionManagerKeys final : public KeyEvents {
-public:
-    std::optional<QString> refusal;
-    int asked = 0;
-    bool postsKeys() const override { return false; }
-    Source makeSource() override { return 0; }
-    void releaseSource(Source) override {}
-    bool post(Source, quint16, bool, const char16_t*, int) override { return false; }
-    bool unlocksSession() const override { return true; }
-    std::optional<QString> unlockSession() override {
-        ++asked;
-        return refusal;
-    }
-};
-
-}  // namespace
-
 // Nothing is typed where the session manager unlocks: a session left locked
 // or a refusal marks no password (none can be saved there, and a mark left
 // from before is only for typed ones), and every later match asks again.
 TEST(ScanController, WhereTheSessionManagerUnlocksEveryMatchAsksItAgain) {
-    SessionManagerKeys session;
+    TestSessionKeys session;
     World w(&session);
     w.password.remove();
     w.password.markSuspect();
