@@ -98,7 +98,7 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
                                   host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults(),
                                   host.screenLock(), host.keyEvents(), host.threads(), host.screens(),
                                   host.cameraHost(), host.faceModels(), host.systemLog(), host.biometrics()})),
-      m_modelSettings(m_model, host.defaults(), host.screens()),
+      m_modelSettings(m_model, host.defaults(), host.screens(), host.cameraHost()),
       m_lockScreen(std::make_unique<LockScreenSubsystem>(
           m_model,
           LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),

@@ -28,6 +28,11 @@ const QString kTryAgain = QStringLiteral("Try again or use Touch ID");
 const QString kUseTouchIDOrPassword = QStringLiteral("Use Touch ID or your password");
 const QString kTouchIDToUnlock = QStringLiteral("Touch ID to unlock");
 
+// The build makes the model, with the network; the README tells how to have
+// it try again, or give it a model of one's own.
+const QString kFaceModelMissing = QStringLiteral("Face model missing");
+const QString kMakeFaceModel = QStringLiteral("Rebuild online; see the README");
+
 const char* yesNo(bool value) { return value ? "yes" : "no"; }
 
 // An angle in a set-up line: whole degrees, or "nil" when the frame has none.
@@ -74,10 +79,13 @@ ScanController::~ScanController() {
     m_camera.reset();
 }
 
-std::optional<Camera::Source> ScanController::cameraSource(const Screens& screens, const UserDefaults& defaults) {
+std::optional<Camera::Source> ScanController::cameraSource(const Screens& screens, const UserDefaults& defaults,
+                                                           const CameraHost& cameras) {
     const auto all = screens.all();
     if (std::any_of(all.begin(), all.end(), [](const ScreenInfo& s) { return NotchGeometry::of(s).hasNotch; }))
         return Camera::Source::builtIn;
+    // No screen at all is a laptop with its lid closed, whose camera is covered.
+    if (!all.isEmpty() && cameras.has(CameraHost::Kind::builtIn)) return Camera::Source::builtIn;
     if (Settings::useIPhoneCamera.read(defaults, false)) return Camera::Source::iPhone;
     return std::nullopt;
 }
@@ -92,6 +100,8 @@ QString ScanController::modeName(Mode mode) {
     }
     return {};
 }
+
+bool ScanController::lidClosed() const { return m_services.screens.all().isEmpty(); }
 
 // Observers.
 
@@ -127,14 +137,15 @@ void ScanController::startScan(bool onLockScreen) {
     if (m_mode == Mode::mirroring) stopCamera(Mode::idle);
     if (m_mode != Mode::idle) return;
     if (onLockScreen && !m_services.password.scansOnLock()) return;
-    const auto source = cameraSource(m_services.screens, m_services.defaults);
+    const auto source = cameraSource(m_services.screens, m_services.defaults, m_services.cameras);
     if (!source) {
-        ScanLog::write(QStringLiteral("scan skipped: lid closed (no built-in display)"));
+        ScanLog::write(lidClosed() ? QStringLiteral("scan skipped: lid closed (no built-in display)")
+                                   : QStringLiteral("scan skipped: no camera"));
         return;
     }
     if (m_failures > 2) return refuse(onLockScreen, QStringLiteral("Face unlock is paused"), kUseTouchIDOrPassword);
     if (!m_services.hasFaceModel || !m_services.hasFaceModel())
-        return refuse(onLockScreen, QStringLiteral("Face model missing"), QStringLiteral("Rebuild with build.sh"));
+        return refuse(onLockScreen, kFaceModelMissing, kMakeFaceModel);
     auto enrollment = m_services.store.load();
     if (!enrollment)
         return refuse(onLockScreen, QStringLiteral("No face set up"),
@@ -280,12 +291,13 @@ void ScanController::fail(const QString& reason) {
 void ScanController::startEnrollment() {
     emit enrollmentRequested();
     if (m_mode != Mode::idle) return;
-    // Set-up always uses the built-in camera, which a notched screen stands for.
-    if (cameraSource(m_services.screens, m_services.defaults) != Camera::Source::builtIn)
-        return show(
-            IslandPhase::failed(QStringLiteral("No camera"), QStringLiteral("Open the lid to set up your face")));
+    // Set-up always uses the built-in camera.
+    if (cameraSource(m_services.screens, m_services.defaults, m_services.cameras) != Camera::Source::builtIn)
+        return show(IslandPhase::failed(QStringLiteral("No camera"),
+                                        lidClosed() ? QStringLiteral("Open the lid to set up your face")
+                                                    : QStringLiteral("Connect a camera to set up your face")));
     if (!m_services.hasFaceModel || !m_services.hasFaceModel())
-        return show(IslandPhase::failed(QStringLiteral("Face model missing"), QStringLiteral("Rebuild with build.sh")));
+        return show(IslandPhase::failed(kFaceModelMissing, kMakeFaceModel));
     Clock& clock = m_services.clock;
     Camera::requestAccess(m_services.cameras, [this, &clock, alive = std::weak_ptr(m_alive)](bool granted) {
         clock.onMain([this, alive, granted] {
@@ -393,7 +405,7 @@ void ScanController::enrollmentTimedOut() {
 void ScanController::startMirror() {
     const quint64 request = ++m_mirrorRequest;
     if (m_mode != Mode::idle) return;
-    const auto source = cameraSource(m_services.screens, m_services.defaults);
+    const auto source = cameraSource(m_services.screens, m_services.defaults, m_services.cameras);
     if (!source) return;
     Clock& clock = m_services.clock;
     Camera::requestAccess(m_services.cameras,
@@ -503,7 +515,9 @@ void ScanController::unlock() {
         return pointToTouchID();
     }
     // A password that was typed and did not unlock would only fail again.
-    if (m_services.password.isSuspect()) {
+    // Where the session manager is asked instead, nothing typed can have
+    // been wrong: it is asked again.
+    if (m_services.unlocker.typesPassword() && m_services.password.isSuspect()) {
         ScanLog::write(QStringLiteral("face unlock: skipped, saved password didn't unlock last time"));
         return pointToTouchID();
     }
@@ -531,7 +545,7 @@ void ScanController::typePassword() {
 void ScanController::recheck() {
     if (!Unlocker::isScreenLocked(m_services.lock)) return;
     ScanLog::write(QStringLiteral("face unlock: still locked after typing, falling back to Touch ID"));
-    m_services.password.markSuspect();
+    if (m_services.unlocker.typesPassword()) m_services.password.markSuspect();
     pointToTouchID();
 }
 

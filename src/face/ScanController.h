@@ -95,9 +95,12 @@ public:
     IslandModel& model() const { return m_model; }
 
     // The camera a scan or the mirror would use: the built-in one when a screen
-    // has a notch (a notched screen stands for the built-in camera), otherwise
-    // an iPhone when the user chose it, otherwise none.
-    static std::optional<Camera::Source> cameraSource(const Screens& screens, const UserDefaults& defaults);
+    // has a notch (a notched screen stands for the built-in camera) or, with
+    // any screen lit, when the desktop has a built-in camera (a desktop's
+    // capture devices are; its screens report no notch); otherwise an iPhone
+    // when the user chose it, otherwise none.
+    static std::optional<Camera::Source> cameraSource(const Screens& screens, const UserDefaults& defaults,
+                                                      const CameraHost& cameras);
 
     // The count of failed scans; scans are refused while it has reached 3.
     int failures() const { return m_failures; }
@@ -114,8 +117,8 @@ public:
     // after three failures or while the face model, an enrolled face or camera
     // access is missing, with a caption off the lock screen and silently on it.
     void startScan(bool onLockScreen) override;
-    // Starts face set-up when idle: refused with a caption without a notched
-    // screen (the built-in camera), the face model or camera access.
+    // Starts face set-up when idle: refused with a caption without the
+    // built-in camera (see cameraSource), the face model or camera access.
     void startEnrollment() override;
     // The camera mirror: from idle with a camera source and access granted,
     // previews only; stopping ends only the mirror itself.
@@ -140,6 +143,8 @@ private:
     void screensWoke();
     void screenUnlocked();
     void refuse(bool onLockScreen, const QString& caption, const QString& sub);
+    // No screen is lit: the lid is closed over the built-in camera.
+    bool lidClosed() const;
     void beginScan(bool onLockScreen, Camera::Source source, Enrollment enrollment);
     void beginEnrollment();
     void handleEnroll(const FrameAnalysis& analysis);

@@ -70,6 +70,8 @@ Unlocker::FocusReport Unlocker::focusIsLoginPassword() const {
     return {application == kLoginWindow && subrole == kSecureField, application + QLatin1Char(' ') + subrole};
 }
 
+bool Unlocker::typesPassword() const { return !m_services.keys.unlocksSession(); }
+
 bool Unlocker::stillAtTheField() const { return isScreenLocked(m_services.lock) && focusIsLoginPassword().ok; }
 
 Unlocker::Outcome Unlocker::typePassword() {

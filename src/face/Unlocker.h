@@ -61,6 +61,10 @@ public:
 
     FocusReport focusIsLoginPassword() const;
 
+    // Whether a match types the saved password; false where the session
+    // manager is asked to unlock instead, and nothing is typed.
+    bool typesPassword() const;
+
     // Checks, in order, that the screen is locked, that the process may type,
     // that the focus is in the password field (after one Shift press when the
     // login window has it elsewhere) and that the password reads without a

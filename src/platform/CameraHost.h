@@ -41,6 +41,9 @@ public:
     // the answer, on any thread.
     virtual void askPermission(std::function<void(bool granted)> done) = 0;
 
+    // Whether the desktop lists a camera of `kind`. Also asked from the main
+    // thread (is there a camera at all?), at any time.
+    virtual bool has(Kind kind) const = 0;
     // Makes a camera of `kind` the one that captures: the open one when it is
     // of that kind, else the first of that kind the desktop lists, opened in
     // place of the other. Its name; none when there is no such camera or it

@@ -22,5 +22,7 @@ public:
 signals:
     void screenLocked();
     void screenUnlocked();
+    // The screens lit again, locked or not: the machine woke from sleep, or
+    // the user came back after the screen blanked for idleness.
     void screensDidWake();
 };

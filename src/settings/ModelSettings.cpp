@@ -9,8 +9,9 @@
 #include "widgets/NotificationStore.h"
 #include "widgets/TimerSettings.h"
 
-ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent)
-    : QObject(parent), m_model(model), m_defaults(defaults), m_screens(screens) {
+ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, const CameraHost& cameras,
+                             QObject* parent)
+    : QObject(parent), m_model(model), m_defaults(defaults), m_screens(screens), m_cameras(cameras) {
     for (const auto key :
          {Settings::showCalendar, Settings::clipboardHistory, Settings::notificationsWidget, Settings::islandAutoHide})
         settingChanged(key.text());
@@ -42,5 +43,5 @@ void ModelSettings::settingChanged(const QString& key) {
 }
 
 void ModelSettings::readCamera() {
-    m_model.setCameraAvailable(ScanController::cameraSource(m_screens, m_defaults).has_value());
+    m_model.setCameraAvailable(ScanController::cameraSource(m_screens, m_defaults, m_cameras).has_value());
 }

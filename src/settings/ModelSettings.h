@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class CameraHost;
 class IslandModel;
 class Screens;
 class UserDefaults;
@@ -9,13 +10,14 @@ class UserDefaults;
 // Keeps the model's settings-derived fields current: "showCalendar",
 // "clipboardHistory", "notificationsWidget", "islandAutoHide", the timer's
 // preset count, the calendar's scope and "lyricsOffset", and whether a camera is there for
-// the mirror (a notched screen, or the iPhone camera when chosen). Sets them
+// the mirror (the built-in one, or the iPhone camera when chosen). Sets them
 // all at creation, then again whenever one of their settings or the screens
 // change, so each change reaches the island as a change of the model.
 class ModelSettings : public QObject {
     Q_OBJECT
 public:
-    ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, QObject* parent = nullptr);
+    ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, const CameraHost& cameras,
+                  QObject* parent = nullptr);
 
 private:
     void settingChanged(const QString& key);
@@ -24,4 +26,5 @@ private:
     IslandModel& m_model;
     UserDefaults& m_defaults;
     Screens& m_screens;
+    const CameraHost& m_cameras;
 };

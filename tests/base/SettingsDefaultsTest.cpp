@@ -76,7 +76,9 @@ QString presets(TestHost& env) {
 
 QString camera(TestHost& env) {
     env.host().simulated<SimScreens>()->setScreens(displays());
-    const auto source = ScanController::cameraSource(env.host().screens(), env.defaults());
+    // Without a camera of its own the machine's camera is the iPhone's, if chosen.
+    env.host().form<SimCameraHost>().setDevices({});
+    const auto source = ScanController::cameraSource(env.host().screens(), env.defaults(), env.host().cameraHost());
     if (!source) return "none";
     return *source == Camera::Source::iPhone ? QStringLiteral("iPhone") : QStringLiteral("built-in");
 }

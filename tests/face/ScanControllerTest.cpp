@@ -9,6 +9,7 @@
 #include "platform/Threads.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
+#include "support/TestSessionKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,11 @@ struct World {
     // Every phase set, in order.
     std::vector<IslandPhase> phaseLog;
 
-    World() {
+    // `sessionKeys`: a desktop whose session manager is asked to unlock in place of typing.
+    explicit World(KeyEvents* sessionKeys = nullptr)
+        : unlocker{Unlocker::Services{env.host().screenLock(), env.host().accessibility(),
+                                      sessionKeys ? *sessionKeys : static_cast<KeyEvents&>(env.host().keyEvents()),
+                                      password, [this](double s) { env.host().threads().stall(s); }}} {
         env.host().screens().setScreens({display(1, 32)});
         cadence(10, 0.1);
         EXPECT_FALSE(store.save({{1.0f, 0.0f}}));
@@ -163,27 +168,64 @@ struct World {
 
 }  // namespace
 
-TEST(ScanController, CameraSourceFollowsTheNotchThenTheSetting) {
+// A desktop's capture device is its built-in camera though no screen has a
+// notch; only with no screen lit (the lid closed) is it out of sight.
+TEST(ScanController, CameraSourceIsTheBuiltInCameraWhileAScreenIsLitThenTheIPhone) {
+    using Device = SimCameraHost::Device;
+    const QList<Device> builtIn{Device{"video0", "Integrated Camera", CameraHost::Kind::builtIn}};
+    const QList<Device> phone{Device{"phone", "Ada's iPhone Camera", CameraHost::Kind::continuity}};
     const struct {
         const char* what;
         QList<ScreenInfo> screens;
+        QList<Device> cameras;
         QVariant useIPhone;
         std::optional<Camera::Source> expected;
     } cases[] = {
-        {"nothing", {}, {}, std::nullopt},
-        {"a screen without a notch", {display(1, 0)}, {}, std::nullopt},
-        {"the iPhone chosen", {display(1, 0)}, true, Camera::Source::iPhone},
-        {"the iPhone setting off", {display(1, 0)}, false, std::nullopt},
-        {"the setting not a Boolean", {display(1, 0)}, QString("true"), std::nullopt},
-        {"a notched second screen", {display(1, 0), display(2, 32)}, {}, Camera::Source::builtIn},
-        {"a notch wins over the iPhone", {display(1, 32)}, true, Camera::Source::builtIn},
+        {"nothing", {}, {}, {}, std::nullopt},
+        {"the lid closed over a camera", {}, builtIn, {}, std::nullopt},
+        {"the lid closed, the iPhone chosen", {}, builtIn, true, Camera::Source::iPhone},
+        {"a desktop's camera, no notch", {display(1, 0)}, builtIn, {}, Camera::Source::builtIn},
+        {"its camera wins over the iPhone", {display(1, 0)}, builtIn, true, Camera::Source::builtIn},
+        {"a screen without a camera", {display(1, 0)}, {}, {}, std::nullopt},
+        {"an iPhone connected but not chosen", {display(1, 0)}, phone, {}, std::nullopt},
+        {"the iPhone chosen", {display(1, 0)}, phone, true, Camera::Source::iPhone},
+        {"the iPhone setting off", {display(1, 0)}, {}, false, std::nullopt},
+        {"the setting not a Boolean", {display(1, 0)}, {}, QString("true"), std::nullopt},
+        {"a notched second screen", {display(1, 0), display(2, 32)}, {}, {}, Camera::Source::builtIn},
+        {"a notch wins over the iPhone", {display(1, 32)}, {}, true, Camera::Source::builtIn},
     };
     for (const auto& c : cases) {
         TestHost env;
         env.host().screens().setScreens(c.screens);
+        env.host().form<SimCameraHost>().setDevices(c.cameras);
         if (c.useIPhone.isValid()) env.defaults().set(Settings::useIPhoneCamera.text(), c.useIPhone);
-        EXPECT_EQ(ScanController::cameraSource(env.host().screens(), env.defaults()), c.expected) << c.what;
+        EXPECT_EQ(ScanController::cameraSource(env.host().screens(), env.defaults(), env.host().cameraHost()),
+                  c.expected)
+            << c.what;
     }
+}
+
+// The simulated desktop: a screen without a notch and its capture device.
+TEST(ScanController, ADesktopsCameraScansSetsUpAndMirrorsWithoutANotch) {
+    World w;
+    w.env.host().screens().setScreens({display(1, 0)});
+    w.env.defaults().set(Settings::faceRequireBlink.text(), false);
+    w.play(matching(10));
+    w.lockAndWake();
+    EXPECT_EQ(w.log("scan "), (QStringList{"scan start (lock screen) min=0.60 using MacBook camera"}));
+    w.advance(1);
+    EXPECT_EQ(w.log("scan end: MATCHED").size(), 1);
+    w.unlockScreen();
+    w.expectQuiet("after the unlock");
+
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    w.scans().stopMirror();
+    w.play({faces(0)});
+    w.scans().startEnrollment();
+    w.env.clock().runPending();
+    EXPECT_EQ(w.scans().mode(), ScanController::Mode::enrolling);
 }
 
 TEST(ScanController, GreetingNames) {
@@ -369,13 +411,20 @@ TEST(ScanController, RefusalsSpeakOffTheLockScreenOnly) {
         std::optional<IslandPhase> offLockScreen;
         QStringList lines;
     } cases[] = {
-        {"no camera",
-         [](World& w) { w.env.host().screens().setScreens({display(1, 0)}); },
+        {"the lid closed",
+         [](World& w) { w.env.host().screens().setScreens({}); },
          std::nullopt,
          {"scan skipped: lid closed (no built-in display)"}},
+        {"no camera",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+         },
+         std::nullopt,
+         {"scan skipped: no camera"}},
         {"no face model",
          [](World& w) { w.hasModel = false; },
-         IslandPhase::failed("Face model missing", "Rebuild with build.sh"),
+         IslandPhase::failed("Face model missing", "Rebuild online; see the README"),
          {}},
         {"no face set up",
          [](World& w) { w.store.remove(); },
@@ -539,6 +588,62 @@ TEST(ScanController, AWrongSavedPasswordIsNotTypedAgainUntilSavedAnew) {
     const QString logs = w.env.logMessages().join('\n') + w.env.host().systemLog().lines().join('\n');
     EXPECT_FALSE(logs.contains("correct horse"));
     EXPECT_FALSE(logs.contains("new password"));
+}
+
+// Nothing is typed where the session manager unlocks: a session left locked
+// or a refusal marks no password (none can be saved there, and a mark left
+// from before is only for typed ones), and every later match asks again.
+TEST(ScanController, WhereTheSessionManagerUnlocksEveryMatchAsksItAgain) {
+    TestSessionKeys session;
+    World w(&session);
+    w.password.remove();
+    w.password.markSuspect();
+    const auto matchAgain = [&w] {
+        w.play(blinking(0.3) + matching(5, 0.75) + matching(10, 0.65));
+        w.env.host().screenLock().wake();
+        w.env.clock().runPending();
+        w.advance(1.7);
+    };
+    lockScreenMatch(w, 5);
+    w.advance(1.7);
+    EXPECT_EQ(session.asked, 1);
+    w.advance(4);
+    EXPECT_EQ(w.log("face unlock:"), (QStringList{"face unlock: password typed (run of 5 ≥ 0.7)",
+                                                  "face unlock: still locked after typing, falling back to Touch ID"}));
+    w.advance(10);
+    w.expectQuiet("after the fallback");
+
+    session.refusal = "logind refused (org.freedesktop.DBus.Error.AccessDenied: Permission denied)";
+    matchAgain();
+    EXPECT_EQ(session.asked, 2);
+    EXPECT_EQ(w.log("face unlock: skipped"),
+              QStringList{"face unlock: skipped, logind refused (org.freedesktop.DBus.Error.AccessDenied: "
+                          "Permission denied)"});
+    EXPECT_EQ(w.model.phase(), IslandPhase::touchID("Touch ID to unlock"));
+    w.advance(10);
+
+    session.refusal.reset();
+    matchAgain();
+    EXPECT_EQ(session.asked, 3);
+    EXPECT_EQ(w.log("face unlock: password typed").size(), 2);
+    w.unlockScreen();
+    w.expectQuiet("after the unlock");
+    EXPECT_EQ(w.log("face unlock: skipped, saved").size(), 0);
+}
+
+// The user coming back to the locked screen after it blanked for idleness
+// starts a lock-screen scan, as the end of sleep does; going idle starts none.
+TEST(ScanController, ComingBackToTheBlankedLockScreenStartsAScan) {
+    World w;
+    w.play({faces(0)});
+    w.env.host().screenLock().setLocked(true);
+    w.env.host().screenLock().setIdle(true);
+    w.env.clock().runPending();
+    EXPECT_EQ(w.log("scan"), QStringList{});
+    w.env.host().screenLock().setIdle(false);
+    w.env.clock().runPending();
+    EXPECT_EQ(w.log("scan"),
+              (QStringList{"scan: woke while locked", "scan start (lock screen) min=0.60 using MacBook camera"}));
 }
 
 TEST(ScanController, TypingThatIsRefusedSaysWhy) {
@@ -818,12 +923,19 @@ TEST(ScanControllerEnrollment, RefusalsShowWhyAndStartNoCamera) {
     } cases[] = {
         {"the lid closed, even with an iPhone chosen",
          [](World& w) {
-             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().screens().setScreens({});
              w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          IslandPhase::failed("No camera", "Open the lid to set up your face")},
+        {"no camera, even with an iPhone chosen",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+             w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
+         },
+         IslandPhase::failed("No camera", "Connect a camera to set up your face")},
         {"no face model", [](World& w) { w.hasModel = false; },
-         IslandPhase::failed("Face model missing", "Rebuild with build.sh")},
+         IslandPhase::failed("Face model missing", "Rebuild online; see the README")},
         {"camera access off",
          [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
          IslandPhase::failed("Camera access is off", "Allow it in System Settings")},
@@ -910,13 +1022,21 @@ TEST(ScanControllerMirror, StartsOnlyFromRestWithACameraAndAccess) {
         {"the built-in camera", nothing, nothing, Mode::mirroring, {}},
         {"an iPhone chosen with the lid closed",
          [](World& w) {
-             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().screens().setScreens({});
              w.env.defaults().set(Settings::useIPhoneCamera.text(), true);
          },
          nothing,
          Mode::mirroring,
          {}},
-        {"no camera", [](World& w) { w.env.host().screens().setScreens({display(1, 0)}); }, nothing, Mode::idle, {}},
+        {"the lid closed", [](World& w) { w.env.host().screens().setScreens({}); }, nothing, Mode::idle, {}},
+        {"no camera",
+         [](World& w) {
+             w.env.host().screens().setScreens({display(1, 0)});
+             w.env.host().form<SimCameraHost>().setDevices({});
+         },
+         nothing,
+         Mode::idle,
+         {}},
         {"access refused",
          [](World& w) { w.env.host().form<SimCameraHost>().setPermission(CameraHost::Permission::denied); },
          nothing,

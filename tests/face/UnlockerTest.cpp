@@ -2,6 +2,7 @@
 
 #include "face/UnlockPassword.h"
 #include "support/TestHost.h"
+#include "support/TestSessionKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +46,6 @@ struct World {
 };
 
 Unlocker::Outcome skipped(const char* reason) { return Unlocker::Outcome::skipped(reason); }
-
-// A desktop whose session manager unlocks, or says why not.
-class SessionKeys final : public KeyEvents {
-public:
-    std::optional<QString> refusal;
-    int asked = 0;
-    bool postsKeys() const override { return false; }
-    Source makeSource() override { return 0; }
-    void releaseSource(Source) override {}
-    bool post(Source, quint16, bool, const char16_t*, int) override { return false; }
-    bool unlocksSession() const override { return true; }
-    std::optional<QString> unlockSession() override {
-        ++asked;
-        return refusal;
-    }
-};
 
 }  // namespace
 
@@ -212,7 +197,7 @@ TEST(Unlocker, AFocusOrLockChangeWhileTypingStopsBeforeTheNextCharacter) {
 
 TEST(Unlocker, WhereTheSessionManagerUnlocksItIsAskedInPlaceOfTyping) {
     World w;
-    SessionKeys session;
+    TestSessionKeys session;
     Unlocker unlocker({w.env.host().screenLock(), w.env.host().accessibility(), session, w.password,
                        [](double) { ADD_FAILURE() << "nothing to wait for"; }});
     w.env.host().accessibility().setTrusted(false);

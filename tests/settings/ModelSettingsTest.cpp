@@ -3,6 +3,7 @@
 #include "platform/Screens.h"
 #include "settings/ModelSettings.h"
 #include "support/TestHost.h"
+#include "support/TestScreens.h"
 
 #include <QSignalSpy>
 
@@ -55,6 +56,10 @@ TEST(ModelSettings, FieldsStartFromTheSettingsAndFollowThem) {
          Field::cameraAvailable, [](const IslandModel& m) { return m.cameraAvailable(); }},
         {"a notched screen", [](TestHost& env) { env.host().screens().setScreens({notched()}); },
          Field::cameraAvailable, [](const IslandModel& m) { return m.cameraAvailable(); }},
+        // A desktop's screens report no notch: its capture device is the camera.
+        {"a screen lit over the built-in camera",
+         [](TestHost& env) { env.host().screens().setScreens({TestScreens::plain(1, "Desk")}); },
+         Field::cameraAvailable, [](const IslandModel& m) { return m.cameraAvailable(); }},
     };
     for (const auto& c : cases) {
         // Changed before the model is made: read at creation.
@@ -62,13 +67,13 @@ TEST(ModelSettings, FieldsStartFromTheSettingsAndFollowThem) {
             TestHost env;
             c.change(env);
             IslandModel model(env.clock(), env.defaults(), IslandModel::Role::preview);
-            ModelSettings follow(model, env.defaults(), env.host().screens());
+            ModelSettings follow(model, env.defaults(), env.host().screens(), env.host().cameraHost());
             EXPECT_TRUE(c.changed(model)) << c.what << ", at creation";
         }
         // Changed afterwards: followed and announced.
         TestHost env;
         IslandModel model(env.clock(), env.defaults(), IslandModel::Role::preview);
-        ModelSettings follow(model, env.defaults(), env.host().screens());
+        ModelSettings follow(model, env.defaults(), env.host().screens(), env.host().cameraHost());
         EXPECT_FALSE(c.changed(model)) << c.what << ", the default";
         QList<Field> fields;
         QObject::connect(&model, &IslandModel::changed, [&](Field f) { fields.append(f); });
@@ -81,7 +86,7 @@ TEST(ModelSettings, FieldsStartFromTheSettingsAndFollowThem) {
 TEST(ModelSettings, OtherSettingsLeaveTheModelAlone) {
     TestHost env;
     IslandModel model(env.clock(), env.defaults(), IslandModel::Role::preview);
-    ModelSettings follow(model, env.defaults(), env.host().screens());
+    ModelSettings follow(model, env.defaults(), env.host().screens(), env.host().cameraHost());
     QSignalSpy spy(&model, &IslandModel::changed);
     Settings::timerSound.write(env.defaults(), QStringLiteral("Glass"));
     Settings::islandStyle.write(env.defaults(), QStringLiteral("floating"));

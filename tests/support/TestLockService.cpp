@@ -77,6 +77,19 @@ void TestLockService::sleepAndWake() {
     }
 }
 
+void TestLockService::setIdle(bool idle) {
+    m_idle = idle;
+    QDBusMessage changed =
+        QDBusMessage::createSignal(QString::fromLatin1(kSessionPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    changed << kTestSessionInterface << QVariantMap{{QStringLiteral("IdleHint"), idle}} << QStringList{};
+    m_bus.send(changed);
+}
+
+void TestLockService::wakeUpScreen() {
+    m_bus.send(QDBusMessage::createSignal(m_path, name(), QStringLiteral("WakeUpScreen")));
+}
+
 QString TestLockService::introspect(const QString&) const { return {}; }
 
 bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -96,8 +109,12 @@ bool TestLockService::handleMessage(const QDBusMessage& message, const QDBusConn
     if (member == QLatin1StringView("GetSessionByPID") || member == QLatin1StringView("GetSession"))
         return connection.send(
             message.createReply(QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kSessionPath)))));
-    if (member == QLatin1StringView("Get") &&
-        message.arguments().value(1).toString() == QLatin1StringView("LockedHint"))
-        return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(bool(m_locked)))));
+    if (member == QLatin1StringView("Get")) {
+        const QString property = message.arguments().value(1).toString();
+        if (property == QLatin1StringView("LockedHint"))
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(bool(m_locked)))));
+        if (property == QLatin1StringView("IdleHint"))
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(bool(m_idle)))));
+    }
     return false;
 }

@@ -12,7 +12,9 @@
 // (GetActive) under the freedesktop, GNOME, MATE or Cinnamon name and path.
 // setLocked() changes the state and sends what the real service sends:
 // logind its Lock or Unlock and the PropertiesChanged of LockedHint, a
-// screensaver its ActiveChanged. logind's session also takes Unlock: it
+// screensaver its ActiveChanged. setIdle() is logind's IdleHint (read with
+// Get, changes sent as PropertiesChanged); wakeUpScreen() a screensaver's
+// WakeUpScreen. logind's session also takes Unlock: it
 // unlocks (as setLocked(false)) or, when told to refuse, answers polkit's
 // access error. The service's name goes when it is destroyed.
 class TestLockService : public QDBusVirtualObject {
@@ -29,6 +31,10 @@ public:
     void setLocked(bool locked);
     // The machine goes to sleep and wakes (logind's PrepareForSleep, true then false).
     void sleepAndWake();
+    // logind: the screen blanks for idleness (true) or the user comes back (false).
+    void setIdle(bool idle);
+    // A screensaver: the screen is to light again.
+    void wakeUpScreen();
     void setRefusesUnlock(bool refuses) { m_refusesUnlock = refuses; }
     int unlockRequests() const { return m_unlockRequests; }
 
@@ -43,6 +49,7 @@ private:
     QThread m_thread;
     bool m_registered = false;
     std::atomic<bool> m_locked;
+    std::atomic<bool> m_idle{false};
     std::atomic<bool> m_refusesUnlock{false};
     std::atomic<int> m_unlockRequests{0};
 };

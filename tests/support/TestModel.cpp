@@ -7,4 +7,4 @@
 TestModel::TestModel(TestHost& env, Role role)
     : IslandModel(env.clock(), env.defaults(), role,
                   {Unlocker::isScreenLocked(env.host().screenLock()), ShelfStore::load(env.defaults())}),
-      m_settings(*this, env.defaults(), env.host().screens()) {}
+      m_settings(*this, env.defaults(), env.host().screens(), env.host().cameraHost()) {}

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
@@ -84,6 +86,10 @@ bool LogindScreenLock::followLogind() {
     if (!hint) return false;
     m_sessionPath = session;
     m_locked = hint->toBool();
+    // A session without the hint is taken as in use.
+    const auto idle = askLockService(bus, kLogindService, session, kLogindProperties, QStringLiteral("Get"),
+                                     {kLogindSession, QStringLiteral("IdleHint")});
+    m_idle = idle && idle->toBool();
     bus.connect(kLogindService, session, kLogindSession, QStringLiteral("Lock"), this, SLOT(lockSignal()));
     bus.connect(kLogindService, session, kLogindSession, QStringLiteral("Unlock"), this, SLOT(unlockSignal()));
     bus.connect(kLogindService, session, kLogindProperties, QStringLiteral("PropertiesChanged"), this,
@@ -113,6 +119,7 @@ void LogindScreenLock::follow(QDBusConnection& bus, const Locker& locker) {
     m_available = true;
     bus.connect(locker.name, locker.path, locker.name, QStringLiteral("ActiveChanged"), this,
                 SLOT(screenSaverChanged(bool)));
+    bus.connect(locker.name, locker.path, locker.name, QStringLiteral("WakeUpScreen"), this, SLOT(screenSaverWoke()));
 }
 
 void LogindScreenLock::watchLockers(QDBusConnection& bus) {
@@ -141,6 +148,7 @@ void LogindScreenLock::lockerWent(const QString& name) {
     QDBusConnection bus = m_session();
     bus.disconnect(m_source, m_sourcePath, m_source, QStringLiteral("ActiveChanged"), this,
                    SLOT(screenSaverChanged(bool)));
+    bus.disconnect(m_source, m_sourcePath, m_source, QStringLiteral("WakeUpScreen"), this, SLOT(screenSaverWoke()));
     ++m_probes;
     m_source.clear();
     m_sourcePath.clear();
@@ -207,9 +215,16 @@ void LogindScreenLock::sessionPropertiesChanged(const QString& interface, const 
     if (interface != kLogindSession) return;
     const auto hint = changed.constFind(QStringLiteral("LockedHint"));
     if (hint != changed.cend()) setLocked(MprisTrack::plain(*hint).toBool());
+    const auto idle = changed.constFind(QStringLiteral("IdleHint"));
+    if (idle == changed.cend()) return;
+    const bool wasIdle = std::exchange(m_idle, MprisTrack::plain(*idle).toBool());
+    // The user is back after the screen blanked: the screens light again.
+    if (wasIdle && !m_idle) emit screensDidWake();
 }
 
 void LogindScreenLock::screenSaverChanged(bool active) { setLocked(active); }
+
+void LogindScreenLock::screenSaverWoke() { emit screensDidWake(); }
 
 void LogindScreenLock::prepareForSleep(bool sleeping) {
     if (!sleeping) emit screensDidWake();

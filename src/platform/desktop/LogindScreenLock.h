@@ -12,14 +12,16 @@
 
 // The session's lock state on this desktop: logind's session of this process
 // on the system bus (its LockedHint, followed through the Lock and Unlock
-// signals and the PropertiesChanged of LockedHint; waking from sleep is the
-// manager's PrepareForSleep(false)), else a screen locker's active state on
-// the session bus (org.freedesktop.ScreenSaver, org.gnome.ScreenSaver,
-// org.mate.ScreenSaver or org.cinnamon.ScreenSaver, the first that answers
-// GetActive, followed through ActiveChanged). Without logind the lockers'
-// names are watched: one that starts later is picked up when none is
-// followed, and the one followed is dropped when it goes (the next locker
-// still there taking over), each with one line through `note`. With no
+// signals and the PropertiesChanged of LockedHint; the screens wake at the
+// manager's PrepareForSleep(false), and when the session's IdleHint, which
+// the desktop sets as the screen blanks for idleness, goes back to false),
+// else a screen locker's active state on the session bus
+// (org.freedesktop.ScreenSaver, org.gnome.ScreenSaver, org.mate.ScreenSaver
+// or org.cinnamon.ScreenSaver, the first that answers GetActive, followed
+// through ActiveChanged; the screens wake at its WakeUpScreen). Without
+// logind the lockers' names are watched: one that starts later is picked up
+// when none is followed, and the one followed is dropped when it goes (the
+// next locker still there taking over), each with one line through `note`. With no
 // service it is unavailable, reads unlocked, and says so once at the start
 // through `warn`. Reads from any thread.
 class LogindScreenLock final : public ScreenLock {
@@ -64,6 +66,7 @@ private slots:
     void unlockSignal();
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
     void screenSaverChanged(bool active);
+    void screenSaverWoke();
     void prepareForSleep(bool sleeping);
     void lockerAppeared(const QString& name);
     void lockerWent(const QString& name);
@@ -92,6 +95,8 @@ private:
     // Bumped whenever a locker is followed or dropped, so a probe under way
     // from before stops.
     int m_probes = 0;
+    // logind's IdleHint as last heard (main thread).
+    bool m_idle = false;
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_available{false};
 };

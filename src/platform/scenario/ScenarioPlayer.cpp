@@ -224,6 +224,8 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     // The user comes back to the program (from the desktop's settings, say).
     on("activate", [&host](const QJsonObject&) { emit host.application().becameActive(); });
     on("wake", [&host](const QJsonObject&) { host.form<SimScreenLock>().wake(); });
+    // The screen blanks for idleness ("idle": true, the default) or the user comes back (false).
+    on("idle", [&host](const QJsonObject& data) { host.form<SimScreenLock>().setIdle(data["idle"].toBool(true)); });
     // Points in the desktop's coordinates: from the first screen's bottom-left, y up.
     on("pointer", [&host](const QJsonObject& data) {
         host.pointer().moveTo(QPointF(data["x"].toDouble(), data["y"].toDouble()));

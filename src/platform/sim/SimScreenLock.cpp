@@ -7,3 +7,7 @@ void SimScreenLock::setLocked(bool locked) {
     else
         emit screenUnlocked();
 }
+
+void SimScreenLock::setIdle(bool idle) {
+    if (m_idle.exchange(idle) && !idle) emit screensDidWake();
+}

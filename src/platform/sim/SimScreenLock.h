@@ -18,6 +18,10 @@ public:
     void setLocked(bool locked);
     // The screens woke (while locked or not).
     void wake() { emit screensDidWake(); }
+    // The screen blanked for idleness (true), or the user came back (false):
+    // coming back after a blank wakes the screens, as on the desktop.
+    void setIdle(bool idle);
+    bool isIdle() const { return m_idle; }
     // Simulates a session whose state dictionary cannot be read.
     void setAvailable(bool available) { m_available = available; }
     bool coversEveryWindow() const override { return m_coversEveryWindow; }
@@ -28,4 +32,5 @@ private:
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_available{true};
     bool m_coversEveryWindow = false;
+    std::atomic<bool> m_idle{false};
 };

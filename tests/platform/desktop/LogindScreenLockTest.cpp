@@ -205,3 +205,49 @@ TEST(LogindScreenLock, UnlocksTheSessionThroughLogindOrSaysWhyNot) {
     for (const char* name : {"unlock-client", "unlock-none", "unlock-none2", "unlock-client2"})
         QDBusConnection::disconnectFromBus(name);
 }
+
+// The screens light again not only at the end of sleep but when the user
+// comes back after the screen blanked: logind's IdleHint going back to false
+// (also when the session was idle at the start), or a screensaver's
+// WakeUpScreen. Going idle, or staying in use, wakes nothing.
+TEST(LogindScreenLock, TheUserComingBackAfterTheScreenBlankedWakesTheScreens) {
+    using Kind = TestLockService::Kind;
+    DbusSession session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    const QString address = session.address();
+    {
+        TestLockService logind(address, Kind::logind, true);
+        ASSERT_TRUE(logind.isRegistered());
+        logind.setIdle(true);
+        LogindScreenLock lock([address] { return QDBusConnection::connectToBus(address, "idle-client"); },
+                              [] { return nowhere("idle-none"); }, [](const QString&) {});
+        lock.start();
+        QSignalSpy woke(&lock, &ScreenLock::screensDidWake);
+        QSignalSpy unlocked(&lock, &ScreenLock::screenUnlocked);
+        logind.setIdle(false);
+        ASSERT_TRUE(woke.wait(10000)) << "idle since before the start";
+        logind.setIdle(false);
+        logind.setIdle(true);
+        logind.setIdle(false);
+        ASSERT_TRUE(woke.wait(10000));
+        // The bus keeps the order: once the unlock is heard, every change before it was.
+        logind.setLocked(false);
+        ASSERT_TRUE(unlocked.wait(10000));
+        EXPECT_EQ(woke.size(), 2);
+        EXPECT_TRUE(lock.isAvailable());
+    }
+    {
+        TestLockService locker(address, Kind::gnomeScreenSaver, true);
+        LogindScreenLock lock([] { return nowhere("idle-none2"); },
+                              [address] { return QDBusConnection::connectToBus(address, "idle-client2"); },
+                              [](const QString&) {});
+        lock.start();
+        ASSERT_EQ(lock.source(), "org.gnome.ScreenSaver");
+        QSignalSpy woke(&lock, &ScreenLock::screensDidWake);
+        locker.wakeUpScreen();
+        ASSERT_TRUE(woke.wait(10000));
+        EXPECT_TRUE(lock.isLocked()) << "the screen lights, still locked";
+    }
+    for (const char* name : {"idle-client", "idle-none", "idle-none2", "idle-client2"})
+        QDBusConnection::disconnectFromBus(name);
+}

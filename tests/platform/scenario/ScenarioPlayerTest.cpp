@@ -3,10 +3,12 @@
 #include "platform/ScreenLock.h"
 #include "platform/Screens.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "support/HostScenario.h"
 #include "support/TestHost.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,21 @@ TEST(ScenarioPlayer, RenderEventsReachTheViewRegisteredUnderTheirNameWithOneStep
     EXPECT_EQ(drawn, (QStringList{"lock glow 0", "words again lyrics 3", "lock scene 4"}));
     const QString named = R"(scenario: "render" needs "view": "lyrics", "glow" or "scene" — skipped)";
     EXPECT_EQ(reports, (QStringList{named, named}));
+}
+
+// The screen blanks for idleness and lights again when the user comes back,
+// as the desktop's session tells it: only the return after a blank is a wake.
+TEST(ScenarioPlayer, TheUsersReturnAfterAnIdleBlankWakesTheScreens) {
+    HostScenario w;
+    QSignalSpy woke(&w.env.host().screenLock(), &ScreenLock::screensDidWake);
+    w.play(R"(
+        {"at": 1, "event": "lock"},
+        {"at": 2, "event": "idle", "idle": false},
+        {"at": 3, "event": "idle"},
+        {"at": 4, "event": "idle", "idle": false},
+        {"at": 5, "event": "idle", "idle": false}
+    )");
+    EXPECT_TRUE(w.reports.isEmpty()) << w.reports.join('\n').toStdString();
+    EXPECT_EQ(woke.size(), 1);
+    EXPECT_FALSE(w.env.host().screenLock().isIdle());
 }
