@@ -1,4 +1,4 @@
-#include "app/LockScreenWordsView.h"
+#include "app/joins/LockScreenWordsView.h"
 #include "lockscreen/BackdropPainter.h"
 #include "model/LyricClock.h"
 #include "support/PlainArtwork.h"

@@ -1,14 +1,11 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/VinylPainter.h"
 #include "lockscreen/VinylRecord.h"
 #include "lockscreen/VisualizerPainter.h"
 #include "lockscreen/VisualizerRing.h"
-#include "media/ArtworkImages.h"
-#include "model/CoverFlip.h"
-#include "support/TestHost.h"
+#include "support/CoverFixture.h"
 #include "ui/FrameTime.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -23,25 +20,8 @@ const QPointF kCentre(756, 491);
 constexpr double kT0 = 800'000'000;
 
 // The program's cover view over a 600 × 600 cover read into the cache.
-struct Covers {
-    Covers() {
-        QImage image(600, 600, QImage::Format_RGB32);
-        image.fill(QColor(150, 25, 120));
-        QPainter(&image).fillRect(100, 100, 400, 400, QColor(250, 220, 120));
-        const QString path = env.home() + "/cover.png";
-        image.save(path);
-        url = QUrl::fromLocalFile(path);
-        covers.load(url);
-        for (int i = 0; i < 2000 && covers.inFlight().contains(url); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            env.clock().advance(0.01);
-        }
-    }
-    TestHost env;
-    ArtworkImages covers{env.clock()};
-    CoverFlip flip{env.clock(), env.defaults()};
+struct Covers : CoverFixture {
     LockScreenArtworkView view{covers, flip, env.clock()};
-    QUrl url;
 };
 
 VinylRecord playingRecord(const QUrl& url) {

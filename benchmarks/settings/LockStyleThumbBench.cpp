@@ -1,11 +1,8 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "media/ArtworkImages.h"
-#include "model/CoverFlip.h"
 #include "settings/preview/LockStyleThumb.h"
-#include "support/TestHost.h"
+#include "support/CoverFixture.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -18,26 +15,9 @@ constexpr double kT0 = 800'000'000;
 
 // The program's cover view over a 600 × 600 cover read into the cache, and
 // the thumbnail the pane keeps drawing through it.
-struct Thumbs {
-    Thumbs() {
-        QImage image(600, 600, QImage::Format_RGB32);
-        image.fill(QColor(150, 25, 120));
-        QPainter(&image).fillRect(100, 100, 400, 400, QColor(250, 220, 120));
-        const QString path = env.home() + "/cover.png";
-        image.save(path);
-        url = QUrl::fromLocalFile(path);
-        covers.load(url);
-        for (int i = 0; i < 2000 && covers.inFlight().contains(url); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            env.clock().advance(0.01);
-        }
-    }
-    TestHost env;
-    ArtworkImages covers{env.clock()};
-    CoverFlip flip{env.clock(), env.defaults()};
+struct Thumbs : CoverFixture {
     LockStyleThumb thumb{
         [this](CoverFlip& f) { return std::make_unique<LockScreenArtworkView>(covers, f, env.clock()); }};
-    QUrl url;
 };
 
 // One still thumbnail of the grid, 140 × 87.5 points, style by index.

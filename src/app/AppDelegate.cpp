@@ -1,16 +1,16 @@
 #include "app/AppDelegate.h"
-#include "app/WallpaperCovers.h"
+#include "app/joins/WallpaperCovers.h"
 
-#include "app/CardLyricsView.h"
 #include "app/HangWatchdog.h"
-#include "app/LockScreenArtworkView.h"
-#include "app/LockScreenWordsView.h"
-#include "app/MediaLyrics.h"
 #include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
 #include "app/SettingsHooks.h"
 #include "app/StatusMenu.h"
 #include "app/UrlScheme.h"
+#include "app/joins/LockScreenArtworkView.h"
+#include "app/joins/LockScreenPlayer.h"
+#include "app/joins/LockScreenWordsView.h"
+#include "app/joins/MediaLyrics.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
@@ -18,7 +18,6 @@
 #include "face/FaceSubsystem.h"
 #include "face/Unlocker.h"
 #include "island/IslandScreens.h"
-#include "island/LockScreenPlayer.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsSubsystem.h"
@@ -45,7 +44,6 @@
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
 
-#include <QMetaEnum>
 #include <QPointer>
 #include <QUrl>
 
@@ -115,12 +113,11 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_face->registerCards(m_cards);
     m_calendar->registerCards(m_cards);
     m_media->registerCards(m_cards);
-    m_cardLyrics = std::make_unique<CardLyricsView>(m_lyrics->lyricClock());
+    m_lyrics->registerCards(m_cards);
     m_lockScreenArtwork =
         std::make_unique<LockScreenArtworkView>(m_media->artworkImages(), m_media->covers(), host.clock());
     m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
-    m_media->setCardLyrics(m_cardLyrics.get());
     m_settings = std::make_unique<SettingsSubsystem>(
         m_settingsActions,
         SettingsSubsystem::Services{host.application(),
@@ -153,19 +150,14 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
 
 IslandPanel::Services AppDelegate::panelServices() {
     Host& host = m_host;
-    return {host.clock(),         host.screens(),    host.pointer(),
-            host.screenLock(),    host.systemLog(),  host.defaults(),
-            host.accessibility(), m_media->volume(), m_cards};
+    return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
+            host.systemLog(), host.defaults(), host.accessibility(), m_cards};
 }
-
-LockScreenArtwork& AppDelegate::lockScreenArtwork() const { return *m_lockScreenArtwork; }
 
 AppDelegate::~AppDelegate() {
     if (Host::isInstalled() && &Host::current() == &m_host && m_host.application().delegate() == this)
         m_host.application().setDelegate(nullptr);
 }
-
-QString AppDelegate::name(Step step) { return QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step))); }
 
 void AppDelegate::applicationWillFinishLaunching() {
     const QPointer<AppDelegate> weak(this);
@@ -198,24 +190,14 @@ void AppDelegate::handleURL(const QString& url) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (!Unlocker::isScreenLocked(m_host.screenLock()) &&
-        !Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_lockScreen->wallpaper()->restore();
-        did(Step::wallpaperRestored);
-    }
+    m_lockScreen->restoreWallpaperAtLaunch(m_launch);
     m_host.clock().onMain([self = QPointer(this)] {
         if (self) self->launchIsland();
     });
 }
 
-void AppDelegate::applicationWillTerminate() {
-    // No lock test here: the user's picture goes back even while locked.
-    // Nothing else is undone.
-    if (!Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {
-        m_lockScreen->wallpaper()->restore();
-        did(Step::wallpaperRestored);
-    }
-}
+// Nothing else is undone.
+void AppDelegate::applicationWillTerminate() { m_lockScreen->restoreWallpaperAtQuit(m_launch); }
 
 void AppDelegate::launchIsland() {
     if (m_launched) return;
@@ -226,8 +208,7 @@ void AppDelegate::launchIsland() {
     startHangWatchdog();
     did(Step::hangWatchdogStarted);
 
-    m_face->queueKeychainWork();
-    did(Step::keychainWorkQueued);
+    m_face->queueKeychainWork(m_launch);
 
     m_reachability = std::make_unique<Reachability>(host.networkPath(), host.clock());
 
@@ -241,34 +222,21 @@ void AppDelegate::launchIsland() {
     placeIslands();
     did(Step::islandsPlaced);
 
-    m_calendar->launch();
-    did(Step::calendarMade);
-
-    m_widgets->makeNotifications();
-    did(Step::notificationsMade);
-    if (m_widgets->startNotifications()) did(Step::notificationsStarted);
-
-    m_widgets->startPower();
-    did(Step::powerStarted);
-    m_widgets->makeTimers();
-    did(Step::timersMade);
-    m_widgets->makeClipboard();
-    did(Step::clipboardMade);
-    if (m_widgets->makeDropWindow()) {
+    m_calendar->launch(m_launch);
+    m_widgets->launch(m_launch);
+    if (DropWindow* drop = m_widgets->dropWindow()) {
         // Its strip lies over the island's top: a wheel turned there is the island's.
-        m_widgets->dropWindow()->setWindowsBelow([this] {
+        drop->setWindowsBelow([this] {
             QList<QWidget*> islands{&m_panel->window()};
             for (const auto& mirror : m_mirrors) islands.append(&mirror->window());
             return islands;
         });
-        did(Step::dropWindowMade);
     }
 
     connect(&host.screens(), &Screens::changed, this, [this] { placeIslands(); });
     did(Step::screensObserved);
 
-    m_face->launch();
-    did(Step::scanControllerMade);
+    m_face->launch(m_launch);
 
     // Playback and the lyrics are siblings that know nothing of each other:
     // MediaLyrics joins them here, as the wallpaper joins the covers.
@@ -280,16 +248,9 @@ void AppDelegate::launchIsland() {
                               [this] { return std::make_unique<MediaLyrics>(m_lyrics->makeController()); },
                               [wallpaper = m_lockScreen->wallpaper()](const NowPlaying& track, bool locked) {
                                   wallpaper->apply(track, locked);
-                              }});
-    did(Step::mediaMade);
-
-    m_widgets->makeBattery();
-    did(Step::batteryMade);
-    m_widgets->makeKeyTap();
-    did(Step::keyTapMade);
-    if (m_widgets->startKeyTap()) did(Step::keyTapStarted);
-    m_widgets->startKeyRetry();
-    did(Step::keyRetryStarted);
+                              }},
+        m_launch);
+    m_widgets->launchDevices(m_launch);
 
     m_statusMenu = std::make_unique<StatusMenu>(host.statusBar(), host.application(), statusMenuActions(self));
     m_statusMenu->makeItem();
@@ -313,11 +274,7 @@ void AppDelegate::launchIsland() {
         did(Step::onboardingShown);
     }
 
-    // While locked the scan controller asks at the unlock instead.
-    if (!Unlocker::isScreenLocked(host.screenLock())) {
-        m_face->askForPasswordAccess();
-        did(Step::passwordAccessAsked);
-    }
+    m_face->askForPasswordAccess(m_launch);
 
     m_statusMenu->build();
     did(Step::statusMenuBuilt);

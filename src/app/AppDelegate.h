@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LaunchLog.h"
 #include "island/CardPainters.h"
 #include "island/IslandPanel.h"
 #include "model/IslandModel.h"
@@ -16,12 +17,10 @@
 #include <vector>
 
 class CalendarSubsystem;
-class CardLyrics;
 class FaceSubsystem;
 class HangWatchdog;
 class Host;
 class IslandPanel;
-class LockScreenArtwork;
 class LockScreenArtworkView;
 class LockScreenWordsView;
 class LockScreenSubsystem;
@@ -37,44 +36,16 @@ class WidgetsSubsystem;
 
 // The application's delegate. It makes the live island model and each
 // subsystem's front door, which makes and owns that subsystem's controllers;
-// once launching has finished it takes the launch steps in one fixed order
-// and logs them. Its own are the status menu, the URL scheme and the
+// once launching has finished it calls each door at its place in the fixed
+// launch order (the door takes and logs its own steps) and takes and logs
+// its own steps between them. Its own are the status menu, the URL scheme and the
 // placing of the island panels (again when the screens change); it puts the
 // user's desktop picture back when the program ends.
 class AppDelegate : public QObject, public ApplicationDelegate {
     Q_OBJECT
 public:
     // What launch (and termination) did, in the order it happens.
-    enum class Step {
-        wallpaperRestored,
-        hangWatchdogStarted,
-        keychainWorkQueued,
-        mainPanelMade,
-        islandsPlaced,
-        calendarMade,
-        notificationsMade,
-        notificationsStarted,
-        powerStarted,
-        timersMade,
-        clipboardMade,
-        dropWindowMade,
-        screensObserved,
-        scanControllerMade,
-        mediaMade,
-        batteryMade,
-        keyTapMade,
-        keyTapStarted,
-        keyRetryStarted,
-        statusItemMade,
-        settingsHooksInstalled,
-        settingsRequestsObserved,
-        moveToApplicationsOffered,
-        onboardingShown,
-        passwordAccessAsked,
-        statusMenuBuilt,
-        loginItemRegistered,
-    };
-    Q_ENUM(Step)
+    using Step = LaunchLog::Step;
 
     // The host must outlive the delegate.
     explicit AppDelegate(Host& host, QObject* parent = nullptr);
@@ -99,8 +70,8 @@ public:
     // The settings window's and onboarding's switches, filled during launch
     // (every hook inert until then); a copy outlives the delegate safely.
     const SettingsActions& settingsActions() const { return m_settingsActions; }
-    const QList<Step>& steps() const { return m_steps; }
-    static QString name(Step step);
+    const QList<Step>& steps() const { return m_launch.steps(); }
+    static QString name(Step step) { return LaunchLog::name(step); }
 
     IslandPanel* panel() const { return m_panel.get(); }
     const std::vector<std::unique_ptr<IslandPanel>>& mirrors() const { return m_mirrors; }
@@ -113,8 +84,6 @@ public:
     FaceSubsystem& face() const { return *m_face; }
     LockScreenSubsystem& lockScreen() const { return *m_lockScreen; }
     SettingsSubsystem& settings() const { return *m_settings; }
-    // The covers the lock screen draws: the island's cover view, cache and cover change.
-    LockScreenArtwork& lockScreenArtwork() const;
 
     // The status item, with its menu once launch has built it.
     StatusItem* statusItem() const;
@@ -142,7 +111,7 @@ private:
     IslandPanel::Services panelServices();
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
-    void did(Step step) { m_steps.append(step); }
+    void did(Step step) { m_launch.did(step); }
 
     Host& m_host;
     // The model outlives every controller that holds it.
@@ -155,8 +124,6 @@ private:
     std::unique_ptr<FaceSubsystem> m_face;
     ModelSettings m_modelSettings;
     SettingsActions m_settingsActions;
-    // The music card draws its lyrics through this: made before the cards, gone after them.
-    std::unique_ptr<CardLyrics> m_cardLyrics;
     // The lock screen's covers, over the media door's cache: gone before it.
     std::unique_ptr<LockScreenArtworkView> m_lockScreenArtwork;
     std::unique_ptr<LockScreenWordsView> m_lockScreenWords;
@@ -171,7 +138,7 @@ private:
     std::unique_ptr<UrlScheme> m_urlScheme;
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_launched = false;
-    QList<Step> m_steps;
+    LaunchLog m_launch;
     // Reads the model, the cards, the hooks and the media and lock-screen
     // doors: gone before them.
     std::unique_ptr<SettingsSubsystem> m_settings;

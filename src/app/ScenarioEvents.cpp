@@ -1,8 +1,6 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
-#include "app/CoverAwait.h"
-#include "app/LockScreenScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -14,8 +12,10 @@
 #include "island/IslandPanel.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandWidget.h"
+#include "lockscreen/LockScreenScenarioEvents.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lyrics/LyricsScenarioEvents.h"
+#include "media/CoverAwait.h"
 #include "media/MediaScenarioEvents.h"
 #include "media/MediaSubsystem.h"
 #include "model/IslandSection.h"
@@ -509,18 +509,13 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
-    SettingsScenarioEvents::bind(scenario, delegate.settings(), host);
-    LyricsScenarioEvents::bind(
-        scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-            const auto cover = [&images = delegate.media().artworkImages()](const QUrl& url) {
-                awaitCover(images, url);
-            };
-            if (SettingsScenarioEvents::render(scenario, host, delegate.settings(), cover, data, step)) return;
-            LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
-                                             delegate.lockScreenArtwork(), delegate.media().artworkImages());
-        });
-    LockScreenScenarioEvents::bind(scenario, delegate.lockScreen(), host, delegate.model(),
-                                   delegate.lockScreen().beat());
+    LyricsScenarioEvents::bind(scenario, delegate.lyrics(), host);
+    LockScreenScenarioEvents::bind(
+        scenario, delegate.lockScreen(), host,
+        [&images = delegate.media().artworkImages()](const QUrl& url) { awaitCover(images, url); });
+    SettingsScenarioEvents::bind(
+        scenario, delegate.settings(), host,
+        [&images = delegate.media().artworkImages()](const QUrl& url) { awaitCover(images, url); });
     CalendarScenarioEvents::bind(scenario, delegate.calendar(), host);
     FaceUnlockScenarioEvents::bind(scenario, delegate.face());
     MediaScenarioEvents::bind(scenario, delegate.media(), host,

@@ -8,10 +8,10 @@ class ScriptedHost;
 // simulated desktop (test equipment, not a feature). Each reports a bad or
 // missing field in one line naming the event and the field, and is skipped.
 // Each subsystem's own events come through its front door's binding
-// (WidgetsScenarioEvents, LyricsScenarioEvents, CalendarScenarioEvents,
-// MediaScenarioEvents, FaceUnlockScenarioEvents), bound here in one call each; the lock screen's
-// (LockScreenScenarioEvents) live here, as its glow's render event is the
-// lyric renderers' "render" for another view.
+// (WidgetsScenarioEvents, LyricsScenarioEvents, LockScreenScenarioEvents,
+// CalendarScenarioEvents, MediaScenarioEvents, FaceUnlockScenarioEvents),
+// bound here in one call each; each registers the views it draws for the
+// "render" event with the player, as the settings' previews do here.
 //   "tap"        {"display", "region", "x" (fraction across, default 0.5), "right"}
 //                clicks a named hit region of that display's island as drawn now;
 //                with a "window", a control of the program's windows

@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
             [](const FaceLandmarks& face, const FrameBuffer& frame) {
                 return FaceEmbedder::shared().embedding(face, frame);
             });
-    IslandSnapshots::registerSnapshots(
-        scenario, delegate.model(),
-        {host.screens(), host.clock(), host.defaults(), delegate.cards(), &delegate.lockScreen()});
+    IslandSnapshots::registerSnapshots(scenario, delegate.model(),
+                                       {host.screens(), host.clock(), host.defaults(), delegate.cards()});
     scenario.addStateSection([&delegate, &host](QJsonObject& line) {
         line["model"] = IslandState::describe(delegate.model(), host.screens().all());
         QJsonArray steps;

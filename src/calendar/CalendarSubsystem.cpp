@@ -1,5 +1,6 @@
 #include "calendar/CalendarSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarCards.h"
 #include "calendar/CalendarController.h"
@@ -16,10 +17,11 @@ void CalendarSubsystem::registerCards(CardRegistry& cards) {
     new CalendarCards(cards, m_model, {m_services.clock, m_services.defaults, m_services.workspace});
 }
 
-void CalendarSubsystem::launch() {
+void CalendarSubsystem::launch(LaunchLog& log) {
     const Services& s = m_services;
     m_controller = std::make_unique<CalendarController>(m_model, s.application, s.clock, s.defaults, s.store, s.sounds);
     m_model.setCalendar(m_controller.get());
+    log.did(LaunchLog::Step::calendarMade);
 }
 
 void CalendarSubsystem::describe(QJsonObject& line) const {

@@ -11,6 +11,7 @@ class CalendarStore;
 class CardRegistry;
 class Clock;
 class IslandModel;
+class LaunchLog;
 class Sounds;
 class UserDefaults;
 class Workspace;
@@ -37,8 +38,8 @@ public:
 
     // The agenda, event and grid cards; the registry owns their views.
     void registerCards(CardRegistry& cards);
-    // Makes the controller (launch).
-    void launch();
+    // Makes the controller and hands it to the model (launch; logged).
+    void launch(LaunchLog& log);
     // "agenda", "eventPopup", "joinedEvent", "imminent" and "calendar".
     void describe(QJsonObject& line) const;
 

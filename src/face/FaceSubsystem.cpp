@@ -1,5 +1,6 @@
 #include "face/FaceSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "face/Camera.h"
 #include "face/FaceCards.h"
 #include "face/FaceEmbedder.h"
@@ -37,12 +38,13 @@ void FaceSubsystem::registerCards(CardRegistry& cards) {
                                                   }});
 }
 
-void FaceSubsystem::queueKeychainWork() {
+void FaceSubsystem::queueKeychainWork(LaunchLog& log) {
     // Loading moves a face left in the former file into the keychain.
     m_services.clock.inBackground([password = m_password, store = m_store] {
         password->resealIfNeeded();
         store->load();
     });
+    log.did(LaunchLog::Step::keychainWorkQueued);
 }
 
 void FaceSubsystem::useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, FaceAnalyzer::Embed embed) {
@@ -53,16 +55,21 @@ void FaceSubsystem::useLandmarker(std::unique_ptr<FaceLandmarker> landmarker, Fa
     if (m_landmarker) m_analyzer = std::make_unique<FaceAnalyzer>(*m_landmarker, std::move(embed));
 }
 
-void FaceSubsystem::launch() {
+void FaceSubsystem::launch(LaunchLog& log) {
     const Services& s = m_services;
     m_controller = std::make_unique<ScanController>(
         m_model, ScanController::Services{s.clock, s.defaults, s.lock, s.screens, s.cameras, s.systemLog, *m_store,
                                           *m_password, *m_unlocker, s.biometrics, s.directory, m_analyzer.get(),
                                           [] { return FaceEmbedder::shared().hasModel(); }});
     m_model.setScans(m_controller.get());
+    log.did(LaunchLog::Step::scanControllerMade);
 }
 
-void FaceSubsystem::askForPasswordAccess() { m_password->askForAccessIfNeeded(); }
+void FaceSubsystem::askForPasswordAccess(LaunchLog& log) {
+    if (Unlocker::isScreenLocked(m_services.lock)) return;
+    m_password->askForAccessIfNeeded();
+    log.did(LaunchLog::Step::passwordAccessAsked);
+}
 
 void FaceSubsystem::describe(QJsonObject& line) const {
     if (m_controller) FaceStateLine::describe(line, *m_controller);

@@ -17,6 +17,7 @@ class CardRegistry;
 class Clock;
 class FaceStore;
 class IslandModel;
+class LaunchLog;
 class KeyEvents;
 class Keychain;
 class LocalDirectory;
@@ -65,12 +66,14 @@ public:
 
     // The face-scan display with the enrolment's dial, and the mirror tab.
     void registerCards(CardRegistry& cards);
-    // Keychain work may prompt or block; it runs off the main thread.
-    void queueKeychainWork();
-    // Makes the scan controller (launch); the landmarker must be in by then.
-    void launch();
-    // Asks for the unlock password's keychain access when it is needed.
-    void askForPasswordAccess();
+    // Its three launch steps, each logged. Keychain work may prompt or block;
+    // it runs off the main thread.
+    void queueKeychainWork(LaunchLog& log);
+    // Makes the scan controller; the landmarker must be in by then.
+    void launch(LaunchLog& log);
+    // Asks for the unlock password's keychain access when it is needed;
+    // while locked the scan controller asks at the unlock instead.
+    void askForPasswordAccess(LaunchLog& log);
     // Its part of a scenario's state line: "face" {"mode", "failures",
     // "onLockScreen", "phase", "caption", "progress"} once the controller is made.
     void describe(QJsonObject& line) const;

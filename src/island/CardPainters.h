@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CardLyrics.h"
 #include "model/CardRegistry.h"
 
 #include <QObject>
@@ -30,6 +31,11 @@ public:
     void addMotions(IslandContent::Kind kind, Motions motions) override;
     void addBackdrop(IslandContent::Kind kind, BackdropPainter painter, BackdropTimeline timeline) override;
     void addBandTitle(IslandContent::Kind kind, PlacedPainter painter, Motions motions) override;
+    void addScroll(IslandContent::Kind kind, Scroll scroll) override {
+        m_scrolls[std::size_t(kind)] = std::move(scroll);
+    }
+    void addLyrics(std::unique_ptr<CardLyrics> view) override { m_lyrics = std::move(view); }
+    const CardLyrics* lyrics() const override { return m_lyrics.get(); }
     void redraw() override { emit changed(); }
     QObject* lifetime() override { return this; }
 
@@ -64,6 +70,14 @@ public:
     void paintBand(QPainter& painter, double right, double top, double height, HitRegions* hits) const;
     // How wide the band's controls are together, with the gaps between them.
     double bandWidth() const;
+
+    // Hands a scroll over a card of that kind to what was registered for it;
+    // false when nothing was, and the scroll goes on.
+    bool scroll(IslandContent::Kind kind, const ScrollEvent& event, IslandModel& model) const {
+        const Scroll& scroll = m_scrolls[std::size_t(kind)];
+        if (scroll) scroll(event, model);
+        return bool(scroll);
+    }
 
     // Draws the level card's compact form into `area`; nothing without one.
     void paintCompactLevel(QPainter& painter, const LevelTrail& trail, const QRectF& area, double t) const {
@@ -104,7 +118,9 @@ private:
     std::array<Motions, kKinds> m_motions;
     std::array<Backdrop, kKinds> m_backdrops;
     std::array<BandTitle, kKinds> m_bandTitles;
+    std::array<Scroll, kKinds> m_scrolls;
     std::vector<BandControl> m_band;
     CompactLevelPainter m_compactLevel;
     CompactLevelTimeline m_compactTimeline;
+    std::unique_ptr<CardLyrics> m_lyrics;
 };

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "base/ScanLog.h"
+#include "island/CardPainters.h"
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
-#include "media/MusicVolume.h"
 #include "model/IslandModel.h"
 #include "platform/Pointer.h"
 
@@ -189,10 +189,5 @@ void IslandPanel::mouseUp() {
 
 bool IslandPanel::scrollWheel(const ScrollEvent& event) {
     if (!hoveredHere()) return false;
-    switch (m_model.content(true).kind()) {
-    case IslandContent::Kind::pill:
-    case IslandContent::Kind::expanded:
-    case IslandContent::Kind::level: m_services.volume.scrolled(event, m_model); return true;
-    default: return false;
-    }
+    return m_services.cards.scroll(m_model.content(true).kind(), event, m_model);
 }

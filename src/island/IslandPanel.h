@@ -18,7 +18,6 @@ class IslandModel;
 class CardPainters;
 class IslandWidget;
 class IslandWindow;
-class MusicVolume;
 class Pointer;
 class ScreenLock;
 class SystemLog;
@@ -28,8 +27,8 @@ class UserDefaults;
 // panel hanging from the display's top edge, centred on the notch. It lets
 // the pointer through until the pointer reaches the island, then keeps the
 // model's hover state (with a short grace period on leaving) and takes the
-// island's mouse events; scrolling over media content changes the player's
-// volume. The island's root view fills the window and draws the island; the
+// island's mouse events; a scroll goes to what the shown card registered for
+// it (the player's volume over media content). The island's root view fills the window and draws the island; the
 // window's input shape follows the island as drawn, while the hover follows
 // the shown content's size (islandFrame).
 //
@@ -60,8 +59,7 @@ public:
         SystemLog& systemLog;
         UserDefaults& defaults;
         Accessibility& accessibility;
-        // The player's volume, which scrolls over media content change.
-        MusicVolume& volume;
+        // The cards the island draws and what a scroll over each does.
         const CardPainters& cards;
     };
 
@@ -100,7 +98,7 @@ public:
     // What the window system hands the panel (points in window coordinates, y up).
     void mouseDown(const QPointF& windowPoint);
     void mouseUp();
-    // True when the scroll changed the volume (and goes no further).
+    // True when the shown card took the scroll (and it goes no further).
     bool scrollWheel(const ScrollEvent& event);
 
 signals:

@@ -3,11 +3,9 @@
 #include "base/ScanLog.h"
 #include "island/IslandPresentation.h"
 #include "island/IslandView.h"
-#include "lockscreen/LockScreenBackdrop.h"
-#include "lockscreen/LockScreenBackdropView.h"
-#include "lockscreen/LockScreenSubsystem.h"
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
+#include "model/SnapshotFiles.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/scenario/ScenarioPlayer.h"
@@ -15,47 +13,15 @@
 #include "ui/FrameTime.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
-#include <cmath>
 #include <map>
 #include <memory>
 
 namespace IslandSnapshots {
 
 namespace {
-
-QJsonArray array(const QRectF& rect) {
-    // Hundredths of a point: exact enough to compare, free of float noise.
-    const auto round = [](double v) { return std::round(v * 100) / 100; };
-    return {round(rect.x()), round(rect.y()), round(rect.width()), round(rect.height())};
-}
-
-// What a snapshot drew, for checks that read texts and places exactly.
-QJsonObject describe(quint32 display, int step, const DrawnTexts& texts, const HitRegions& hits) {
-    const QJsonArray drawn = describeTexts(texts);
-    QJsonArray regions;
-    for (const auto& region : hits.regions())
-        regions.append(QJsonObject{{"name", region.name}, {"rect", array(region.rect)}, {"tooltip", region.tooltip}});
-    return {{"display", qint64(display)}, {"step", step}, {"texts", drawn}, {"hits", regions}};
-}
-
-// The writers added to a scenario's snapshots, kept on the player itself so
-// they may be added before the snapshot event is registered or after.
-class SnapshotWriters : public QObject {
-public:
-    explicit SnapshotWriters(ScenarioPlayer& scenario) : QObject(&scenario) {}
-    static SnapshotWriters& of(ScenarioPlayer& scenario) {
-        for (QObject* child : scenario.children())
-            if (auto* found = dynamic_cast<SnapshotWriters*>(child)) return *found;
-        return *new SnapshotWriters(scenario);
-    }
-    QList<Writer> all;
-};
 
 // The views of the screens, kept up to date with the model and the screens.
 class Recorder : public QObject {
@@ -78,31 +44,14 @@ public:
             const QString base = QStringLiteral("%1/island-%2-%3").arg(dir).arg(display).arg(step);
             DrawnTexts texts;
             const QImage image = render(*view, t, kPanelSize, &texts);
-            writeFiles(base, image, describe(display, step, texts, view->hits()));
+            SnapshotFiles::write(base, image, SnapshotFiles::describe(display, step, texts, view->hits()));
         }
-        snapshotBackdrops(dir, step, t);
         // A writer may open or close windows; each runs on a copy of the list.
-        const QList<Writer> writers = SnapshotWriters::of(m_scenario).all;
+        const QList<ScenarioPlayer::SnapshotWriter> writers = m_scenario.snapshotWriters();
         for (const auto& writer : writers) writer(dir, step);
     }
 
 private:
-    // The backdrop's windows as they show now, each at its screen's size.
-    void snapshotBackdrops(const QString& dir, int step, double t) {
-        const LockScreenBackdrop* backdrop = m_services.lockScreen ? m_services.lockScreen->backdropIfMade() : nullptr;
-        if (!backdrop || !backdrop->isShowing()) return;
-        for (const auto& window : backdrop->windows()) {
-            QWidget* widget = backdrop->window(window.display);
-            auto* view = widget ? widget->findChild<LockScreenBackdropView*>() : nullptr;
-            if (!view) continue;
-            const QString base = QStringLiteral("%1/backdrop-%2-%3").arg(dir).arg(window.display).arg(step);
-            DrawnTexts texts;
-            HitRegions hits;
-            const QImage image = view->render(window.frame.size().toSize(), t, &texts, &hits);
-            writeFiles(base, image, describe(window.display, step, texts, hits));
-        }
-    }
-
     void placeViews() {
         const double t = FrameTime::now(m_services.clock);
         std::map<quint32, std::unique_ptr<IslandView>> views;
@@ -149,29 +98,6 @@ std::optional<IslandPhase> phaseFrom(const QJsonObject& data) {
 }
 
 }  // namespace
-
-void addWriter(ScenarioPlayer& scenario, Writer writer) { SnapshotWriters::of(scenario).all.append(std::move(writer)); }
-
-void writeFiles(const QString& base, const QImage& image, const QJsonObject& record) {
-    if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
-    QFile file(base + ".json");
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson()) < 0)
-        ScanLog::write("scenario: couldn't write " + base + ".json");
-}
-
-QJsonArray describeTexts(const DrawnTexts& texts) {
-    QJsonArray drawn;
-    for (const auto& text : texts.texts()) {
-        QJsonObject o{{"text", text.text},
-                      {"rect", array(text.rect)},
-                      {"pointSize", std::round(text.points * 100) / 100},
-                      {"weight", text.weight},
-                      {"opacity", std::round(text.opacity * 1000) / 1000}};
-        if (text.full != text.text) o["full"] = text.full;
-        drawn.append(o);
-    }
-    return drawn;
-}
 
 QImage render(IslandView& view, double t, QSize host, DrawnTexts* texts) {
     QImage image(host, QImage::Format_ARGB32_Premultiplied);

@@ -1,10 +1,12 @@
 #include "lockscreen/LockScreenSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenBackdrop.h"
 #include "model/IslandModel.h"
 #include "platform/Clock.h"
+#include "platform/ScreenLock.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -37,6 +39,19 @@ void LockScreenSubsystem::attach(QWidget& window, LockScreenController::Player p
 
 void LockScreenSubsystem::placed(const std::optional<ScreenInfo>& screen) {
     if (m_controller) m_controller->placed(screen);
+}
+
+void LockScreenSubsystem::restoreWallpaperAtLaunch(LaunchLog& log) {
+    if (!m_services.screenLock.isLocked()) restoreUnlessKept(log);
+}
+
+// No lock test here: the user's picture goes back even while locked.
+void LockScreenSubsystem::restoreWallpaperAtQuit(LaunchLog& log) { restoreUnlessKept(log); }
+
+void LockScreenSubsystem::restoreUnlessKept(LaunchLog& log) {
+    if (Settings::artworkWallpaperDesktop.read(m_services.defaults, false)) return;
+    m_wallpaper->restore();
+    log.did(LaunchLog::Step::wallpaperRestored);
 }
 
 LockScreenBackdrop* LockScreenSubsystem::backdropIfMade() const {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class LaunchLog;
+
 // The lock screen's front door: the cover wallpaper, made at once, and the
 // lock-screen controller, made for the main island's window once that
 // exists. The lock screen draws no island card; the island's model carries
@@ -49,6 +51,11 @@ public:
     void attach(QWidget& window, LockScreenController::Player player);
     // The main island's window now sits on `screen`.
     void placed(const std::optional<ScreenInfo>& screen);
+    // Puts the user's desktop pictures back as launching finishes, unless the
+    // screen is locked or the cover is to stay on the desktop; logged.
+    void restoreWallpaperAtLaunch(LaunchLog& log);
+    // And as the program quits, locked or not, unless the cover is to stay.
+    void restoreWallpaperAtQuit(LaunchLog& log);
     // What the backdrop's windows draw the covers and the blobs and words
     // with; each must outlive the front door. Before attach.
     void setViews(LockScreenArtwork& artwork, const LockScreenWords& words) {
@@ -61,6 +68,10 @@ public:
     // (null while hidden)}]}, and the wallpaper's "wallpaper" object
     // (ArtworkWallpaper::describe).
     void describe(QJsonObject& line) const;
+
+    IslandModel& model() const { return m_model; }
+    // The covers' view handed to setViews; null before.
+    LockScreenArtwork* artwork() const { return m_artwork; }
 
     // What the settings' switches do here (their hooks); each stores its
     // setting. The cover wallpaper on or off: switched on while locked with
@@ -93,6 +104,8 @@ public:
     LockScreenClick* clickIfMade() const;
 
 private:
+    void restoreUnlessKept(LaunchLog& log);
+
     IslandModel& m_model;
     Services m_services;
     std::shared_ptr<ArtworkWallpaper> m_wallpaper;

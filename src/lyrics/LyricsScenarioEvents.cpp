@@ -18,7 +18,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <memory>
 
 namespace LyricsScenarioEvents {
 
@@ -75,14 +74,9 @@ std::optional<std::optional<ArtworkPalette>> palette(ScenarioPlayer& scenario, c
     return std::optional<ArtworkPalette>(p);
 }
 
-void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, const QJsonObject& data, int step,
-            const OtherViews& others) {
+void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, const QJsonObject& data,
+            int step) {
     const QString view = data["view"].toString();
-    if (view != "lyrics" && view != "kinetic" && view != "constellation") {
-        if (others) return others(data, step);
-        scenario.badField(kEvent, "view", "\"lyrics\", \"kinetic\" or \"constellation\"");
-        return;
-    }
     const auto size =
         pair(scenario, data, "size", view == "lyrics" ? std::pair{430.0, 110.0} : std::pair{1512.0, 982.0},
              "[width, height] from 1 to 4096");
@@ -159,11 +153,12 @@ void render(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& 
 
 }  // namespace
 
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, OtherViews others) {
-    auto steps = std::make_shared<int>(0);
-    scenario.on(kEvent, [&scenario, &subsystem, &host, steps, others = std::move(others)](const QJsonObject& data) {
-        render(scenario, subsystem, host, data, (*steps)++, others);
-    });
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host) {
+    for (const char* view : {"lyrics", "kinetic", "constellation"}) {
+        scenario.addView(view, [&scenario, &subsystem, &host](const QJsonObject& data, int step) {
+            render(scenario, subsystem, host, data, step);
+        });
+    }
 }
 
 }  // namespace LyricsScenarioEvents

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
-
-#include <functional>
-
 class LyricsSubsystem;
 class ScenarioPlayer;
 class ScriptedHost;
@@ -17,16 +13,13 @@ class ScriptedHost;
 //            "span": [lower, upper] (default [0.5, 0.95]), "arrival" (seconds,
 //            default 0.6)}
 //            draws that view of the model's lyrics and track on a clear
-//            background into <output>/<view>-<step>.png, steps counting the
-//            render events from 0. Without lyrics it draws nothing and says so.
+//            background into <output>/<view>-<step>.png, steps counting every
+//            render event from 0, whichever view it names
+//            (ScenarioPlayer::addView). Without lyrics it draws nothing and
+//            says so.
 // A bad field is reported in one line naming the event and the field.
 namespace LyricsScenarioEvents {
 
-// Draws a view these events do not know, {"view": …}, as render step
-// `step`; reports the view as bad when it knows it neither.
-using OtherViews = std::function<void(const QJsonObject& data, int step)>;
-
-// `others` (may be empty) gets the render events of other views.
-void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host, OtherViews others = {});
+void bind(ScenarioPlayer& scenario, LyricsSubsystem& subsystem, ScriptedHost& host);
 
 }  // namespace LyricsScenarioEvents

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AudioHardware;
+class CardRegistry;
 class Clock;
 class IslandModel;
 class LyricsController;
@@ -15,8 +16,8 @@ class WebEndpoints;
 
 // The lyrics' front door. The lyrics controller is made on the first track
 // the media controller shows (the program joins the two, which know nothing
-// of each other), and the lyrics are drawn inside the music card, so this
-// door registers no card of its own: it makes the controller, gives the
+// of each other), and the lyrics are drawn inside the music card: this door
+// registers the view that draws them there, makes the controller, gives the
 // lyric clock every lyrics view is lit by, and describes the lyrics in the
 // state line.
 class LyricsSubsystem {
@@ -31,6 +32,8 @@ public:
 
     LyricsSubsystem(IslandModel& model, const Services& services);
 
+    // The lyrics inside the music card; the registry keeps their view.
+    void registerCards(CardRegistry& cards) const;
     // A lyrics controller caching under ~/Library/Caches/Brimvale/lyrics.
     std::unique_ptr<LyricsController> makeController() const;
     // The user's offset and the Bluetooth delay, as read now.

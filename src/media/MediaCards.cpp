@@ -71,6 +71,7 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
 MediaCards::MediaCards(CardRegistry& cards, ArtworkImages& covers, CoverFlip& flip, Clock& clock,
                        std::optional<Controls> controls, QObject* parent)
     : QObject(parent),
+      m_registry(cards),
       m_flip(flip),
       m_clock(clock),
       m_controls(controls),
@@ -99,7 +100,7 @@ MediaExpanded MediaCards::card(const IslandContent::Expanded& payload, const Not
     MediaExpanded card(payload.track, payload.lyrics, payload.showingLyrics,
                        MediaExpanded::canShowLyrics(payload.lyrics), scrubbing, modes, notch,
                        cardCover(payload.showingLyrics));
-    card.setLyricsView(m_lyricsView);
+    card.setLyricsView(m_registry.lyrics());
     return card;
 }
 

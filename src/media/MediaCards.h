@@ -11,7 +11,6 @@
 class ActivePlayer;
 class Artwork;
 class ArtworkImages;
-class CardLyrics;
 class CardRegistry;
 class Clock;
 class CoverFlip;
@@ -53,8 +52,6 @@ public:
 
     // The card for a payload, as drawn now.
     MediaExpanded card(const IslandContent::Expanded& payload, const NotchGeometry& notch) const;
-    // The view that draws the card's lyrics; it must outlive the registry.
-    void setLyricsView(const CardLyrics* view) { m_lyricsView = view; }
     // What the card's regions do for a card of `track`.
     MediaExpanded::Actions actions(const NowPlaying& track);
 
@@ -70,6 +67,8 @@ private:
     void followModel();
     void transport(TransportControls::Command command, int turns);
 
+    // Where the card finds the lyrics view it draws its lyrics with.
+    const CardRegistry& m_registry;
     CoverFlip& m_flip;
     Clock& m_clock;
     std::optional<Controls> m_controls;
@@ -79,5 +78,4 @@ private:
     Artwork* m_lyricsCardCover;
     // The track of the scrubber drag under way; none when none runs.
     std::optional<QString> m_dragTrack;
-    const CardLyrics* m_lyricsView = nullptr;
 };

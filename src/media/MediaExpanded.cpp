@@ -1,6 +1,6 @@
 #include "media/MediaExpanded.h"
 
-#include "media/CardLyrics.h"
+#include "model/CardLyrics.h"
 
 #include "media/Artwork.h"
 #include "media/TrackDetails.h"

@@ -1,5 +1,6 @@
 #include "media/MediaSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "media/ActivePlayer.h"
 #include "media/ArtworkImages.h"
 #include "media/AutomationPermission.h"
@@ -34,15 +35,12 @@ MediaSubsystem::MediaSubsystem(IslandModel& model, const Services& services) : m
 MediaSubsystem::~MediaSubsystem() = default;
 
 void MediaSubsystem::registerCards(CardRegistry& cards) {
-    m_cards = MediaCards::addTo(cards, *m_artworkImages, *m_covers, m_services.clock,
-                                MediaCards::Controls{m_model, *m_player, *m_modes});
+    MediaCards::addTo(cards, *m_artworkImages, *m_covers, m_services.clock,
+                      MediaCards::Controls{m_model, *m_player, *m_modes});
+    m_volume->addTo(cards);
 }
 
-void MediaSubsystem::setCardLyrics(const CardLyrics* view) {
-    if (m_cards) m_cards->setLyricsView(view);
-}
-
-void MediaSubsystem::launch(Joins joins) {
+void MediaSubsystem::launch(Joins joins, LaunchLog& log) {
     const Services& s = m_services;
     MediaController::Hooks hooks;
     hooks.watchNetwork = std::move(joins.watchNetwork);
@@ -55,6 +53,7 @@ void MediaSubsystem::launch(Joins joins) {
         MediaController::Services{s.clock, *m_player, *m_spotify, *m_music, *m_browsers, s.notifications, s.running,
                                   *m_covers, *m_modes},
         std::move(hooks));
+    log.did(LaunchLog::Step::mediaMade);
 }
 
 std::optional<QString> MediaSubsystem::blockedBrowser() const { return m_browsers->blockedName(); }

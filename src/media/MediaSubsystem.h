@@ -22,14 +22,13 @@ class AppleScript;
 class Application;
 class ArtworkImages;
 class AudioHardware;
-class CardLyrics;
 class CardRegistry;
 class Clock;
 class CoverFlip;
 class DistributedNotifications;
 class IslandModel;
 class Keychain;
-class MediaCards;
+class LaunchLog;
 class MusicSource;
 class MusicVolume;
 class PlayerModes;
@@ -80,12 +79,11 @@ public:
     MediaSubsystem(const MediaSubsystem&) = delete;
     MediaSubsystem& operator=(const MediaSubsystem&) = delete;
 
-    // The pill and the music card; the registry owns their views.
+    // The pill and the music card, and the volume a scroll over them or a
+    // level card changes; the registry owns their views.
     void registerCards(CardRegistry& cards);
-    // The view that draws the music card's lyrics; it must outlive the registry.
-    void setCardLyrics(const CardLyrics* view);
-    // Makes the media controller (launch).
-    void launch(Joins joins);
+    // Makes the media controller (launch; logged).
+    void launch(Joins joins, LaunchLog& log);
     // "model.nowPlaying", "model.scrubbing", "media.following" and "media.coverFlip".
     void describe(QJsonObject& line) const;
 
@@ -137,6 +135,5 @@ private:
     std::unique_ptr<PlayerModes> m_modes;
     std::unique_ptr<CoverFlip> m_covers;
     std::unique_ptr<ArtworkImages> m_artworkImages;
-    MediaCards* m_cards = nullptr;
     std::unique_ptr<MediaController> m_controller;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "media/ActivePlayer.h"
+#include "model/CardRegistry.h"
 #include "model/IslandModel.h"
 
 namespace {
@@ -13,6 +14,11 @@ constexpr double kShownFor = 1.3;
 }  // namespace
 
 MusicVolume::MusicVolume(Clock& clock, ActivePlayer& player) : m_clock(clock), m_player(player) {}
+
+void MusicVolume::addTo(CardRegistry& cards) {
+    for (const auto kind : {IslandContent::Kind::pill, IslandContent::Kind::expanded, IslandContent::Kind::level})
+        cards.addScroll(kind, [this](const ScrollEvent& event, IslandModel& model) { scrolled(event, model); });
+}
 
 void MusicVolume::show(int level, const QString& player, IslandModel& model) {
     model.setLevel(LevelHUD{LevelHUD::Kind::music, float(level) / 100.0f, level == 0, player});

@@ -6,6 +6,7 @@
 #include "platform/ScrollEvent.h"
 
 class ActivePlayer;
+class CardRegistry;
 class IslandModel;
 
 // Scrolling over the island while it shows the playing track changes the
@@ -17,6 +18,9 @@ class MusicVolume {
 public:
     MusicVolume(Clock& clock, ActivePlayer& player);
 
+    // Scrolls over the pill, the music card and a level card change the
+    // volume; it must outlive every scroll the registry hands on.
+    void addTo(CardRegistry& cards);
     void scrolled(const ScrollEvent& event, IslandModel& model);
 
     // The whole volume steps one event is worth (positive raises the volume,

@@ -8,13 +8,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+class CardLyrics;
 class HitRegions;
 class IslandModel;
 class QObject;
+struct ScrollEvent;
 
 // Where a subsystem registers the views of its island cards, once at start.
 // The island lays every card out (its size, corners and slot come from the
@@ -74,6 +77,11 @@ public:
     // every frame whole, as it does while it springs.
     using Animation = std::function<bool(const IslandModel& model, const IslandContent::Payload& payload, double t)>;
 
+    // What a scroll over the island does while it shows a card of that kind
+    // (the player's volume over the music's cards), with the model of the
+    // island scrolled over.
+    using Scroll = std::function<void(const ScrollEvent& event, IslandModel& model)>;
+
     // How often a card's view changes with time alone (a countdown): the
     // seconds between redraws of that payload as of frame time t, 0 while it
     // stands still.
@@ -115,6 +123,16 @@ public:
     // The level card's compact form and its pace; without one the band's
     // left side stays empty while a level shows.
     virtual void addCompactLevel(CompactLevelPainter painter, CompactLevelTimeline timeline) = 0;
+    // What a scroll over a card of that kind does; a later registration
+    // replaces an earlier one. Over a kind without one the scroll goes on to
+    // what lies beneath the island.
+    virtual void addScroll(IslandContent::Kind kind, Scroll scroll) = 0;
+    // The view that draws the lyrics inside the music card, kept by the
+    // registry: the card is one subsystem's and its lyrics another's, so
+    // each registers its own part. A later one replaces an earlier one.
+    virtual void addLyrics(std::unique_ptr<CardLyrics> view) = 0;
+    // That view, asked for as a card draws; null while none was added.
+    virtual const CardLyrics* lyrics() const = 0;
     // A registered view's look changed outside the model (a keep-awake switch,
     // say): the islands redraw.
     virtual void redraw() = 0;

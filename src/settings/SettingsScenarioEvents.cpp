@@ -1,6 +1,6 @@
 #include "settings/SettingsScenarioEvents.h"
 
-#include "island/IslandSnapshots.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimAlerts.h"
@@ -421,7 +421,7 @@ void snapshotWindow(const QString& dir, int step, const QString& name) {
                              {"controls", controls},
                              {"stage", stageTexts},
                              {"texts", textsOf(*window)}};
-    IslandSnapshots::writeFiles(QStringLiteral("%1/%2-%3").arg(dir, name).arg(step), image, record);
+    SnapshotFiles::write(QStringLiteral("%1/%2-%3").arg(dir, name).arg(step), image, record);
 }
 
 }  // namespace
@@ -432,24 +432,19 @@ void tap(ScenarioPlayer& scenario, const QJsonObject& data) {
     if (QWidget* control = controlFor(scenario, "tap", *window, data)) click(*control);
 }
 
-bool render(ScenarioPlayer& scenario, ScriptedHost& host, const SettingsSubsystem& settings,
-            const std::function<void(const QUrl&)>& awaitCover, const QJsonObject& data, int step) {
-    const QString view = data["view"].toString();
-    if (view == QLatin1StringView("lockStyle"))
-        LockStyleThumbScenarioEvents::render(scenario, host, settings, awaitCover, data, step);
-    else if (view == QLatin1StringView("preview"))
-        PreviewScenarioEvents::render(scenario, host, settings, awaitCover, data, step);
-    else
-        return false;
-    return true;
-}
-
-void bind(ScenarioPlayer& scenario, SettingsSubsystem&, ScriptedHost& host) {
+void bind(ScenarioPlayer& scenario, const SettingsSubsystem& settings, ScriptedHost& host,
+          const std::function<void(const QUrl&)>& awaitCover) {
     scenario.on("type", [&scenario](const QJsonObject& data) { typeText(scenario, data); });
     scenario.on("choose", [&scenario](const QJsonObject& data) { choose(scenario, data); });
     scenario.on("close", [&scenario](const QJsonObject& data) { closeWindow(scenario, data); });
     scenario.on("alert", [&scenario, &host](const QJsonObject& data) { answerAlert(scenario, host, data); });
-    IslandSnapshots::addWriter(scenario, [](const QString& dir, int step) {
+    scenario.addView("lockStyle", [&scenario, &host, &settings, awaitCover](const QJsonObject& data, int step) {
+        LockStyleThumbScenarioEvents::render(scenario, host, settings, awaitCover, data, step);
+    });
+    scenario.addView("preview", [&scenario, &host, &settings, awaitCover](const QJsonObject& data, int step) {
+        PreviewScenarioEvents::render(scenario, host, settings, awaitCover, data, step);
+    });
+    scenario.addSnapshotWriter([](const QString& dir, int step) {
         for (const QString& name : windowNames()) snapshotWindow(dir, step, name);
     });
 }

@@ -42,16 +42,14 @@ class SettingsSubsystem;
 // guide), hidden ones left out.
 namespace SettingsScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, SettingsSubsystem& settings, ScriptedHost& host);
+// Binds the windows' events and their snapshots, and registers the views the
+// settings draw for "render": "preview" (PreviewScenarioEvents) and
+// "lockStyle" (LockStyleThumbScenarioEvents). `awaitCover` reads a cover file
+// into the covers' cache before a picture that shows it is drawn.
+void bind(ScenarioPlayer& scenario, const SettingsSubsystem& settings, ScriptedHost& host,
+          const std::function<void(const QUrl&)>& awaitCover);
 
 // "tap" with a "window": the island's tap hands such events here.
 void tap(ScenarioPlayer& scenario, const QJsonObject& data);
-
-// "render" with a "view" the settings draw: "preview" (PreviewScenarioEvents)
-// or "lockStyle" (LockStyleThumbScenarioEvents); false, and nothing drawn,
-// for any other view. `awaitCover` reads a cover file into the covers' cache
-// before a picture that shows it is drawn.
-bool render(ScenarioPlayer& scenario, ScriptedHost& host, const SettingsSubsystem& settings,
-            const std::function<void(const QUrl&)>& awaitCover, const QJsonObject& data, int step);
 
 }  // namespace SettingsScenarioEvents

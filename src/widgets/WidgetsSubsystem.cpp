@@ -1,5 +1,6 @@
 #include "widgets/WidgetsSubsystem.h"
 
+#include "base/LaunchLog.h"
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
@@ -67,6 +68,31 @@ void WidgetsSubsystem::registerCards(CardRegistry& cards) {
     WidgetCards::registerCards(cards, caffeine(), s.defaults, {s.thumbnails, s.clock, s.files});
     // The band's label sits before the keep-awake cup, which registerCards put at the trailing edge.
     BandBattery::addTo(cards, m_model, *m_macBattery);
+}
+
+void WidgetsSubsystem::launch(LaunchLog& log) {
+    using Step = LaunchLog::Step;
+    makeNotifications();
+    log.did(Step::notificationsMade);
+    if (startNotifications()) log.did(Step::notificationsStarted);
+    startPower();
+    log.did(Step::powerStarted);
+    makeTimers();
+    log.did(Step::timersMade);
+    makeClipboard();
+    log.did(Step::clipboardMade);
+    if (makeDropWindow()) log.did(Step::dropWindowMade);
+}
+
+void WidgetsSubsystem::launchDevices(LaunchLog& log) {
+    using Step = LaunchLog::Step;
+    makeBattery();
+    log.did(Step::batteryMade);
+    makeKeyTap();
+    log.did(Step::keyTapMade);
+    if (startKeyTap()) log.did(Step::keyTapStarted);
+    startKeyRetry();
+    log.did(Step::keyRetryStarted);
 }
 
 void WidgetsSubsystem::makeNotifications() {

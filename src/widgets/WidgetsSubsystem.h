@@ -20,6 +20,7 @@ class EventTaps;
 class FileWorkspace;
 class GlobalMouseMonitors;
 class IslandModel;
+class LaunchLog;
 class LevelHUD;
 class MacBattery;
 class MediaKeyTap;
@@ -40,10 +41,10 @@ class Workspace;
 
 // The widgets' front door: notifications, the charging card, timers, the
 // clipboard, the file shelf's drop window, headphone batteries and the media
-// keys, each made by its own launch step (the program logs them in its fixed
-// order), and the Mac's battery for the band, made at once. It registers
-// the widgets' cards and the band's controls, and describes them in the
-// state line.
+// keys, each made by its own launch step (taken and logged here, at the
+// door's two places in the program's fixed order), and the Mac's battery for
+// the band, made at once. It registers the widgets' cards and the band's
+// controls, and describes them in the state line.
 class WidgetsSubsystem {
 public:
     // The desktop services the widgets reach; each must outlive it.
@@ -81,22 +82,13 @@ public:
     // The widgets' cards and, before the keep-awake cup, the band's battery label.
     void registerCards(CardRegistry& cards);
 
-    // The launch steps, in the order the program takes them. The start steps
-    // answer whether they started (their settings decide).
-    void makeNotifications();
-    bool startNotifications();
-    void startPower();
-    void makeTimers();
-    void makeClipboard();
-    // None without a screen.
-    bool makeDropWindow();
-    void makeBattery();
-    // Also follows the default output's level: a change made elsewhere (the
-    // desktop's own keys, another program) shows the level card as a key
-    // does, under the same "mediaKeyHUD" switch.
-    void makeKeyTap();
-    bool startKeyTap();
-    void startKeyRetry();
+    // The first launch steps, after the calendar: the notifications (started
+    // when their setting is on), the power sources followed, the timers, the
+    // clipboard and the drop window (none without a screen); each logged.
+    void launch(LaunchLog& log);
+    // The later ones, after playback: the headphones' battery, the media-key
+    // tap (started when its setting is on) and its retry; each logged.
+    void launchDevices(LaunchLog& log);
 
     // "timer", "timerRang", "battery", "wired", "showsBattery", "power",
     // "lastPlugged", "band", "level", "clips" and "copied".
@@ -125,6 +117,21 @@ public:
     MediaKeyTap* keys() const { return m_keys.get(); }
 
 private:
+    // The launch steps, in the order the program takes them. The start steps
+    // answer whether they started (their settings decide).
+    void makeNotifications();
+    bool startNotifications();
+    void startPower();
+    void makeTimers();
+    void makeClipboard();
+    bool makeDropWindow();
+    void makeBattery();
+    // Also follows the default output's level: a change made elsewhere (the
+    // desktop's own keys, another program) shows the level card as a key
+    // does, under the same "mediaKeyHUD" switch.
+    void makeKeyTap();
+    bool startKeyTap();
+    void startKeyRetry();
     void showLevel(const LevelHUD& level);
     void outputLevelChanged();
 

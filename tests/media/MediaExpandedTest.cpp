@@ -1,7 +1,9 @@
+#include "island/CardPainters.h"
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"
-#include "media/CardLyrics.h"
+#include "media/MediaCards.h"
 #include "media/MediaExpanded.h"
+#include "model/CardLyrics.h"
 #include "model/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/ImageChecks.h"
@@ -238,6 +240,21 @@ TEST(MediaExpanded, TheLyricsViewHandedInDrawsTheBlockAndPacesItsFrames) {
     auto still = cards.card(track, true, kNotch);
     still.setLyricsView(&view);
     EXPECT_EQ(still.motions(kSlot, kAt).size(), 1u) << "lyrics standing still take no frames";
+}
+
+// The lyrics register their view after the media's cards are made: the
+// card asks the registry for it each time it draws.
+TEST(MediaCards, TheCardDrawsItsLyricsWithTheViewTheRegistryHolds) {
+    Cards cards;
+    CardPainters registry;
+    const MediaCards* media = MediaCards::addTo(registry, cards.covers, cards.flip, cards.env.clock());
+    auto view = std::make_unique<RecordingLyrics>();
+    const RecordingLyrics& recorded = *view;
+    registry.addLyrics(std::move(view));
+    const IslandContent::Expanded payload{TestTracks::song(), someLyrics(), true};
+    const MediaExpanded card = media->card(payload, kNotch);
+    cards.draw(card);
+    EXPECT_EQ(recorded.frames, QList<QRectF>{card.layout(kSlot).lyrics});
 }
 
 TEST(TransportControls, FiveButtonsInARowOf122Points) {

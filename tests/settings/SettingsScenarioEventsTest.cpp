@@ -156,9 +156,8 @@ protected:
 struct Harness : ScenarioStage {
     Harness() {
         if (Onboarding* onboarding = delegate.settings().onboarding()) onboarding->window()->close();
-        IslandSnapshots::registerSnapshots(
-            player, delegate.model(),
-            {env.host().screens(), env.clock(), env.defaults(), delegate.cards(), &delegate.lockScreen()});
+        IslandSnapshots::registerSnapshots(player, delegate.model(),
+                                           {env.host().screens(), env.clock(), env.defaults(), delegate.cards()});
         player.setOutputDir(out());
     }
 

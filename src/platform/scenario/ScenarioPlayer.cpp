@@ -124,6 +124,30 @@ void ScenarioPlayer::addStateSection(std::function<void(QJsonObject&)> section) 
     m_stateSections.append(std::move(section));
 }
 
+void ScenarioPlayer::addView(const QString& name, Renderer renderer) {
+    for (auto& [view, existing] : m_views) {
+        if (view == name) {
+            existing = std::move(renderer);
+            return;
+        }
+    }
+    m_views.append({name, std::move(renderer)});
+    if (m_views.size() > 1) return;
+    on(QStringLiteral("render"), [this](const QJsonObject& data) {
+        const int step = m_renderCount++;
+        const QString name = data["view"].toString();
+        for (const auto& [view, render] : m_views)
+            if (view == name) return render(data, step);
+        QStringList names;
+        for (const auto& view : m_views) names.append('"' + view.first + '"');
+        const QString last = names.takeLast();
+        badField(QStringLiteral("render"), QStringLiteral("view"),
+                 names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last);
+    });
+}
+
+void ScenarioPlayer::addSnapshotWriter(SnapshotWriter writer) { m_snapshotWriters.append(std::move(writer)); }
+
 namespace {
 
 std::optional<QRectF> rectFrom(const QJsonValue& v) {

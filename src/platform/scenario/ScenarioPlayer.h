@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Clock;
 class ScriptedHost;
@@ -20,7 +21,11 @@ enum class AudioTransport;
 // program's launch finds: those events play in order inside start(), before
 // the launch (only the ones in kLaunchEvents). Subsystems register the events
 // they understand with on(); the "state" event appends one JSON line to
-// <output>/state.jsonl.
+// <output>/state.jsonl, each part added with addStateSection adding its
+// fields. Two events are shared in the same way: "render" draws the view named
+// by its "view", each subsystem registering the views it draws with addView,
+// and a snapshot (the island's "snapshot" event) saves, besides the islands,
+// what each part added with addSnapshotWriter saves.
 // Test equipment, not a feature: a bad file or an unknown event is reported
 // and skipped, and the program goes on without it.
 class ScenarioPlayer : public QObject {
@@ -35,6 +40,11 @@ public:
     };
     using Handler = std::function<void(const QJsonObject&)>;
     using Reporter = std::function<void(const QString&)>;
+    // Draws the view a "render" event names, as render step `step` (steps
+    // count every render event from 0, whichever view it names).
+    using Renderer = std::function<void(const QJsonObject& data, int step)>;
+    // Saves something into the output folder `dir` as snapshot step `step`.
+    using SnapshotWriter = std::function<void(const QString& dir, int step)>;
 
     ScenarioPlayer(Clock& clock, Reporter report, QObject* parent = nullptr);
 
@@ -57,6 +67,14 @@ public:
     void on(const QString& name, Handler handler);
     // What a "state" step writes; each registered part adds its fields.
     void addStateSection(std::function<void(QJsonObject&)> section);
+    // The view `name` of the "render" event ({"view": name, …}); a later
+    // registration of a name replaces the earlier. A render of a view none
+    // registered is reported with the names that were, in their order.
+    void addView(const QString& name, Renderer renderer);
+    // Something each snapshot saves after the islands, in the order added
+    // (the lock screen's backdrop, the program's windows).
+    void addSnapshotWriter(SnapshotWriter writer);
+    const QList<SnapshotWriter>& snapshotWriters() const { return m_snapshotWriters; }
     void setOutputDir(const QString& dir) { m_outputDir = dir; }
     QString outputDir() const { return m_outputDir; }
 
@@ -103,5 +121,8 @@ private:
     QMap<QString, Handler> m_handlers;
     QList<std::function<void(QJsonObject&)>> m_stateSections;
     int m_stateCount = 0;
+    QList<std::pair<QString, Renderer>> m_views;
+    int m_renderCount = 0;
+    QList<SnapshotWriter> m_snapshotWriters;
     QMap<QString, quint32> m_audioDevices;  // audioOutput names and the device ids they were given
 };

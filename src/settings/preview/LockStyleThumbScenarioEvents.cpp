@@ -1,10 +1,10 @@
 #include "settings/preview/LockStyleThumbScenarioEvents.h"
 
 #include "base/ScanLog.h"
-#include "island/IslandSnapshots.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "settings/SettingsSubsystem.h"
@@ -71,7 +71,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const SettingsSubsyste
     if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
     const QJsonObject record{{"step", step},           {"style", enumText(style)},
                              {"font", enumText(font)}, {"width", width},
-                             {"still", still},         {"texts", IslandSnapshots::describeTexts(texts)}};
+                             {"still", still},         {"texts", SnapshotFiles::describeTexts(texts)}};
     QFile file(base + ".json");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(record).toJson()) < 0)
         ScanLog::write("scenario: couldn't write " + base + ".json");

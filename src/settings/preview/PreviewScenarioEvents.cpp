@@ -1,8 +1,8 @@
 #include "settings/preview/PreviewScenarioEvents.h"
 
 #include "base/ScanLog.h"
-#include "island/IslandSnapshots.h"
 #include "media/MediaSubsystem.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "settings/SettingsSubsystem.h"
@@ -56,7 +56,7 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const SettingsSubsyste
     const QString base = QStringLiteral("%1/preview-%2").arg(dir).arg(step);
     if (!image.save(base + ".png", "PNG")) ScanLog::write("scenario: couldn't write " + base + ".png");
     const QJsonObject record{
-        {"scene", data["scene"]}, {"step", int(wanted)}, {"texts", IslandSnapshots::describeTexts(texts)}};
+        {"scene", data["scene"]}, {"step", int(wanted)}, {"texts", SnapshotFiles::describeTexts(texts)}};
     QFile file(base + ".json");
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(record).toJson()) < 0)
         ScanLog::write("scenario: couldn't write " + base + ".json");

@@ -212,3 +212,32 @@ TEST(ScenarioPlayer, TheLaunchListPlaysAtStartBeforeTheTimedEvents) {
     env.clock().advance(0.1);
     EXPECT_EQ(played, QStringList({"defaults1", "alert3", "defaults4"}));
 }
+
+// Two parts register the views they draw; the steps count every render
+// event, and a view nobody drew is named with the ones registered.
+TEST(ScenarioPlayer, RenderEventsReachTheViewRegisteredUnderTheirNameWithOneStepCount) {
+    TestHost env;
+    QStringList reports;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    QStringList drawn;
+    const auto draws = [&drawn](const QString& part) {
+        return [&drawn, part](const QJsonObject& data, int step) {
+            drawn.append(QStringLiteral("%1 %2 %3").arg(part, data["view"].toString()).arg(step));
+        };
+    };
+    player.addView("lyrics", draws("words"));
+    player.addView("glow", draws("lock"));
+    player.addView("scene", draws("lock"));
+    player.addView("lyrics", draws("words again"));  // replaces, keeps its place
+    ASSERT_TRUE(player.loadJson(R"({"events": [
+        {"at": 1, "event": "render", "view": "glow"},
+        {"at": 2, "event": "render", "view": "tunnel"},
+        {"at": 3, "event": "render"},
+        {"at": 4, "event": "render", "view": "lyrics"},
+        {"at": 5, "event": "render", "view": "scene"}]})"));
+    player.start();
+    env.clock().advance(6);
+    EXPECT_EQ(drawn, (QStringList{"lock glow 0", "words again lyrics 3", "lock scene 4"}));
+    const QString named = R"(scenario: "render" needs "view": "lyrics", "glow" or "scene" — skipped)";
+    EXPECT_EQ(reports, (QStringList{named, named}));
+}

@@ -1,4 +1,4 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/VinylRecord.h"
 #include "media/ArtworkImages.h"

@@ -1,6 +1,6 @@
 #include "settings/preview/PreviewStage.h"
 
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "base/SettingsKeys.h"
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"

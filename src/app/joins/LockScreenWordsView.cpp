@@ -1,4 +1,4 @@
-#include "app/LockScreenWordsView.h"
+#include "app/joins/LockScreenWordsView.h"
 
 #include "lyrics/ConstellationView.h"
 #include "lyrics/KineticTypeView.h"

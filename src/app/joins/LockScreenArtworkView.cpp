@@ -1,4 +1,4 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 
 #include "media/Artwork.h"
 #include "media/ArtworkImages.h"

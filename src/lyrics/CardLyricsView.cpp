@@ -1,4 +1,4 @@
-#include "app/CardLyricsView.h"
+#include "lyrics/CardLyricsView.h"
 
 #include "lyrics/LyricsView.h"
 #include "model/LyricsStyle.h"

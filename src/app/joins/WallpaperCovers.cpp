@@ -1,4 +1,4 @@
-#include "app/WallpaperCovers.h"
+#include "app/joins/WallpaperCovers.h"
 
 #include "base/ScanLog.h"
 #include "media/BackgroundWeb.h"

@@ -1,3 +1,3 @@
-#include "app/MediaLyrics.h"
+#include "app/joins/MediaLyrics.h"
 
 MediaLyrics::MediaLyrics(std::unique_ptr<LyricsController> controller) : m_controller(std::move(controller)) {}

@@ -1,4 +1,4 @@
-#include "island/LockScreenPlayer.h"
+#include "app/joins/LockScreenPlayer.h"
 
 #include "media/ActivePlayer.h"
 #include "media/PlayerModes.h"

@@ -1,4 +1,4 @@
-#include "app/WallpaperCovers.h"
+#include "app/joins/WallpaperCovers.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"

@@ -1,4 +1,4 @@
-#include "app/LockScreenArtworkView.h"
+#include "app/joins/LockScreenArtworkView.h"
 #include "media/ArtworkImages.h"
 #include "media/CoverTurn.h"
 #include "model/CoverFlip.h"

@@ -5,10 +5,11 @@
 class ActivePlayer;
 class PlayerModes;
 
+// Joins the lock screen and media playback, which may not include each
+// other: the lock screen's clicks reach a player through its own interface.
+//
 // What a click on the lock screen does to the player: play or pause, skip,
-// and the favourite. Media playback and the lock screen are siblings that
-// know nothing of each other; the island, above both, joins them for the
-// program and its tests.
+// and the favourite.
 namespace LockScreenPlayer {
 
 // The player and its modes must outlive the result.

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QJsonObject>
+#include <functional>
 
-class IslandModel;
-class ArtworkImages;
-class LockScreenArtwork;
 class LockScreenSubsystem;
-class MusicBeat;
+class QUrl;
 class ScenarioPlayer;
 class ScriptedHost;
 
@@ -19,8 +16,7 @@ class ScriptedHost;
 //            ["#RRGGBB", …]} (absent: the model's)}
 //            draws that display's edge glow on a clear background into
 //            <output>/glow-<step>.png, steps counting every render event
-//            from 0 (the lyric views' too, which hand this one the views
-//            they do not know).
+//            from 0, whichever view it names (ScenarioPlayer::addView).
 //   "render" {"view": "vinyl" | "visualizer", "size": [w, h] (default
 //            1512 × 982), "side" (the cover's side; default 0.42 × h),
 //            "frozenAt" (the frame time; absent: now, with the live beat;
@@ -49,15 +45,17 @@ class ScriptedHost;
 //            model's lyrics and track, into <output>/<view>-<step>.png.
 // State lines gain the lock screen's part (LockScreenStateLine), with the
 // beat's at the line's moment for the model's track, and the backdrop's
-// windows (LockScreenSubsystem::describe).
+// windows (LockScreenSubsystem::describe). While the backdrop shows, each
+// snapshot also draws each of its windows to backdrop-<display>-<step>.png
+// and .json (SnapshotFiles; the hit regions "star", "previous", "play",
+// "next", "cover").
 namespace LockScreenScenarioEvents {
 
-void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
-          const MusicBeat& beat);
-// One render event of a view the lyric renderers do not draw.
-// The covers come from `artwork`, read first into `images` (the cache
-// `artwork` draws from), the live beat from `beat`.
-void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step, LockScreenArtwork& artwork, ArtworkImages& images);
+// Reads a scenario's cover file into the cache the lock screen's cover view
+// draws from, before a picture that shows it is drawn.
+using AwaitCover = std::function<void(const QUrl& url)>;
+
+// The views are drawn from the door's model, beat and cover view.
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, AwaitCover awaitCover);
 
 }  // namespace LockScreenScenarioEvents

@@ -1,4 +1,4 @@
-#include "app/CoverAwait.h"
+#include "media/CoverAwait.h"
 
 #include "media/ArtworkImages.h"
 

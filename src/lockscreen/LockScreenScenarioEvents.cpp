@@ -1,12 +1,13 @@
-#include "app/LockScreenScenarioEvents.h"
+#include "lockscreen/LockScreenScenarioEvents.h"
 
-#include "app/CoverAwait.h"
 #include "base/ScanLog.h"
 #include "lockscreen/EdgeGlow.h"
 #include "lockscreen/EdgeGlowView.h"
 #include "lockscreen/GlowPainter.h"
 #include "lockscreen/LavaView.h"
 #include "lockscreen/LockScreenArtwork.h"
+#include "lockscreen/LockScreenBackdrop.h"
+#include "lockscreen/LockScreenBackdropView.h"
 #include "lockscreen/LockScreenLayout.h"
 #include "lockscreen/LockScreenStateLine.h"
 #include "lockscreen/LockScreenStyle.h"
@@ -18,10 +19,13 @@
 #include "lockscreen/WarpLyricsView.h"
 #include "model/IslandModel.h"
 #include "model/LyricClock.h"
+#include "model/SnapshotFiles.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimAudioHardware.h"
+#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/HitRegions.h"
 #include "ui/Palette.h"
 
 #include <QDir>
@@ -255,7 +259,7 @@ void renderWarp(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel&
 // The record and the ring, drawn as the vinyl and visualizer styles place
 // them: centred in a picture of the screen's size, from the model's track.
 void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
-                     int step, LockScreenArtwork& artwork, ArtworkImages& images, const MusicBeat& beat) {
+                     int step, LockScreenArtwork& artwork, const AwaitCover& awaitCover, const MusicBeat& beat) {
     const QString view = data["view"].toString();
     const auto frame = viewFrame(scenario, data, QSizeF(1512, 982));
     if (!frame) return;
@@ -292,7 +296,7 @@ void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandM
 
     // The sleeve shows the cover itself, not the placeholder it shows while
     // the cache is still reading it.
-    if (view == "vinyl" && track && track->artworkURL) awaitCover(images, *track->artworkURL);
+    if (view == "vinyl" && track && track->artworkURL && awaitCover) awaitCover(*track->artworkURL);
 
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -319,34 +323,9 @@ void renderCoverView(ScenarioPlayer& scenario, ScriptedHost& host, const IslandM
     writePicture(scenario, image, view, step);
 }
 
-}  // namespace
-
-void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, const IslandModel& model,
-          const MusicBeat& beat) {
-    scenario.addStateSection([&host, &lockScreen](QJsonObject& line) {
-        LockScreenStateLine::describe(host.screens().all(), host.defaults(), line);
-        lockScreen.describe(line);
-    });
-    scenario.addStateSection([&host, &model, &beat](QJsonObject& line) {
-        const bool playing = model.nowPlaying() && model.nowPlaying()->isPlaying;
-        LockScreenStateLine::describeBeat(beat, FrameTime::now(host.clock()), playing, line);
-    });
-}
-
-void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const MusicBeat& beat,
-            const QJsonObject& data, int step, LockScreenArtwork& artwork, ArtworkImages& images) {
-    const QString view = data["view"].toString();
-    if (view == "vinyl" || view == "visualizer")
-        return renderCoverView(scenario, host, model, data, step, artwork, images, beat);
-    if (view == "scene") return renderScene(scenario, host, model, beat, data, step);
-    if (view == "lava") return renderLava(scenario, host, model, data, step);
-    if (view == "warp") return renderWarp(scenario, host, model, data, step);
-    if (view != "glow") {
-        scenario.badField(kEvent, "view",
-                          "\"lyrics\", \"kinetic\", \"constellation\", \"glow\", \"scene\", \"lava\", \"warp\", "
-                          "\"vinyl\", \"visualizer\", \"lockStyle\" or \"preview\"");
-        return;
-    }
+// "view": "glow": that display's edge glow on a clear background.
+void renderGlow(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& model, const QJsonObject& data,
+                int step) {
     std::optional<quint32> display;
     if (data.contains("display")) {
         const double id = data["display"].toDouble(-1);
@@ -382,6 +361,61 @@ void render(ScenarioPlayer& scenario, ScriptedHost& host, const IslandModel& mod
                            t);
     }
     writePicture(scenario, image, QStringLiteral("glow"), step);
+}
+
+// While the backdrop shows, each of its windows as drawn now, at its
+// screen's size, beside the islands of the same snapshot.
+void snapshotBackdrops(const LockScreenSubsystem& lockScreen, Clock& clock, const QString& dir, int step) {
+    const LockScreenBackdrop* backdrop = lockScreen.backdropIfMade();
+    if (!backdrop || !backdrop->isShowing()) return;
+    const double t = FrameTime::now(clock);
+    for (const auto& window : backdrop->windows()) {
+        QWidget* widget = backdrop->window(window.display);
+        auto* view = widget ? widget->findChild<LockScreenBackdropView*>() : nullptr;
+        if (!view) continue;
+        const QString base = QStringLiteral("%1/backdrop-%2-%3").arg(dir).arg(window.display).arg(step);
+        DrawnTexts texts;
+        HitRegions hits;
+        const QImage image = view->render(window.frame.size().toSize(), t, &texts, &hits);
+        SnapshotFiles::write(base, image, SnapshotFiles::describe(window.display, step, texts, hits));
+    }
+}
+
+}  // namespace
+
+void bind(ScenarioPlayer& scenario, const LockScreenSubsystem& lockScreen, ScriptedHost& host, AwaitCover awaitCover) {
+    const IslandModel& model = lockScreen.model();
+    const MusicBeat& beat = lockScreen.beat();
+    scenario.addStateSection([&host, &lockScreen](QJsonObject& line) {
+        LockScreenStateLine::describe(host.screens().all(), host.defaults(), line);
+        lockScreen.describe(line);
+    });
+    scenario.addStateSection([&host, &model, &beat](QJsonObject& line) {
+        const bool playing = model.nowPlaying() && model.nowPlaying()->isPlaying;
+        LockScreenStateLine::describeBeat(beat, FrameTime::now(host.clock()), playing, line);
+    });
+    scenario.addView("glow", [&scenario, &host, &model](const QJsonObject& data, int step) {
+        renderGlow(scenario, host, model, data, step);
+    });
+    scenario.addView("scene", [&scenario, &host, &model, &beat](const QJsonObject& data, int step) {
+        renderScene(scenario, host, model, beat, data, step);
+    });
+    scenario.addView("lava", [&scenario, &host, &model](const QJsonObject& data, int step) {
+        renderLava(scenario, host, model, data, step);
+    });
+    scenario.addView("warp", [&scenario, &host, &model](const QJsonObject& data, int step) {
+        renderWarp(scenario, host, model, data, step);
+    });
+    // The covers come from the lock screen's cover view, read first into its cache.
+    const auto coverView = [&scenario, &host, &model, &lockScreen, &beat, awaitCover = std::move(awaitCover)](
+                               const QJsonObject& data, int step) {
+        if (LockScreenArtwork* artwork = lockScreen.artwork())
+            renderCoverView(scenario, host, model, data, step, *artwork, awaitCover, beat);
+    };
+    scenario.addView("vinyl", coverView);
+    scenario.addView("visualizer", coverView);
+    scenario.addSnapshotWriter(
+        [&lockScreen, &host](const QString& dir, int step) { snapshotBackdrops(lockScreen, host.clock(), dir, step); });
 }
 
 }  // namespace LockScreenScenarioEvents

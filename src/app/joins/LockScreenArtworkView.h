@@ -10,6 +10,9 @@ class ArtworkImages;
 class Clock;
 class CoverFlip;
 
+// Joins the lock screen and media playback, which may not include each
+// other: the lock screen draws its covers through its own interface.
+//
 // The lock screen's covers drawn by media playback's cover view, from the
 // program's one image cache and turned by the program's one cover change, so
 // a new track's cover turns on the lock screen as it does in the island.

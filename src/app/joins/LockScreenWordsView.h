@@ -3,6 +3,10 @@
 #include "lockscreen/LockScreenWords.h"
 #include "model/LyricClock.h"
 
+// Joins the lock screen with the lyrics and media playback, none of which
+// may include another: the backdrop draws its blobs and words through its
+// own interface.
+//
 // The lock screen's blobs and words drawn by the program's own painters: the
 // palette glow of the expanded card, and the constellation and kinetic-type
 // renderers of the lyrics, lit by the lyrics' clock.

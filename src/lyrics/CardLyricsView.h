@@ -1,12 +1,11 @@
 #pragma once
 
-#include "media/CardLyrics.h"
+#include "model/CardLyrics.h"
 #include "model/LyricClock.h"
 
 // The music card's lyrics: the scrolling lyrics view in the island's style,
-// lit by the lyric clock (the user's offset and the Bluetooth delay). The
-// card is media playback's and the view the lyrics', siblings that may not
-// include each other, so the program joins them here.
+// lit by the lyric clock (the user's offset and the Bluetooth delay), as the
+// lyrics' front door registers it for the card.
 class CardLyricsView final : public CardLyrics {
 public:
     explicit CardLyricsView(LyricClock clock) : m_clock(clock) {}

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QRectF>
 
-// The scrolling lyrics of the music card. The lyrics views sit beside the
-// media views, not under them, so the program hands the card one of these.
+// The scrolling lyrics inside the music card. The card is media playback's
+// and the lyrics view the lyrics' own, siblings that may not include each
+// other: the lyrics register one of these with the card registry, and the
+// card draws its lyrics through it.
 class CardLyrics {
 public:
     virtual ~CardLyrics() = default;

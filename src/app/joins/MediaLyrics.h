@@ -8,9 +8,12 @@
 
 #include <QString>
 
-// The lyrics controller as the media controller asks for it: media playback
-// and the lyrics are siblings that know nothing of each other, so the
-// program joins them here. Main thread only.
+// Joins media playback and the lyrics, which may not include each other:
+// the media controller asks for each track's lyrics through its own
+// interface.
+//
+// The lyrics door's controller as the media controller asks for it. Main
+// thread only.
 class MediaLyrics final : public TrackLyrics {
 public:
     // The controller the lyrics' front door made.
