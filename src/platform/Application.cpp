@@ -16,6 +16,10 @@ int Application::run() {
             if (state == Qt::ApplicationActive) emit becameActive();
         });
     finishLaunching();
+    // Ended while launching (the move into the Applications folder hands
+    // over to its copy): the loop never starts, so nothing half-launched
+    // keeps running.
+    if (m_terminating) return 0;
     m_running = true;
     const int status = QCoreApplication::exec();
     m_running = false;

@@ -45,7 +45,8 @@ public:
     const std::vector<MenuItem>& mainMenu() const { return m_mainMenu; }
     void setMainMenu(std::vector<MenuItem> menu) { m_mainMenu = std::move(menu); }
 
-    // Finishes launching and runs the event loop until terminate(); returns its status.
+    // Finishes launching and runs the event loop until terminate(); returns its
+    // status. Terminated while launching, it returns 0 without running it.
     int run();
     // Tells the delegate (once) that the program ends, then ends the event loop when run() runs it.
     void terminate();

@@ -3,6 +3,7 @@
 #include "base/SettingsKeys.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "settings/SettingsSidebar.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Pane.h"
 #include "settings/kit/PopUp.h"
@@ -16,9 +17,14 @@
 #include "support/TestSettings.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,19 @@ struct View : TestSettings {
     SettingsState state;
     SettingsView view;
 };
+
+// The lowest row of dark ink inside `area`: where a line of text without
+// descenders stands. -1 when nothing there is dark.
+int inkBaseline(const QImage& image, QRect area) {
+    const QRect ink =
+        ImageChecks::bounds(image.copy(area), [](const QColor& c) { return c.alpha() > 128 && c.lightness() < 90; });
+    return ink.isNull() ? -1 : area.top() + ink.bottom();
+}
+
+// Where `widget` stands in `ancestor`.
+QRect within(const QWidget& widget, const QWidget& ancestor) {
+    return {widget.mapTo(&ancestor, QPoint(0, 0)), widget.size()};
+}
 
 bool greenish(const QColor& c) { return c.green() > 150 && c.red() < 120 && c.blue() < 140; }
 bool orangeish(const QColor& c) { return c.red() > 220 && c.green() > 110 && c.green() < 190 && c.blue() < 60; }
@@ -232,4 +251,104 @@ TEST(SettingsKit, APaneSyncsItsControlsWithoutWritingAndARedrawnSwitchShowsTheNe
     EXPECT_EQ(segments->tag(), "a") << "as last picked";
     v.view.show();
     EXPECT_EQ(segments->tag(), "b");
+}
+
+// A row stands its control on the title's first baseline, whatever the
+// control: a button's, a pop-up's, segments' or a column of checkboxes'
+// text sits on the same line as the title's; a switch, which shows no text,
+// is centred on the title's line. Read from the pixels.
+TEST(SettingsKit, ARowStandsItsControlOnTheTitlesFirstBaseline) {
+    TestHost env;
+    // The part of each control where its first text is drawn, in the control.
+    using TextArea = std::function<QRect(QWidget&)>;
+    const auto inset = [](QWidget& w) { return QRect(QPoint(0, 0), w.size()).adjusted(4, 2, -4, -2); };
+    const auto leftHalf = [](QWidget& w) { return QRect(2, 2, w.width() / 2, w.height() - 4); };
+    const auto firstMember = [](QWidget& w) {
+        QWidget* first = w.layout()->itemAt(0)->widget();
+        if (auto* box = qobject_cast<QCheckBox*>(first)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).translated(box->pos());
+        }
+        return QRect(first->pos(), first->size()).adjusted(4, 2, -4, -2);
+    };
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> make;
+        TextArea text;
+    };
+    const std::vector<Case> cases{
+        {"button", [] { return new Button("Reset"); }, inset},
+        {"pop-up",
+         [] {
+             auto* popUp = new PopUp;
+             popUp->addChoice("off", "Off");
+             return popUp;
+         },
+         leftHalf},
+        {"segments",
+         [] {
+             auto* segments = new Segments;
+             segments->addSegment("a", "Attached");
+             segments->addSegment("w", "Wide");
+             return segments;
+         },
+         firstMember},
+        {"checkboxes",
+         [] {
+             auto* column = new QWidget;
+             auto* layout = new QVBoxLayout(column);
+             layout->setContentsMargins(0, 0, 0, 0);
+             layout->addWidget(new QCheckBox("Main"), 0, Qt::AlignLeft);
+             layout->addWidget(new QCheckBox("Side"), 0, Qt::AlignLeft);
+             return column;
+         },
+         firstMember},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = c.make();
+        Row row("Title", control, QString("A note under both."));
+        row.resize(420, row.sizeHint().height());
+        row.show();
+        const QImage image = row.grab().toImage();
+        const int title = inkBaseline(image, within(*row.titleLabel(), row));
+        const int text = inkBaseline(image, c.text(*control).translated(control->mapTo(&row, QPoint(0, 0))));
+        ASSERT_GE(title, 0) << c.what;
+        ASSERT_GE(text, 0) << c.what;
+        EXPECT_NEAR(text, title, 1) << c.what;
+        EXPECT_EQ(control->geometry().right(), row.width() - 1) << c.what << ": at the trailing edge";
+    }
+
+    auto* toggle = new Switch;
+    Row row("Title", toggle);
+    row.resize(420, row.sizeHint().height());
+    row.show();
+    const QRect title = row.titleLabel()->geometry();
+    const int line = QFontMetrics(row.titleLabel()->font()).height();
+    EXPECT_NEAR(toggle->geometry().center().y(), title.top() + line / 2.0, 1);
+}
+
+// Every pane's buttons are of one size, the small one, but the Music pane's
+// two helpers of the mini size; each holds its title with room on both sides
+// and no more than that (never the style's wide minimum).
+TEST(SettingsView, EveryPanesButtonsAreOfOneSizeWithRoomAroundTheirTitles) {
+    View v;
+    int seen = 0;
+    for (const SettingsSection section : SettingsSections::all) {
+        v.state.setSection(section);
+        v.env.clock().runPending();
+        for (const QPushButton* button : v.view.pane()->findChildren<QPushButton*>()) {
+            const QString name = button->objectName();
+            const bool mini = name.startsWith("music.copy.") || name == "music.dashboard";
+            const double points = button->font().pointSizeF() * button->logicalDpiY() / 72.0;
+            EXPECT_NEAR(points, mini ? 9 : 11, 0.01) << name.toStdString();
+            const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            const QSize size = button->isVisibleTo(v.view.pane()) ? button->size() : button->sizeHint();
+            EXPECT_GE(size.width(), text + 2 * (mini ? 6 : 8)) << name.toStdString() << ": room for its title";
+            EXPECT_LE(size.width(), text + 2 * (mini ? 10 : 14)) << name.toStdString() << ": no wider than that";
+            EXPECT_LE(size.height(), mini ? 18 : 22) << name.toStdString();
+            ++seen;
+        }
+    }
+    EXPECT_GE(seen, 15);
 }

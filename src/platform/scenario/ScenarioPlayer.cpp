@@ -51,7 +51,22 @@ std::optional<QList<ScenarioPlayer::Event>> ScenarioPlayer::parse(const QByteArr
         return std::nullopt;
     }
     QList<Event> events;
+    const QJsonValue launch = doc.object().value(QStringLiteral("launch"));
+    if (!launch.isUndefined() && !launch.isArray()) {
+        if (error) *error = QStringLiteral("\"launch\" must be a list of events");
+        return std::nullopt;
+    }
     int index = 0;
+    for (const auto& value : launch.toArray()) {
+        const auto o = value.toObject();
+        if (!value.isObject() || !o["event"].isString() || o.contains("at")) {
+            if (error) *error = QStringLiteral("launch event %1 needs a name in \"event\" and no time").arg(index);
+            return std::nullopt;
+        }
+        events.append(Event{0, o["event"].toString(), o, true});
+        ++index;
+    }
+    index = 0;
     for (const auto& value : doc.object()["events"].toArray()) {
         const auto o = value.toObject();
         if (!value.isObject() || !o["event"].isString() || (o.contains("at") && !o["at"].isDouble()) ||
@@ -324,9 +339,24 @@ void ScenarioPlayer::bindHost(ScriptedHost& host) {
     });
 }
 
+const QStringList ScenarioPlayer::kLaunchEvents{
+    QStringLiteral("bundle"), QStringLiteral("installed"), QStringLiteral("alert"),
+    QStringLiteral("alerts"), QStringLiteral("defaults"),
+};
+
 void ScenarioPlayer::start() {
+    for (const auto& event : m_events) {
+        if (!event.atLaunch) continue;
+        const auto it = m_handlers.constFind(event.name);
+        if (!kLaunchEvents.contains(event.name) || it == m_handlers.constEnd())
+            m_report(QStringLiteral("scenario: \"%1\" can't play at launch (only %2) — skipped")
+                         .arg(event.name.left(80), kLaunchEvents.join(QStringLiteral(", "))));
+        else
+            it.value()(event.data);
+    }
     double last = 0;
     for (const auto& event : m_events) {
+        if (event.atLaunch) continue;
         auto it = m_handlers.find(event.name);
         if (it == m_handlers.end()) {
             m_report(QStringLiteral("scenario: unknown event \"%1\" at %2 s — skipped").arg(event.name).arg(event.at));

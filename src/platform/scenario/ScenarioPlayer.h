@@ -17,15 +17,17 @@ enum class AudioTransport;
 
 // Plays a scripted scenario on the simulated host: a JSON file of timed events,
 // {"events": [{"at": 1.5, "event": "lock"}, …]}, each run `at` seconds after
-// start(). Subsystems register the events they understand with on(); the
-// "state" event appends one JSON line to <output>/state.jsonl, each part
-// added with addStateSection adding its fields. Two events are shared in the
-// same way: "render" draws the view named by its "view", each subsystem
-// registering the views it draws with addView, and a snapshot (the island's
-// "snapshot" event) saves, besides the islands, what each part added with
-// addSnapshotWriter saves. "hang" {"seconds"} blocks the main thread for that
-// many seconds of real time (for the hang watchdog, which watches only in
-// real time).
+// start(). Its "launch" list, [{"event": "bundle", …}, …], sets what the
+// program's launch finds: those events play in order inside start(), before
+// the launch (only the ones in kLaunchEvents). Subsystems register the events
+// they understand with on(); the "state" event appends one JSON line to
+// <output>/state.jsonl, each part added with addStateSection adding its
+// fields. Two events are shared in the same way: "render" draws the view named
+// by its "view", each subsystem registering the views it draws with addView,
+// and a snapshot (the island's "snapshot" event) saves, besides the islands,
+// what each part added with addSnapshotWriter saves. "hang" {"seconds"} blocks
+// the main thread for that many seconds of real time (for the hang watchdog,
+// which watches only in real time).
 // Test equipment, not a feature: a bad file or an unknown event is reported
 // and skipped, and the program goes on without it.
 class ScenarioPlayer : public QObject {
@@ -35,6 +37,8 @@ public:
         double at = 0;
         QString name;
         QJsonObject data;
+        // Of the "launch" list: played by start() itself, before the launch.
+        bool atLaunch = false;
     };
     using Handler = std::function<void(const QJsonObject&)>;
     using Reporter = std::function<void(const QString&)>;
@@ -99,7 +103,12 @@ public:
     void badField(const QString& event, const QString& field, const QString& expected) const;
     void report(const QString& text) const { m_report(text); }
 
-    // Schedules every event on the clock. Unknown events are reported and skipped.
+    // The events a "launch" list may hold: those that set the desktop the
+    // launch finds, never one that reaches the program's windows.
+    static const QStringList kLaunchEvents;
+
+    // Plays the "launch" list, then schedules every other event on the
+    // clock. Unknown events are reported and skipped.
     void start();
 
     // Writes one state line now (also used by the "state" event).

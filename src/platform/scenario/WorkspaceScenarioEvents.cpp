@@ -7,10 +7,12 @@
 #include "platform/sim/SimWorkspace.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 
 #include <cmath>
+#include <memory>
 
 namespace WorkspaceScenarioEvents {
 
@@ -83,9 +85,11 @@ void wallpaperStore(ScenarioPlayer& scenario, ScriptedHost& host, const QJsonObj
         store->setIdleTime(data["idleTime"].isNull() ? std::nullopt : std::optional<qint64>(qint64(idle)));
 }
 
-// `bundle` {"path", "id"}: the running copy's bundle; `installed` {"name",
-// "id"}: another bundle in the Applications folder.
-void bundle(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, const QJsonObject& data) {
+// `bundle` {"path", "id", "trashFails", "copyFails"}: the running copy's
+// bundle, and the failures (descriptions; "" works again) of the trashing and
+// copying that follow; `installed` {"name", "id"}: another bundle in the
+// Applications folder.
+void bundle(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, const QJsonObject& data, bool* shown) {
     const bool running = event == QLatin1String("bundle");
     const QString field = running ? QStringLiteral("path") : QStringLiteral("name");
     const QString value = data[field].toString();
@@ -94,19 +98,42 @@ void bundle(ScenarioPlayer& scenario, ScriptedHost& host, const QString& event, 
         return scenario.badField(event, field, running ? "an absolute path" : "a file name");
     if (!data["id"].isString() || data["id"].toString().size() > 256)
         return scenario.badField(event, "id", "a bundle identifier");
+    for (const char* failure : {"trashFails", "copyFails"})
+        if (running && data.contains(failure) && (!data[failure].isString() || data[failure].toString().size() > 1024))
+            return scenario.badField(event, failure, "the failure's description, or \"\" for none");
     auto* bundles = host.simulated<SimApplicationBundle>();
     if (!bundles) return scenario.report("scenario: \"" + event + "\" plays only on the simulated bundles — skipped");
     const QString id = data["id"].toString();
     const bool placed =
         running ? bundles->placeRunning(value, id) : bundles->place(bundles->applicationsFolder() + u'/' + value, id);
-    if (!placed) scenario.report("scenario: \"" + event + "\": couldn't place " + value + " — skipped");
+    if (!placed) return scenario.report("scenario: \"" + event + "\": couldn't place " + value + " — skipped");
+    if (data.contains("trashFails")) bundles->setTrashFailure(data["trashFails"].toString());
+    if (data.contains("copyFails")) bundles->setCopyFailure(data["copyFails"].toString());
+    *shown = true;
 }
 
 }  // namespace
 
 void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
+    // The bundles show in the state lines once a scenario has placed one, so
+    // the lines of a run without them stay as they were.
+    auto shown = std::make_shared<bool>(false);
     for (const char* event : {"bundle", "installed"})
-        scenario.on(event, [&scenario, &host, event](const QJsonObject& data) { bundle(scenario, host, event, data); });
+        scenario.on(event, [&scenario, &host, event, shown](const QJsonObject& data) {
+            bundle(scenario, host, event, data, shown.get());
+        });
+    scenario.addStateSection([&host, shown](QJsonObject& line) {
+        const auto* bundles = host.simulated<SimApplicationBundle>();
+        if (!*shown || !bundles) return;
+        line["bundles"] = QJsonObject{{"running", bundles->bundlePath()},
+                                      {"applications", QJsonArray::fromStringList(bundles->applications())},
+                                      {"trashed", QJsonArray::fromStringList(bundles->trashed())},
+                                      {"relaunches", QJsonArray::fromStringList(bundles->relaunches())}};
+    });
+    // The process ends right after it asks for a relaunch (the move into the
+    // Applications folder): its last state line is written then.
+    if (auto* bundles = host.simulated<SimApplicationBundle>())
+        bundles->setOnRelaunch([&scenario] { scenario.writeState({{"label", "relaunch"}}); });
     scenario.on(kEvent, [&scenario, &host](const QJsonObject& data) { desktopPicture(scenario, host, data); });
     scenario.on(kStoreEvent, [&scenario, &host](const QJsonObject& data) { wallpaperStore(scenario, host, data); });
 }

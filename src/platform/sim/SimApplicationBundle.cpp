@@ -74,6 +74,7 @@ bool SimApplicationBundle::copyTree(const QString& from, const QString& to, QStr
 
 bool SimApplicationBundle::relaunchAfterExit(const QString& path) {
     m_relaunches.append(path);
+    if (m_onRelaunch) m_onRelaunch();
     return true;
 }
 
@@ -93,4 +94,8 @@ bool SimApplicationBundle::placeRunning(const QString& path, const QString& id) 
 
 QStringList SimApplicationBundle::trashed() const {
     return QDir(m_scratch.path() + QStringLiteral("/.Trash")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+QStringList SimApplicationBundle::applications() const {
+    return QDir(scratchPath(applicationsFolder())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Bundles as folders in a scratch folder, each with an `Info.json` {"id"}.
 // Paths are the system's ("/Applications/Halvane.app"); each stands for the
 // same path under the scratch folder. The Trash is the scratch folder's
@@ -30,12 +32,15 @@ public:
     bool placeRunning(const QString& path, const QString& id);
     // What stands at `path` in the scratch folder.
     QString scratchPath(const QString& path) const;
-    // The names in the Trash.
+    // The names in the Trash and in the Applications folder.
     QStringList trashed() const;
+    QStringList applications() const;
     const QStringList& relaunches() const { return m_relaunches; }
     // A failure's description for every later trash or copy; empty: they work.
     void setTrashFailure(const QString& description) { m_trashFailure = description; }
     void setCopyFailure(const QString& description) { m_copyFailure = description; }
+    // Told of each relaunch as it is asked for: the process ends right after.
+    void setOnRelaunch(std::function<void()> told) { m_onRelaunch = std::move(told); }
 
 private:
     QTemporaryDir m_scratch;
@@ -43,4 +48,5 @@ private:
     QString m_trashFailure;
     QString m_copyFailure;
     QStringList m_relaunches;
+    std::function<void()> m_onRelaunch;
 };

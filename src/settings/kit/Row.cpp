@@ -1,15 +1,14 @@
 #include "settings/kit/Row.h"
 
 #include "settings/kit/SettingsKit.h"
+#include "settings/kit/TitleLine.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace SettingsKit {
 
 namespace {
 constexpr int kRowSpacing = 3;
-constexpr int kTitleGap = 16;
 }  // namespace
 
 Row::Row(const QString& title, QWidget* control, const std::optional<QString>& note, QWidget* parent)
@@ -17,14 +16,8 @@ Row::Row(const QString& title, QWidget* control, const std::optional<QString>& n
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kRowSpacing);
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
     m_title->setFont(SettingsKit::font(13));
-    line->addWidget(m_title, 0, Qt::AlignVCenter);
-    line->addSpacing(kTitleGap);
-    line->addStretch(1);
-    if (control) line->addWidget(control, 0, Qt::AlignVCenter);
-    column->addLayout(line);
+    column->addLayout(new TitleLine(m_title, control));
     if (note) {
         m_note = new QLabel(*note, this);
         m_note->setFont(SettingsKit::font(11));

@@ -9,8 +9,9 @@
 namespace SettingsKit {
 
 // A titled row: the title (13 pt) on the left, the control at the trailing
-// edge at least 16 points away, and below them an optional note (11 pt,
-// secondary) wrapped onto as many lines as it needs.
+// edge at least 16 points away on the title's first baseline (TitleLine),
+// and below them an optional note (11 pt, secondary) wrapped onto as many
+// lines as it needs.
 class Row : public QWidget {
     Q_OBJECT
 public:

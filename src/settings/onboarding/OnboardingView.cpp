@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/SettingsKit.h"
 #include "settings/onboarding/FullDiskAccessGuide.h"
 #include "settings/onboarding/HelloView.h"
@@ -32,9 +33,8 @@ namespace {
 constexpr double kStageFadeFrame = 1.0 / 60;
 
 QPushButton* pageButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* made = new QPushButton(text, parent);
+    auto* made = new SettingsKit::Button(text, SettingsKit::Button::Size::regular, parent);
     made->setObjectName(QStringLiteral("onboarding.") + name);
-    made->setAutoDefault(false);
     return made;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/PopUp.h"
 #include "settings/kit/Row.h"
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using SettingsKit::Button;
 using SettingsKit::Heading;
 using SettingsKit::Row;
 
@@ -82,9 +84,8 @@ CalendarPane::CalendarPane(const Services& services, SettingsState& state, QWidg
         note->setText(state.calendarAccess() ? kAccessNote : kNoAccessNote);
     });
 
-    auto* addAccount = new QPushButton(QStringLiteral("Add Account…"));
+    auto* addAccount = new Button(QStringLiteral("Add Account…"));
     addAccount->setObjectName(QStringLiteral("calendar.addAccount"));
-    addAccount->setFont(SettingsKit::font(kTitlePoints));
     connect(addAccount, &QPushButton::clicked, this, [&workspace] { workspace.open(QUrl(kAccountsLink)); });
     add(new Row(QStringLiteral("Calendar accounts"), addAccount,
                 QStringLiteral("Reads every calendar on this Mac. Add Outlook/Teams (Microsoft Exchange), Google or "

@@ -8,6 +8,7 @@
 #include "platform/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Row.h"
 #include "settings/kit/SettingsKit.h"
@@ -41,13 +42,10 @@ namespace {
 
 constexpr double kChecklistTitlePoints = 13;
 constexpr double kFooterPoints = 11;
-constexpr double kButtonPoints = 13;
 
 QPushButton* faceButton(const QString& title, const QString& name) {
-    auto* button = new QPushButton(title);
+    auto* button = new SettingsKit::Button(title);
     button->setObjectName(name);
-    button->setFont(SettingsKit::font(kButtonPoints));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/panes/FaceUnlockStep.h"
 
+#include "settings/kit/Button.h"
 #include "settings/kit/DoneMark.h"
 #include "settings/kit/SettingsKit.h"
 
@@ -12,14 +13,12 @@ FaceUnlockStep::FaceUnlockStep(const QString& title, const QString& buttonTitle,
     : QWidget(parent),
       m_mark(new SettingsKit::DoneMark(kPoints, this)),
       m_title(new QLabel(title, this)),
-      m_button(new QPushButton(buttonTitle, this)) {
+      m_button(new SettingsKit::Button(buttonTitle, SettingsKit::Button::Size::small, this)) {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kSpacing);
     m_title->setFont(SettingsKit::font(kPoints));
     m_title->setTextFormat(Qt::PlainText);
-    m_button->setFont(SettingsKit::font(kPoints));
-    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_button, &QPushButton::clicked, this, [run = std::move(run)] {
         if (run) run();
     });

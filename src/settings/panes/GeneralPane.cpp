@@ -8,6 +8,7 @@
 #include "platform/SystemLog.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Row.h"
 #include "settings/kit/Segments.h"
@@ -81,7 +82,7 @@ GeneralPane::GeneralPane(Services services, SettingsState& state, QWidget* paren
                    "calendar, meeting pop-ups and alarms.")));
 
     add(new Heading(tr("Halvane")));
-    auto* reset = new QPushButton(tr("Reset…"));
+    auto* reset = new Button(tr("Reset…"));
     reset->setObjectName(QStringLiteral("general.reset"));
     connect(reset, &QPushButton::clicked, this, [this] { confirmReset(); });
     add(new Row(tr("Reset settings"), reset,
@@ -104,7 +105,7 @@ void GeneralPane::syncScreens(QWidget& box) {
                 if (i < now.size()) m_services.actions.setScreen(now[i], on);
                 m_state.refresh();
             });
-            static_cast<QVBoxLayout*>(box.layout())->addWidget(check, 0, Qt::AlignRight);
+            static_cast<QVBoxLayout*>(box.layout())->addWidget(check, 0, Qt::AlignLeft);
             m_screenBoxes.append(check);
         }
     }

@@ -11,11 +11,13 @@
 #include "platform/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Row.h"
 #include "settings/kit/SettingsKit.h"
 #include "settings/kit/Status.h"
 #include "settings/kit/Switch.h"
+#include "settings/kit/TitleLine.h"
 #include "ui/FontDesign.h"
 
 #include <QFrame>
@@ -39,7 +41,6 @@ namespace {
 constexpr int kBlockSpacing = 6;
 constexpr int kLikingSpacing = 8;
 constexpr int kLineSpacing = 8;
-constexpr int kHeaderGap = 16;
 constexpr double kNotePoints = 11;
 constexpr double kEndPoints = 10;
 constexpr double kTitlePoints = 13;
@@ -82,12 +83,10 @@ void setColour(QLabel& label, const QColor& colour) {
     label.setPalette(palette);
 }
 
-QPushButton* smallButton(const QString& title, const QString& name, double points = kNotePoints) {
-    auto* button = new QPushButton(title);
-    button->setObjectName(name);
-    button->setFont(SettingsKit::font(points));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
+QPushButton* button(const QString& title, const QString& name, Button::Size size = Button::Size::small) {
+    auto* made = new Button(title, size);
+    made->setObjectName(name);
+    return made;
 }
 
 QFrame* divider() {
@@ -216,7 +215,7 @@ void MusicPane::addLyrics() {
 void MusicPane::addPlayer(Player player) {
     auto* block = new QWidget;
     QVBoxLayout* stack = column(block, kBlockSpacing);
-    QPushButton* allowButton = smallButton(QStringLiteral("Allow…"), QStringLiteral("music.allow.") + raw(player));
+    QPushButton* allowButton = button(QStringLiteral("Allow…"), QStringLiteral("music.allow.") + raw(player));
     connect(allowButton, &QPushButton::clicked, this, [this, player] { allow(player); });
     auto* row = new Row(name(player) + QStringLiteral(" automation"), allowButton,
                         QStringLiteral("The track, artwork and lyrics work with no permission at all. The playback "
@@ -265,13 +264,8 @@ void MusicPane::addLiking() {
     UserDefaults& defaults = m_services.defaults;
     const SettingsActions& actions = m_services.actions;
 
-    QHBoxLayout* header = line();
-    header->addWidget(text(QStringLiteral("Liking songs in Spotify"), kTitlePoints), 0, Qt::AlignBaseline);
-    header->addSpacing(kHeaderGap);
-    header->addStretch(1);
-    QPushButton* logIn = smallButton(QStringLiteral("Log in"), QStringLiteral("music.logIn"));
-    header->addWidget(logIn, 0, Qt::AlignBaseline);
-    stack->addLayout(header);
+    QPushButton* logIn = button(QStringLiteral("Log in"), QStringLiteral("music.logIn"));
+    stack->addLayout(new TitleLine(text(QStringLiteral("Liking songs in Spotify"), kTitlePoints), logIn));
     connect(logIn, &QPushButton::clicked, this, [this, &likes, &actions] {
         if (likes.isLoggedIn())
             actions.logOutOfSpotify();
@@ -288,7 +282,8 @@ void MusicPane::addLiking() {
     QVBoxLayout* stepStack = column(steps, kBlockSpacing);
     QHBoxLayout* first = line(kLineSpacing);
     first->addWidget(note(QStringLiteral("1. Open Spotify's developer dashboard, log in, and click Create app.")), 1);
-    QPushButton* dashboard = smallButton(QStringLiteral("Open dashboard"), QStringLiteral("music.dashboard"));
+    QPushButton* dashboard =
+        button(QStringLiteral("Open dashboard"), QStringLiteral("music.dashboard"), Button::Size::mini);
     connect(dashboard, &QPushButton::clicked, this,
             [&workspace = m_services.workspace] { workspace.open(QUrl(kDashboard)); });
     first->addWidget(dashboard, 0, Qt::AlignVCenter);
@@ -349,12 +344,16 @@ QWidget* MusicPane::copyRow(int number, const QString& label, const QString& val
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kLineSpacing);
-    layout->addWidget(note(QStringLiteral("   ") + label + u':'), 0, Qt::AlignVCenter);
+    // One line: wrapped, the label would take a second line whenever the
+    // line is squeezed, however wide the pane.
+    QLabel* named = note(QStringLiteral("   ") + label + u':');
+    named->setWordWrap(false);
+    layout->addWidget(named, 0, Qt::AlignVCenter);
     QLabel* shown = text(value, kNotePoints);
     shown->setFont(FontDesigns::font(FontDesign::monospaced, kNotePoints, QFont::Normal));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(shown, 0, Qt::AlignVCenter);
-    QPushButton* copy = smallButton(QStringLiteral("Copy"), QStringLiteral("music.copy.%1").arg(number), kEndPoints);
+    QPushButton* copy = button(QStringLiteral("Copy"), QStringLiteral("music.copy.%1").arg(number), Button::Size::mini);
     connect(copy, &QPushButton::clicked, this,
             [&pasteboard = m_services.pasteboard, value] { pasteboard.setString(value); });
     layout->addWidget(copy, 0, Qt::AlignVCenter);

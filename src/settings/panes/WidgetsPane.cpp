@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
+#include "settings/kit/Button.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Row.h"
 #include "settings/kit/SettingsKit.h"
@@ -13,6 +14,7 @@
 
 #include <QPushButton>
 
+using SettingsKit::Button;
 using SettingsKit::Heading;
 using SettingsKit::Row;
 
@@ -67,9 +69,8 @@ WidgetsPane::WidgetsPane(const Services& services, SettingsState& state, QWidget
                                "a password manager marks as concealed is skipped.")));
 
     add(new Heading(QStringLiteral("Headphones")));
-    auto* show = new QPushButton(QStringLiteral("Show"));
+    auto* show = new Button(QStringLiteral("Show"));
     show->setObjectName(QStringLiteral("widgets.battery"));
-    show->setFont(SettingsKit::font(13));
     connect(show, &QPushButton::clicked, this, [&actions] { actions.showBattery(); });
     add(new Row(QStringLiteral("Headphone battery"), show,
                 QStringLiteral("Show the levels for connected headphones now.")));

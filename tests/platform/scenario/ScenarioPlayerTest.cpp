@@ -21,6 +21,9 @@ TEST(ScenarioPlayer, RejectsBadFilesWithAClearMessage) {
         {"[]", "expected an object"},
         {R"({"events": [{"at": 1}]})", "event 0 needs a name"},
         {R"({"events": [{"event": "lock", "at": -1}]})", "event 0 needs a name"},
+        {R"({"launch": {"event": "bundle"}, "events": []})", "\"launch\" must be a list"},
+        {R"({"launch": [{"event": "defaults", "at": 0}], "events": []})", "launch event 0 needs a name"},
+        {R"({"launch": [{"key": "x"}], "events": []})", "launch event 0 needs a name"},
     };
     for (const auto& c : cases) {
         QString error;
@@ -188,6 +191,28 @@ TEST(ScenarioPlayer, TheDesktopListKeepsOnlyServicesThisDesktopOffers) {
         EXPECT_EQ(ScenarioPlayer::desktopServices(path, {"calendar"}, &problems), c.services);
         EXPECT_EQ(problems.size(), c.problems) << problems.join('\n').toStdString();
     }
+}
+
+// The launch list plays inside start(), in order, before any timed event and
+// before the clock moves; only the events that set up what a launch finds.
+TEST(ScenarioPlayer, TheLaunchListPlaysAtStartBeforeTheTimedEvents) {
+    TestHost env;
+    QStringList reports;
+    QStringList played;
+    ScenarioPlayer player(env.clock(), [&](const QString& text) { reports.append(text); });
+    for (const char* name : {"defaults", "alert", "lock"})
+        player.on(name, [&played, name](const QJsonObject& data) {
+            played.append(QString::fromLatin1(name) + data["n"].toString());
+        });
+    ASSERT_TRUE(player.loadJson(R"({"launch": [{"event": "defaults", "n": "1"}, {"event": "lock", "n": "2"},
+                                              {"event": "alert", "n": "3"}],
+                                   "events": [{"at": 0, "event": "defaults", "n": "4"}]})"));
+    player.start();
+    EXPECT_EQ(played, QStringList({"defaults1", "alert3"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("scenario: \"lock\" can't play at launch")) << reports[0].toStdString();
+    env.clock().advance(0.1);
+    EXPECT_EQ(played, QStringList({"defaults1", "alert3", "defaults4"}));
 }
 
 // Two parts register the views they draw; the steps count every render

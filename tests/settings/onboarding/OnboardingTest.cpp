@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QLabel>
@@ -315,8 +316,13 @@ TEST(Onboarding, TheStoredPageSetsThePageAndTheFooter) {
         EXPECT_EQ(f.view().stage(), OnboardingView::Stage::steps);
         EXPECT_EQ(f.view().page()->objectName(), QStringLiteral("onboarding.page.") + c.page);
         EXPECT_EQ(f.shown<QLabel>("counter")->text(), c.counter);
-        EXPECT_NE(f.shown(c.left), nullptr);
-        EXPECT_NE(f.shown(c.right), nullptr);
+        // Both buttons hold their titles with room on either side.
+        for (const char* name : {c.left, c.right}) {
+            const QPushButton* button = f.shown<QPushButton>(name);
+            ASSERT_NE(button, nullptr) << name;
+            const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            EXPECT_GE(button->width(), text + 2 * 12) << name;
+        }
     }
 }
 

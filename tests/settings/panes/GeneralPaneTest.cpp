@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace SettingsKit;
 
 namespace {
@@ -206,4 +209,25 @@ TEST(GeneralPane, ResetAsksFirstAndOnlyResetsWhenConfirmed) {
     alerts.enqueue({0, {}});
     QTest::mouseClick(reset, Qt::LeftButton);
     EXPECT_EQ(g.resets, 1);
+}
+
+// Several displays' checkboxes stand in one column sharing its left edge, the
+// column at the row's trailing edge, its first box on the title's line.
+TEST(GeneralPane, TheDisplaysCheckboxesShareALeftEdge) {
+    General g({TestScreens::notchedBuiltIn(), TestScreens::studio(), TestScreens::plain(3, "Projector")});
+    const QList<QCheckBox*> boxes = g.screenBoxes();
+    ASSERT_EQ(boxes.size(), 3);
+    const QWidget& pane = *g.view().pane();
+    const int left = boxes[0]->mapTo(&pane, QPoint(0, 0)).x();
+    int widest = 0;
+    for (const QCheckBox* box : boxes) {
+        EXPECT_EQ(box->mapTo(&pane, QPoint(0, 0)).x(), left) << box->text().toStdString();
+        widest = std::max(widest, box->width());
+    }
+    const auto* row = qobject_cast<Row*>(boxes[0]->parentWidget()->parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(boxes[0]->parentWidget()->geometry().right(), row->width() - 1);
+    EXPECT_LT(
+        std::abs(row->titleLabel()->geometry().center().y() - boxes[0]->mapTo(row, boxes[0]->rect().center()).y()), 3)
+        << "the title on the first box's line";
 }

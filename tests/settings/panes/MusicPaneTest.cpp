@@ -250,3 +250,28 @@ TEST(MusicPane, TheLyricsSwitchSetsTheLiveModel) {
     EXPECT_FALSE(Settings::showLyrics.read(m.env.defaults(), true));
     EXPECT_FALSE(lyrics->isChecked());
 }
+
+// Each copy line is one line, its label whole, however wide the window, and
+// its Copy button no taller than the line's text needs.
+TEST(MusicPane, EachCopyLineIsOneLine) {
+    Music m;
+    for (const int width : {760, 1000}) {
+        m.view.resize(width, 580);
+        m.env.clock().runPending();
+        for (const auto& [label, value] : MusicPane::copyLines()) {
+            const QString shown = QStringLiteral("   ") + label + u':';
+            const QLabel* line = nullptr;
+            for (const QLabel* each : m.view.pane()->findChildren<QLabel*>())
+                if (each->text() == shown) line = each;
+            ASSERT_NE(line, nullptr) << label.toStdString();
+            const QFontMetrics fm(line->font());
+            EXPECT_LT(line->height(), fm.height() * 3 / 2) << width << ": " << label.toStdString();
+            EXPECT_GE(line->width(), fm.horizontalAdvance(shown)) << width << ": " << label.toStdString();
+        }
+        for (int i = 1; i <= 3; ++i) {
+            const QPushButton* copy = m.named<QPushButton>(QStringLiteral("music.copy.%1").arg(i));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_LE(copy->height(), 18);
+        }
+    }
+}
