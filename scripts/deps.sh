@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-httpserver-dev qt6-websockets-dev
+  # The icon's test writes the program's drawing out as SVG (QSvgGenerator).
+  qt6-svg-dev
   libpng-dev libsqlite3-dev libplist-dev libicu-dev libssl-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop libglib2.0-dev
   libpulse-dev pulseaudio pulseaudio-utils libecal2.0-dev evolution-data-server gsettings-desktop-schemas
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-shape0-dev
