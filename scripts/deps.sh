@@ -13,6 +13,9 @@ packages=(
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-shape0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core dbus
+  # The first-run greeting's words: Chinese, Japanese and Korean in one small
+  # family, Hindi in another (DejaVu draws the Latin, Cyrillic and Arabic ones).
+  fonts-wqy-microhei fonts-lohit-deva
   clang-format ccache
   libopencv-dev python3-onnx
   libdlib-dev libdlib-data
