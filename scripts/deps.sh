@@ -16,6 +16,9 @@ packages=(
   # The first-run greeting's words: Chinese, Japanese and Korean in one small
   # family, Hindi in another (DejaVu draws the Latin, Cyrillic and Arabic ones).
   fonts-wqy-microhei fonts-lohit-deva
+  # desktop-file-validate checks the installed desktop entries; dconf is
+  # GNOME's settings store, where the tests put the desktop picture back.
+  desktop-file-utils dconf-service dconf-gsettings-backend
   clang-format ccache
   libopencv-dev python3-onnx
   libdlib-dev libdlib-data
