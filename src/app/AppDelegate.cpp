@@ -173,6 +173,11 @@ void AppDelegate::handleURL(const QString& url) {
     if (m_urlScheme) m_urlScheme->handle(url);
 }
 
+void AppDelegate::did(Step step) {
+    m_steps.append(step);
+    ScanLog::write(QStringLiteral("launch: ") + name(step));
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     if (!Unlocker::isScreenLocked(m_host.screenLock()) &&
         !Settings::artworkWallpaperDesktop.read(m_host.defaults(), false)) {

@@ -142,7 +142,8 @@ private:
     IslandPanel::Services panelServices();
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
-    void did(Step step) { m_steps.append(step); }
+    // Records and logs a step.
+    void did(Step step);
 
     Host& m_host;
     // The model outlives every controller that holds it.

@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     }
     Host::install(&host);
     ScanLog::useClock(&host.clock());
+    ScanLog::write(QStringLiteral("launch: Brimvale %1 started (pid %2)")
+                       .arg(QLatin1String(BRIMVALE_VERSION))
+                       .arg(QCoreApplication::applicationPid()));
 
     // Before anything shows: a second copy only says why it quits.
     if (SingleInstance::otherCopy(host.runningApplications())) {

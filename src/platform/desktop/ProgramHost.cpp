@@ -6,6 +6,7 @@
 #include "platform/LocalDirectory.h"
 #include "platform/OpenAppleEvents.h"
 #include "platform/PointerFollower.h"
+#include "platform/ScreenLock.h"
 #include "platform/StatusBar.h"
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
@@ -175,6 +176,16 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     // Windows stand where Qt's flags put them, and previews are decoded here.
     m_windowServer = std::make_unique<QtWindowServer>();
     m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
+    // Each lock and unlock is logged with the service that told of it.
+    ScreenLock& lock = screenLock();
+    const auto told = [this, report](const char* what) {
+        return [this, report, what] {
+            const QString source = m_lock ? m_lock->source() : QStringLiteral("the scenario");
+            report(QStringLiteral("lock: %1 — told by %2").arg(QLatin1String(what), source));
+        };
+    };
+    QObject::connect(&lock, &ScreenLock::screenLocked, &lock, told("locked"));
+    QObject::connect(&lock, &ScreenLock::screenUnlocked, &lock, told("unlocked"));
 }
 
 ProgramHost::~ProgramHost() {
