@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -131,6 +132,9 @@ public:
     void showBrowserSetup();
     // Hands a halvane:// URL to the URL scheme, as the system's URL events do.
     void handleURL(const QString& url);
+    // The URLs the program was started with: handled as above once launch
+    // has finished (at once when it has).
+    void openWhenLaunched(const QStringList& urls);
     // The status menu is about to open.
     void menuWillOpen();
     // Places the main island on the first chosen display and a mirror on each
@@ -172,6 +176,8 @@ private:
     std::unique_ptr<UrlScheme> m_urlScheme;
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_launched = false;
+    bool m_launchFinished = false;
+    QStringList m_launchURLs;  // the program's own, until launch has finished
     QList<Step> m_steps;
     // Reads the model, the cards, the hooks and the media and lock-screen
     // doors: gone before them.

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/LaunchArguments.h"
 #include "app/MainMenu.h"
 #include "app/ScenarioEvents.h"
 #include "app/SingleInstance.h"
@@ -16,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
+#include "platform/UrlEvents.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/QtPlatformChoice.h"
 #include "platform/scenario/ScenarioPlayer.h"
@@ -24,16 +26,39 @@
 #include "settings/Onboarding.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
+#include "ui/AppIcon.h"
 
 #include <QApplication>
 #include <QJsonArray>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 int main(int argc, char** argv) {
     // Through X where a Wayland session offers it: only there can the island be placed.
     QtPlatformChoice::apply();
+    ScanLog::write(QStringLiteral("launch: Brimvale %1 started (pid %2)")
+                       .arg(QLatin1String(BRIMVALE_VERSION))
+                       .arg(QCoreApplication::applicationPid()));
+    // A link the desktop opens, or its entry's "Quit Halvane", starts a copy with it.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given.append(QString::fromLocal8Bit(argv[i]));
+    const LaunchArguments arguments = LaunchArguments::parse(given);
+
+    // Before anything else is made: a second copy hands what it was started
+    // with to the running one and says why it quits, having built no
+    // services, windows or models it would only throw away.
+    auto running = ProgramHost::runningCopies(ScanLog::write);
+    if (SingleInstance::otherCopy(*running)) {
+        LocalSocketUrlEvents runningCopy(ProgramHost::urlSocketPath(), ScanLog::write);
+        SingleInstance::handOver(runningCopy, arguments.requests());
+        if (!arguments.quit) std::fputs(SingleInstance::kRefusal, stderr);
+        return 0;
+    }
+    // Asked to quit with no copy running: there is nothing to end.
+    if (arguments.quit) return 0;
+
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
     const QString clockChoice = qEnvironmentVariable("BRIMVALE_CLOCK");
     ProgramHost::Mode mode;
@@ -65,7 +90,7 @@ int main(int argc, char** argv) {
     mode.simulatedCalendar = !scenarioPath.isEmpty() && !desktop.contains(QStringLiteral("calendar"));
     mode.simulatedAccount = !scenarioPath.isEmpty();
     mode.simulatedCamera = !scenarioPath.isEmpty();
-    ProgramHost host(ScanLog::write, mode);
+    ProgramHost host(ScanLog::write, mode, std::move(running));
     if (mode.simulatedCamera) {
         // A scenario's faces meet a scripted model, as its players are simulated ones.
         FaceEmbedder::Options options;
@@ -78,18 +103,13 @@ int main(int argc, char** argv) {
     }
     Host::install(&host);
     ScanLog::useClock(&host.clock());
-    ScanLog::write(QStringLiteral("launch: Brimvale %1 started (pid %2)")
-                       .arg(QLatin1String(BRIMVALE_VERSION))
-                       .arg(QCoreApplication::applicationPid()));
-
-    // Before anything shows: a second copy only says why it quits.
-    if (SingleInstance::otherCopy(host.runningApplications())) {
-        std::fputs(SingleInstance::kRefusal, stderr);
-        return 0;
-    }
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+    // The desktop's entry, whose name and icon the desktop shows for the program's windows.
+    QGuiApplication::setDesktopFileName(Application::bundleIdentifier());
+    QApplication::setWindowIcon(AppIcon::icon());
     host.screens().followQt();
     host.followPointer();
     host.followDesktop();
@@ -107,6 +127,12 @@ int main(int argc, char** argv) {
     scenario.bindHost(host);
     for (const auto& problem : problems) scenario.report(problem);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
+    // Another copy's --quit ends the program as "Quit Halvane" does.
+    QObject::connect(&host.urlEvents(), &UrlEvents::quitRequested, &application, [&application] {
+        ScanLog::write(QStringLiteral("launch: another copy asked this one to quit"));
+        application.terminate();
+    });
+    delegate.openWhenLaunched(arguments.urls);
     ScenarioEvents::registerEvents(scenario, delegate, host);
     // A scenario's faces come from the scripted landmarker its events play
     // (bound above); this desktop's from its camera through dlib, with the

@@ -74,10 +74,10 @@ ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const 
 
 ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
 
-ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptions(report, mode)) {
-    const QString bundle = Application::bundleIdentifier();
+ProgramHost::ProgramHost(Reporter report, Mode mode, std::unique_ptr<LockFileRunningApplications> running)
+    : ScriptedHost(programOptions(report, mode)) {
     m_application = std::make_unique<Application>();
-    auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    if (!running) running = runningCopies(report);
     LockFileRunningApplications& others = *running;
     m_runningApplications = std::move(running);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
@@ -212,6 +212,11 @@ void ProgramHost::followDesktop() {
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
 
 QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
+
+std::unique_ptr<LockFileRunningApplications> ProgramHost::runningCopies(Reporter report) {
+    return std::make_unique<LockFileRunningApplications>(runtimeFolder(), Application::bundleIdentifier(),
+                                                         std::move(report));
+}
 
 QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }
 
