@@ -20,6 +20,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/QtPlatformChoice.h"
+#include "platform/desktop/QuitSignals.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
@@ -127,7 +128,12 @@ int main(int argc, char** argv) {
     scenario.bindHost(host);
     for (const auto& problem : problems) scenario.report(problem);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
-    // Another copy's --quit ends the program as "Quit Halvane" does.
+    // Logging out, shutting down, Ctrl+C, and another copy's --quit end the
+    // program as "Quit Halvane" does: the user's desktop pictures go back.
+    QuitSignals quitSignals([&application](int signal) {
+        ScanLog::write(QStringLiteral("launch: %1 — quitting").arg(QuitSignals::name(signal)));
+        application.terminate();
+    });
     QObject::connect(&host.urlEvents(), &UrlEvents::quitRequested, &application, [&application] {
         ScanLog::write(QStringLiteral("launch: another copy asked this one to quit"));
         application.terminate();

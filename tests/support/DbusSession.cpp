@@ -23,7 +23,7 @@ QByteArray configWithServices(const QString& folder) {
 }
 }  // namespace
 
-DbusSession::DbusSession(const QString& serviceFolder) {
+DbusSession::DbusSession(const QString& serviceFolder, const QMap<QString, QString>& environment) {
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
     if (daemon.isEmpty()) {
         m_error = "dbus-daemon is not installed (Debian package \"dbus\"; scripts/deps.sh installs it)";
@@ -41,6 +41,9 @@ DbusSession::DbusSession(const QString& serviceFolder) {
         arguments = QStringList{"--config-file=" + config.fileName(), "--nofork", "--nopidfile", "--print-address=1"};
     }
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment services = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) services.insert(it.key(), it.value());
+    m_daemon.setProcessEnvironment(services);
     m_daemon.start(daemon, arguments);
     if (!m_daemon.waitForStarted(10000)) {
         m_error = "dbus-daemon did not start: " + m_daemon.errorString();

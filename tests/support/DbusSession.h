@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,8 +16,10 @@ class DbusSession {
 public:
     // With `serviceFolder`, the bus starts the services whose .service files
     // are there when a call asks for one (and none of the machine's);
-    // without, it is the machine's usual session bus.
-    explicit DbusSession(const QString& serviceFolder = {});
+    // without, it is the machine's usual session bus. The services it
+    // starts run with `environment` set on top of this process's (a test's
+    // own home and settings folders, say, where dconf keeps its database).
+    explicit DbusSession(const QString& serviceFolder = {}, const QMap<QString, QString>& environment = {});
     ~DbusSession();
     DbusSession(const DbusSession&) = delete;
     DbusSession& operator=(const DbusSession&) = delete;

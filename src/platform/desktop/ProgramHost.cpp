@@ -21,6 +21,7 @@
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/FileNotificationDatabase.h"
+#include "platform/desktop/GnomeSettings.h"
 #include "platform/desktop/GnomeWallpaperStore.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
@@ -193,6 +194,8 @@ ProgramHost::~ProgramHost() {
     m_threads.reset();
     m_appleScript.reset();
     m_playerScripting.reset();
+    // What the quit path wrote to the desktop's settings reaches their store before the process ends.
+    GnomeSettings::sync();
 }
 
 void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<PointerFollower>(pointer(), clock()); }
