@@ -20,9 +20,13 @@ packages=(
   # GNOME's settings store, where the tests put the desktop picture back.
   desktop-file-utils dconf-service dconf-gsettings-backend
   clang-format ccache
-  libopencv-dev python3-onnx
+  libopencv-dev python3-onnx python3-numpy
   libdlib-dev libdlib-data
 )
+# The face model is made from an npm package (cmake/FaceModel.cmake). Debian's
+# npm only where no npm exists: a machine whose Node.js comes from elsewhere
+# keeps its own, which Debian's would clash with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

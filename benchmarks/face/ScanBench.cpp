@@ -56,16 +56,19 @@ DlibFaceLandmarker& landmarker() {
 
 // The whole camera-queue analysis of one frame with one face: detection, the
 // 68 landmarks, pose, openness and, with identity, quality, alignment and the
-// tests' tiny model's embedding.
+// embedding: state.range(0) 0 without identity, 1 with the tests' tiny model,
+// 2 with the shipped model (when the build made one).
 void analyseOneFrame(benchmark::State& state) {
     if (!landmarker().isLoaded()) return state.SkipWithError("no dlib predictor");
     const FrameBuffer frame = messiFrame(landmarker());
     if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
+    const bool shipped = state.range(0) == 2;
     FaceEmbedder::Options options;
-    options.modelPath = QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx");
+    options.modelPath =
+        shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL) : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx");
     options.checkFile = false;
     FaceEmbedder embedder(options);
-    if (!embedder.hasModel()) return state.SkipWithError("no tiny model");
+    if (!embedder.hasModel()) return state.SkipWithError(shipped ? "no shipped face model was built" : "no tiny model");
     FaceAnalyzer analyzer(landmarker(), [&embedder](const FaceLandmarks& face, const FrameBuffer& f) {
         return embedder.embedding(face, f);
     });
@@ -77,7 +80,7 @@ void analyseOneFrame(benchmark::State& state) {
         if (identity && !analysis.embedding) return state.SkipWithError("no embedding");
     }
 }
-BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Keeps the system log's lines away from the terminal; formatting them is measured.
 class QuietSystemLog final : public SystemLog {

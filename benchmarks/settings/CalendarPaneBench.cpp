@@ -1,6 +1,6 @@
-#include "settings/CalendarPane.h"
-#include "settings/PresetCircle.h"
 #include "settings/SettingsState.h"
+#include "settings/panes/CalendarPane.h"
+#include "settings/panes/PresetCircle.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestSettings.h"
 
@@ -19,7 +19,7 @@ void calendarPaneSync(benchmark::State& state) {
     FixedTextMeasurer fixed;
     const SettingsWindow::Services services = world.services();
     SettingsState settings(services.state);
-    CalendarPane pane(services, settings);
+    CalendarPane pane(services.view.calendar, settings);
     pane.resize(672, 600);
     const QList<PresetCircle*> circles = pane.findChildren<PresetCircle*>();
     QImage image(PresetCircle::kSide, PresetCircle::kSide, QImage::Format_ARGB32_Premultiplied);

@@ -1,4 +1,4 @@
-#include "settings/FullDiskAccessGuide.h"
+#include "settings/onboarding/FullDiskAccessGuide.h"
 #include "support/FixedTextMeasurer.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "settings/HelloView.h"
+#include "settings/onboarding/HelloView.h"
 #include "support/TestHost.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
-#include "settings/LockScreenPane.h"
-#include "settings/LockStyleGrid.h"
 #include "settings/SettingsState.h"
+#include "settings/panes/LockScreenPane.h"
+#include "settings/panes/LockStyleGrid.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestSettings.h"
 
@@ -24,7 +24,7 @@ void lockPaneFirstPaint(benchmark::State& state) {
         auto settings = std::make_unique<SettingsState>(services->state);
         state.ResumeTiming();
 
-        LockScreenPane pane(*services, *settings);
+        LockScreenPane pane(services->view.lockScreen, *settings);
         pane.resize(672, 1400);
         benchmark::DoNotOptimize(pane.grab());
 
@@ -44,7 +44,7 @@ void lockPaneChoice(benchmark::State& state) {
     FixedTextMeasurer fixed;
     const SettingsWindow::Services services = world.services();
     SettingsState settings(services.state);
-    LockScreenPane pane(services, settings);
+    LockScreenPane pane(services.view.lockScreen, settings);
     pane.resize(672, 1400);
     pane.show();
     QCoreApplication::processEvents();

@@ -2,7 +2,7 @@
 #include "lockscreen/LockScreenStyle.h"
 #include "media/ArtworkImages.h"
 #include "model/CoverFlip.h"
-#include "settings/LockStyleThumb.h"
+#include "settings/preview/LockStyleThumb.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -37,10 +37,11 @@
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
-#include "settings/FullDiskAccessGuide.h"
-#include "settings/MoveToApplications.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSubsystem.h"
+#include "settings/onboarding/FullDiskAccessGuide.h"
+#include "settings/onboarding/MoveToApplications.h"
+#include "widgets/DropWindow.h"
 #include "widgets/ShelfStore.h"
 #include "widgets/WidgetsSubsystem.h"
 
@@ -123,7 +124,30 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
     m_media->setCardLyrics(m_cardLyrics.get());
     m_settings = std::make_unique<SettingsSubsystem>(
-        SettingsSubsystem::Doors{host, m_model, m_cards, *m_media, *m_lockScreen, m_settingsActions,
+        m_settingsActions,
+        SettingsSubsystem::Services{host.application(),
+                                    host.windowServer(),
+                                    host.clock(),
+                                    host.defaults(),
+                                    host.notificationCenter(),
+                                    host.keychain(),
+                                    host.localDirectory(),
+                                    host.calendarStore(),
+                                    host.loginItems(),
+                                    host.cameraHost(),
+                                    host.accessibility(),
+                                    host.sounds(),
+                                    host.workspace(),
+                                    host.notificationDatabase(),
+                                    host.audioHardware(),
+                                    host.pasteboard(),
+                                    host.screens(),
+                                    host.pointer(),
+                                    host.systemLog(),
+                                    host.alerts(),
+                                    host.relauncher(),
+                                    host.runningApplications()},
+        SettingsSubsystem::Reads{m_model, m_cards, *m_media, *m_lockScreen,
                                  [&images = m_media->artworkImages(), &clock = host.clock()](CoverFlip& flip) {
                                      return std::make_unique<LockScreenArtworkView>(images, flip, clock);
                                  }});
@@ -242,7 +266,15 @@ void AppDelegate::launchIsland() {
     did(Step::timersMade);
     m_widgets->makeClipboard();
     did(Step::clipboardMade);
-    if (m_widgets->makeDropWindow()) did(Step::dropWindowMade);
+    if (m_widgets->makeDropWindow()) {
+        // Its strip lies over the island's top: a wheel turned there is the island's.
+        m_widgets->dropWindow()->setWindowsBelow([this] {
+            QList<QWidget*> islands{&m_panel->window()};
+            for (const auto& mirror : m_mirrors) islands.append(&mirror->window());
+            return islands;
+        });
+        did(Step::dropWindowMade);
+    }
 
     connect(&host.screens(), &Screens::changed, this, [this] { placeIslands(); });
     did(Step::screensObserved);

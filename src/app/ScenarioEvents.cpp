@@ -1,10 +1,8 @@
 #include "app/ScenarioEvents.h"
 
 #include "app/AppDelegate.h"
+#include "app/CoverAwait.h"
 #include "app/LockScreenScenarioEvents.h"
-#include "app/LockStyleThumbScenarioEvents.h"
-#include "app/PreviewScenarioEvents.h"
-#include "app/SettingsScenarioEvents.h"
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
@@ -28,6 +26,7 @@
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimWorkspace.h"
 #include "settings/SettingsActions.h"
+#include "settings/SettingsScenarioEvents.h"
 #include "ui/FrameTime.h"
 #include "widgets/WidgetsScenarioEvents.h"
 
@@ -510,14 +509,13 @@ void registerEvents(ScenarioPlayer& scenario, AppDelegate& delegate, ScriptedHos
                            : QStringLiteral("scenario: typePassword — skipped, ") + outcome.reason);
     });
     WidgetsScenarioEvents::bind(scenario, delegate.widgets(), host);
-    SettingsScenarioEvents::bind(scenario, host);
+    SettingsScenarioEvents::bind(scenario, delegate.settings(), host);
     LyricsScenarioEvents::bind(
         scenario, delegate.lyrics(), host, [&scenario, &delegate, &host](const QJsonObject& data, int step) {
-            if (data["view"].toString() == "lockStyle")
-                return LockStyleThumbScenarioEvents::render(scenario, host, delegate.model(),
-                                                            delegate.media().artworkImages(), data, step);
-            if (data["view"].toString() == "preview")
-                return PreviewScenarioEvents::render(scenario, host, delegate, data, step);
+            const auto cover = [&images = delegate.media().artworkImages()](const QUrl& url) {
+                awaitCover(images, url);
+            };
+            if (SettingsScenarioEvents::render(scenario, host, delegate.settings(), cover, data, step)) return;
             LockScreenScenarioEvents::render(scenario, host, delegate.model(), delegate.lockScreen().beat(), data, step,
                                              delegate.lockScreenArtwork(), delegate.media().artworkImages());
         });

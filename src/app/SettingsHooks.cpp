@@ -8,8 +8,8 @@
 #include "calendar/CalendarSubsystem.h"
 #include "face/FaceSubsystem.h"
 #include "island/IslandScreens.h"
-#include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenSubsystem.h"
+#include "media/MediaSubsystem.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -25,12 +25,25 @@ SettingsActions SettingsHooks::actions() const {
     Screens* const screens = &m_screens;
     SettingsActions hooks;
 
-    hooks.setKeys = [weak, defaults](bool on) {
-        if (weak)
-            weak->widgets().setKeys(on);
-        else
-            Settings::mediaKeyHUD.write(*defaults, on);
+    // A switch into a front door while the delegate lives; once it is gone,
+    // only the switch's setting is stored.
+    const auto storing = [weak, defaults]<class Door>(const Settings::Key<bool>& key,
+                                                      Door& (AppDelegate::*door)() const,
+                                                      void (Door::*set)(bool)) -> SettingsActions::Switch {
+        return [weak, defaults, &key, door, set](bool on) {
+            if (weak)
+                ((weak.data()->*door)().*set)(on);
+            else
+                key.write(*defaults, on);
+        };
     };
+    const auto face = [weak](void (FaceSubsystem::*action)()) -> SettingsActions::Action {
+        return [weak, action] {
+            if (weak) (weak->face().*action)();
+        };
+    };
+
+    hooks.setKeys = storing(Settings::mediaKeyHUD, &AppDelegate::widgets, &WidgetsSubsystem::setKeys);
 
     hooks.setCalendar = [weak, defaults, clock](bool on, std::function<void(bool)> done) {
         auto answer = [done](bool granted) {
@@ -52,82 +65,66 @@ SettingsActions SettingsHooks::actions() const {
     };
 
     hooks.setNotifications = [weak](bool on) { return weak && weak->widgets().setNotifications(on); };
+    hooks.setClipboard = storing(Settings::clipboardHistory, &AppDelegate::widgets, &WidgetsSubsystem::setClipboard);
+    hooks.setWallpaper =
+        storing(Settings::artworkWallpaper, &AppDelegate::lockScreen, &LockScreenSubsystem::setWallpaper);
+    hooks.setWallpaperOnDesktop = storing(Settings::artworkWallpaperDesktop, &AppDelegate::lockScreen,
+                                          &LockScreenSubsystem::setWallpaperOnDesktop);
+    hooks.setBackdrop =
+        storing(Settings::lockScreenBackdrop, &AppDelegate::lockScreen, &LockScreenSubsystem::setBackdrop);
+    hooks.setCharging = storing(Settings::chargingIndicator, &AppDelegate::widgets, &WidgetsSubsystem::setCharging);
 
-    hooks.setClipboard = [weak, defaults](bool on) {
-        if (weak)
-            weak->widgets().setClipboard(on);
-        else
-            Settings::clipboardHistory.write(*defaults, on);
-    };
-
-    // Once the delegate, and with it the wallpaper, is gone only the settings are written.
-    hooks.setWallpaper = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
-        if (!live) {
-            Settings::artworkWallpaper.write(*defaults, on);
-            return;
-        }
-        live->setEnabled(on);
-        if (!on) return;
-        const auto track = weak->model().nowPlaying();
-        if (track && weak->model().isLocked())
-            clock->onMain([wallpaper = std::weak_ptr(live), track = *track] {
-                if (const auto live = wallpaper.lock()) live->apply(track, true);
-            });
-    };
-
-    hooks.setWallpaperOnDesktop = [weak, clock, defaults](bool on) {
-        const auto live = weak ? weak->lockScreen().wallpaper() : nullptr;
-        if (!live) {
-            Settings::artworkWallpaperDesktop.write(*defaults, on);
-            return;
-        }
-        live->setOnDesktop(on);
-        if (!on) return;
-        const auto track = weak->model().nowPlaying();
-        if (!track) return;
-        // The lock state is the one when the task runs.
-        clock->onMain([weak, wallpaper = std::weak_ptr(live), track = *track] {
-            const auto live = wallpaper.lock();
-            if (weak && live) live->apply(track, weak->model().isLocked());
-        });
-    };
-
-    hooks.setBackdrop = [defaults](bool on) { Settings::lockScreenBackdrop.write(*defaults, on); };
-
-    hooks.setCharging = [weak, defaults](bool on) {
-        if (weak)
-            weak->widgets().setCharging(on);
-        else
-            Settings::chargingIndicator.write(*defaults, on);
-    };
-
+    // The islands' panels are the delegate's own: placed again with the new choice.
     hooks.setIPhoneCamera = [weak, defaults](bool on) {
         Settings::useIPhoneCamera.write(*defaults, on);
         if (weak) weak->placeIslands();
     };
-
     hooks.setScreen = [weak, defaults, screens](const ScreenInfo& screen, bool on) {
         IslandScreens::set(screen, on, screens->all(), *defaults);
         if (weak) weak->placeIslands();
     };
 
-    const auto send = [weak](void (AppDelegate::*action)()) -> SettingsActions::Action {
-        return [weak, action] {
-            if (weak) (weak.data()->*action)();
-        };
-    };
-    const auto face = [weak](void (FaceSubsystem::*action)()) -> SettingsActions::Action {
-        return [weak, action] {
-            if (weak) (weak->face().*action)();
-        };
-    };
-    hooks.scanNow = send(&AppDelegate::scan);
-    hooks.setUpFace = send(&AppDelegate::setUp);
+    hooks.scanNow = face(&FaceSubsystem::scan);
+    hooks.setUpFace = face(&FaceSubsystem::setUp);
     hooks.deleteFace = face(&FaceSubsystem::deleteFace);
     hooks.setUnlockPassword = face(&FaceSubsystem::setUnlockPassword);
     hooks.checkUnlockSetup = face(&FaceSubsystem::checkUnlockSetup);
     hooks.forgetUnlockPassword = face(&FaceSubsystem::forgetUnlockPassword);
-    hooks.showBattery = send(&AppDelegate::showBattery);
+    // The alert when no headphones report a battery is the delegate's, shared with the status menu.
+    hooks.showBattery = [weak] {
+        if (weak) weak->showBattery();
+    };
+
+    hooks.setRealBeat =
+        storing(Settings::lockScreenRealBeat, &AppDelegate::lockScreen, &LockScreenSubsystem::setRealBeat);
+    hooks.setCoverStyle = [weak, defaults](CoverStyle style) {
+        if (weak)
+            weak->media().setCoverStyle(style);
+        else
+            Settings::coverStyle.writeChoice(*defaults, style);
+    };
+    hooks.logInToSpotify = [weak] {
+        if (weak) weak->media().logInToSpotify();
+    };
+    hooks.logOutOfSpotify = [weak] {
+        if (weak) weak->media().logOutOfSpotify();
+    };
+    hooks.restoreWallpaper = [weak] {
+        if (weak) weak->lockScreen().restoreWallpaper();
+    };
+    hooks.askCameraAccess = [weak](std::function<void(bool)> done) {
+        if (weak)
+            weak->face().askCameraAccess(std::move(done));
+        else if (done)
+            done(false);
+    };
+    // The two that block run off the main thread, where the delegate may not
+    // be asked whether it lives: they hold what they ask through. The
+    // players' permission checks are shared; the browsers are the media
+    // door's, which outlives every window that asks.
+    if (weak) {
+        hooks.askAutomation = weak->media().automation(true);
+        hooks.askBrowsers = [&media = weak->media()] { return media.askBrowsers(); };
+    }
     return hooks;
 }

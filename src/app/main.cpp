@@ -24,9 +24,9 @@
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
-#include "settings/Onboarding.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
+#include "settings/onboarding/Onboarding.h"
 #include "ui/AppIcon.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "face/FaceSubsystem.h"
 
+#include "face/Camera.h"
 #include "face/FaceCards.h"
 #include "face/FaceEmbedder.h"
 #include "face/FaceStateLine.h"
@@ -99,3 +100,7 @@ void FaceSubsystem::checkUnlockSetup() { unlockDialogs().checkUnlockSetup(); }
 void FaceSubsystem::setUnlockPassword() { unlockDialogs().setUnlockPassword(); }
 
 void FaceSubsystem::forgetUnlockPassword() { unlockDialogs().forgetUnlockPassword(); }
+
+void FaceSubsystem::askCameraAccess(std::function<void(bool granted)> done) {
+    Camera::requestAccess(m_services.cameras, std::move(done));
+}

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 #include <memory>
 
 class Accessibility;
@@ -81,6 +83,10 @@ public:
     void checkUnlockSetup();
     void setUnlockPassword();
     void forgetUnlockPassword();
+    // The camera permission: true when authorised; asks the user while
+    // undecided; false without asking when denied or restricted. `done` may
+    // run on any thread.
+    void askCameraAccess(std::function<void(bool granted)> done);
 
     ScanController* scanController() const { return m_controller.get(); }
     UnlockPassword& unlockPassword() const { return *m_password; }

@@ -1,9 +1,13 @@
 #include "lockscreen/LockScreenSubsystem.h"
 
+#include "base/SettingsKeys.h"
 #include "lockscreen/ArtworkWallpaper.h"
 #include "lockscreen/LockScreenBackdrop.h"
+#include "model/IslandModel.h"
+#include "platform/Clock.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 LockScreenSubsystem::LockScreenSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
@@ -59,3 +63,38 @@ void LockScreenSubsystem::describe(QJsonObject& line) const {
     line["backdrop"] = QJsonObject{{"showing", backdrop && backdrop->isShowing()}, {"windows", windows}};
     m_wallpaper->describe(line);
 }
+
+void LockScreenSubsystem::setWallpaper(bool on) {
+    m_wallpaper->setEnabled(on);
+    if (!on) return;
+    const auto track = m_model.nowPlaying();
+    if (track && m_model.isLocked())
+        m_services.clock.onMain([wallpaper = std::weak_ptr(m_wallpaper), track = *track] {
+            if (const auto live = wallpaper.lock()) live->apply(track, true);
+        });
+}
+
+void LockScreenSubsystem::setWallpaperOnDesktop(bool on) {
+    m_wallpaper->setOnDesktop(on);
+    if (!on) return;
+    const auto track = m_model.nowPlaying();
+    if (!track) return;
+    // The lock state is the one when the task runs.
+    m_services.clock.onMain([model = QPointer(&m_model), wallpaper = std::weak_ptr(m_wallpaper), track = *track] {
+        const auto live = wallpaper.lock();
+        if (model && live) live->apply(track, model->isLocked());
+    });
+}
+
+void LockScreenSubsystem::setBackdrop(bool on) { Settings::lockScreenBackdrop.write(m_services.defaults, on); }
+
+void LockScreenSubsystem::setRealBeat(bool on) {
+    Settings::lockScreenRealBeat.write(m_services.defaults, on);
+    if (!on) return m_beat->stop();
+    m_beat->askPermission([this] {
+        const LockScreenBackdrop* backdrop = backdropIfMade();
+        return backdrop && backdrop->isShowing();
+    });
+}
+
+void LockScreenSubsystem::restoreWallpaper() { m_wallpaper->restore(); }

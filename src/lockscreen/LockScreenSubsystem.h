@@ -62,6 +62,25 @@ public:
     // (ArtworkWallpaper::describe).
     void describe(QJsonObject& line) const;
 
+    // What the settings' switches do here (their hooks); each stores its
+    // setting. The cover wallpaper on or off: switched on while locked with
+    // a track known, that track's cover goes up at once, in a main-thread
+    // task.
+    void setWallpaper(bool on);
+    // Keeping the cover on the desktop after the unlock: switched on with a
+    // track known, its cover goes up in a main-thread task, locked or not as
+    // the screen is when the task runs.
+    void setWallpaperOnDesktop(bool on);
+    // The lock screen's styles and controls: the setting alone, read at the
+    // next lock.
+    void setBackdrop(bool on);
+    // The moving styles follow the real beat: switched on, the sound output
+    // is opened once so the desktop asks its permission (closed again unless
+    // the backdrop shows); off, the beat stops listening at once.
+    void setRealBeat(bool on);
+    // Puts the user's own desktop picture back (a reset of every setting).
+    void restoreWallpaper();
+
     // Shared so a test can hold it past the front door.
     const std::shared_ptr<ArtworkWallpaper>& wallpaper() const { return m_wallpaper; }
     // Made by attach; null before.

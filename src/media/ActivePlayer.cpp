@@ -104,6 +104,7 @@ void ActivePlayer::playPause() {
         break;
     case Player::browser: m_services.browsers.playPause(); break;
     }
+    reached();
 }
 
 void ActivePlayer::previous() {
@@ -116,6 +117,7 @@ void ActivePlayer::previous() {
         break;
     case Player::browser: m_services.browsers.previous(); break;
     }
+    reached();
 }
 
 void ActivePlayer::next() {
@@ -128,6 +130,7 @@ void ActivePlayer::next() {
         break;
     case Player::browser: m_services.browsers.next(); break;
     }
+    reached();
 }
 
 void ActivePlayer::seek(double seconds) {
@@ -136,6 +139,47 @@ void ActivePlayer::seek(double seconds) {
     case Player::music: m_services.music.seek(seconds); break;
     case Player::browser: m_services.browsers.seek(seconds); break;
     }
+    reached();
+}
+
+void ActivePlayer::send(Transport command) {
+    issued();
+    control([this, command] {
+        switch (command) {
+        case Transport::previous: previous(); break;
+        case Transport::playPause: playPause(); break;
+        case Transport::next: next(); break;
+        }
+    });
+}
+
+// The player is chosen when the seek runs, not now.
+void ActivePlayer::sendSeek(double seconds) {
+    issued();
+    control([this, seconds] { seek(seconds); });
+}
+
+void ActivePlayer::watchCommands(CommandWatch watch) {
+    std::lock_guard lock(m_lock);
+    m_watch = std::move(watch);
+}
+
+void ActivePlayer::issued() const {
+    std::function<void()> tell;
+    {
+        std::lock_guard lock(m_lock);
+        tell = m_watch.issued;
+    }
+    if (tell) tell();
+}
+
+void ActivePlayer::reached() const {
+    std::function<void()> tell;
+    {
+        std::lock_guard lock(m_lock);
+        tell = m_watch.reached;
+    }
+    if (tell) tell();
 }
 
 std::optional<ActivePlayer::VolumeChange> ActivePlayer::changeVolume(int delta) {

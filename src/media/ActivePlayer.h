@@ -57,12 +57,30 @@ public:
     void control(std::function<void()> action);
 
     // Transport commands to current(); blocking, so run them inside control().
-    // A player that doesn't answer the command is skipped silently.
+    // A player that doesn't answer the command is skipped silently. Each
+    // tells the command watch once it has gone to the player.
     void playPause();
     void previous();
     void next();
     // Moves the current player to `seconds` into the track.
     void seek(double seconds);
+
+    // The user's transport command or seek from the island: the command
+    // watch hears of it now, and the command goes through control().
+    enum class Transport { playPause, previous, next };
+    void send(Transport command);
+    void sendSeek(double seconds);
+
+    // Who wants to see a command's effect at once rather than at the next
+    // reading of the player: `issued` on the caller's thread when send() or
+    // sendSeek() is called, `reached` in the command's task once a transport
+    // command or seek went to the player, whoever sent it. One watch at a
+    // time; an empty one ends the watching. Any thread.
+    struct CommandWatch {
+        std::function<void()> issued;
+        std::function<void()> reached;
+    };
+    void watchCommands(CommandWatch watch);
 
     struct VolumeChange {
         int level = 0;  // 0 to 100
@@ -75,8 +93,11 @@ public:
 
 private:
     void prompted(Player first, const std::function<void()>& action);
+    void issued() const;
+    void reached() const;
 
     Services m_services;
-    mutable std::mutex m_lock;            // guards m_lastPlaying only
+    mutable std::mutex m_lock;            // guards the two below
     std::optional<Player> m_lastPlaying;  // the player that most recently reported playing
+    CommandWatch m_watch;                 // called outside the lock
 };

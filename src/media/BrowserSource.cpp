@@ -181,6 +181,18 @@ void BrowserSource::remember(const QString& trackID, const std::optional<QUrl>& 
 }
 
 std::optional<NowPlaying> BrowserSource::snapshot() const {
+    std::optional<Browser> chosen;
+    {
+        std::lock_guard lock(m_lock);
+        chosen = m_chosen;
+    }
+    // With nothing playing, the browser whose tab gave the last track keeps
+    // it: pausing the track shown must not hand the island (and the next
+    // Play) to another browser's tab that was paused all along.
+    const auto better = [&chosen](const std::pair<Found, Browser>& best, const Found& found, const Browser& browser) {
+        if (best.first.paused && !found.paused) return true;
+        return best.first.paused && found.paused && browser == chosen && best.second != chosen;
+    };
     std::optional<std::pair<Found, Browser>> best;
     for (const Browser& browser : browsers()) {
         if (!addressable(browser)) continue;
@@ -188,7 +200,7 @@ std::optional<NowPlaying> BrowserSource::snapshot() const {
         if (!answer || answer->isEmpty()) continue;
         const auto found = decode(*answer);
         if (!found) continue;
-        if (!best || (best->first.paused && !found->paused)) best.emplace(*found, browser);
+        if (!best || better(*best, *found, browser)) best.emplace(*found, browser);
         if (!best->first.paused) break;
     }
     if (!best) return tabOnly();
@@ -370,6 +382,12 @@ std::optional<bool> BrowserSource::askOpenBrowsers() const {
     for (const Browser& browser : open)
         if (!(automation(browser.bundleID).state(true) == AutomationPermission::State::granted())) return false;
     return true;
+}
+
+BrowserSource::Consent BrowserSource::askConsent() const {
+    const std::optional<bool> automation = askOpenBrowsers();
+    const std::optional<bool> javaScript = automation == true ? javaScriptAllowed() : std::nullopt;
+    return {automation, javaScript, current().name};
 }
 
 std::optional<bool> BrowserSource::javaScriptAllowed() const {

@@ -72,7 +72,8 @@ public:
     AutomationPermission& automation(const QString& bundleID) const;
 
     // What plays in the browsers now: a playing media-site tab wins, else the
-    // first paused one in browser order; without any, the tab-only reading of
+    // paused one of the browser that gave the last track, else the first
+    // paused one in browser order; without any, the tab-only reading of
     // browsers that refuse JavaScript. None when no granted browser answers.
     std::optional<NowPlaying> snapshot() const;
     // The cover address remembered for a browser track; none when there is none.
@@ -113,6 +114,15 @@ public:
     // false when the browser refuses JavaScript, none when the question stays
     // open (nothing runs, no window, refused permission).
     std::optional<bool> javaScriptAllowed() const;
+    // What the running browsers answered when asked with the desktop's
+    // dialogs: askOpenBrowsers(), then, when every browser consented,
+    // javaScriptAllowed() (none otherwise), and the current browser's name.
+    struct Consent {
+        std::optional<bool> automation;
+        std::optional<bool> javaScript;
+        QString name;
+    };
+    Consent askConsent() const;
     // The name of the first known browser that runs and is known to refuse
     // JavaScript from Apple Events; none otherwise. Asks no application anything.
     std::optional<QString> blockedName() const;

@@ -136,14 +136,12 @@ MediaExpanded::Actions MediaCards::actions(const NowPlaying& track) {
 // of it, so the change it causes turns the right way; play or pause never does.
 void MediaCards::transport(TransportControls::Command command, int turns) {
     if (turns != 0) m_flip.expected = CoverFlip::Expectation{turns, m_clock.now()};
-    ActivePlayer& player = m_controls->player;
-    player.control([&player, command] {
-        switch (command) {
-        case TransportControls::Command::previous: player.previous(); break;
-        case TransportControls::Command::playPause: player.playPause(); break;
-        case TransportControls::Command::next: player.next(); break;
-        }
-    });
+    using Transport = ActivePlayer::Transport;
+    switch (command) {
+    case TransportControls::Command::previous: m_controls->player.send(Transport::previous); break;
+    case TransportControls::Command::playPause: m_controls->player.send(Transport::playPause); break;
+    case TransportControls::Command::next: m_controls->player.send(Transport::next); break;
+    }
 }
 
 void MediaCards::pressed(const QString& trackID, double target) {
@@ -162,9 +160,7 @@ void MediaCards::released(const QString& trackID, double target) {
     m_dragTrack.reset();
     IslandModel& model = m_controls->model;
     model.setScrubbing(std::nullopt);
-    // The player is chosen when the seek runs, not now.
-    ActivePlayer& player = m_controls->player;
-    player.control([&player, target] { player.seek(target); });
+    m_controls->player.sendSeek(target);
     // The bar, the times and the lyrics jump to the target without waiting for the player.
     if (auto track = model.nowPlaying()) {
         track->position = target;

@@ -57,6 +57,13 @@ bool granted(const MediaController::Services& s) {
     return s.player.permission(s.player.current(), false) == Granted::granted();
 }
 
+// A snapshot of the followed player, when one runs and may be asked.
+// Blocks on the player: background only.
+std::optional<NowPlaying> readingOf(const MediaController::Services& s) {
+    if (!s.player.isRunning() || !granted(s)) return std::nullopt;
+    return snapshotOf(s);
+}
+
 QString logged(const QString& s) { return LogText::oneLine(s); }
 
 }  // namespace
@@ -74,11 +81,25 @@ MediaController::MediaController(IslandModel& model, const Services& services, H
                                      [this](const DistributedNotifications::UserInfo& info) { handleMusic(info); });
     connect(&m_services.running, &RunningApplications::applicationTerminated, this,
             [this](const QString& bundleID) { applicationTerminated(bundleID); });
+    const Services s = m_services;
+    m_services.player.watchCommands({[self] {
+                                         if (self) self->commandIssued();
+                                     },
+                                     // In the command's task, off the main thread.
+                                     [self, s] {
+                                         s.clock.onMain([self, reading = readingOf(s)] {
+                                             if (self) self->commandReached(reading);
+                                         });
+                                     }});
     launchSnapshot();
     schedulePass();
 }
 
-MediaController::~MediaController() { m_reconcile.cancel(); }
+MediaController::~MediaController() {
+    m_services.player.watchCommands({});
+    m_reconcile.cancel();
+    m_commandTimer.cancel();
+}
 
 TrackLyrics* MediaController::lyrics() {
     if (!m_lyrics && m_hooks.makeLyrics) m_lyrics = m_hooks.makeLyrics();
@@ -341,6 +362,8 @@ void MediaController::runPass() {
 }
 
 void MediaController::passEnded(const std::optional<NowPlaying>& snapshot, bool browserFollowed) {
+    // The reading may predate a command whose effect is still awaited.
+    if (m_command) return schedulePass();
     if (snapshot) {
         m_emptyBrowserPasses = 0;
         correctDrift(*snapshot);
@@ -358,9 +381,7 @@ void MediaController::startCheck() {
     const QPointer<MediaController> self(this);
     const Services s = m_services;
     s.clock.inBackground([self, s] {
-        std::optional<NowPlaying> snapshot;
-        if (s.player.isRunning() && granted(s)) snapshot = snapshotOf(s);
-        s.clock.onMain([self, snapshot] {
+        s.clock.onMain([self, snapshot = readingOf(s)] {
             if (!self) return;
             if (snapshot) self->reportStart(*snapshot);
             self->m_startCheck = false;
@@ -388,11 +409,8 @@ void MediaController::correctDrift(const NowPlaying& snapshot) {
         return apply(snapshot);
     }
     if (m_model.scrubbing()) return;
-    const double difference = std::abs(shown->livePosition(snapshot.anchoredAt) - snapshot.position);
-    // A browser whose player gives its position in whole seconds is up to a
-    // second behind the moving position at any reading; that much is no drift.
-    const bool wholeSeconds = snapshot.player == Player::browser && std::trunc(snapshot.position) == snapshot.position;
-    if (difference <= kResyncAbove + (wholeSeconds ? kWholeSecondSlack : 0)) {
+    const auto difference = offBy(*shown, snapshot);
+    if (!difference) {
         m_resyncedTo.reset();
         return;
     }
@@ -400,11 +418,86 @@ void MediaController::correctDrift(const NowPlaying& snapshot) {
     // every pass: one episode, logged once, until the player moves again.
     const bool stillStuck = m_resyncedTo && m_resyncedTo->first == snapshot.trackID &&
                             std::abs(m_resyncedTo->second - snapshot.position) <= kResyncAbove;
-    if (difference > kLogAbove && !stillStuck)
-        ScanLog::write(QStringLiteral("media: position off by %1s — resynced").arg(LogText::number(difference)));
+    if (*difference > kLogAbove && !stillStuck)
+        ScanLog::write(QStringLiteral("media: position off by %1s — resynced").arg(LogText::number(*difference)));
     m_resyncedTo = std::pair(snapshot.trackID, snapshot.position);
     NowPlaying corrected = *shown;
     corrected.position = snapshot.position;
     corrected.anchoredAt = snapshot.anchoredAt;
     m_model.setNowPlaying(corrected);
+}
+
+std::optional<double> MediaController::offBy(const NowPlaying& shown, const NowPlaying& reading) {
+    const double difference = std::abs(shown.livePosition(reading.anchoredAt) - reading.position);
+    // A browser whose player gives its position in whole seconds is up to a
+    // second behind the moving position at any reading; that much is no drift.
+    const bool wholeSeconds = reading.player == Player::browser && std::trunc(reading.position) == reading.position;
+    if (difference <= kResyncAbove + (wholeSeconds ? kWholeSecondSlack : 0)) return std::nullopt;
+    return difference;
+}
+
+// Sent from the island: until it reached the player, what is shown now is
+// what it changes. A command that never gets there (the player quit, the
+// permission refused) stops the waiting after a while.
+void MediaController::commandIssued() {
+    if (!m_command) m_command = Command{m_model.nowPlaying()};
+    m_commandTimer.cancel();
+    const QPointer<MediaController> self(this);
+    m_commandTimer = m_services.clock.after(kCommandReachesIn, [self] {
+        if (self) self->m_command.reset();
+    });
+}
+
+// Each command that reached the player starts a chain of readings of its
+// own; an earlier chain stops. A command sent some other way (the lock
+// screen's) compares with what is shown as it arrives.
+void MediaController::commandReached(const std::optional<NowPlaying>& reading) {
+    if (!m_command) m_command = Command{m_model.nowPlaying()};
+    m_command->readsLeft = kCommandReads - 1;
+    m_command->generation = ++m_commandReadings;
+    m_commandTimer.cancel();
+    commandRead(reading, m_command->generation);
+}
+
+// A reading that still agrees with what was shown before the command came
+// too early: the player has not acted on it yet.
+void MediaController::commandRead(const std::optional<NowPlaying>& reading, quint64 generation) {
+    if (!m_command || m_command->generation != generation) return;
+    const auto& before = m_command->before;
+    const bool changed = reading && (!before || before->trackID != reading->trackID ||
+                                     before->isPlaying != reading->isPlaying || offBy(*before, *reading).has_value());
+    if (changed || m_command->readsLeft <= 0) {
+        m_command.reset();
+        m_commandTimer.cancel();
+        if (changed) showEffect(*reading);
+        return;
+    }
+    --m_command->readsLeft;
+    const QPointer<MediaController> self(this);
+    m_commandTimer = m_services.clock.after(kCommandReadEvery, [self, generation] {
+        if (self) self->readForCommand(generation);
+    });
+}
+
+void MediaController::readForCommand(quint64 generation) {
+    const QPointer<MediaController> self(this);
+    const Services s = m_services;
+    s.clock.inBackground([self, s, generation] {
+        s.clock.onMain([self, reading = readingOf(s), generation] {
+            if (self) self->commandRead(reading, generation);
+        });
+    });
+}
+
+// The user moved the player: another track or play state is published as
+// any is, a new position of the same track without a word of drift.
+void MediaController::showEffect(const NowPlaying& reading) {
+    const auto shown = m_model.nowPlaying();
+    if (!shown || shown->trackID != reading.trackID || shown->isPlaying != reading.isPlaying) return apply(reading);
+    if (m_model.scrubbing()) return;
+    m_resyncedTo.reset();
+    NowPlaying moved = *shown;
+    moved.position = reading.position;
+    moved.anchoredAt = reading.anchoredAt;
+    m_model.setNowPlaying(moved);
 }

@@ -28,7 +28,9 @@ class SpotifySource;
 // loop asks the followed player every 2 s (browsers announce nothing, and a
 // shown position drifts) and corrects what is shown. Every whole record is
 // published through apply(), which for a new track moves the cover change,
-// the player modes, the lyrics and the cover work along.
+// the player modes, the lyrics and the cover work along. A transport command
+// or seek from the island is followed by readings of its own, so what it did
+// shows at once rather than at the next pass.
 //
 // Made once at launch and kept for the life of the process. Main thread
 // only: the players are asked in background tasks, which come back to the
@@ -67,6 +69,11 @@ public:
     static constexpr double kExpectationFor = 4.0;  // how long a skip's announced direction stands
     static constexpr int kHistoryKept = 50;         // entries before the newest
     static constexpr int kEmptyPassesToClear = 3;   // browser passes with nothing before a stale track goes
+
+    // Looking for the effect of the user's command.
+    static constexpr double kCommandReadEvery = 0.25;  // seconds between readings
+    static constexpr int kCommandReads = 6;            // readings once it reached the player
+    static constexpr double kCommandReachesIn = 5;     // seconds it may take to reach the player
 
     MediaController(IslandModel& model, const Services& services, Hooks hooks = {}, QObject* parent = nullptr);
     ~MediaController() override;
@@ -110,6 +117,19 @@ private:
     void correctDrift(const NowPlaying& snapshot);
     void passEnded(const std::optional<NowPlaying>& snapshot, bool browserFollowed);
 
+    // A transport command or seek from the island: the player is read again
+    // right after it reached the player, and a few times more until a reading
+    // shows its effect, which then shows at once (not as drift). Passes wait
+    // meanwhile, so a reading taken before the command cannot undo it.
+    void commandIssued();
+    void commandReached(const std::optional<NowPlaying>& reading);
+    void commandRead(const std::optional<NowPlaying>& reading, quint64 generation);
+    void readForCommand(quint64 generation);
+    void showEffect(const NowPlaying& reading);
+    // How far a reading of the shown track is from the shown position, when
+    // that is as far as a correction needs; none when it is not.
+    static std::optional<double> offBy(const NowPlaying& shown, const NowPlaying& reading);
+
     IslandModel& m_model;
     Services m_services;
     Hooks m_hooks;
@@ -125,4 +145,15 @@ private:
     // The track and position the last resync put the island back to; gone
     // once a pass finds the player where the island shows it.
     std::optional<std::pair<QString, double>> m_resyncedTo;
+
+    // A command whose effect is awaited: what was shown before it, the
+    // readings still to come and which chain of readings is the current one.
+    struct Command {
+        std::optional<NowPlaying> before;
+        int readsLeft = 0;
+        quint64 generation = 0;
+    };
+    std::optional<Command> m_command;
+    quint64 m_commandReadings = 0;
+    TimerHandle m_commandTimer;  // the next reading, or the end of the wait for the command
 };

@@ -80,3 +80,16 @@ void MediaSubsystem::handleSpotifyCallback(const QUrl& url) { m_likes->handleCal
 void MediaSubsystem::describe(QJsonObject& line) const {
     MediaStateLine::describe(m_model, *m_player, *m_covers, m_services.clock, line);
 }
+
+void MediaSubsystem::setCoverStyle(CoverStyle style) { m_covers->setStyle(style); }
+
+void MediaSubsystem::logInToSpotify() { m_likes->logIn(); }
+
+void MediaSubsystem::logOutOfSpotify() { m_likes->logOut(); }
+
+std::function<AutomationPermission::State(Player)> MediaSubsystem::automation(bool askUser) const {
+    return [spotify = m_spotify->automation().shared_from_this(), music = m_music->automation().shared_from_this(),
+            askUser](Player player) { return (player == Player::music ? music : spotify)->state(askUser); };
+}
+
+BrowserSource::Consent MediaSubsystem::askBrowsers() const { return m_browsers->askConsent(); }

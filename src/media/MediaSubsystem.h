@@ -1,7 +1,11 @@
 #pragma once
 
+#include "media/AutomationPermission.h"
+#include "media/BrowserSource.h"
 #include "media/MediaController.h"
+#include "model/CoverFlip.h"
 #include "model/NowPlaying.h"
+#include "model/Player.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,7 +22,6 @@ class AppleScript;
 class Application;
 class ArtworkImages;
 class AudioHardware;
-class BrowserSource;
 class CardLyrics;
 class CardRegistry;
 class Clock;
@@ -93,6 +96,21 @@ public:
     std::pair<QString, QString> browserSetupAdvice() const;
     // Spotify's login coming back through the URL scheme.
     void handleSpotifyCallback(const QUrl& url);
+
+    // What the settings ask of playback (their hooks). How the covers
+    // change when the song does; the cover change stores it.
+    void setCoverStyle(CoverStyle style);
+    void logInToSpotify();
+    void logOutOfSpotify();
+    // A player's Automation permission, asked with the user's prompt or
+    // without: blocks while a prompt is open, so the prompting one is called
+    // off the main thread only. It holds the players' permission checks, so
+    // it may outlive the front door.
+    std::function<AutomationPermission::State(Player)> automation(bool askUser) const;
+    // Each running browser's consent and then whether the first runs page
+    // scripts, asked with the desktop's dialogs: blocks while they are open,
+    // so it is called off the main thread only.
+    BrowserSource::Consent askBrowsers() const;
 
     MediaController* controller() const { return m_controller.get(); }
     BrowserSource& browsers() const { return *m_browsers; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/EnumText.h"
-#include "settings/PreviewDirector.h"
+#include "settings/preview/PreviewDirector.h"
 
 #include <QHashFunctions>
 #include <QString>

@@ -1,6 +1,8 @@
 #include "settings/SettingsSidebar.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/PaintedTexts.h"
+#include "settings/kit/SettingsKit.h"
+#include "ui/DrawnTexts.h"
 #include "ui/Symbols.h"
 
 #include <QFontMetricsF>
@@ -53,6 +55,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        const SettingsKit::PaintedTexts::Frame words(*this, painter);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const QPalette& colours = palette();
         QColor text = colours.color(QPalette::WindowText);
@@ -79,12 +82,15 @@ protected:
                       QPointF(kSidebarInset + symbolSide / 2, titleRect.center().y()), kSidebarTitlePoints, text);
         painter.setFont(titleFont);
         painter.setPen(text);
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(this->text(), Qt::ElideRight, width));
+        const QString title = titleMetrics.elidedText(this->text(), Qt::ElideRight, width);
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+        DrawnTexts::note(painter, titleRect, title, this->text(), titleFont, text);
         painter.setFont(subtitleFont);
         painter.setPen(quiet);
-        painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(property("subtitle").toString(), Qt::ElideRight, width));
+        const QString subtitle = property("subtitle").toString();
+        const QString shown = subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width);
+        painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        DrawnTexts::note(painter, subtitleRect, shown, subtitle, subtitleFont, quiet);
     }
 
 private:

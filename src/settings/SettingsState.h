@@ -2,8 +2,8 @@
 
 #include "media/AutomationPermission.h"
 #include "model/Player.h"
-#include "settings/PreviewDirector.h"
 #include "settings/SettingsSection.h"
+#include "settings/preview/PreviewDirector.h"
 
 #include <QHash>
 #include <QMetaObject>

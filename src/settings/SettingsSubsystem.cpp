@@ -2,97 +2,88 @@
 
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
-#include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/LockScreenBackdrop.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "media/MediaSubsystem.h"
-#include "media/MusicSource.h"
-#include "media/SpotifySource.h"
-#include "platform/Host.h"
-#include "platform/LocalDirectory.h"
-#include "settings/Onboarding.h"
-#include "settings/PreviewDirector.h"
+#include "settings/SettingsActions.h"
 #include "settings/SettingsReset.h"
+#include "settings/preview/PreviewDirector.h"
 
-SettingsSubsystem::SettingsSubsystem(Doors doors) : m_doors(std::move(doors)) {}
+SettingsSubsystem::SettingsSubsystem(const SettingsActions& actions, const Services& services, Reads reads)
+    : m_actions(actions), m_services(services), m_reads(std::move(reads)) {}
 
 SettingsSubsystem::~SettingsSubsystem() = default;
 
 void SettingsSubsystem::showSettings() {
-    if (!m_window) m_window = std::make_unique<SettingsWindow>(services());
+    if (!m_window) m_window = std::make_unique<SettingsWindow>(windowServices());
     m_window->show();
 }
 
 void SettingsSubsystem::showOnboarding() {
-    if (!m_onboarding)
-        m_onboarding = std::make_unique<Onboarding>(
-            Onboarding::Services{services(), m_doors.host.pointer(), m_doors.host.localDirectory()});
+    if (!m_onboarding) m_onboarding = std::make_unique<Onboarding>(onboardingServices());
     m_onboarding->show();
 }
 
-SettingsWindow::Services SettingsSubsystem::services() {
-    Host& host = m_doors.host;
-    MediaSubsystem& media = m_doors.media;
-    LockScreenSubsystem& lockScreen = m_doors.lockScreen;
-    Clock& clock = host.clock();
-    Keychain& keychain = host.keychain();
-    const LocalDirectory& directory = host.localDirectory();
-    UserDefaults& defaults = host.defaults();
-    NotificationCenter& notifications = host.notificationCenter();
+SettingsState::Services SettingsSubsystem::stateServices() const {
+    const Services& s = m_services;
     // The slow reads run in background tasks that may end after the front
-    // doors: each holds what it reads through (the host's services, which
+    // doors: each holds what it reads through (the desktop's services, which
     // outlive every task, and the players' shared permission checks).
-    const auto spotify = media.spotify().automation().shared_from_this();
-    const auto music = media.music().automation().shared_from_this();
-    SettingsState::Services state{
-        clock,
-        defaults,
-        notifications,
-        host.calendarStore(),
-        host.loginItems(),
-        host.cameraHost(),
-        host.accessibility(),
-        [&c = clock, &k = keychain, &d = directory, &u = defaults] {
-            return UnlockPassword({c, k, d, u}).isSaved();
-        },
-        [&c = clock, &k = keychain, &d = directory, &n = notifications] {
-            return FaceStore({k, d, n, c}).load().has_value();
-        },
-        [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(false); },
-        media.covers(),
-        PreviewDirector::cacheFolder()};
-    return {host.application(),
-            host.windowServer(),
-            m_doors.model,
-            m_doors.cards,
-            media.likes(),
-            media.modes(),
-            media.covers(),
-            m_doors.actions,
-            m_doors.covers,
-            std::move(state),
-            host.sounds(),
-            host.workspace(),
-            host.notificationDatabase(),
-            host.audioHardware(),
-            host.pasteboard(),
-            [spotify, music](Player player) { return (player == Player::music ? music : spotify)->state(true); },
-            *lockScreen.wallpaper(),
-            lockScreen.beat(),
-            [&lockScreen] {
-                const LockScreenBackdrop* backdrop = lockScreen.backdropIfMade();
-                return backdrop && backdrop->isShowing();
+    return {s.clock,
+            s.defaults,
+            s.notifications,
+            s.calendar,
+            s.loginItems,
+            s.camera,
+            s.accessibility,
+            [&c = s.clock, &k = s.keychain, &d = s.directory, &u = s.defaults] {
+                return UnlockPassword({c, k, d, u}).isSaved();
             },
-            host.screens(),
-            host.loginItems(),
-            host.systemLog(),
-            host.alerts(),
-            [&host, wallpaper = lockScreen.wallpaper()] {
-                SettingsReset::resetSettings(
-                    {host.defaults(), [wallpaper] { wallpaper->restore(); }, host.relauncher(), host.application()});
+            [&c = s.clock, &k = s.keychain, &d = s.directory, &n = s.notifications] {
+                return FaceStore({k, d, n, c}).load().has_value();
             },
-            host.cameraHost(),
-            host.accessibility(),
-            host.runningApplications(),
-            media.browsers()};
+            m_reads.media.automation(false),
+            m_reads.media.covers(),
+            PreviewDirector::cacheFolder()};
+}
+
+SettingsWindow::Services SettingsSubsystem::windowServices() const {
+    const Services& s = m_services;
+    const SettingsActions& actions = m_actions;
+    const MediaSubsystem& media = m_reads.media;
+    CoverFlip& flip = media.covers();
+    return {s.application,
+            s.windowServer,
+            stateServices(),
+            {s.clock,
+             s.defaults,
+             m_reads.model,
+             media.likes(),
+             flip,
+             m_reads.cards,
+             m_reads.covers,
+             {s.defaults, s.screens, s.loginItems, s.systemLog, s.alerts, actions,
+              [&s, &actions] {
+                  SettingsReset::resetSettings({s.defaults, actions.restoreWallpaper, s.relauncher, s.application});
+              }},
+             {s.clock, s.defaults, s.application, m_reads.model, media.likes(), s.workspace, s.audioHardware,
+              s.pasteboard, actions},
+             {s.clock, s.defaults, *m_reads.lockScreen.wallpaper(), flip, m_reads.covers, actions},
+             {s.clock, s.defaults, s.sounds, s.workspace, actions},
+             {s.defaults, s.notificationDatabase, s.workspace, actions},
+             {s.clock, s.defaults, s.accessibility, s.workspace, actions}}};
+}
+
+Onboarding::Services SettingsSubsystem::onboardingServices() const {
+    const Services& s = m_services;
+    const SettingsActions& actions = m_actions;
+    return {s.application,
+            s.windowServer,
+            s.screens,
+            s.pointer,
+            s.directory,
+            {s.application,
+             stateServices(),
+             {{s.clock, s.accessibility, s.workspace, s.running, s.application, actions},
+              {s.clock, actions},
+              {s.clock, s.notificationDatabase, actions}}}};
 }

@@ -3,17 +3,12 @@
 #include "media/SpotifyLikes.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
-#include "settings/CalendarPane.h"
-#include "settings/FaceUnlockPane.h"
-#include "settings/GeneralPane.h"
-#include "settings/LockScreenPane.h"
-#include "settings/MusicPane.h"
-#include "settings/PreviewStage.h"
-#include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsState.h"
-#include "settings/WidgetsPane.h"
+#include "settings/SettingsWindow.h"
 #include "settings/kit/Pane.h"
+#include "settings/kit/SettingsKit.h"
+#include "settings/preview/PreviewStage.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,7 +44,7 @@ private:
 };
 }  // namespace
 
-SettingsView::SettingsView(const SettingsWindow::Services& services, SettingsState& state, QWidget* parent)
+SettingsView::SettingsView(const Services& services, SettingsState& state, QWidget* parent)
     : QWidget(parent),
       m_services(services),
       m_state(state),
@@ -95,10 +90,14 @@ SettingsView::SettingsView(const SettingsWindow::Services& services, SettingsSta
     });
     // What the panes show of the island, the Spotify account and the cover change.
     connect(&services.model, &IslandModel::changed, this, [this] { syncPane(); });
-    connect(&services.spotify, &SpotifyLikes::changed, this, [this] { syncPane(); });
+    connect(&services.likes, &SpotifyLikes::changed, this, [this] { syncPane(); });
     connect(&services.coverFlip, &CoverFlip::changed, this, [this] { syncPane(); });
     showSection(state.section());
 }
+
+QSize SettingsView::sizeHint() const { return SettingsWindow::kContentSize; }
+
+QSize SettingsView::minimumSizeHint() const { return SettingsWindow::kMinimumSize; }
 
 SettingsView::~SettingsView() {
     // The director stops with its stage off screen.
@@ -134,9 +133,8 @@ void SettingsView::showSection(SettingsSection section) {
         m_stage->hide();
         delete m_stage;
     }
-    const SettingsState::Services& s = m_services.state;
-    m_stage =
-        new PreviewStage(m_state.preview(section), m_services.cards, s.defaults, s.clock, m_services.covers, m_header);
+    m_stage = new PreviewStage(m_state.preview(section), m_services.cards, m_services.defaults, m_services.clock,
+                               m_services.covers, m_header);
     m_stage->setObjectName(QStringLiteral("settings.stage"));
     static_cast<QVBoxLayout*>(m_header->layout())->addWidget(m_stage);
     // At once, not at the layout's next turn: its loop starts as it shows.
@@ -154,15 +152,12 @@ void SettingsView::showSection(SettingsSection section) {
 SettingsKit::Pane* SettingsView::makePane(SettingsSection section) {
     // Each section's controls are built into its pane here.
     switch (section) {
-    case SettingsSection::music: return new MusicPane(m_services, m_state);
-    case SettingsSection::lockScreen: return new LockScreenPane(m_services, m_state);
-    case SettingsSection::general:
-        return new GeneralPane({m_services.state.defaults, m_services.screens, m_services.loginItems,
-                                m_services.systemLog, m_services.alerts, m_services.actions, m_services.resetSettings},
-                               m_state);
-    case SettingsSection::faceID: return new FaceUnlockPane(m_services, m_state);
-    case SettingsSection::calendar: return new CalendarPane(m_services, m_state);
-    case SettingsSection::widgets: return new WidgetsPane(m_services, m_state);
+    case SettingsSection::music: return new MusicPane(m_services.music, m_state);
+    case SettingsSection::lockScreen: return new LockScreenPane(m_services.lockScreen, m_state);
+    case SettingsSection::general: return new GeneralPane(m_services.general, m_state);
+    case SettingsSection::faceID: return new FaceUnlockPane(m_services.faceID, m_state);
+    case SettingsSection::calendar: return new CalendarPane(m_services.calendar, m_state);
+    case SettingsSection::widgets: return new WidgetsPane(m_services.widgets, m_state);
     }
     return new SettingsKit::Pane;
 }

@@ -1,17 +1,29 @@
 #pragma once
 
 #include "settings/SettingsSection.h"
-#include "settings/SettingsWindow.h"
+#include "settings/panes/CalendarPane.h"
+#include "settings/panes/FaceUnlockPane.h"
+#include "settings/panes/GeneralPane.h"
+#include "settings/panes/LockScreenPane.h"
+#include "settings/panes/MusicPane.h"
+#include "settings/panes/WidgetsPane.h"
+#include "settings/preview/LockStyleThumb.h"
 
 #include <QWidget>
 
 #include <array>
 
+class CardPainters;
+class Clock;
+class CoverFlip;
+class IslandModel;
 class PreviewStage;
 class QLabel;
 class QStackedWidget;
 class SettingsSidebar;
 class SettingsState;
+class SpotifyLikes;
+class UserDefaults;
 
 namespace SettingsKit {
 class Pane;
@@ -32,12 +44,34 @@ public:
     static constexpr int kHeaderTop = 20;
     static constexpr int kHeaderSpacing = 10;
 
+    // What the view and its panes use; each must outlive the view.
+    struct Services {
+        Clock& clock;
+        UserDefaults& defaults;
+        // Whose changes the pane shown is drawn again for: the live island
+        // model, the Spotify account and the island's cover change.
+        const IslandModel& model;
+        const SpotifyLikes& likes;
+        const CoverFlip& coverFlip;
+        // What the previews draw with: the island's card painters and the
+        // lock screen's cover views.
+        const CardPainters& cards;
+        LockStyleThumb::Covers covers;
+        // Each pane's own.
+        GeneralPane::Services general;
+        MusicPane::Services music;
+        LockScreenPane::Services lockScreen;
+        CalendarPane::Services calendar;
+        WidgetsPane::Services widgets;
+        FaceUnlockPane::Services faceID;
+    };
+
     // `services` and `state` must outlive the view.
-    SettingsView(const SettingsWindow::Services& services, SettingsState& state, QWidget* parent = nullptr);
+    SettingsView(const Services& services, SettingsState& state, QWidget* parent = nullptr);
     ~SettingsView() override;
 
-    QSize sizeHint() const override { return SettingsWindow::kContentSize; }
-    QSize minimumSizeHint() const override { return SettingsWindow::kMinimumSize; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     SettingsSidebar* sidebar() const { return m_sidebar; }
     // The column beside the sidebar: header and pane.
@@ -57,7 +91,7 @@ private:
     void syncPane();
     SettingsKit::Pane* makePane(SettingsSection section);
 
-    const SettingsWindow::Services& m_services;
+    const Services& m_services;
     SettingsState& m_state;
     SettingsSidebar* m_sidebar;
     QWidget* m_detail;

@@ -85,7 +85,7 @@ void SettingsWindow::make() {
     m_state = std::make_unique<SettingsState>(m_services.state);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new SettingsView(m_services, *m_state, window.get());
+    m_view = new SettingsView(m_services.view, *m_state, window.get());
     layout->addWidget(m_view);
 
     window->onGeometry = [this] { saveFrame(); };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/LockStyleThumb.h"
 #include "settings/SettingsState.h"
+#include "settings/SettingsView.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -13,31 +13,9 @@
 #include <memory>
 #include <optional>
 
-class Accessibility;
-class Alerts;
 class Application;
-class ArtworkWallpaper;
-class AudioHardware;
-class BrowserSource;
-class CameraHost;
-class CardPainters;
-class CoverFlip;
-class IslandModel;
-class NotificationDatabase;
-class MusicBeat;
-class Pasteboard;
-class LoginItems;
-class PlayerModes;
 class QWidget;
-class RunningApplications;
-class Screens;
-class SettingsView;
-class Sounds;
-class SpotifyLikes;
-class SystemLog;
 class WindowServer;
-class Workspace;
-struct SettingsActions;
 
 // The program's one settings window: made on the first show() and kept for
 // the rest of the process, also while closed. Each show() makes the
@@ -54,53 +32,8 @@ public:
         Application& application;
         // Brings the window in front of the others.
         WindowServer& windowServer;
-        // The live island model.
-        IslandModel& model;
-        // The island's card painters, which the previews draw with.
-        const CardPainters& cards;
-        SpotifyLikes& spotify;
-        PlayerModes& modes;
-        // The live island's cover change.
-        CoverFlip& coverFlip;
-        // The switches that reach running controllers.
-        const SettingsActions& actions;
-        // The lock-screen preview's cover views.
-        LockStyleThumb::Covers covers;
         SettingsState::Services state;
-        // The alert sounds the timer's pop-up offers and samples.
-        Sounds& sounds;
-        // Opens the links of the panes' buttons.
-        Workspace& workspace;
-        // Notification Centre's store, whose readability the Widgets pane shows.
-        const NotificationDatabase& notificationDatabase;
-        // The Music pane's: the sound output (the Bluetooth note), the
-        // clipboard (the copy lines), and a player's Automation asked with
-        // the user's prompt, which blocks while the prompt is open and so is
-        // called off the main thread only.
-        const AudioHardware& audioHardware;
-        Pasteboard& pasteboard;
-        std::function<AutomationPermission::State(Player)> askPermission;
-        // The Lock Screen pane's: the cover wallpaper, the beat the styles
-        // pulse with, and whether the lock-screen backdrop shows now.
-        const ArtworkWallpaper& wallpaper;
-        MusicBeat& beat;
-        std::function<bool()> backdropShows;
-        // What the General pane reaches besides the settings.
-        const Screens& screens;
-        LoginItems& loginItems;
-        SystemLog& systemLog;
-        Alerts& alerts;
-        // Clears every setting and starts the program afresh.
-        std::function<void()> resetSettings;
-        // The Face Unlock pane's: the camera its checklist asks access to,
-        // and the Accessibility trust it asks for.
-        CameraHost& camera;
-        Accessibility& accessibility;
-        // The first-run pages' (which also reach the two above): the
-        // running applications a started player or browser is looked for
-        // in, and the browsers the browser row asks.
-        RunningApplications& runningApplications;
-        BrowserSource& browsers;
+        SettingsView::Services view;
     };
 
     static constexpr QSize kContentSize{760, 580};

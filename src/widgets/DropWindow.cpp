@@ -7,6 +7,9 @@
 #include "platform/WindowServer.h"
 #include "widgets/DropView.h"
 
+#include <QCoreApplication>
+#include <QWheelEvent>
+
 #include <algorithm>
 
 DropWindow::DropWindow(IslandModel& model, NotchGeometry notch, Services services)
@@ -75,4 +78,31 @@ void DropWindow::watchForDrags() {
         m_armed = false;
         place(m_model.isDropping());
     });
+}
+
+void DropWindow::setWindowsBelow(std::function<QList<QWidget*>()> windows) { m_windowsBelow = std::move(windows); }
+
+// Nothing the strip shows takes a wheel: it goes on to the widget beneath
+// the pointer in the window below, then to each of its parents up to that
+// window, until one takes it.
+void DropWindow::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+    if (!m_windowsBelow) return;
+    const QPointF global = event->globalPosition();
+    for (QWidget* below : m_windowsBelow()) {
+        if (!below || below == this || !below->isVisible()) continue;
+        const QPoint local = below->mapFromGlobal(global.toPoint());
+        if (!below->rect().contains(local) || (!below->mask().isEmpty() && !below->mask().contains(local))) continue;
+        QWidget* target = below->childAt(local);
+        for (QWidget* widget = target ? target : below; widget; widget = widget->parentWidget()) {
+            QWheelEvent turned(widget->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
+                               event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                               event->source());
+            turned.setAccepted(false);
+            QCoreApplication::sendEvent(widget, &turned);
+            if (turned.isAccepted()) return event->accept();
+            if (widget == below) break;
+        }
+        return;
+    }
 }

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class DropView;
@@ -55,6 +56,14 @@ public:
     // A size hanging from the top edge of `screen`, centred (y up).
     static QRectF frameOn(const QRectF& screen, QSizeF size);
 
+    // The program's windows the strip may lie over (the islands'). A wheel
+    // turned over the strip goes to the one beneath the pointer, as if turned
+    // over it: over the pill or the music card it sets the player's volume.
+    void setWindowsBelow(std::function<QList<QWidget*>()> windows);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void watchForDrags();
     // Whether the window leaves the screen at rest (nothing blends it).
@@ -67,4 +76,5 @@ private:
     bool m_armed = false;
     bool m_built = false;  // from now on it stands on the screen or off it as its state says
     std::optional<QRectF> m_frame;
+    std::function<QList<QWidget*>()> m_windowsBelow;
 };

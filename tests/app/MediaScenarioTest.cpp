@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,60 @@ TEST(MediaScenario, FollowsSpotifyWithLyricsFromTheServiceThenFromTheCache) {
     const QStringList secondLog = second.log.mid(first.log.size());  // the log file goes on
     EXPECT_FALSE(secondLog.filter("media: playing Mira Vale — Tide").isEmpty());
     EXPECT_TRUE(secondLog.filter("lyrics: ").isEmpty()) << secondLog.join('\n').toStdString();
+}
+
+namespace {
+
+// Firefox's tab paused all along, Chromium's playing; the island's pause,
+// play and previous on the hovered music card.
+const QByteArray kTwoBrowsers = R"({"events": [
+  {"at": 0, "event": "screens", "screens": [{"id": 1, "name": "Built-in", "builtIn": true,
+    "frame": [0, 0, 1512, 982], "safeAreaTop": 32, "auxiliaryTopLeft": [0, 950, 660, 32],
+    "auxiliaryTopRight": [852, 950, 660, 32]}]},
+  {"at": 0, "event": "launch", "app": "org.mozilla.firefox"},
+  {"at": 0, "event": "permission", "app": "org.mozilla.firefox", "answer": "granted"},
+  {"at": 0, "event": "tab", "app": "org.mozilla.firefox", "url": "https://www.youtube.com/watch?v=fox1",
+    "title": "Fox - Waiting - YouTube", "media": {"paused": true, "currentTime": 30, "duration": 200}},
+  {"at": 0, "event": "launch", "app": "org.chromium.Chromium"},
+  {"at": 0, "event": "permission", "app": "org.chromium.Chromium", "answer": "granted"},
+  {"at": 0, "event": "tab", "app": "org.chromium.Chromium", "url": "https://soundcloud.com/band/tide",
+    "title": "Tide", "media": {"paused": false, "currentTime": 10, "duration": 200}},
+  {"at": 3, "event": "hover", "display": 1},
+  {"at": 3, "event": "pointer", "x": 756, "y": 970},
+  {"at": 3, "event": "section", "section": "music"},
+  {"at": 3.5, "event": "tap", "display": 1, "region": "media.playPause"},
+  {"at": 3.6, "event": "state", "label": "paused"},
+  {"at": 8, "event": "state", "label": "later"},
+  {"at": 8.5, "event": "tap", "display": 1, "region": "media.playPause"},
+  {"at": 8.6, "event": "state", "label": "resumed"},
+  {"at": 9, "event": "tap", "display": 1, "region": "media.previous"},
+  {"at": 9.1, "event": "state", "label": "restarted"}]})";
+
+// The tab of that browser in a state line's media.browsers.
+QJsonObject tabOf(const QJsonObject& state, const QString& browser) {
+    return state["media"].toObject()["browsers"].toObject()[browser].toObject()["tabs"].toArray()[0].toObject();
+}
+
+}  // namespace
+
+TEST(MediaScenario, TheIslandsPauseKeepsTheShownBrowserAndItsPlayResumesIt) {
+    TestHost env;
+    const ScenarioRun run = ScenarioRun::start(env.home(), kTwoBrowsers);
+    const auto states = byLabel(run);
+    ASSERT_TRUE(states.contains("restarted")) << run.errors.toStdString();
+    const auto shown = [&](const char* label) { return states[label]["model"].toObject()["nowPlaying"].toObject(); };
+    for (const char* label : {"paused", "later"}) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(shown(label)["title"], "Tide");
+        EXPECT_EQ(shown(label)["isPlaying"], false);
+        EXPECT_EQ(tabOf(states[label], "org.chromium.Chromium")["paused"], true);
+        EXPECT_EQ(states[label]["media"].toObject()["following"], "Chromium");
+    }
+    EXPECT_EQ(shown("resumed")["title"], "Tide");
+    EXPECT_EQ(shown("resumed")["isPlaying"], true);
+    EXPECT_EQ(tabOf(states["resumed"], "org.chromium.Chromium")["paused"], false);
+    EXPECT_EQ(tabOf(states["resumed"], "org.mozilla.firefox")["paused"], true) << "Firefox stays paused";
+    EXPECT_LT(shown("restarted")["position"].toDouble(), 0.5) << "the restart shows at once";
+    EXPECT_TRUE(run.log.filter(QRegularExpression("media: (corrected drift|position off)")).isEmpty())
+        << run.log.join('\n').toStdString();
 }

@@ -496,6 +496,78 @@ TEST(MediaController, APlayingBrowserTakesOverOnlyFromAPausedPlayer) {
     }
 }
 
+// Firefox's tab paused all along, Chromium's playing and shown: the island's
+// pause leaves Chromium's track shown, paused at once, and the next Play
+// resumes Chromium, not Firefox.
+TEST(MediaController, PausingTheShownBrowserKeepsItShownAndPlayResumesIt) {
+    World w;
+    w.start();
+    SimBrowser& firefox =
+        w.openBrowser("org.mozilla.firefox", "https://www.youtube.com/watch?v=fox1", "Fox - Waiting - YouTube", false);
+    SimBrowser& chromium = w.openBrowser("org.chromium.Chromium", "https://soundcloud.com/band/tide", "Tide", true);
+    w.pass();
+    ASSERT_TRUE(w.shown());
+    ASSERT_EQ(w.shown()->title, "Tide");
+    const auto paused = [](SimBrowser& browser) { return browser.windows()[0][0].media->paused; };
+
+    w.player.send(ActivePlayer::Transport::playPause);
+    w.env.clock().runPending();
+    EXPECT_TRUE(paused(chromium));
+    EXPECT_EQ(w.shown()->title, "Tide");
+    EXPECT_FALSE(w.shown()->isPlaying) << "the pause shows at once";
+    for (int i = 0; i < 3; ++i) w.pass();
+    EXPECT_EQ(w.shown()->title, "Tide") << "Firefox's paused tab does not take over";
+    EXPECT_EQ(w.browsers.current().name, "Chromium");
+
+    w.player.send(ActivePlayer::Transport::playPause);
+    w.env.clock().runPending();
+    EXPECT_FALSE(paused(chromium));
+    EXPECT_TRUE(paused(firefox));
+    EXPECT_TRUE(w.shown()->isPlaying);
+    EXPECT_EQ(w.shown()->title, "Tide");
+    EXPECT_TRUE(w.log("^media: (corrected|position)").isEmpty()) << "the user's doing is no drift";
+}
+
+// A restart or a seek from the island shows its position at once, without
+// a word of drift, and a reading taken before the command reached the player
+// does not undo it.
+TEST(MediaController, ARestartOrASeekFromTheIslandShowsItsPositionAtOnce) {
+    const struct {
+        const char* name;
+        std::optional<double> seekTo;  // none: Previous
+        double shownAfter;
+    } cases[] = {
+        {"previous past 3 s restarts", std::nullopt, 0},
+        {"a seek", 150, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto& controller = w.start();
+        w.openChrome(true, 20);
+        w.pass();
+        ASSERT_TRUE(w.shown());
+        // A pass is under way when the command leaves: its reading comes first.
+        controller.pace();
+        if (c.seekTo) {
+            w.player.sendSeek(*c.seekTo);
+            // As the card's scrubber does: the bar jumps at once.
+            auto track = w.model.nowPlaying();
+            track->position = *c.seekTo;
+            track->anchoredAt = w.env.clock().now();
+            w.model.setNowPlaying(track);
+        } else {
+            w.player.send(ActivePlayer::Transport::previous);
+        }
+        w.env.clock().runPending();
+        EXPECT_NEAR(w.shown()->livePosition(w.env.clock().now()), c.shownAfter, 1e-6);
+        controller.pace();
+        w.env.clock().advance(1);
+        EXPECT_NEAR(w.shown()->livePosition(w.env.clock().now()), c.shownAfter + 1, 1e-6);
+        EXPECT_TRUE(w.log("^media: (corrected|position)").isEmpty()) << w.log("^media: ").join('\n').toStdString();
+    }
+}
+
 TEST(MediaController, AClosedTabClearsItsTrackAfterThreeEmptyPasses) {
     World w;
     w.start();

@@ -1,10 +1,16 @@
 #include "base/ScanLog.h"
 #include "base/WebEndpoints.h"
+#include "media/ActivePlayer.h"
 #include "media/BackgroundWeb.h"
 #include "media/BrowserSource.h"
 #include "media/CoverDecoder.h"
 #include "media/CoverPalette.h"
+#include "media/MediaController.h"
+#include "media/MusicSource.h"
+#include "media/PlayerModes.h"
+#include "media/SpotifyLikes.h"
 #include "media/SpotifySource.h"
+#include "model/CoverFlip.h"
 #include "platform/OpenAppleEvents.h"
 #include "platform/SpotifyApplicationScripting.h"
 #include "platform/desktop/MprisAppleScript.h"
@@ -13,6 +19,7 @@
 #include "support/DbusSession.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
+#include "support/TestModel.h"
 #include "support/TestMprisPlayer.h"
 
 #include <QImage>
@@ -284,4 +291,86 @@ TEST(MprisSources, FirefoxsLocalCoverCopyIsTheTracksCoverAndGivesItsPalette) {
     BackgroundWeb web{desktop.env.clock(), CoverDecoder::kMaxBytes};
     const auto palette = CoverPalette::extract(web, coverURL);
     ASSERT_TRUE(palette.has_value()) << "the cover's palette is read from the local copy";
+}
+
+namespace {
+
+// The media controller on this desktop's players, as the program makes it.
+struct Following : Browsers {
+    MprisPlayerScripting scripting{*players};
+    SpotifySource spotify{scripting, env.clock(), permission};
+    MusicSource music{scripting, env.clock(), permission, env.home() + "/Library/Caches"};
+    ActivePlayer player{
+        {env.clock(), env.host().runningApplications(), env.host().application(), spotify, music, source}};
+    SpotifyLikes likes{{env.clock(), env.defaults(), env.host().keychain(), env.host().localDirectory().currentUser(),
+                        env.host().workspace(), endpoints}};
+    PlayerModes modes{{env.clock(), player, spotify, music, likes}};
+    TestModel model{env};
+    CoverFlip covers{env.clock(), env.defaults()};
+    std::unique_ptr<MediaController> controller;
+
+    void start() {
+        controller = std::make_unique<MediaController>(
+            model, MediaController::Services{env.clock(), player, spotify, music, source,
+                                             env.host().distributedNotifications(), env.host().runningApplications(),
+                                             covers, modes});
+    }
+    ~Following() { controller.reset(); }
+    // A command from the island, carried out as far as it goes now.
+    void send(ActivePlayer::Transport command) {
+        player.send(command);
+        env.clock().runPending();
+    }
+};
+
+}  // namespace
+
+// Firefox's tab paused all along, Chromium's playing and shown. The island's
+// commands go to Chromium and show at once: the pause keeps Chromium shown,
+// the next Play resumes it (never Firefox), a restart shows its position and
+// a next track its title, none of it as drift.
+TEST(MprisSources, TheIslandsCommandsStayWithTheShownBrowserAndShowAtOnce) {
+    Following desktop;
+    ASSERT_TRUE(desktop.session.isRunning()) << desktop.session.error().toStdString();
+    desktop.players->start();
+    TestMprisPlayer firefox(desktop.address, "firefox.instance_1_84");
+    firefox.publish({"/org/mpris/MediaPlayer2/firefox",
+                     "Waiting",
+                     {"Fox"},
+                     "",
+                     200'000'000,
+                     "",
+                     "https://www.youtube.com/watch?v=fox1"},
+                    "Paused", 30'000'000);
+    TestMprisPlayer chromium(desktop.address, "chromium.instance4242");
+    const QString first = "/org/chromium/MediaPlayer2/TrackList/Track1";
+    chromium.publish({first, "Blue Monday", {"New Order"}, "", 448'000'000, "", {}}, "Playing", 12'000'000);
+    chromium.setNextTrack(TestMprisPlayer::Track{
+        "/org/chromium/MediaPlayer2/TrackList/Track2", "Ceremony", {"New Order"}, "", 263'000'000, "", {}});
+    ASSERT_TRUE(desktop.running("org.mozilla.firefox"));
+    ASSERT_TRUE(desktop.running("org.chromium.Chromium"));
+    desktop.start();
+    const auto shown = [&desktop] { return desktop.model.nowPlaying(); };
+    ASSERT_TRUE(pumpAdvancingUntil(
+        desktop.env, [&] { return shown() && shown()->title == "Blue Monday"; }, 10));
+    const qsizetype logged = desktop.env.logMessages().size();
+
+    desktop.send(ActivePlayer::Transport::playPause);
+    EXPECT_EQ(chromium.calls(), QStringList{"Pause"});
+    EXPECT_EQ(shown()->title, "Blue Monday");
+    EXPECT_FALSE(shown()->isPlaying) << "the pause shows at once";
+    for (int i = 0; i < 3; ++i) desktop.env.clock().advance(MediaController::kPeriod);
+    EXPECT_EQ(shown()->title, "Blue Monday") << "Firefox's paused tab does not take over";
+
+    desktop.send(ActivePlayer::Transport::playPause);
+    EXPECT_TRUE(shown()->isPlaying);
+    desktop.send(ActivePlayer::Transport::previous);
+    EXPECT_NEAR(shown()->livePosition(desktop.env.clock().now()), 0, 1e-6) << "the restart shows at once";
+    desktop.send(ActivePlayer::Transport::next);
+    EXPECT_EQ(shown()->title, "Ceremony") << "the next track shows at once";
+    EXPECT_EQ(chromium.calls(), QStringList({"Pause", "Play", "SetPosition " + first + " 0", "Next"}));
+    EXPECT_TRUE(firefox.calls().isEmpty());
+    const QStringList after = desktop.env.logMessages().mid(logged);
+    EXPECT_TRUE(after.filter(QRegularExpression("^media: (corrected drift|position off)")).isEmpty())
+        << after.join('\n').toStdString();
 }

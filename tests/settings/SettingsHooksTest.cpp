@@ -2,6 +2,10 @@
 #include "base/SettingsKeys.h"
 #include "face/FaceSubsystem.h"
 #include "lockscreen/LockScreenSubsystem.h"
+#include "lockscreen/MusicBeat.h"
+#include "media/MediaSubsystem.h"
+#include "model/CoverFlip.h"
+#include "platform/sim/SimCameraHost.h"
 #include "widgets/WidgetsSubsystem.h"
 
 #include "calendar/CalendarController.h"
@@ -74,8 +78,11 @@ QStringList linesOf(const TestHost& env, const char* component) {
     return env.logMessages().filter(QRegularExpression(QStringLiteral("^") + component));
 }
 
-// The seven hooks that take and return nothing.
+// The hooks that take and return nothing.
 void callEveryAction(const SettingsActions& hooks) {
+    hooks.logInToSpotify();
+    hooks.logOutOfSpotify();
+    hooks.restoreWallpaper();
     hooks.scanNow();
     hooks.setUpFace();
     hooks.deleteFace();
@@ -103,7 +110,14 @@ TEST(SettingsHooks, BeforeLaunchEveryHookIsInertAndTheAnsweringOnesSayOff) {
     hooks.setScreen(screen(1, "Built-in"), true);
     hooks.setWallpaper(false);
     hooks.setWallpaperOnDesktop(true);
+    hooks.setRealBeat(true);
+    hooks.setCoverStyle(CoverStyle::slide);
     callEveryAction(hooks);
+    std::optional<bool> camera;
+    hooks.askCameraAccess([&](bool granted) { camera = granted; });
+    EXPECT_EQ(camera, false);
+    EXPECT_EQ(hooks.askAutomation(Player::spotify).kind, AutomationPermission::State::Kind::notAsked);
+    EXPECT_EQ(hooks.askBrowsers().automation, std::nullopt);
     env.clock().runPending();
     EXPECT_TRUE(env.defaults().keys().isEmpty()) << env.defaults().keys().join(", ").toStdString();
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
@@ -397,9 +411,13 @@ TEST(SettingsHooks, OnceTheDelegateIsGoneOnlyTheSettingsAreWritten) {
     EXPECT_FALSE(hooks.setNotifications(true));
     EXPECT_FALSE(hooks.setNotifications(false));
     hooks.setWallpaperOnDesktop(true);
+    hooks.setRealBeat(true);
+    hooks.setCoverStyle(CoverStyle::crossfade);
     callEveryAction(hooks);
     env.clock().runPending();
 
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenRealBeat.text()), true);
+    EXPECT_EQ(Settings::coverStyle.read(env.defaults(), {}), "crossfade");
     EXPECT_EQ(env.defaults().boolValue(Settings::mediaKeyHUD.text()), false);
     EXPECT_EQ(env.defaults().boolValue(Settings::clipboardHistory.text()), true);
     EXPECT_EQ(env.defaults().boolValue(Settings::chargingIndicator.text()), false);
@@ -428,4 +446,46 @@ TEST(SettingsHooks, WithTheDelegateAndItsWallpaperGoneTheWallpaperSwitchesStillS
     EXPECT_EQ(Settings::artworkWallpaper.value(env.defaults()), false);
     EXPECT_EQ(Settings::artworkWallpaperDesktop.value(env.defaults()), true);
     EXPECT_TRUE(env.host().alerts().shown().isEmpty());
+}
+
+// On: the setting is stored and the beat's tap opens so the desktop asks,
+// closing 4 s later while the backdrop does not show. Off: closed at once.
+TEST(SettingsHooks, RealBeatStoresTheSettingAndOpensOrClosesTheBeatsTap) {
+    TestHost env;
+    AppDelegate delegate(env.host());
+    launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
+    const MusicBeat& beat = delegate.lockScreen().beat();
+
+    hooks.setRealBeat(true);
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenRealBeat.text()), true);
+    EXPECT_TRUE(beat.isRunning());
+    env.clock().advance(4.1);
+    EXPECT_FALSE(beat.isRunning()) << "the backdrop is not showing";
+
+    hooks.setRealBeat(true);
+    EXPECT_TRUE(beat.isRunning());
+    hooks.setRealBeat(false);
+    EXPECT_EQ(env.defaults().boolValue(Settings::lockScreenRealBeat.text()), false);
+    EXPECT_FALSE(beat.isRunning()) << "closed at once";
+}
+
+TEST(SettingsHooks, CoverStyleAndCameraReachTheirDoors) {
+    TestHost env;
+    SimCameraHost& camera = *env.host().simulated<SimCameraHost>();
+    camera.setPermission(CameraHost::Permission::notDetermined);
+    camera.setPromptAnswer(true);
+    AppDelegate delegate(env.host());
+    launch(env, delegate);
+    const SettingsActions& hooks = delegate.settingsActions();
+
+    hooks.setCoverStyle(CoverStyle::crossfade);
+    EXPECT_EQ(delegate.media().covers().style(), CoverStyle::crossfade);
+    EXPECT_EQ(Settings::coverStyle.read(env.defaults(), {}), "crossfade");
+
+    std::optional<bool> granted;
+    hooks.askCameraAccess([&](bool answer) { granted = answer; });
+    env.clock().runPending();
+    EXPECT_EQ(granted, true);
+    EXPECT_EQ(camera.prompts(), 1) << "asked while undecided";
 }

@@ -2,16 +2,16 @@
 
 #include "base/SettingsKeys.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "settings/PreviewStage.h"
-#include "settings/SettingsKit.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Pane.h"
 #include "settings/kit/PopUp.h"
 #include "settings/kit/Row.h"
 #include "settings/kit/Segments.h"
+#include "settings/kit/SettingsKit.h"
 #include "settings/kit/Status.h"
 #include "settings/kit/Switch.h"
+#include "settings/preview/PreviewStage.h"
 #include "support/ImageChecks.h"
 #include "support/TestSettings.h"
 
@@ -29,7 +29,7 @@ namespace {
 // The window's content on its own, with its state, at a size of the test's.
 struct View : TestSettings {
     explicit View(QSize size = {760, 580})
-        : services(TestSettings::services()), state(services.state), view(services, state) {
+        : services(TestSettings::services()), state(services.state), view(services.view, state) {
         view.resize(size);
         view.show();
         env.clock().runPending();

@@ -40,16 +40,21 @@ struct TestMedia : TestPlayers {
     PlayerModes modes{{env.clock(), player, spotifySource, musicSource, likes}};
 
     SimBrowser& chrome() { return env.host().appleScript().browser(kChrome); }
-    // Chrome runs, granted, with one media-site tab.
-    SimBrowser& openChrome(bool playing, double at = 10, const QString& title = "Artist - Clip - YouTube") {
-        env.host().runningApplications().launch(kChrome);
-        env.host().appleEvents().setAnswer(kChrome, AppleEvents::kGranted);
+    // The browser runs, granted, with one media-site tab 200 s long.
+    SimBrowser& openBrowser(const QString& bundleID, const QString& url, const QString& title, bool playing,
+                            double at = 10) {
+        env.host().runningApplications().launch(bundleID);
+        env.host().appleEvents().setAnswer(bundleID, AppleEvents::kGranted);
         SimBrowser::Tab tab;
-        tab.url = "https://www.youtube.com/watch?v=clip01";
+        tab.url = url;
         tab.title = title;
         tab.media = SimBrowser::Media{!playing, at, 200.0, 0.5};
-        chrome().setTab(0, 0, tab);
-        return chrome();
+        SimBrowser& browser = env.host().appleScript().browser(bundleID);
+        browser.setTab(0, 0, tab);
+        return browser;
+    }
+    SimBrowser& openChrome(bool playing, double at = 10, const QString& title = "Artist - Clip - YouTube") {
+        return openBrowser(kChrome, "https://www.youtube.com/watch?v=clip01", title, playing, at);
     }
     QStringList log(const QString& pattern) const { return env.logMessages().filter(QRegularExpression(pattern)); }
 };

@@ -68,6 +68,11 @@ void TestMprisPlayer::publish(const Track& track, const QString& status, qint64 
     emitChanged(changed);
 }
 
+void TestMprisPlayer::setNextTrack(std::optional<Track> track) {
+    std::lock_guard lock(m_mutex);
+    m_next = std::move(track);
+}
+
 void TestMprisPlayer::vanish() {
     m_bus.unregisterService(m_busName);
     m_registered = false;
@@ -134,8 +139,22 @@ bool TestMprisPlayer::handleMessage(const QDBusMessage& message, const QDBusConn
     if (message.interface() != kTestMprisPlayer) return false;
     QString call = message.member();
     qint64 seeked = -1;
+    QVariantMap changed;
+    std::optional<Track> next;
     {
         std::lock_guard lock(m_mutex);
+        const QString status = m_properties.value(QStringLiteral("PlaybackStatus")).toString();
+        const bool playing = status == QLatin1StringView("Playing");
+        if (call == QLatin1StringView("Play") || call == QLatin1StringView("Pause") ||
+            call == QLatin1StringView("PlayPause")) {
+            const bool play = call == QLatin1StringView("Play") || (call == QLatin1StringView("PlayPause") && !playing);
+            const QString now = play ? QStringLiteral("Playing") : QStringLiteral("Paused");
+            if (now != status) {
+                m_properties.insert(QStringLiteral("PlaybackStatus"), now);
+                changed.insert(QStringLiteral("PlaybackStatus"), now);
+            }
+        }
+        if (call == QLatin1StringView("Next")) next = std::exchange(m_next, std::nullopt);
         if (message.member() == QLatin1StringView("SetPosition")) {
             const QString track = args.value(0).value<QDBusObjectPath>().path();
             call += QStringLiteral(" %1 %2").arg(track).arg(args.value(1).toLongLong());
@@ -148,6 +167,8 @@ bool TestMprisPlayer::handleMessage(const QDBusMessage& message, const QDBusConn
         m_calls.append(call);
     }
     connection.send(message.createReply());
+    if (!changed.isEmpty()) emitChanged(changed);
+    if (next) publish(*next, QStringLiteral("Playing"));
     if (seeked >= 0) {
         QDBusMessage signal = QDBusMessage::createSignal(kTestMprisPath, kTestMprisPlayer, QStringLiteral("Seeked"));
         signal << qlonglong(seeked);

@@ -8,13 +8,16 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // A small MPRIS player on a test bus, as a media player publishes itself:
 // the name "org.mpris.MediaPlayer2.<name>", the player interface's
 // properties (Get, GetAll, Set) and methods at /org/mpris/MediaPlayer2,
 // answered from a thread of its own (the code under test waits for replies).
 // publish() changes its track or state and says so with PropertiesChanged;
-// a SetPosition moves it and says so with Seeked. Every method called and
+// Play, Pause and PlayPause change its state, a Next goes to the track set
+// for it, and a SetPosition moves it and says so with Seeked, as a player
+// does. Every method called and
 // property set is recorded ("PlayPause", "SetPosition /t/1 42000000",
 // "Set Volume 0.5"), and every property asked for alone (Get) by its name.
 class TestMprisPlayer : public QDBusVirtualObject {
@@ -41,6 +44,8 @@ public:
     void publish(const Track& track, const QString& status, qint64 positionMicros = 0);
     // The player quits: its name goes from the bus.
     void vanish();
+    // The track a Next goes to, playing from its start; none: Next changes nothing.
+    void setNextTrack(std::optional<Track> track);
 
     QStringList calls() const;
     QStringList reads() const;
@@ -67,4 +72,5 @@ private:
     QStringList m_calls;
     QStringList m_reads;
     std::function<void(const QString&)> m_afterGet;
+    std::optional<Track> m_next;
 };

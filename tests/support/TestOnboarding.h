@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/OnboardingPages.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Step.h"
+#include "settings/onboarding/OnboardingPages.h"
 #include "support/TestSettings.h"
 
 #include <QLabel>
@@ -15,8 +15,9 @@
 // the settings window's services on the test host. The Keychain facts the
 // state reads are the test's flags, and their reads are counted.
 struct OnboardingPage : TestSettings {
-    explicit OnboardingPage(int welcomePage) : services(withFlags(TestSettings::services())), state(services.state) {
-        page.reset(OnboardingPages::make(welcomePage, state, services, nullptr));
+    explicit OnboardingPage(int welcomePage)
+        : services(withFlags(TestSettings::services())), pages(pageServices()), state(services.state) {
+        page.reset(OnboardingPages::make(welcomePage, state, pages, nullptr));
         page->resize(kWidth, kHeight);
         page->show();
         settle();
@@ -47,6 +48,7 @@ struct OnboardingPage : TestSettings {
     // How often the state read its Keychain facts: once per refresh.
     int refreshes = 0;
     SettingsWindow::Services services;
+    OnboardingPages::Services pages;
     SettingsState state;
     std::unique_ptr<QWidget> page;
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "face/Camera.h"
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
 #include "lockscreen/ArtworkWallpaper.h"
-#include "lockscreen/MusicBeat.h"
 #include "model/CoverFlip.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSection.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
+#include "settings/onboarding/OnboardingPages.h"
 #include "support/PlainArtwork.h"
 #include "support/TestCards.h"
 #include "support/TestMedia.h"
@@ -20,17 +21,18 @@
 #include <functional>
 #include <memory>
 
-// The settings window's services as the application fills them, on the
-// test host: the live model, the card painters, the Spotify account and
-// player modes, the island's cover change, the hooks (inert unless a test
-// sets them) and the Keychain, face and permission reads through the
-// program's own stores. Counts the Keychain reads (one per refresh); a test
-// may replace the permission read.
+// The settings window's services as the settings door fills them, on the
+// test host: the live model, the card painters, the Spotify account, the
+// island's cover change, the hooks (inert unless a test sets them, but for
+// the permission questions, which reach the simulated players, browsers and
+// camera as the front doors do) and the Keychain, face and permission reads
+// through the program's own stores. Counts the Keychain reads (one per
+// refresh); a test may replace the permission read.
 struct TestSettings : TestMedia {
     TestModel model{env};
     TestCards cards;
     CoverFlip flip{env.clock(), env.defaults()};
-    SettingsActions actions;
+    SettingsActions actions = questions();
     UnlockPassword password{{env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()}};
     FaceStore faces{{env.host().keychain(), env.host().localDirectory(), env.host().notificationCenter(), env.clock()}};
     int keychainReads = 0;
@@ -39,7 +41,7 @@ struct TestSettings : TestMedia {
     std::function<AutomationPermission::State(Player)> permissionRead = [this](Player p) {
         return player.permission(p, false);
     };
-    // The lock screen's cover wallpaper and beat; the backdrop shows when a test says.
+    // The lock screen's cover wallpaper.
     ArtworkWallpaper wallpaper{{env.defaults(),
                                 env.host().screenLock(),
                                 env.clock(),
@@ -48,8 +50,8 @@ struct TestSettings : TestMedia {
                                 {},
                                 env.home() + "/Library/Caches/Brimvale",
                                 &env.host().wallpaperStore()}};
-    MusicBeat beat{env.clock(), env.defaults(), env.host().audioTap()};
-    bool backdropShows = false;
+    // The Spotify account the window shows; a test may hand in its own before services().
+    const SpotifyLikes* account = &likes;
 
     SettingsState::Services stateServices() {
         SimulatedHost& host = env.host();
@@ -71,41 +73,55 @@ struct TestSettings : TestMedia {
     }
 
     SettingsWindow::Services services() {
-        return {env.host().application(),
-                env.host().windowServer(),
-                model,
-                cards,
-                likes,
-                modes,
-                flip,
-                actions,
-                [](CoverFlip&) { return std::make_unique<PlainArtwork>(); },
+        SimulatedHost& host = env.host();
+        return {host.application(),
+                host.windowServer(),
                 stateServices(),
-                env.host().sounds(),
-                env.host().workspace(),
-                env.host().notificationDatabase(),
-                env.host().audioHardware(),
-                env.host().pasteboard(),
-                [this](Player p) { return player.permission(p, true); },
-                wallpaper,
-                beat,
-                [this] { return backdropShows; },
-                env.host().screens(),
-                env.host().loginItems(),
-                env.host().systemLog(),
-                env.host().alerts(),
-                [this] { ++resets; },
-                env.host().cameraHost(),
-                env.host().accessibility(),
-                env.host().runningApplications(),
-                browsers};
+                {env.clock(),
+                 env.defaults(),
+                 model,
+                 *account,
+                 flip,
+                 cards,
+                 [](CoverFlip&) { return std::make_unique<PlainArtwork>(); },
+                 {env.defaults(), host.screens(), host.loginItems(), host.systemLog(), host.alerts(), actions,
+                  [this] { ++resets; }},
+                 {env.clock(), env.defaults(), host.application(), model, *account, host.workspace(),
+                  host.audioHardware(), host.pasteboard(), actions},
+                 {env.clock(), env.defaults(), wallpaper, flip,
+                  [](CoverFlip&) { return std::make_unique<PlainArtwork>(); }, actions},
+                 {env.clock(), env.defaults(), host.sounds(), host.workspace(), actions},
+                 {env.defaults(), host.notificationDatabase(), host.workspace(), actions},
+                 {env.clock(), env.defaults(), host.accessibility(), host.workspace(), actions}}};
+    }
+
+    // The first-run pages' services over the same hooks.
+    OnboardingPages::Services pageServices() {
+        SimulatedHost& host = env.host();
+        return {{env.clock(), host.accessibility(), host.workspace(), host.runningApplications(), host.application(),
+                 actions},
+                {env.clock(), actions},
+                {env.clock(), host.notificationDatabase(), actions}};
+    }
+
+private:
+    // The hooks that ask the desktop's questions, as the media and face
+    // doors answer them.
+    SettingsActions questions() {
+        SettingsActions hooks;
+        hooks.askAutomation = [this](Player p) { return player.permission(p, true); };
+        hooks.askBrowsers = [this] { return browsers.askConsent(); };
+        hooks.askCameraAccess = [this](std::function<void(bool)> done) {
+            Camera::requestAccess(env.host().cameraHost(), std::move(done));
+        };
+        return hooks;
     }
 };
 
 // The settings view showing one section at the window's size, with hooks the
 // test fills.
 struct ShownSection : TestSettings {
-    explicit ShownSection(SettingsSection section) : window(services()), state(window.state), view(window, state) {
+    explicit ShownSection(SettingsSection section) : window(services()), state(window.state), view(window.view, state) {
         state.setSection(section);
         view.resize(760, 580);
         view.show();

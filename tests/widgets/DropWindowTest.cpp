@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,49 @@ TEST(DropWindow, IsAClearFramelessTopWindowThatNeverTakesTheFocus) {
     const QColor pixel = image.pixelColor(10, 10);
     EXPECT_EQ(pixel.alpha(), 3) << "black at 1 %";
     EXPECT_EQ(ImageChecks::count(image, [](const QColor& c) { return c.alpha() != 3; }), 0) << "over the whole frame";
+}
+
+// The strip lies over the island's top: a wheel turned over it goes to the
+// window beneath, to the widget under the pointer first, then to the window.
+TEST(DropWindow, AWheelOverTheStripGoesToTheWindowBeneath) {
+    Drop drop;  // over the notch, 660 to 852 across the top
+    struct Wheels : QWidget {
+        using QWidget::QWidget;
+        bool takes = false;
+        QList<QPoint> at;
+        void wheelEvent(QWheelEvent* event) override {
+            at.append(event->position().toPoint());
+            event->setAccepted(takes);
+        }
+    };
+    Wheels below(nullptr);
+    below.setWindowFlag(Qt::FramelessWindowHint);
+    below.setGeometry(306, 0, 900, 420);
+    auto* island = new Wheels(&below);
+    island->setGeometry(below.rect());
+    below.show();
+    const auto turn = [&drop] {
+        QWheelEvent event(QPointF(10, 5), QPointF(670, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(drop.window.get(), &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_FALSE(turn()) << "no window below it known";
+    drop.window->setWindowsBelow([&below] { return QList<QWidget*>{&below}; });
+    island->takes = true;
+    EXPECT_TRUE(turn());
+    EXPECT_EQ(island->at, QList<QPoint>{QPoint(364, 5)}) << "where the pointer is over it";
+    EXPECT_TRUE(below.at.isEmpty());
+    island->takes = false;
+    below.takes = true;
+    EXPECT_TRUE(turn()) << "what the widget leaves, its window takes";
+    EXPECT_EQ(below.at, QList<QPoint>{QPoint(364, 5)});
+    below.takes = false;
+    EXPECT_FALSE(turn()) << "nothing below takes it";
+    below.takes = true;
+    below.setMask(QRegion(0, 100, 900, 100));
+    EXPECT_FALSE(turn()) << "the window below does not take the pointer there";
 }
 
 TEST(ShelfStore, LoadsTheStoredBookmarksThatStillResolve) {

@@ -1,6 +1,6 @@
 #include "settings/kit/Badge.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 namespace SettingsKit {
 

@@ -1,6 +1,6 @@
 #include "settings/kit/DoneMark.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 #include "ui/Symbols.h"
 
 #include <QPainter>

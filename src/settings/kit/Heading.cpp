@@ -1,6 +1,6 @@
 #include "settings/kit/Heading.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 namespace SettingsKit {
 

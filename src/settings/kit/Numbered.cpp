@@ -1,6 +1,6 @@
 #include "settings/kit/Numbered.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "settings/kit/Pane.h"
 
-#include "settings/SettingsKit.h"
 #include "settings/kit/PopUp.h"
 #include "settings/kit/Segments.h"
+#include "settings/kit/SettingsKit.h"
 #include "settings/kit/Switch.h"
 
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QList>
 #include <QScrollArea>

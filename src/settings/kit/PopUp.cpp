@@ -1,6 +1,6 @@
 #include "settings/kit/PopUp.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
 #include "settings/kit/Row.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "settings/kit/Segments.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

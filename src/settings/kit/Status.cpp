@@ -1,6 +1,6 @@
 #include "settings/kit/Status.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "settings/kit/Step.h"
 
-#include "settings/SettingsKit.h"
 #include "settings/kit/DoneMark.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

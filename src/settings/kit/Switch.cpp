@@ -1,6 +1,6 @@
 #include "settings/kit/Switch.h"
 
-#include "settings/SettingsKit.h"
+#include "settings/kit/SettingsKit.h"
 
 #include <QPainter>
 #include <QPainterPath>
