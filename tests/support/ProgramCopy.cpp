@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-ProgramCopy::ProgramCopy(const QString& home, const Options& options) : m_home(home), m_out(options.out) {
+QProcessEnvironment ProgramCopy::environmentFor(const QString& home, const Options& options) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -15,7 +15,11 @@ ProgramCopy::ProgramCopy(const QString& home, const Options& options) : m_home(h
     if (!options.out.isEmpty()) environment.insert("BRIMVALE_OUT", options.out);
     for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
-    m_process.setProcessEnvironment(environment);
+    return environment;
+}
+
+ProgramCopy::ProgramCopy(const QString& home, const Options& options) : m_home(home), m_out(options.out) {
+    m_process.setProcessEnvironment(environmentFor(home, options));
     m_process.start(qEnvironmentVariable("BRIMVALE_BINARY"), options.arguments);
     m_process.waitForStarted(30000);
 }

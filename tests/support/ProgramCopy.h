@@ -24,6 +24,10 @@ public:
     };
 
     ProgramCopy(const QString& home, const Options& options);
+    // The environment a copy runs in: this process's, with `home` as its
+    // home, the offscreen platform, no scenario and no recording (unless
+    // `options` gives them), and the options' variables on top.
+    static QProcessEnvironment environmentFor(const QString& home, const Options& options);
     ~ProgramCopy();
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
