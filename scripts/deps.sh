@@ -6,11 +6,19 @@ packages=(
   cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-httpserver-dev qt6-websockets-dev
+  # The icon's test writes the program's drawing out as SVG (QSvgGenerator).
+  qt6-svg-dev
   libpng-dev libsqlite3-dev libplist-dev libicu-dev libssl-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop libglib2.0-dev
   libpulse-dev pulseaudio pulseaudio-utils libecal2.0-dev evolution-data-server gsettings-desktop-schemas
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-shape0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core dbus
+  # The first-run greeting's words: Chinese, Japanese and Korean in one small
+  # family, Hindi in another (DejaVu draws the Latin, Cyrillic and Arabic ones).
+  fonts-wqy-microhei fonts-lohit-deva
+  # desktop-file-validate checks the installed desktop entries; dconf is
+  # GNOME's settings store, where the tests put the desktop picture back.
+  desktop-file-utils dconf-service dconf-gsettings-backend
   clang-format ccache
   libopencv-dev python3-onnx python3-numpy
   libdlib-dev libdlib-data

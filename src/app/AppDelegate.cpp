@@ -47,6 +47,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // The status menu's actions; they hold the delegate weakly, as the menu
@@ -190,6 +192,11 @@ void AppDelegate::handleURL(const QString& url) {
     if (m_urlScheme) m_urlScheme->handle(url);
 }
 
+void AppDelegate::openWhenLaunched(const QStringList& urls) {
+    if (!m_launchFinished) return m_launchURLs.append(urls);
+    for (const QString& url : urls) handleURL(url);
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     m_lockScreen->restoreWallpaperAtLaunch(m_launch);
     m_host.clock().onMain([self = QPointer(this)] {
@@ -287,6 +294,10 @@ void AppDelegate::launchIsland() {
         Settings::loginItemConfigured.write(host.defaults(), true);
         did(Step::loginItemRegistered);
     }
+
+    m_launchFinished = true;
+    // A link that started the program asks for what it would ask of a running copy.
+    for (const QString& url : std::exchange(m_launchURLs, {})) handleURL(url);
 }
 
 void AppDelegate::placeIslands() {

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -100,6 +101,9 @@ public:
     void showBrowserSetup();
     // Hands a halvane:// URL to the URL scheme, as the system's URL events do.
     void handleURL(const QString& url);
+    // The URLs the program was started with: handled as above once launch
+    // has finished (at once when it has).
+    void openWhenLaunched(const QStringList& urls);
     // The status menu is about to open.
     void menuWillOpen();
     // Places the main island on the first chosen display and a mirror on each
@@ -139,6 +143,8 @@ private:
     std::unique_ptr<StatusMenu> m_statusMenu;
     bool m_launched = false;
     LaunchLog m_launch;
+    bool m_launchFinished = false;
+    QStringList m_launchURLs;  // the program's own, until launch has finished
     // Reads the model, the cards, the hooks and the media and lock-screen
     // doors: gone before them.
     std::unique_ptr<SettingsSubsystem> m_settings;

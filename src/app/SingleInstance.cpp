@@ -3,6 +3,7 @@
 #include "base/ScanLog.h"
 #include "platform/Application.h"
 #include "platform/RunningApplications.h"
+#include "platform/UrlEvents.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,20 @@ std::optional<qint64> otherCopy(RunningApplications& applications) {
         return pid;
     }
     return std::nullopt;
+}
+
+void handOver(UrlEvents& events, const QStringList& requests) {
+    if (requests.isEmpty()) return;
+    const qsizetype links = requests.size() - requests.count(QString::fromLatin1(UrlEvents::kQuitRequest));
+    QString problem;
+    if (!events.handOver(requests, &problem)) {
+        ScanLog::write(QStringLiteral("launch: couldn't reach the running copy (%1) — what this one was started with "
+                                      "is dropped")
+                           .arg(problem));
+        return;
+    }
+    if (links > 0) ScanLog::write(QStringLiteral("launch: handed %1 link(s) to the running copy").arg(links));
+    if (links < requests.size()) ScanLog::write(QStringLiteral("launch: asked the running copy to quit"));
 }
 
 }  // namespace SingleInstance

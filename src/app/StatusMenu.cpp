@@ -5,13 +5,14 @@
 
 #include "platform/Application.h"
 #include "platform/StatusBar.h"
+#include "ui/AppIcon.h"
 
 StatusMenu::StatusMenu(StatusBar& statusBar, Application& application, Actions actions, QObject* parent)
     : QObject(parent), m_statusBar(statusBar), m_application(application), m_actions(std::move(actions)) {}
 
 void StatusMenu::makeItem() {
     m_item = m_statusBar.makeItem(StatusItem::kSquareLength);
-    if (m_item->hasButton()) m_item->setImage(QStringLiteral("faceid"), QStringLiteral("Halvane"));
+    if (m_item->hasButton()) m_item->setImage(QStringLiteral("faceid"), QStringLiteral("Halvane"), AppIcon::icon());
 }
 
 void StatusMenu::build() {

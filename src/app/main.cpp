@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/LaunchArguments.h"
 #include "app/MainMenu.h"
 #include "app/ScenarioEvents.h"
 #include "app/SingleInstance.h"
@@ -14,27 +15,52 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
+#include "platform/UrlEvents.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/QtPlatformChoice.h"
 #include "platform/desktop/SystemZone.h"
+#include "platform/desktop/QuitSignals.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
 #include "settings/onboarding/Onboarding.h"
+#include "ui/AppIcon.h"
 
 #include <QApplication>
 #include <QJsonArray>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 int main(int argc, char** argv) {
     // The local zone read once, before any other thread runs.
     SystemZone::pin();
     // Through X where a Wayland session offers it: only there can the island be placed.
     QtPlatformChoice::apply();
+    ScanLog::write(QStringLiteral("launch: Brimvale %1 started (pid %2)")
+                       .arg(QLatin1String(BRIMVALE_VERSION))
+                       .arg(QCoreApplication::applicationPid()));
+    // A link the desktop opens, or its entry's "Quit Halvane", starts a copy with it.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given.append(QString::fromLocal8Bit(argv[i]));
+    const LaunchArguments arguments = LaunchArguments::parse(given);
+
+    // Before anything else is made: a second copy hands what it was started
+    // with to the running one and says why it quits, having built no
+    // services, windows or models it would only throw away.
+    auto running = ProgramHost::runningCopies(ScanLog::write);
+    if (SingleInstance::otherCopy(*running)) {
+        LocalSocketUrlEvents runningCopy(ProgramHost::urlSocketPath(), ScanLog::write);
+        SingleInstance::handOver(runningCopy, arguments.requests());
+        if (!arguments.quit) std::fputs(SingleInstance::kRefusal, stderr);
+        return 0;
+    }
+    // Asked to quit with no copy running: there is nothing to end.
+    if (arguments.quit) return 0;
+
     const QString scenarioPath = qEnvironmentVariable("BRIMVALE_SCENARIO");
     const QString clockChoice = qEnvironmentVariable("BRIMVALE_CLOCK");
     ProgramHost::Mode mode;
@@ -67,18 +93,16 @@ int main(int argc, char** argv) {
     mode.simulatedAccount = !scenarioPath.isEmpty();
     mode.simulatedCamera = !scenarioPath.isEmpty();
     mode.simulatedFaces = !scenarioPath.isEmpty();
-    ProgramHost host(ScanLog::write, mode);
+    ProgramHost host(ScanLog::write, mode, std::move(running));
     Host::install(&host);
     ScanLog::useClock(&host.clock());
 
-    // Before anything shows: a second copy only says why it quits.
-    if (SingleInstance::otherCopy(host.runningApplications())) {
-        std::fputs(SingleInstance::kRefusal, stderr);
-        return 0;
-    }
-
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+    // The desktop's entry, whose name and icon the desktop shows for the program's windows.
+    QGuiApplication::setDesktopFileName(Application::bundleIdentifier());
+    QApplication::setWindowIcon(AppIcon::icon());
     host.screens().followQt();
     host.followPointer();
     host.followDesktop();
@@ -96,6 +120,17 @@ int main(int argc, char** argv) {
     scenario.bindHost(host);
     for (const auto& problem : problems) scenario.report(problem);
     scenario.on("quit", [&application](const QJsonObject&) { application.terminate(); });
+    // Logging out, shutting down, Ctrl+C, and another copy's --quit end the
+    // program as "Quit Halvane" does: the user's desktop pictures go back.
+    QuitSignals quitSignals([&application](int signal) {
+        ScanLog::write(QStringLiteral("launch: %1 — quitting").arg(QuitSignals::name(signal)));
+        application.terminate();
+    });
+    QObject::connect(&host.urlEvents(), &UrlEvents::quitRequested, &application, [&application] {
+        ScanLog::write(QStringLiteral("launch: another copy asked this one to quit"));
+        application.terminate();
+    });
+    delegate.openWhenLaunched(arguments.urls);
     ScenarioEvents::registerEvents(scenario, delegate, host);
     IslandSnapshots::registerSnapshots(scenario, delegate.model(),
                                        {host.screens(), host.clock(), host.defaults(), delegate.cards()});

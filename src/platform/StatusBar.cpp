@@ -6,13 +6,13 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-void StatusItem::setImage(const QString& symbol, const QString& description) {
+void StatusItem::setImage(const QString& symbol, const QString& description, const QIcon& picture) {
     m_symbol = symbol;
     m_description = description;
+    m_picture = picture;
     imageChanged();
 }
 
@@ -52,9 +52,9 @@ StatusItem* StatusBar::makeItem(double length) {
 
 namespace {
 
-// The face symbol: four corner brackets round two eyes and a smile, drawn
-// as a template in the desktop's text colour.
-QIcon symbolIcon(const QString& symbol) {
+// A symbol this desktop has no picture for: a neutral rounded square in
+// the desktop's text colour.
+QIcon placeholderIcon() {
     QIcon icon;
     for (const int side : {16, 22, 32, 44, 64}) {
         QPixmap pixmap(side, side);
@@ -62,34 +62,9 @@ QIcon symbolIcon(const QString& symbol) {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ink = QApplication::palette().windowText().color();
-        QPen pen(ink, side / 11.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
+        p.setPen(QPen(ink, side / 11.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const double m = side * 0.12, s = side - 2 * m, c = s * 0.3;
-        if (symbol == QLatin1String("faceid")) {
-            QPainterPath corners;
-            corners.moveTo(m, m + c);
-            corners.lineTo(m, m);
-            corners.lineTo(m + c, m);
-            corners.moveTo(m + s - c, m);
-            corners.lineTo(m + s, m);
-            corners.lineTo(m + s, m + c);
-            corners.moveTo(m + s, m + s - c);
-            corners.lineTo(m + s, m + s);
-            corners.lineTo(m + s - c, m + s);
-            corners.moveTo(m + c, m + s);
-            corners.lineTo(m, m + s);
-            corners.lineTo(m, m + s - c);
-            p.drawPath(corners);
-            p.drawLine(QPointF(m + s * 0.33, m + s * 0.36), QPointF(m + s * 0.33, m + s * 0.44));
-            p.drawLine(QPointF(m + s * 0.67, m + s * 0.36), QPointF(m + s * 0.67, m + s * 0.44));
-            QPainterPath smile;
-            smile.moveTo(m + s * 0.32, m + s * 0.66);
-            smile.quadTo(m + s * 0.5, m + s * 0.8, m + s * 0.68, m + s * 0.66);
-            p.drawPath(smile);
-        } else {
-            // Any other symbol: a neutral placeholder.
-            p.drawRoundedRect(QRectF(m, m, s, s), c / 2, c / 2);
-        }
+        p.drawRoundedRect(QRectF(m, m, s, s), c / 2, c / 2);
         p.end();
         icon.addPixmap(pixmap);
     }
@@ -120,7 +95,7 @@ bool TrayStatusItem::ensureTray() {
 
 void TrayStatusItem::imageChanged() {
     if (!ensureTray()) return;
-    m_tray->setIcon(symbolIcon(symbol()));
+    m_tray->setIcon(picture().isNull() ? placeholderIcon() : picture());
     m_tray->setToolTip(accessibilityDescription());
     m_tray->show();
 }

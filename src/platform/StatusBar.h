@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,9 +50,13 @@ public:
 
     // Whether the item has a button to show an image in.
     virtual bool hasButton() const { return true; }
-    // The button's image, a system symbol by name, and its accessibility description.
-    void setImage(const QString& symbol, const QString& description);
+    // The button's image, a system symbol by name, and its accessibility
+    // description. `picture` is what a desktop without the system's symbols
+    // shows instead (the program's icon for its face symbol); without one it
+    // shows a neutral placeholder.
+    void setImage(const QString& symbol, const QString& description, const QIcon& picture = {});
     const QString& symbol() const { return m_symbol; }
+    const QIcon& picture() const { return m_picture; }
     const QString& accessibilityDescription() const { return m_description; }
 
     void setMenu(std::vector<StatusMenuItem> items, std::function<void()> willOpen);
@@ -77,6 +82,7 @@ private:
     double m_length;
     QString m_symbol;
     QString m_description;
+    QIcon m_picture;
     std::vector<StatusMenuItem> m_items;
     std::function<void()> m_willOpen;
     bool m_hasMenu = false;

@@ -1,10 +1,22 @@
 #include "platform/UrlEvents.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 void UrlEvents::setHandler(Handler handler) {
     m_handler = std::move(handler);
@@ -13,6 +25,87 @@ void UrlEvents::setHandler(Handler handler) {
 
 void UrlEvents::deliver(const QString& url) {
     if (m_handler) m_handler(url);
+}
+
+bool UrlEvents::handOver(const QStringList&, QString* problem) {
+    if (problem) *problem = QStringLiteral("no other copy can be reached here");
+    return false;
+}
+
+namespace {
+
+// The user of the process at the other end of a local socket; none when it
+// cannot be told.
+std::optional<uid_t> peerUser(int descriptor) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Waits for `events` on `descriptor` until `deadline`; false when it passed
+// or the wait failed.
+bool waitFor(int descriptor, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{descriptor, events, 0};
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+bool LocalSocketUrlEvents::handOver(const QStringList& requests, QString* problem) {
+    const auto fail = [problem](const QString& why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    QByteArray payload;
+    for (const QString& request : requests) {
+        if (request.size() > kMaxLine || request.contains(u'\n') || request.contains(u'\r'))
+            return fail(QStringLiteral("a request is longer than a line, or holds a line break"));
+        payload += request.toUtf8() + '\n';
+    }
+    const QByteArray path = QFile::encodeName(m_path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) return fail(QStringLiteral("the socket's path is too long"));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Only a socket this user made: anything else in its place is someone else's trap.
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0) return fail(systemError());
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+        return fail(QStringLiteral("%1 is not this user's socket").arg(m_path));
+
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) return fail(systemError());
+    const auto closed = qScopeGuard([descriptor] { ::close(descriptor); });
+    const QDeadlineTimer deadline(qint64(kHandOverSeconds * 1000));
+    while (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        // A local socket connects at once, or says its queue of callers is full.
+        if (errno != EAGAIN) return fail(systemError());
+        if (deadline.hasExpired()) return fail(QStringLiteral("the running copy did not answer"));
+        ::poll(nullptr, 0, 10);
+    }
+    if (peerUser(descriptor) != ::geteuid()) return fail(QStringLiteral("the socket is served by another user"));
+    qsizetype sent = 0;
+    while (sent < payload.size()) {
+        const ssize_t n = ::send(descriptor, payload.constData() + sent, size_t(payload.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return fail(systemError());
+        if (!waitFor(descriptor, POLLOUT, deadline)) return fail(QStringLiteral("the running copy did not read"));
+    }
+    return true;
 }
 
 LocalSocketUrlEvents::LocalSocketUrlEvents(QString socketPath, Reporter report, Clock* clock, QObject* parent)
@@ -70,6 +163,13 @@ void LocalSocketUrlEvents::accept() {
             socket->deleteLater();
             continue;
         }
+        // The socket's mode already keeps others out; a peer that is not
+        // this user (root, say, or a mode changed under it) is still refused.
+        if (peerUser(int(socket->socketDescriptor())) != ::geteuid()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_lastHeard.insert(socket, now());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
@@ -94,7 +194,10 @@ void LocalSocketUrlEvents::read(QLocalSocket* socket) {
         const QString url = QString::fromUtf8(line).trimmed();
         // Delivered from the event loop, not from here: a URL may open a
         // modal alert, whose nested loop could delete this socket under us.
-        if (!url.isEmpty())
+        if (url == QLatin1String(kQuitRequest))
+            QMetaObject::invokeMethod(
+                this, [this] { emit quitRequested(); }, Qt::QueuedConnection);
+        else if (!url.isEmpty())
             QMetaObject::invokeMethod(
                 this, [this, url] { deliver(url); }, Qt::QueuedConnection);
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "platform/Clock.h"
 
@@ -16,14 +17,23 @@ class QLocalSocket;
 
 // Delivery of the program's URLs (halvane://…) from the system, on the main
 // thread, to the one registered handler. URLs that arrive before a handler
-// is registered are dropped.
+// is registered are dropped. Another copy of the program, about to quit,
+// hands its requests to the running one the same way: its URLs, or a request
+// to quit (quitRequested).
 class UrlEvents : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QString& url)>;
 
+    // The request, among URLs, that asks the running copy to quit.
+    static constexpr char kQuitRequest[] = "--quit";
+
     // Replaces any earlier handler.
     void setHandler(Handler handler);
+    // From a copy that is not the running one: gives `requests` (URLs, or
+    // kQuitRequest) to the copy that listens. False with the reason when it
+    // cannot be reached; by default no copy ever can.
+    virtual bool handOver(const QStringList& requests, QString* problem);
     // Housekeeping for a caller that already wakes now and then (the hang
     // watchdog's ping): from the first call on, the form's own periodic
     // upkeep stops and each call does it instead, so an idle program wakes
@@ -34,6 +44,10 @@ public:
     // caller wakes the main thread for an upkeep only then. Any thread; false
     // by default.
     virtual bool wantsUpkeep() const { return false; }
+
+signals:
+    // Another copy asked this one to quit. Main thread, once a handler is registered.
+    void quitRequested();
 
 protected:
     explicit UrlEvents(QObject* parent = nullptr) : QObject(parent) {}
@@ -49,10 +63,12 @@ private:
 };
 
 // The form that other processes reach: a local socket named after the bundle
-// identifier in a per-user folder, open to this user only. A client writes
-// one URL per line; a line longer than kMaxLine ends its connection unread.
-// It listens from the first registration on, and replaces a socket left by a
-// copy that died: register only once this copy is known to be the only one.
+// identifier in a per-user folder, open to this user only (the socket's mode,
+// and each connection's peer must be this user). A client writes one URL (or
+// kQuitRequest) per line; a line longer than kMaxLine ends its connection
+// unread. It listens from the first registration on, and replaces a socket
+// left by a copy that died: register only once this copy is known to be the
+// only one.
 //
 // A flood must not shut it: at most kMaxConnections are open at once (more
 // are closed as they come), and with a clock, every kCheckInterval seconds (or
@@ -73,6 +89,12 @@ public:
     ~LocalSocketUrlEvents() override;
 
     QString socketPath() const { return m_path; }
+    // Connects to the socket at the path as a client, and writes the
+    // requests there, each on a line, within kHandOverSeconds in all. Only a
+    // socket of this user's, served by a process of this user's, is written
+    // to; a request longer than kMaxLine or holding a line break is refused.
+    bool handOver(const QStringList& requests, QString* problem) override;
+    static constexpr double kHandOverSeconds = 2.0;
     bool isListening() const;
     int openConnections() const { return int(m_lastHeard.size()); }
     void upkeep() override;

@@ -28,4 +28,9 @@ public:
     virtual void orderFront(QWidget& window) = 0;
     // Takes the window off the screen; it is kept and can be ordered front again.
     virtual void orderOut(QWidget& window) = 0;
+    // Whether the clear parts of a window show what lies beneath it, as they
+    // do where a compositor blends the windows. Where none does (a bare X
+    // server), they show black: a window meant to be unseen must then stay
+    // off the screen. Asked afresh each time, as a compositor may come or go.
+    virtual bool blendsClearPixels() const { return true; }
 };

@@ -29,7 +29,8 @@ DropWindow::DropWindow(IslandModel& model, NotchGeometry notch, Services service
     place(false);
     watchForDrags();
     connect(&m_services.screens, &Screens::changed, this, [this] { place(m_model.isDropping()); });
-    m_services.windowServer.orderFront(*this);
+    m_built = true;
+    if (!offScreenAtRest()) m_services.windowServer.orderFront(*this);
 }
 
 DropWindow::~DropWindow() = default;
@@ -46,13 +47,23 @@ QRectF DropWindow::frameOn(const QRectF& screen, QSizeF size) {
             size.height()};
 }
 
+bool DropWindow::offScreenAtRest() const { return !m_services.windowServer.blendsClearPixels(); }
+
 void DropWindow::place(bool expanded) {
     const QList<ScreenInfo> screens = m_services.screens.all();
     if (screens.isEmpty()) return;
+    // Where no compositor blends its clear pixels the window would show as a
+    // black strip: at rest it stays off the screen, and a drag elsewhere
+    // (which arms it) brings it up to take the drop. It leaves before it
+    // shrinks and comes after it has grown, so the strip never shows.
+    const bool onScreen = !m_built || m_armed || expanded || !offScreenAtRest();
+    if (!onScreen && !isHidden()) m_services.windowServer.orderOut(*this);
     const QRectF& first = screens.front().frame;
     m_frame = frameOn(first, sizeFor(m_notch, m_armed, expanded));
     setGeometry(ScreenCoordinates::toQt(*m_frame, first.height()).toRect());
     m_view->setGeometry(rect());
+    // Once built, it is brought up again only when it was taken off (or a compositor came).
+    if (m_built && onScreen && isHidden()) m_services.windowServer.orderFront(*this);
 }
 
 void DropWindow::watchForDrags() {

@@ -23,7 +23,9 @@ class WindowServer;
 // is "armed" and grows into a wider catch zone; while a file drag hovers over
 // it (the model's isDropping) it takes the expanded size. Placed on the first
 // screen at every call and again on every change of the screens, in the
-// desktop's y-up coordinates. Main thread; lives until the program ends.
+// desktop's y-up coordinates. Where no compositor blends its clear pixels
+// (they would show black), it is on the screen only while armed or expanded.
+// Main thread; lives until the program ends.
 class DropWindow : public QWidget {
     Q_OBJECT
 public:
@@ -64,12 +66,15 @@ protected:
 
 private:
     void watchForDrags();
+    // Whether the window leaves the screen at rest (nothing blends it).
+    bool offScreenAtRest() const;
 
     IslandModel& m_model;
     NotchGeometry m_notch;
     Services m_services;
     DropView* m_view;
     bool m_armed = false;
+    bool m_built = false;  // from now on it stands on the screen or off it as its state says
     std::optional<QRectF> m_frame;
     std::function<QList<QWidget*>()> m_windowsBelow;
 };

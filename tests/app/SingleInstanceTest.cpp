@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "platform/sim/SimRunningApplications.h"
+#include "platform/sim/SimUrlEvents.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,28 @@ TEST(SingleInstance, NamesTheFirstOtherCopyAndIgnoresItselfAndOtherApplications)
     running.add(kBundle, 4343);
     EXPECT_EQ(SingleInstance::otherCopy(env.host().runningApplications()), 4242);
     EXPECT_EQ(env.logMessages(), QStringList{refusalLine(4242)});
+}
+
+// A copy that is not the running one hands its links and its request to
+// quit over, and logs what became of them, never the links themselves (a
+// login's callback carries its code).
+TEST(SingleInstance, HandsOverWhatThisCopyWasStartedWithAndLogsNoLink) {
+    TestHost env;
+    SimUrlEvents& events = env.host().urlEvents();
+    SingleInstance::handOver(events, {});
+    EXPECT_TRUE(events.handedOver().isEmpty());
+    EXPECT_TRUE(env.logMessages().isEmpty()) << "nothing to hand over";
+
+    SingleInstance::handOver(events, {"halvane://spotify-callback?code=secret&state=s", "--quit"});
+    EXPECT_EQ(events.handedOver(), (QStringList{"halvane://spotify-callback?code=secret&state=s", "--quit"}));
+    EXPECT_EQ(env.logMessages(),
+              (QStringList{"launch: handed 1 link(s) to the running copy", "launch: asked the running copy to quit"}));
+
+    events.setReachable(false);
+    SingleInstance::handOver(events, {"halvane://settings"});
+    EXPECT_EQ(env.logMessages().last(),
+              "launch: couldn't reach the running copy (no copy listens) — what this one was started with is dropped");
+    EXPECT_FALSE(env.logMessages().join('\n').contains("secret"));
 }
 
 namespace {

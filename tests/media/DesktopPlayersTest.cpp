@@ -1,4 +1,5 @@
 #include "support/DbusSession.h"
+#include "support/ProgramCopy.h"
 #include "support/TestMprisPlayer.h"
 #include "support/XvfbDisplay.h"
 
@@ -31,16 +32,10 @@ QString waitForLogLine(const QString& path, QProcess& process, const QString& te
 // buses, so the test never reaches the user's desktop) and in its own home.
 void startProgram(QProcess& program, const QString& home, const DbusSession& session,
                   const QMap<QString, QString>& more = {}) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("BRIMVALE_SCENARIO");
-    environment.remove("BRIMVALE_OUT");
-    environment.remove("BRIMVALE_CLOCK");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", session.address());
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", session.address());
-    for (auto it = more.cbegin(); it != more.cend(); ++it) environment.insert(it.key(), it.value());
-    program.setProcessEnvironment(environment);
+    QMap<QString, QString> variables{{"DBUS_SESSION_BUS_ADDRESS", session.address()},
+                                     {"DBUS_SYSTEM_BUS_ADDRESS", session.address()}};
+    variables.insert(more);
+    program.setProcessEnvironment(ProgramCopy::environmentFor(home, {{}, {}, {}, variables}));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
 }

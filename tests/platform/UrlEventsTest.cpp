@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -289,4 +293,73 @@ TEST(ProgramHost, TheUrlSocketLivesInThePrivateRuntimeFolder) {
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// A copy started with links (or --quit) while another runs hands them over
+// the running copy's socket: the links arrive as any URL does, the request
+// to quit as quitRequested.
+TEST(LocalSocketUrlEvents, AnotherCopyHandsItsLinksAndARequestToQuitToTheOneListening) {
+    TestHost env;
+    const QString path = env.home() + "/run/com.halvane.app.sock";
+    LocalSocketUrlEvents running(path, {});
+    QStringList got;
+    int quits = 0;
+    running.setHandler([&](const QString& url) { got.append(url); });
+    QObject::connect(&running, &UrlEvents::quitRequested, [&] { ++quits; });
+
+    LocalSocketUrlEvents second(path, {});  // never registered: it only hands over
+    QString problem;
+    ASSERT_TRUE(second.handOver({"halvane://settings", "halvane://scan", UrlEvents::kQuitRequest}, &problem))
+        << problem.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+    EXPECT_EQ(got, (QStringList{"halvane://settings", "halvane://scan"}));
+    EXPECT_TRUE(running.isListening());
+}
+
+// What a copy hands over is bounded, and goes only to this user's socket:
+// a line too long or holding a line break, a missing socket, a plain file in
+// its place, or a server that never takes the call are each refused with a
+// reason, without waiting longer than the hand-over may take.
+TEST(LocalSocketUrlEvents, AHandOverIsRefusedWithAReasonWhereItCannotGoWhole) {
+    TestHost env;
+    const QString path = env.home() + "/h.sock";
+    LocalSocketUrlEvents running(path, {});
+    running.setHandler([](const QString&) {});
+    LocalSocketUrlEvents second(path, {});
+    QString problem;
+    EXPECT_FALSE(second.handOver({"halvane://scan\nhalvane://setup"}, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    problem.clear();
+    EXPECT_FALSE(second.handOver({"halvane://scan?" + QString(LocalSocketUrlEvents::kMaxLine, 'x')}, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+
+    const QString missing = env.home() + "/nobody.sock";
+    EXPECT_FALSE(LocalSocketUrlEvents(missing, {}).handOver({"halvane://scan"}, &problem));
+    const QString plain = env.home() + "/plain.sock";
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    problem.clear();
+    EXPECT_FALSE(LocalSocketUrlEvents(plain, {}).handOver({"halvane://scan"}, &problem));
+    EXPECT_TRUE(problem.contains("not this user's socket")) << problem.toStdString();
+
+    // A server that never accepts: its queue of callers fills up.
+    const QString stuck = env.home() + "/stuck.sock";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(stuck).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 0), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        waiting.push_back(caller);
+    }
+    problem.clear();
+    EXPECT_FALSE(LocalSocketUrlEvents(stuck, {}).handOver({"halvane://scan"}, &problem));
+    EXPECT_EQ(problem, "the running copy did not answer");
+    for (const int caller : waiting) ::close(caller);
+    ::close(server);
 }

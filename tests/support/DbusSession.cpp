@@ -1,15 +1,50 @@
 #include "support/DbusSession.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
-DbusSession::DbusSession() {
+namespace {
+// A session bus that looks for services in one folder only.
+QByteArray configWithServices(const QString& folder) {
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>session</type>\n"
+           "  <listen>unix:tmpdir=/tmp</listen>\n"
+           "  <servicedir>" +
+           folder.toHtmlEscaped().toUtf8() +
+           "</servicedir>\n"
+           "  <policy context=\"default\">\n"
+           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+           "    <allow eavesdrop=\"true\"/>\n"
+           "    <allow own=\"*\"/>\n"
+           "  </policy>\n"
+           "</busconfig>\n";
+}
+}  // namespace
+
+DbusSession::DbusSession(const QString& serviceFolder, const QMap<QString, QString>& environment) {
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
     if (daemon.isEmpty()) {
         m_error = "dbus-daemon is not installed (Debian package \"dbus\"; scripts/deps.sh installs it)";
         return;
     }
+    QStringList arguments{"--session", "--nofork", "--nopidfile", "--print-address=1"};
+    if (!serviceFolder.isEmpty()) {
+        m_config = std::make_unique<QTemporaryDir>();
+        QFile config(m_config->filePath("session.conf"));
+        if (!m_config->isValid() || !config.open(QIODevice::WriteOnly) ||
+            config.write(configWithServices(serviceFolder)) < 0) {
+            m_error = "the bus's configuration could not be written";
+            return;
+        }
+        arguments = QStringList{"--config-file=" + config.fileName(), "--nofork", "--nopidfile", "--print-address=1"};
+    }
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-    m_daemon.start(daemon, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    QProcessEnvironment services = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) services.insert(it.key(), it.value());
+    m_daemon.setProcessEnvironment(services);
+    m_daemon.start(daemon, arguments);
     if (!m_daemon.waitForStarted(10000)) {
         m_error = "dbus-daemon did not start: " + m_daemon.errorString();
         return;

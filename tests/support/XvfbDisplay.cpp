@@ -141,6 +141,26 @@ std::optional<uint32_t> XvfbDisplay::waitForWindow(qint64 pid, QSize size, doubl
     }
 }
 
+bool XvfbDisplay::waitForNoWindow(qint64 pid, QSize size, double seconds) {
+    const QDeadlineTimer deadline(qint64(seconds * 1000));
+    for (;;) {
+        if (!findWindow(pid, size)) return true;
+        if (!nextEvent(deadline)) return false;
+    }
+}
+
+void XvfbDisplay::actAsCompositor() {
+    static constexpr char kName[] = "_NET_WM_CM_S0";
+    const auto atom =
+        reply(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof kName - 1, kName), nullptr));
+    if (!atom) return;
+    const xcb_window_t owner = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, owner, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(m_connection, owner, atom->atom, XCB_CURRENT_TIME);
+    sync();
+}
+
 uint32_t XvfbDisplay::windowUnderPointer() {
     const auto pointer = reply(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
     return pointer ? pointer->child : 0;

@@ -56,6 +56,13 @@ public:
     // The top-level window of process `pid` of that size, once it is mapped;
     // none after `seconds`.
     std::optional<uint32_t> waitForWindow(qint64 pid, QSize size, double seconds);
+    // Waits until process `pid` has no mapped top-level window of that size;
+    // false when it still has one after `seconds`.
+    bool waitForNoWindow(qint64 pid, QSize size, double seconds);
+    // Takes the selection a compositing manager holds for the screen
+    // (_NET_WM_CM_S0), as one does when it starts, so programs take the
+    // desktop for composited. Before the program under test starts.
+    void actAsCompositor();
     // The top-level window that has the pointer, as the server picks it for
     // clicks (input shapes counted); 0 for none (the screen's root).
     uint32_t windowUnderPointer();

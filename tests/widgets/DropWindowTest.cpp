@@ -28,8 +28,10 @@ struct Drop {
     std::unique_ptr<DropWindow> window;
     bool dragInside = false;  // an entry was taken and has not left or dropped
 
-    explicit Drop(const QList<ScreenInfo>& screens = {TestScreens::notchedBuiltIn()}) {
+    // `composited`: whether a compositor blends the desktop's windows.
+    explicit Drop(const QList<ScreenInfo>& screens = {TestScreens::notchedBuiltIn()}, bool composited = true) {
         env.host().screens().setScreens(screens);
+        env.host().windowServer().setBlendsClearPixels(composited);
         window = std::make_unique<DropWindow>(
             model, NotchGeometry::of(screens.value(0, TestScreens::notchedBuiltIn())),
             DropWindow::Services{env.host().screens(), env.host().mouseMonitors(), env.host().windowServer()});
@@ -132,6 +134,35 @@ TEST(DropWindow, ArmsWhileTheButtonDragsElsewhere) {
     drop.model.setIsDropping(true);
     mouse.drag();
     EXPECT_FALSE(drop.window->armed()) << "a drag already over the island does not arm it";
+}
+
+// With no compositor its clear pixels would show black, so it stands on the
+// screen only while a drag needs it: armed or expanded. A compositor that
+// comes later brings it back at rest at the next placing.
+TEST(DropWindow, WithoutACompositorItIsOnTheScreenOnlyWhileArmedOrExpanded) {
+    Drop drop({TestScreens::notchedBuiltIn()}, false);
+    auto& mouse = drop.env.host().mouseMonitors();
+    auto& server = drop.env.host().windowServer();
+    EXPECT_FALSE(drop.window->isVisible()) << "at rest";
+    EXPECT_EQ(server.window("dropWindow").orderedFront, 0);
+    EXPECT_EQ(drop.size(), QSizeF(192, 32));
+
+    mouse.drag();
+    EXPECT_TRUE(drop.window->isVisible()) << "armed";
+    EXPECT_EQ(drop.size(), QSizeF(612, 130));
+    const auto files = Drop::carrying({drop.file("a.txt")});
+    EXPECT_TRUE(drop.enter(*files));
+    EXPECT_TRUE(drop.window->isVisible()) << "expanded";
+    drop.leave();
+    EXPECT_TRUE(drop.window->isVisible()) << "armed again";
+    mouse.release();
+    EXPECT_FALSE(drop.window->isVisible()) << "at rest again";
+    EXPECT_EQ(drop.size(), QSizeF(192, 32));
+
+    server.setBlendsClearPixels(true);
+    drop.env.host().screens().setScreens({TestScreens::notchedBuiltIn()});
+    EXPECT_TRUE(drop.window->isVisible()) << "a compositor came";
+    EXPECT_EQ(server.window("dropWindow").orderedFront, 2);
 }
 
 TEST(DropWindow, AFileDragExpandsItAndLogsEachEntryOnce) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/AutostartLoginItems.h"
 
 #include "platform/SafeFile.h"
+#include "platform/desktop/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,11 @@ QString configHome() {
 }
 }  // namespace
 
-AutostartLoginItems::AutostartLoginItems(QString program, QString configFolder, QObject* parent)
-    : LoginItems(parent), m_program(std::move(program)), m_configFolder(std::move(configFolder)) {}
+AutostartLoginItems::AutostartLoginItems(QString program, QString configFolder, QString icon, QObject* parent)
+    : LoginItems(parent),
+      m_program(std::move(program)),
+      m_configFolder(std::move(configFolder)),
+      m_icon(std::move(icon)) {}
 
 QString AutostartLoginItems::entryPath() const {
     const QString base = m_configFolder.isEmpty() ? configHome() : m_configFolder;
@@ -43,14 +47,28 @@ QString AutostartLoginItems::execValue(const QString& program) {
     return u'"' + quoted + u'"';
 }
 
+QString AutostartLoginItems::iconValue(const QString& icon) {
+    QString value;
+    for (const QChar c : icon) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
+        if (c == u'\\') value += u'\\';
+        value += c;
+    }
+    return value;
+}
+
 bool AutostartLoginItems::registerMainApp() {
     const QString exec = execValue(program());
     if (exec.isEmpty()) {
         m_failure = QStringLiteral("the program's path cannot be written into a desktop entry");
         return false;
     }
-    const QByteArray entry = QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Halvane\nExec=") +
-                             exec.toUtf8() + QByteArrayLiteral("\nX-GNOME-Autostart-enabled=true\n");
+    QByteArray entry = QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Halvane\nExec=") + exec.toUtf8() +
+                       QByteArrayLiteral("\n");
+    // Read when used, as the program's path is.
+    const QString icon = iconValue(m_icon.isEmpty() ? ProgramFiles::iconForEntries(m_program) : m_icon);
+    if (!icon.isEmpty()) entry += QByteArrayLiteral("Icon=") + icon.toUtf8() + QByteArrayLiteral("\n");
+    entry += QByteArrayLiteral("X-GNOME-Autostart-enabled=true\n");
     QString problem;
     // Only the user's own session reads it, as with every file the program keeps.
     if (!SafeFile::replace(entryPath(), entry, &problem)) {

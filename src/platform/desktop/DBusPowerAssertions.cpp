@@ -54,6 +54,9 @@ PowerAssertions::Created DBusPowerAssertions::create(Kind kind, int level, const
                 QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaver), QString::fromLatin1(kScreenSaverPath),
                                                QString::fromLatin1(kScreenSaver), QStringLiteral("Inhibit"));
             call << name << typeName(kind);
+            // Only a screensaver that runs: one the bus would start for this
+            // call locks the screen on a schedule of its own.
+            call.setAutoStartService(false);
             // The answer is waited for only a moment, but listened for far
             // longer: should the screensaver grant it after we gave up, the
             // inhibition is let go at once instead of keeping the display
@@ -105,6 +108,7 @@ void DBusPowerAssertions::unInhibit(quint32 cookie) {
         QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaver), QString::fromLatin1(kScreenSaverPath),
                                        QString::fromLatin1(kScreenSaver), QStringLiteral("UnInhibit"));
     call << cookie;
+    call.setAutoStartService(false);
     // Nothing waits for the answer: the cookie is gone either way.
     m_session.send(call);
 }

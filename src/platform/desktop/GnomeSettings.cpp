@@ -6,7 +6,15 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include <atomic>
+
 namespace GnomeSettings {
+
+namespace {
+// Whether the settings' backend was ever reached: syncing one never used
+// would start it (dconf's, on the session bus) only to wait for nothing.
+std::atomic<bool> g_opened{false};
+}  // namespace
 
 GSettings* open(const char* schema, std::initializer_list<const char*> keys) {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();  // not owned
@@ -17,6 +25,7 @@ GSettings* open(const char* schema, std::initializer_list<const char*> keys) {
     for (const char* key : keys) complete = complete && g_settings_schema_has_key(found, key);
     GSettings* settings = complete ? g_settings_new_full(found, nullptr, nullptr) : nullptr;
     g_settings_schema_unref(found);
+    if (settings) g_opened = true;
     return settings;
 }
 
@@ -34,6 +43,10 @@ bool resetBackground() {
     g_settings_apply(background);
     g_object_unref(background);
     return true;
+}
+
+void sync() {
+    if (g_opened) g_settings_sync();
 }
 
 }  // namespace GnomeSettings

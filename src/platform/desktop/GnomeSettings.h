@@ -35,4 +35,10 @@ GSettings* openBackgroundForChange();
 // without the schema.
 bool resetBackground();
 
+// Waits until every change made so far has reached the settings' store
+// (g_settings_sync). The store takes changes in the background, so a program
+// that ends right after one would lose it. Nothing to wait for, and nothing
+// reached, when no settings were ever opened.
+void sync();
+
 }  // namespace GnomeSettings

@@ -36,9 +36,21 @@ const QList<std::pair<QString, QString>>& lockerPaths() {
     return paths;
 }
 
+// A call to a lock service. A screen locker is asked only while it runs: the
+// bus would otherwise start one that is installed but not running
+// (mate-screensaver, say), which then locks the screen on its own schedule, a
+// second locker the user never asked for. logind is the system's own and may
+// be started as the bus sees fit.
+QDBusMessage lockServiceCall(const QString& service, const QString& path, const QString& interface,
+                             const QString& method) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setAutoStartService(service == kLogindService);
+    return message;
+}
+
 std::optional<QVariant> askLockService(QDBusConnection& bus, const QString& service, const QString& path,
                                        const QString& interface, const QString& method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    QDBusMessage message = lockServiceCall(service, path, interface, method);
     message.setArguments(arguments);
     const QDBusMessage reply = bus.call(message, QDBus::Block, kLockTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
@@ -166,8 +178,7 @@ void LogindScreenLock::probe(QList<Locker> lockers) {
     QDBusConnection bus = m_session();
     if (!bus.isConnected()) return;
     const Locker locker = lockers.takeFirst();
-    const QDBusMessage message =
-        QDBusMessage::createMethodCall(locker.name, locker.path, locker.name, QStringLiteral("GetActive"));
+    const QDBusMessage message = lockServiceCall(locker.name, locker.path, locker.name, QStringLiteral("GetActive"));
     auto* call = new QDBusPendingCallWatcher(bus.asyncCall(message, kLockTimeoutMs), this);
     const int probes = m_probes;
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, locker, lockers, probes] {
@@ -187,9 +198,9 @@ std::optional<QString> LogindScreenLock::unlockSession() {
         return QStringLiteral("logind does not run this session");
     QDBusConnection bus = m_system();
     if (!bus.isConnected()) return QStringLiteral("logind is out of reach (no system bus)");
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall(kLogindService, m_sessionPath, kLogindSession, QStringLiteral("Unlock")),
-        QDBus::Block, kLockTimeoutMs);
+    const QDBusMessage reply =
+        bus.call(lockServiceCall(kLogindService, m_sessionPath, kLogindSession, QStringLiteral("Unlock")), QDBus::Block,
+                 kLockTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return std::nullopt;
     // The error comes from another process: its text is bounded before it goes on.
     QString reason = QStringLiteral("logind refused (%1: %2)").arg(reply.errorName(), reply.errorMessage());

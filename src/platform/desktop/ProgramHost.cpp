@@ -6,6 +6,7 @@
 #include "platform/LocalDirectory.h"
 #include "platform/OpenAppleEvents.h"
 #include "platform/PointerFollower.h"
+#include "platform/ScreenLock.h"
 #include "platform/StatusBar.h"
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
@@ -21,6 +22,7 @@
 #include "platform/desktop/DesktopWorkspace.h"
 #include "platform/desktop/EdsCalendarStore.h"
 #include "platform/desktop/FileNotificationDatabase.h"
+#include "platform/desktop/GnomeSettings.h"
 #include "platform/desktop/GnomeWallpaperStore.h"
 #include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/LockFileRunningApplications.h"
@@ -74,10 +76,10 @@ ScriptedHost::Options programOptions(const ProgramHost::Reporter& report, const 
 
 ProgramHost::ProgramHost(Reporter report) : ProgramHost(std::move(report), Mode{}) {}
 
-ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptions(report, mode)) {
-    const QString bundle = Application::bundleIdentifier();
+ProgramHost::ProgramHost(Reporter report, Mode mode, std::unique_ptr<LockFileRunningApplications> running)
+    : ScriptedHost(programOptions(report, mode)) {
     m_application = std::make_unique<Application>();
-    auto running = std::make_unique<LockFileRunningApplications>(runtimeFolder(), bundle, report);
+    if (!running) running = runningCopies(report);
     LockFileRunningApplications& others = *running;
     m_runningApplications = std::move(running);
     m_urlEvents = std::make_unique<LocalSocketUrlEvents>(urlSocketPath(), report, &clock());
@@ -179,6 +181,16 @@ ProgramHost::ProgramHost(Reporter report, Mode mode) : ScriptedHost(programOptio
     // Windows stand where Qt's flags put them, and previews are decoded here.
     m_windowServer = std::make_unique<QtWindowServer>();
     m_thumbnailGenerator = std::make_unique<ImageReaderThumbnails>(clock());
+    // Each lock and unlock is logged with the service that told of it.
+    ScreenLock& lock = screenLock();
+    const auto told = [this, report](const char* what) {
+        return [this, report, what] {
+            const QString source = m_lock ? m_lock->source() : QStringLiteral("the scenario");
+            report(QStringLiteral("lock: %1 — told by %2").arg(QLatin1String(what), source));
+        };
+    };
+    QObject::connect(&lock, &ScreenLock::screenLocked, &lock, told("locked"));
+    QObject::connect(&lock, &ScreenLock::screenUnlocked, &lock, told("unlocked"));
 }
 
 ProgramHost::~ProgramHost() {
@@ -186,6 +198,8 @@ ProgramHost::~ProgramHost() {
     m_threads.reset();
     m_appleScript.reset();
     m_playerScripting.reset();
+    // What the quit path wrote to the desktop's settings reaches their store before the process ends.
+    GnomeSettings::sync();
 }
 
 void ProgramHost::followPointer() { m_pointerFollower = std::make_unique<PointerFollower>(pointer(), clock()); }
@@ -205,6 +219,11 @@ void ProgramHost::followDesktop() {
 QString ProgramHost::defaultsPath() { return QDir::homePath() + "/Library/Preferences/com.halvane.app.json"; }
 
 QString ProgramHost::keychainFolder() { return QDir::homePath() + "/Library/Keychains/Brimvale"; }
+
+std::unique_ptr<LockFileRunningApplications> ProgramHost::runningCopies(Reporter report) {
+    return std::make_unique<LockFileRunningApplications>(runtimeFolder(), Application::bundleIdentifier(),
+                                                         std::move(report));
+}
 
 QString ProgramHost::runtimeFolder() { return QDir::homePath() + "/Library/Application Support/Brimvale"; }
 

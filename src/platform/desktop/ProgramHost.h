@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/LockFileRunningApplications.h"
 #include "platform/sim/ScriptedHost.h"
 
 #include <functional>
@@ -86,7 +87,10 @@ public:
     };
 
     explicit ProgramHost(Reporter report);
-    ProgramHost(Reporter report, Mode mode);
+    // `running`: this desktop's running copies as runningCopies() made them
+    // (the single-instance check asks before anything else is made); none:
+    // made here.
+    ProgramHost(Reporter report, Mode mode, std::unique_ptr<LockFileRunningApplications> running = nullptr);
     ~ProgramHost() override;
 
     // Keeps the pointer where this desktop's cursor is (PointerFollower);
@@ -101,6 +105,10 @@ public:
     void followDesktop();
 
     static QString defaultsPath();
+    // The running copies of this program for this user, seen through the
+    // lock file in runtimeFolder(): all a copy needs to learn it is not the
+    // first, so it can make nothing else before it quits.
+    static std::unique_ptr<LockFileRunningApplications> runningCopies(Reporter report);
     // Where the keychain's encrypted items and their key live.
     static QString keychainFolder();
     // Where the running-copy lock lives, and the URL socket when there is no

@@ -1,7 +1,13 @@
 #include "platform/desktop/QtWindowServer.h"
 
+#include "platform/desktop/X11RawInput.h"
+
 #include <QGuiApplication>
 #include <QWidget>
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -36,3 +42,21 @@ void QtWindowServer::orderFront(QWidget& window) {
 }
 
 void QtWindowServer::orderOut(QWidget& window) { window.hide(); }
+
+bool QtWindowServer::blendsClearPixels() const {
+    xcb_connection_t* connection = X11RawInput::qtConnection();
+    if (!connection) return true;
+    if (!m_compositorAtom) {
+        static constexpr char kName[] = "_NET_WM_CM_S0";
+        auto* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        m_compositorAtom = atom ? atom->atom : 0;
+        std::free(atom);
+        if (!m_compositorAtom) return true;
+    }
+    auto* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, m_compositorAtom), nullptr);
+    const bool composited = !owner || owner->owner != XCB_NONE;
+    std::free(owner);
+    return composited;
+}

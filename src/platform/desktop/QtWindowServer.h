@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/WindowServer.h"
 
 // This desktop's form: Qt's window flags stand for levels, spaces, shadows
@@ -15,4 +17,10 @@ public:
     void setIgnoresMouseEvents(QWidget& window, bool ignores) override;
     void orderFront(QWidget& window) override;
     void orderOut(QWidget& window) override;
+    // On X11, whether a compositing manager holds the screen's selection
+    // (_NET_WM_CM_S0); elsewhere (Wayland, offscreen) windows always blend.
+    bool blendsClearPixels() const override;
+
+private:
+    mutable uint32_t m_compositorAtom = 0;  // _NET_WM_CM_S0, once asked for
 };

@@ -30,6 +30,11 @@ public:
     // What was recorded for the window of that object name (the defaults when nothing).
     Window window(const QString& objectName) const { return m_windows.value(objectName); }
 
+    // A desktop with or without a compositor (with one by default).
+    void setBlendsClearPixels(bool blends) { m_blends = blends; }
+    bool blendsClearPixels() const override { return m_blends; }
+
 private:
     QHash<QString, Window> m_windows;
+    bool m_blends = true;
 };

@@ -1,5 +1,6 @@
 #include "settings/onboarding/FullDiskAccessGuide.h"
 
+#include "ui/AppIcon.h"
 #include "ui/ContinuousRect.h"
 #include "ui/Easing.h"
 #include "ui/GaussianBlur.h"
@@ -7,7 +8,6 @@
 #include "ui/TextLine.h"
 #include "ui/TextMeasurer.h"
 
-#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -348,7 +348,7 @@ QPointF pointerCentre(double t, double w, double h) { return cursor(t, w, h) + Q
 
 Layout layout(const QPainter& painter, QSizeF size, double t) { return layoutWith(Fonts(painter), size, t); }
 
-void paint(QPainter& painter, QSizeF size, double t) { paint(painter, size, t, QGuiApplication::windowIcon()); }
+void paint(QPainter& painter, QSizeF size, double t) { paint(painter, size, t, AppIcon::icon()); }
 
 void paint(QPainter& painter, QSizeF size, double t, const QIcon& image) {
     const Fonts fonts(painter);

@@ -80,7 +80,7 @@ struct Layout {
 Layout layout(const QPainter& painter, QSizeF size, double t);
 
 // Draws the guide filling `size` from the painter's origin at loop time t,
-// with the application's own icon (QGuiApplication::windowIcon).
+// with the program's own icon (AppIcon), made afresh for the call.
 void paint(QPainter& painter, QSizeF size, double t);
 // The same with `icon` as the application's icon; without one, its place
 // is a grey placeholder as in the empty rows.

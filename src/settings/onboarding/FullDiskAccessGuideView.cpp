@@ -2,12 +2,14 @@
 
 #include "settings/kit/PaintedTexts.h"
 #include "settings/onboarding/FullDiskAccessGuide.h"
+#include "ui/AppIcon.h"
 #include "ui/FrameTime.h"
 
 #include <QPainter>
 #include <QPointer>
 
-FullDiskAccessGuideView::FullDiskAccessGuideView(Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock) {
+FullDiskAccessGuideView::FullDiskAccessGuideView(Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_icon(AppIcon::icon()) {
     setObjectName(QStringLiteral("notifications.guide"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -20,7 +22,7 @@ QSize FullDiskAccessGuideView::sizeHint() const { return {400, kHeight}; }
 void FullDiskAccessGuideView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const SettingsKit::PaintedTexts::Frame words(*this, painter);
-    FullDiskAccessGuide::paint(painter, QSizeF(size()), FullDiskAccessGuide::loopTime(FrameTime::now(m_clock)));
+    FullDiskAccessGuide::paint(painter, QSizeF(size()), FullDiskAccessGuide::loopTime(FrameTime::now(m_clock)), m_icon);
 }
 
 void FullDiskAccessGuideView::showEvent(QShowEvent* event) {

@@ -2,12 +2,14 @@
 
 #include "platform/Clock.h"
 
+#include <QIcon>
 #include <QWidget>
 
 // The Full Disk Access guide on screen: it fills the size it is given, draws
 // the loop's frame at the clock's present moment, so every guide on screen is
 // in the same phase, and asks for a frame at the display's rate while it is
-// shown, none while it is hidden. It takes no pointer events. Main thread
+// shown, none while it is hidden. The application's row shows the program's
+// icon. It takes no pointer events. Main thread
 // only.
 class FullDiskAccessGuideView : public QWidget {
     Q_OBJECT
@@ -34,6 +36,7 @@ protected:
 
 private:
     Clock& m_clock;
+    const QIcon m_icon;  // the program's, drawn once for every frame
     TimerHandle m_frames;
     int m_framesAsked = 0;
 };

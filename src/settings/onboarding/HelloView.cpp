@@ -1,11 +1,10 @@
 #include "settings/onboarding/HelloView.h"
 
 #include "settings/kit/PaintedTexts.h"
-#include "ui/ContinuousRect.h"
+#include "ui/AppIcon.h"
 #include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
 #include "ui/FontDesign.h"
-#include "ui/Symbols.h"
 #include "ui/TextMeasurer.h"
 
 #include <QFontMetrics>
@@ -32,13 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(rect());
-        QLinearGradient ground(square.topLeft(), square.bottomLeft());
-        ground.setColorAt(0, QColor(58, 58, 64));
-        ground.setColorAt(1, QColor(24, 24, 28));
-        painter.fillPath(ContinuousRect::path(square, kIcon * 0.225), ground);
-        Symbols::draw(painter, QStringLiteral("faceid"), square.center(), kIcon * 0.5, Qt::white);
+        AppIcon::paint(painter, QRectF(rect()));
     }
 };
 
@@ -84,8 +77,8 @@ protected:
 private:
     void drawWord(QPainter& painter, int index, double scale, double opacity) {
         if (opacity <= 0) return;
-        const QFont font = FontDesigns::font(FontDesign::rounded, 64, QFont::DemiBold);
         const QString text = words().at(index);
+        const QFont font = FontDesigns::forText(FontDesigns::font(FontDesign::rounded, 64, QFont::DemiBold), text);
         painter.save();
         painter.setOpacity(opacity);
         const QPointF centre = QRectF(rect()).center();

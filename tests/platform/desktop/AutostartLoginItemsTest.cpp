@@ -28,6 +28,10 @@ TEST(AutostartLoginItems, RegisteringWritesOneEntryThatStartsThisProgram) {
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
     const QByteArray exec = R"(Exec=")" + (config.path() + R"(/my \\"apps\\"/Brim \\$vale 100%%\\\\bin")").toUtf8();
     EXPECT_TRUE(entry.contains("\n" + exec + "\n")) << entry.toStdString();
+    // Not installed, the icon is the file in the resource folder beside the program.
+    EXPECT_TRUE(
+        entry.contains("\nIcon=" + (config.path() + R"(/my "apps"/resources/com.halvane.app.svg)").toUtf8() + "\n"))
+        << entry.toStdString();
     EXPECT_TRUE(items.isRegistered());
     EXPECT_FALSE(AutostartLoginItems("/usr/bin/other", config.path()).isRegistered())
         << "an entry for another program is not ours";

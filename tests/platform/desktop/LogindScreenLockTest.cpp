@@ -1,5 +1,6 @@
 #include "platform/desktop/LogindKeyEvents.h"
 #include "platform/desktop/LogindScreenLock.h"
+#include "support/ActivatableLockers.h"
 #include "support/DbusSession.h"
 #include "support/TestLockService.h"
 
@@ -250,4 +251,42 @@ TEST(LogindScreenLock, TheUserComingBackAfterTheScreenBlankedWakesTheScreens) {
     }
     for (const char* name : {"idle-client", "idle-none", "idle-none2", "idle-client2"})
         QDBusConnection::disconnectFromBus(name);
+}
+
+// Screen lockers installed but not running (another desktop's, say) stay
+// that way: the bus could start them for a call, and one started would lock
+// the screen on a schedule of its own. Each stand-in here leaves a mark when
+// the bus starts it. The lockers are asked at the start and again when the
+// one followed goes; neither may start one.
+TEST(LogindScreenLock, NeverStartsALockerThatIsNotRunning) {
+    using Kind = TestLockService::Kind;
+    const ActivatableLockers installed({"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"});
+    ASSERT_TRUE(installed.isReady());
+    DbusSession session(installed.serviceFolder());
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    const QString address = session.address();
+    QStringList notes;
+    {
+        // A running locker behind the activatable ones in the order they are asked.
+        std::optional<TestLockService> cinnamon(std::in_place, address, Kind::cinnamonScreenSaver, false);
+        ASSERT_TRUE(cinnamon->isRegistered());
+        LogindScreenLock lock([] { return nowhere("noauto-none"); },
+                              [address] { return QDBusConnection::connectToBus(address, "noauto-client"); },
+                              [](const QString&) {}, [&notes](const QString& line) { notes.append(line); });
+        lock.start();
+        EXPECT_EQ(lock.source(), "org.cinnamon.ScreenSaver");
+        EXPECT_EQ(installed.started(), "") << "asked at the start";
+
+        // When the one followed goes, the others are asked in turn until one that runs answers.
+        TestLockService mate(address, Kind::mateScreenSaver, true);
+        ASSERT_TRUE(mate.isRegistered());
+        QSignalSpy locked(&lock, &ScreenLock::screenLocked);
+        cinnamon.reset();
+        ASSERT_TRUE(locked.wait(10000));
+        EXPECT_EQ(lock.source(), "org.mate.ScreenSaver");
+        EXPECT_EQ(notes.last(), "screen lock: following org.mate.ScreenSaver");
+        EXPECT_EQ(installed.started(), "") << "asked when the locker followed went away";
+    }
+    QDBusConnection::disconnectFromBus("noauto-client");
+    QDBusConnection::disconnectFromBus("noauto-none");
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ImageChecks;
@@ -339,6 +340,39 @@ TEST(FullDiskAccessGuideView, PaintsTheClocksFrameAndTicksOnlyWhileShown) {
     EXPECT_TRUE(view->isTicking());
     delete view;
     EXPECT_EQ(env.clock().scheduledCount(), timersBefore) << "nothing left behind to tick";
+}
+
+// The application's row in the list, and its entry in the picker, show the
+// program's icon (its dark ground behind the white face), where the empty
+// rows show a grey placeholder; the view on screen draws it too.
+TEST(FullDiskAccessGuide, TheApplicationsRowShowsTheProgramsIcon) {
+    TestHost env;
+    const auto drawn = [](double t) {
+        QImage image(QSize(400, 200), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Guide::paint(painter, QSizeF(400, 200), t);
+        return image;
+    };
+    // The icon is 16 points square at the left of its row, or of the picker's entry, inset 4.
+    const auto iconGround = [](const QImage& image, const QRectF& row, double inset) {
+        return pixel(image, {row.left() + inset + 2, row.center().y() - 6});
+    };
+    const Guide::Layout listed = layoutAt(5);
+    ASSERT_EQ(listed.rows.size(), 3);
+    const QImage list = drawn(5);
+    const int placeholder = iconGround(list, listed.rows[0], 0).lightness();
+    EXPECT_GT(placeholder, 85) << "an empty row's grey placeholder";
+    EXPECT_LT(iconGround(list, listed.rows[2], 0).lightness(), std::min(80, placeholder - 20)) << "the program's icon";
+    const Guide::Layout picking = layoutAt(3);
+    EXPECT_LT(iconGround(drawn(3), picking.entry, 4).lightness(), 80) << "the picker's entry";
+
+    // 5.0 s into a loop, on screen.
+    env.clock().setWallClock(FrameTime::toDateTime(851'000'005.0));
+    FullDiskAccessGuideView view(env.clock());
+    view.resize(400, 200);
+    view.show();
+    EXPECT_LT(iconGround(view.grab().toImage(), listed.rows[2], 0).lightness(), 80);
 }
 
 // With BRIMVALE_GUIDE_FRAMES naming a folder, writes a few frames there as
