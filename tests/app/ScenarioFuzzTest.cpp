@@ -165,8 +165,8 @@ Outcome finish(QProcess& program) {
     Outcome outcome;
     // Four sanitized programs share what may be two cores with the other
     // tests: six mutations a run took nine minutes on eight loaded cores, four
-    // take about six there; ctest stops this test after twenty.
-    outcome.finished = program.waitForFinished(1'140'000);
+    // take about six there; ctest stops this test after forty.
+    outcome.finished = program.waitForFinished(2'340'000);
     if (!outcome.finished) {
         program.kill();
         program.waitForFinished();

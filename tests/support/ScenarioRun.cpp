@@ -1,11 +1,47 @@
 #include "support/ScenarioRun.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
 namespace {
+// How much the run has written so far: its state lines and its snapshots.
+qint64 written(const QString& out) {
+    qint64 total = 0;
+    for (const auto& entry : QDir(out).entryInfoList(QDir::Files)) total += entry.size() + 1;
+    return total;
+}
+
+// A run in virtual time takes as long as the machine needs: on two cores
+// shared with other sanitized programs the demo alone can take minutes. So the
+// guard is on progress, not on the whole: the program is given up on only when
+// it has written nothing for five minutes (the old whole guard: no story
+// waits that long between two state lines or snapshots), or after half an
+// hour in all.
+bool waitWhileItMoves(QProcess& program, const QString& out) {
+    constexpr int look = 5'000;
+    constexpr qint64 stillLimit = 300'000;
+    constexpr qint64 wholeLimit = 1'800'000;
+    QElapsedTimer whole;
+    QElapsedTimer still;
+    whole.start();
+    still.start();
+    qint64 before = -1;
+    while (!program.waitForFinished(look)) {
+        if (program.state() == QProcess::NotRunning) return true;
+        const qint64 now = written(out);
+        if (now != before) {
+            before = now;
+            still.restart();
+        }
+        if (still.elapsed() > stillLimit || whole.elapsed() > wholeLimit) return false;
+    }
+    return true;
+}
+
 QList<QByteArray> lines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -37,7 +73,7 @@ ScenarioRun ScenarioRun::start(const QString& home, const QByteArray& scenario, 
     environment.insert("BRIMVALE_CLOCK", time == Time::virtualTime ? "virtual" : "real");
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BRIMVALE_BINARY"), {});
-    if (!program.waitForFinished(300'000)) {
+    if (!waitWhileItMoves(program, run.out)) {
         program.kill();
         program.waitForFinished();
         run.errors = "the program did not quit";
