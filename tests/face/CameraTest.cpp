@@ -312,6 +312,7 @@ TEST(Camera, ADesktopWithoutCenterStageKeepsTheInterfacesAnswers) {
         bool running = false;
         Permission permission() const override { return Permission::authorized; }
         void askPermission(std::function<void(bool)> done) override { done(true); }
+        bool has(Kind kind) const override { return kind == Kind::builtIn; }
         std::optional<QString> open(Kind kind) override {
             return kind == Kind::builtIn ? std::optional<QString>("Integrated Camera") : std::nullopt;
         }

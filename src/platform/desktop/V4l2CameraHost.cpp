@@ -101,6 +101,10 @@ void V4l2CameraHost::askPermission(std::function<void(bool granted)> done) {
     done(permission() == Permission::authorized);
 }
 
+// Every capture device here counts as built in: a laptop's own camera and a
+// plugged-in one look alike to V4L2.
+bool V4l2CameraHost::has(Kind kind) const { return kind == Kind::builtIn && !captureNodes().isEmpty(); }
+
 std::optional<QString> V4l2CameraHost::open(Kind kind) {
     // Only built-in cameras here: asking for another kind closes the open one.
     if (kind != Kind::builtIn) {

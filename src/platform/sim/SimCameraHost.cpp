@@ -118,6 +118,12 @@ const SimCameraHost::Device* SimCameraHost::current() const {
     return m_inputs.isEmpty() ? nullptr : find(m_inputs.first());
 }
 
+bool SimCameraHost::has(Kind kind) const {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_devices.cbegin(), m_devices.cend(),
+                       [kind](const Device& device) { return device.kind == kind; });
+}
+
 std::optional<QString> SimCameraHost::open(Kind kind) {
     std::lock_guard lock(m_mutex);
     // Another kind's input goes first; the session keeps running meanwhile.

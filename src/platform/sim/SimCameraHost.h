@@ -71,6 +71,7 @@ public:
 
     Permission permission() const override;
     void askPermission(std::function<void(bool granted)> done) override;
+    bool has(Kind kind) const override;
     std::optional<QString> open(Kind kind) override;
     bool isRunning() const override;
     void startRunning() override;
