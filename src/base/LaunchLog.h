@@ -42,7 +42,8 @@ public:
     };
     Q_ENUM(Step)
 
-    void did(Step step) { m_steps.append(step); }
+    // Records the step and logs it ("launch: calendarMade").
+    void did(Step step);
     const QList<Step>& steps() const { return m_steps; }
     // The step's name, as the state lines give it ("calendarMade").
     static QString name(Step step);
