@@ -111,7 +111,15 @@ bool LocalSocketUrlEvents::handOver(const QStringList& requests, QString* proble
 LocalSocketUrlEvents::LocalSocketUrlEvents(QString socketPath, Reporter report, Clock* clock, QObject* parent)
     : UrlEvents(parent), m_path(std::move(socketPath)), m_report(std::move(report)), m_clock(clock) {}
 
-LocalSocketUrlEvents::~LocalSocketUrlEvents() { m_checks.cancel(); }
+LocalSocketUrlEvents::~LocalSocketUrlEvents() {
+    m_checks.cancel();
+    // The server's connections go with it and say they disconnected as they
+    // go, while this object's table of them may already be gone: nobody here
+    // hears them any more.
+    if (m_server)
+        for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>()) socket->disconnect(this);
+    m_server.reset();
+}
 
 bool LocalSocketUrlEvents::isListening() const { return m_server && m_server->isListening(); }
 

@@ -363,3 +363,20 @@ TEST(LocalSocketUrlEvents, AHandOverIsRefusedWithAReasonWhereItCannotGoWhole) {
     for (const int caller : waiting) ::close(caller);
     ::close(server);
 }
+
+// The running copy quits while another copy's connection is still open: the
+// connection's goodbye comes as the receiver goes, and must find nobody
+// listening for it (under the sanitizers, a use after free otherwise).
+TEST(LocalSocketUrlEvents, EndsCleanlyWithACallerStillConnected) {
+    TestHost env;
+    const QString path = env.home() + "/run/com.halvane.app.sock";
+    auto events = std::make_unique<LocalSocketUrlEvents>(path, LocalSocketUrlEvents::Reporter{});
+    events->setHandler([](const QString&) {});
+    ASSERT_TRUE(events->isListening());
+    QLocalSocket caller;
+    caller.connectToServer(path);
+    ASSERT_TRUE(caller.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->openConnections() == 1; }, 5000));
+    events.reset();
+    EXPECT_TRUE(caller.state() == QLocalSocket::ConnectedState || caller.waitForDisconnected(5000));
+}
