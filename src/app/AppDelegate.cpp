@@ -12,7 +12,6 @@
 #include "app/joins/LockScreenWordsView.h"
 #include "app/joins/MediaLyrics.h"
 #include "base/ScanLog.h"
-#include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "calendar/CalendarSubsystem.h"
 #include "face/FaceSubsystem.h"
@@ -277,23 +276,14 @@ void AppDelegate::launchIsland() {
     // The copy in the Applications folder takes over once this one has ended.
     if (moved) return;
 
-    if (!Settings::onboardingDone.read(host.defaults(), false)) {
-        m_settings->showOnboarding();
-        did(Step::onboardingShown);
-    }
+    m_settings->showOnboardingIfNotDone(m_launch);
 
     m_face->askForPasswordAccess(m_launch);
 
     m_statusMenu->build();
     did(Step::statusMenuBuilt);
 
-    // Tried once per settings domain: a refusal is dropped, and the flag is
-    // set anyway so it is never asked again.
-    if (!Settings::loginItemConfigured.read(host.defaults(), false)) {
-        host.loginItems().registerMainApp();
-        Settings::loginItemConfigured.write(host.defaults(), true);
-        did(Step::loginItemRegistered);
-    }
+    m_settings->registerLoginItemOnce(m_launch);
 
     m_launchFinished = true;
     // A link that started the program asks for what it would ask of a running copy.

@@ -1,11 +1,14 @@
 #include "settings/SettingsSubsystem.h"
 
+#include "base/LaunchLog.h"
+#include "base/SettingsKeys.h"
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
 #include "lockscreen/LockScreenSubsystem.h"
 #include "lockscreen/backdrop/LockScreenBackdrop.h"
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "media/MediaSubsystem.h"
+#include "platform/LoginItems.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsReset.h"
 #include "settings/preview/PreviewDirector.h"
@@ -23,6 +26,19 @@ void SettingsSubsystem::showSettings() {
 void SettingsSubsystem::showOnboarding() {
     if (!m_onboarding) m_onboarding = std::make_unique<Onboarding>(onboardingServices());
     m_onboarding->show();
+}
+
+void SettingsSubsystem::showOnboardingIfNotDone(LaunchLog& log) {
+    if (Settings::onboardingDone.read(m_services.defaults, false)) return;
+    showOnboarding();
+    log.did(LaunchLog::Step::onboardingShown);
+}
+
+void SettingsSubsystem::registerLoginItemOnce(LaunchLog& log) {
+    if (Settings::loginItemConfigured.read(m_services.defaults, false)) return;
+    m_services.loginItems.registerMainApp();
+    Settings::loginItemConfigured.write(m_services.defaults, true);
+    log.did(LaunchLog::Step::loginItemRegistered);
 }
 
 SettingsState::Services SettingsSubsystem::stateServices() const {

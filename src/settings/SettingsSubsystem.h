@@ -18,6 +18,7 @@ class IslandModel;
 class Keychain;
 class LocalDirectory;
 class LockScreenSubsystem;
+class LaunchLog;
 class LoginItems;
 class MediaSubsystem;
 class NotificationCenter;
@@ -94,6 +95,11 @@ public:
     void showSettings();
     // Shows the first-run window, making it the first time.
     void showOnboarding();
+    // Its launch steps, each logged when it ran: the first-run window until
+    // it has been finished once, and the login item, tried once per settings
+    // domain (a refusal is dropped, and it is never asked again).
+    void showOnboardingIfNotDone(LaunchLog& log);
+    void registerLoginItemOnce(LaunchLog& log);
     // The settings window; none before it is first shown.
     SettingsWindow* window() const { return m_window.get(); }
     // The first-run window; none before it is first shown.
