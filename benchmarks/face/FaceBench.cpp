@@ -1,5 +1,5 @@
 #include "face/vision/FaceEmbedder.h"
-#include "platform/desktop/OnnxEmbeddingModel.h"
+#include "platform/desktop/facestack/OnnxEmbeddingModel.h"
 
 #include <QTransform>
 

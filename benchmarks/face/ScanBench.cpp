@@ -7,7 +7,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Threads.h"
 #include "platform/desktop/DesktopFaceModels.h"
-#include "platform/desktop/DlibFaceLandmarker.h"
+#include "platform/desktop/facestack/DlibFaceLandmarker.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 
@@ -67,7 +67,7 @@ void analyseOneFrame(benchmark::State& state) {
     // This desktop's models with the tests' tiny face model or the shipped
     // one, and the one landmarker loaded above.
     struct Models final : FaceModels {
-        explicit Models(const QString& model) : desktop({model, std::nullopt}) {}
+        explicit Models(const QString& model) : desktop({model, std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)}) {}
         DesktopFaceModels desktop;
         std::shared_ptr<FaceLandmarker> makeLandmarker() override {
             return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
@@ -106,10 +106,20 @@ void scanFrameOnMainThread(benchmark::State& state) {
     UnlockPassword password({env.clock(), env.host().keychain(), env.host().localDirectory(), env.defaults()});
     Unlocker unlocker({env.host().screenLock(), env.host().accessibility(), env.host().keyEvents(), password,
                        [&env](double s) { env.host().threads().stall(s); }});
-    ScanController controller(
-        model, {env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
-                env.host().form<SimCameraHost>(), systemLog, store, password, unlocker, env.host().biometrics(),
-                env.host().localDirectory(), nullptr, [] { return true; }});
+    ScanController controller(model, {env.clock(),
+                                      env.defaults(),
+                                      env.host().screenLock(),
+                                      env.host().screens(),
+                                      env.host().form<SimCameraHost>(),
+                                      systemLog,
+                                      store,
+                                      password,
+                                      unlocker,
+                                      env.host().biometrics(),
+                                      env.host().localDirectory(),
+                                      nullptr,
+                                      [] { return true; },
+                                      {}});
     const Embedding enrolled(128, 1.0f / std::sqrt(128.0f));
     ScanControllerProbe::scan(controller, Enrollment{{enrolled}});
     FrameAnalysis analysis;

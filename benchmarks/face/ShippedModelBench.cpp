@@ -19,7 +19,8 @@ void shippedModelPredict(benchmark::State& state) {
         return state.SkipWithError("no face model was built (npm or the network was missing at configure time)");
     const int threads = cv::getNumThreads();
     if (state.range(0) == 1) cv::setNumThreads(1);
-    DesktopFaceModels models({QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL), std::nullopt});
+    DesktopFaceModels models(
+        {QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL), std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)});
     QString error;
     const auto model = models.loadEmbeddingModel(EmbeddingModel::Units::cpuOnly, &error);
     if (!model) {

@@ -108,6 +108,8 @@ void Camera::restoreFormat() {
     enqueue([this] { restoreFormatNow(); });
 }
 
+void Camera::perform(std::function<void()> work) { enqueue(std::move(work)); }
+
 void Camera::waitUntilIdle() {
     std::promise<void> done;
     auto reached = done.get_future();

@@ -57,6 +57,9 @@ public:
     // run on any thread.
     static void requestAccess(CameraHost& host, std::function<void(bool granted)> done);
 
+    // Runs `work` on the queue, after everything queued so far.
+    void perform(std::function<void()> work);
+
     // Waits until everything queued so far has run (tests; never on the queue).
     void waitUntilIdle();
     // In lockstep every operation and every delivered frame is waited for

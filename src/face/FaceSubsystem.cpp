@@ -60,7 +60,11 @@ void FaceSubsystem::launch(LaunchLog& log) {
     m_controller = std::make_unique<ScanController>(
         m_model, ScanController::Services{s.clock, s.defaults, s.lock, s.screens, s.cameras, s.systemLog, *m_store,
                                           *m_password, *m_unlocker, s.biometrics, s.directory, m_analyzer.get(),
-                                          [embedder = m_embedder.get()] { return embedder->hasModel(); }});
+                                          [embedder = m_embedder.get()] { return embedder->hasModel(); },
+                                          [embedder = m_embedder.get(), analyzer = m_analyzer.get()] {
+                                              analyzer->releaseLandmarker();
+                                              embedder->releaseModel();
+                                          }});
     m_model.setScans(m_controller.get());
     log.did(LaunchLog::Step::scanControllerMade);
 }

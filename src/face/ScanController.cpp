@@ -76,6 +76,7 @@ ScanController::ScanController(IslandModel& model, const Services& services, QOb
 
 ScanController::~ScanController() {
     m_timeout.cancel();
+    m_modelRelease.cancel();
     m_camera.reset();
 }
 
@@ -592,4 +593,13 @@ void ScanController::stopCamera(Mode next) {
     m_camera->stop();
     m_mode = next;
     m_model.setPreview(std::nullopt);
+    // The models go once no frame has needed them for a while; a scan,
+    // set-up or mirror running by then keeps them.
+    m_modelRelease.cancel();
+    if (m_services.releaseFaceModels)
+        m_modelRelease = m_services.clock.after(kModelGrace, [this, alive = std::weak_ptr(m_alive)] {
+            if (alive.expired() || m_mode == Mode::scanning || m_mode == Mode::enrolling || m_mode == Mode::mirroring)
+                return;
+            m_camera->perform(m_services.releaseFaceModels);
+        });
 }

@@ -64,6 +64,9 @@ public:
         FaceAnalyzer* analyzer = nullptr;
         // Whether the face model loaded (asked before every scan).
         std::function<bool()> hasFaceModel;
+        // Lets the landmarker and the face model go, on the camera's queue:
+        // they are big, and the next scan makes them again.
+        std::function<void()> releaseFaceModels;
     };
 
     // How long things take, in seconds of the host's clock.
@@ -86,6 +89,9 @@ public:
     static constexpr double kSampleSpacing = 0.25;
     static constexpr double kSetupLogEvery = 1;
     static constexpr double kFaceSaved = 1.2;
+    // How long the landmarker and the face model stay after the camera
+    // stops: a scan soon after another finds them ready.
+    static constexpr double kModelGrace = 60;
     // Of the frames offered while previews are wanted, every third makes one.
     static constexpr int kPreviewEvery = 3;
 
@@ -179,6 +185,7 @@ private:
     Services m_services;
     Mode m_mode = Mode::idle;
     TimerHandle m_timeout;
+    TimerHandle m_modelRelease;
     std::optional<Enrollment> m_enrollment;
     ScanJudge m_judge;
     BlinkDetector m_blink;

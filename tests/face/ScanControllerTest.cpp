@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -105,11 +106,7 @@ struct World {
         window.focus = SimKeyEvents::Focus::field;
         env.host().keyEvents().show(window);
         env.clock().runPending();
-        controller = std::make_unique<ScanController>(
-            model, ScanController::Services{env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
-                                            env.host().form<SimCameraHost>(), env.host().systemLog(), store, password,
-                                            unlocker, env.host().biometrics(), env.host().localDirectory(), &analyzer,
-                                            [this] { return hasModel; }});
+        makeController();
         QObject::connect(&model, &IslandModel::changed, [this](IslandModel::Field field) {
             if (field != IslandModel::Field::phase) return;
             phaseLog.push_back(model.phase());
@@ -119,6 +116,16 @@ struct World {
         });
     }
     ~World() { controller.reset(); }
+
+    // The controller, made again; `releaseModels`: what lets the models go.
+    void makeController(std::function<void()> releaseModels = {}) {
+        controller.reset();
+        controller = std::make_unique<ScanController>(
+            model, ScanController::Services{env.clock(), env.defaults(), env.host().screenLock(), env.host().screens(),
+                                            env.host().form<SimCameraHost>(), env.host().systemLog(), store, password,
+                                            unlocker, env.host().biometrics(), env.host().localDirectory(), &analyzer,
+                                            [this] { return hasModel; }, std::move(releaseModels)});
+    }
 
     // The camera's frames: `fps` a second, the first `firstAfter` seconds after the start.
     void cadence(double fps, double firstAfter) {
@@ -366,6 +373,54 @@ TEST(ScanController, NoFaceEndsQuietlyAtTheTimeOut) {
     EXPECT_EQ(w.scans().failures(), 0);
     EXPECT_EQ(w.model.shakes(), 0);
     w.expectQuiet("after a scan without a face");
+}
+
+// The landmarker (and with it the face model) goes once the camera has been
+// stopped for the grace period; a scan within it finds them ready and starts
+// the wait again, the mirror running at its end keeps them, and the next
+// scan after it makes them again.
+TEST(ScanController, TheModelsGoAGracePeriodAfterTheCameraStopsAndComeBackWithTheNextScan) {
+    World w;
+    const auto mainThread = std::this_thread::get_id();
+    int releases = 0;
+    w.makeController([&] {
+        EXPECT_NE(std::this_thread::get_id(), mainThread) << "on the camera's queue";
+        w.analyzer.releaseLandmarker();
+        ++releases;
+    });
+    const auto made = [&] { return w.env.host().faceModels().landmarkersMade(); };
+    const auto scanToTheEnd = [&] {
+        w.scans().startScan(false);
+        w.advance(ScanController::kBuiltInScan);
+        ASSERT_EQ(w.scans().mode(), ScanController::Mode::idle);
+    };
+    const auto settle = [&](double seconds) {
+        w.advance(seconds);
+        w.scans().camera().waitUntilIdle();
+    };
+    w.play({faces(0)});
+    scanToTheEnd();
+    EXPECT_EQ(made(), 1);
+    settle(ScanController::kModelGrace - 1);
+    EXPECT_EQ(releases, 0);
+    scanToTheEnd();
+    EXPECT_EQ(made(), 1) << "still there";
+    settle(ScanController::kModelGrace - 1);
+    EXPECT_EQ(releases, 0) << "the second scan's end started the wait again";
+    settle(1);
+    EXPECT_EQ(releases, 1);
+    scanToTheEnd();
+    EXPECT_EQ(made(), 2) << "made again";
+
+    w.scans().startMirror();
+    w.env.clock().runPending();
+    ASSERT_EQ(w.scans().mode(), ScanController::Mode::mirroring);
+    settle(ScanController::kModelGrace + 1);
+    EXPECT_EQ(releases, 1) << "the mirror still needs them";
+    w.scans().stopMirror();
+    settle(ScanController::kModelGrace);
+    EXPECT_EQ(releases, 2);
+    w.expectQuiet("once they are gone");
 }
 
 TEST(ScanController, ThreeRejectionsPauseTheLockScreenScansUntilTheUnlock) {

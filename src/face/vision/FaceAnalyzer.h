@@ -42,6 +42,9 @@ public:
     FaceAnalyzer(FaceModels& models, Embed embed);
 
     FrameAnalysis analyze(const FrameBuffer& frame, bool wantsIdentity);
+    // Lets the landmarker go (its model's memory with it); the next frame
+    // makes another.
+    void releaseLandmarker() { m_landmarker.reset(); }
 
     bool cpuOnly() const { return m_cpuOnly; }
 

@@ -29,9 +29,17 @@ std::shared_ptr<EmbeddingModel> FaceEmbedder::model() {
     std::lock_guard lock(m_modelMutex);
     if (!m_loadTried) {
         m_loadTried = true;
-        m_model = load(EmbeddingModel::Units::all);
+        m_model = load(m_cpuOnly ? EmbeddingModel::Units::cpuOnly : EmbeddingModel::Units::all);
     }
     return m_model;
+}
+
+void FaceEmbedder::releaseModel() {
+    std::lock_guard lock(m_modelMutex);
+    // A missing model stays missing; only one that loaded is loaded again.
+    if (!m_model) return;
+    m_model.reset();
+    m_loadTried = false;
 }
 
 std::shared_ptr<EmbeddingModel> FaceEmbedder::load(EmbeddingModel::Units units) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,9 @@ public:
     // Whether the model is there, loading it at the first ask; safe from any
     // thread. A model that is missing or won't load stays missing.
     bool hasModel();
+    // Lets a loaded model go (its memory with it); the next ask loads it
+    // again, for the units it last ran on. Safe from any thread.
+    void releaseModel();
 
     // The unit-length embedding of the face in the frame, or none (with at
     // most one "embedder: no embedding (…)" line a second).
@@ -69,7 +73,7 @@ private:
     std::mutex m_modelMutex;
     bool m_loadTried = false;
     std::shared_ptr<EmbeddingModel> m_model;
-    // On the camera queue only.
-    bool m_cpuOnly = false;
+    // Set on the camera queue, read where the model is loaded again.
+    std::atomic<bool> m_cpuOnly = false;
     std::optional<double> m_lastFailureLog;
 };

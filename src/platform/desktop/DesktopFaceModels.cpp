@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopFaceModels.h"
 
-#include "platform/desktop/DlibFaceLandmarker.h"
-#include "platform/desktop/OnnxEmbeddingModel.h"
+#include "platform/desktop/UnavailableFaceLandmarker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +30,10 @@ QString DesktopFaceModels::installedModelPath() {
 }
 
 std::shared_ptr<FaceLandmarker> DesktopFaceModels::makeLandmarker() {
-    return std::make_shared<DlibFaceLandmarker>(m_paths.predictor.value_or(DlibFaceLandmarker::defaultPredictorPath()));
+    QString error;
+    FaceStack* stack = m_module.stack(&error);
+    if (!stack) return std::make_shared<UnavailableFaceLandmarker>(error);
+    return stack->makeLandmarker(m_paths.predictor.value_or(QString()));
 }
 
 std::shared_ptr<EmbeddingModel> DesktopFaceModels::loadEmbeddingModel(EmbeddingModel::Units units, QString* error) {
@@ -41,5 +43,11 @@ std::shared_ptr<EmbeddingModel> DesktopFaceModels::loadEmbeddingModel(EmbeddingM
         if (error) *error = why;
         return nullptr;
     }
-    return OnnxEmbeddingModel::load(path, units, error);
+    QString why;
+    FaceStack* stack = m_module.stack(&why);
+    if (!stack) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return stack->loadEmbeddingModel(path, units, error);
 }

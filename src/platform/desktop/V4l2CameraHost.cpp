@@ -1,24 +1,17 @@
 #include "platform/desktop/V4l2CameraHost.h"
 
+#include "platform/desktop/FaceStackModule.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
-
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace {
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 
 // A node's sysfs text (its name, its index), bounded: these files are a line long.
 QString sysfsText(const QString& node, const char* field) {
@@ -48,43 +41,16 @@ QList<QString> captureNodes() {
 }  // namespace
 
 struct V4l2CameraHost::State {
-    // Guards the handler and the running flag, which the capture thread reads.
-    mutable std::mutex mutex;
+    // Guards the handler, which the capture thread reads.
+    std::mutex mutex;
     FrameHandler handler;
-    // The open camera and its node: touched by the caller's queue only while
-    // the capture thread is not running.
-    cv::VideoCapture capture;
+    // The open camera and its node: touched by the caller's queue only.
+    std::unique_ptr<FrameCapture> capture;
     QString opened;
-    std::atomic<bool> running{false};
-    std::thread reader;
-
-    void read() {
-        cv::Mat bgr;
-        cv::Mat bgra;
-        while (running.load()) {
-            if (!capture.read(bgr) || bgr.empty()) {
-                // A camera that stops answering is tried again, gently.
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                continue;
-            }
-            if (bgr.cols != kWidth || bgr.rows != kHeight) cv::resize(bgr, bgr, cv::Size(kWidth, kHeight));
-            cv::cvtColor(bgr, bgra, bgr.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);
-            FrameBuffer frame;
-            frame.width = bgra.cols;
-            frame.height = bgra.rows;
-            frame.bytesPerRow = bgra.cols * 4;
-            frame.bytes = QByteArray(reinterpret_cast<const char*>(bgra.data), qsizetype(bgra.total() * 4));
-            FrameHandler deliver;
-            {
-                std::lock_guard lock(mutex);
-                deliver = handler;
-            }
-            if (deliver) deliver(frame);
-        }
-    }
 };
 
-V4l2CameraHost::V4l2CameraHost() : m_state(std::make_unique<State>()) {}
+V4l2CameraHost::V4l2CameraHost(std::optional<QString> modulePath)
+    : m_module(std::make_unique<FaceStackModule>(std::move(modulePath))), m_state(std::make_shared<State>()) {}
 
 V4l2CameraHost::~V4l2CameraHost() { close(); }
 
@@ -111,14 +77,27 @@ std::optional<QString> V4l2CameraHost::open(Kind kind) {
         close();
         return std::nullopt;
     }
-    if (m_state->opened.isEmpty() || !m_state->capture.isOpened()) {
+    if (!m_state->capture) {
         close();
         const auto found = captureNodes();
         if (found.isEmpty()) return std::nullopt;
         const auto match = QRegularExpression(QStringLiteral("^/dev/video(\\d+)$")).match(found.first());
-        if (!match.hasMatch() || !m_state->capture.open(match.captured(1).toInt(), cv::CAP_V4L2)) return std::nullopt;
-        m_state->capture.set(cv::CAP_PROP_FRAME_WIDTH, kWidth);
-        m_state->capture.set(cv::CAP_PROP_FRAME_HEIGHT, kHeight);
+        FaceStack* stack = match.hasMatch() ? m_module->stack(nullptr) : nullptr;
+        if (!stack) return std::nullopt;
+        auto capture = stack->openCapture(match.captured(1).toInt());
+        if (!capture) return std::nullopt;
+        // Frames go to whichever handler is set when they arrive.
+        capture->setFrameHandler([weak = std::weak_ptr(m_state)](const std::optional<FrameBuffer>& frame) {
+            const auto state = weak.lock();
+            if (!state) return;
+            FrameHandler deliver;
+            {
+                std::lock_guard lock(state->mutex);
+                deliver = state->handler;
+            }
+            if (deliver) deliver(frame);
+        });
+        m_state->capture = std::move(capture);
         m_state->opened = found.first();
     }
     const QString name = sysfsText(m_state->opened, "name");
@@ -127,21 +106,18 @@ std::optional<QString> V4l2CameraHost::open(Kind kind) {
 
 void V4l2CameraHost::close() {
     stopRunning();
-    m_state->capture.release();
+    m_state->capture.reset();
     m_state->opened.clear();
 }
 
-bool V4l2CameraHost::isRunning() const { return m_state->running.load(); }
+bool V4l2CameraHost::isRunning() const { return m_state->capture && m_state->capture->isRunning(); }
 
 void V4l2CameraHost::startRunning() {
-    if (m_state->running.load() || !m_state->capture.isOpened()) return;
-    m_state->running = true;
-    m_state->reader = std::thread([state = m_state.get()] { state->read(); });
+    if (m_state->capture) m_state->capture->startRunning();
 }
 
 void V4l2CameraHost::stopRunning() {
-    m_state->running = false;
-    if (m_state->reader.joinable()) m_state->reader.join();
+    if (m_state->capture) m_state->capture->stopRunning();
 }
 
 void V4l2CameraHost::setFrameHandler(FrameHandler handler) {

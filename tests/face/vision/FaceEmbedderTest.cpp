@@ -2,6 +2,8 @@
 #include "platform/desktop/DesktopFaceModels.h"
 #include "support/TestHost.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <deque>
 #include <numeric>
@@ -269,6 +271,30 @@ TEST(FaceEmbedder, TheModelLoadsAtTheFirstAskAndOnlyThen) {
     EXPECT_EQ(s.models.loads(), QList{EmbeddingModel::Units::all});
 }
 
+// Let go, the model is loaded again at the next ask, for the processor alone
+// once a failure moved it there; a missing one is not asked for again.
+TEST(FaceEmbedder, AReleasedModelLoadsAgainForTheUnitsItLastRanOn) {
+    TestHost env;
+    Scripted s(env);
+    s.failures = {"the graphics processor went away"};
+    s.make();
+    EXPECT_TRUE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480)));
+    s.embedder->releaseModel();
+    EXPECT_EQ(s.models.loads().size(), 2) << "nothing loaded by letting go";
+    EXPECT_TRUE(s.embedder->embedding(regionsFor(templatePoints()), patterned(640, 480)));
+    using Units = EmbeddingModel::Units;
+    EXPECT_EQ(s.models.loads(), (QList{Units::all, Units::cpuOnly, Units::cpuOnly}));
+
+    TestHost other;
+    Scripted missing(other);
+    missing.models.setModelMissing(QString());
+    missing.make();
+    EXPECT_FALSE(missing.embedder->hasModel());
+    missing.embedder->releaseModel();
+    EXPECT_FALSE(missing.embedder->hasModel());
+    EXPECT_EQ(missing.models.loads().size(), 1);
+}
+
 TEST(FaceEmbedder, NoModelRefusesEveryFace) {
     const struct {
         const char* what;
@@ -292,11 +318,19 @@ TEST(FaceEmbedder, NoModelRefusesEveryFace) {
     }
 }
 
+// This desktop's form, through the face-stack module: loading the model maps
+// the module and OpenCV's network module, which this process (the program's
+// libraries without the stack) doesn't link.
 TEST(FaceEmbedderModels, TheInstalledFormsTinyModelGivesAUnitVector) {
     TestHost env;
-    DesktopFaceModels models({modelFile("tiny.onnx"), std::nullopt});
+    DesktopFaceModels models({modelFile("tiny.onnx"), std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)});
     FaceEmbedder embedder(models, [] { return 0.0; });
     ASSERT_TRUE(embedder.hasModel()) << env.logMessages().join('\n').toStdString();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("/brimvale_facestack.so"));
+    EXPECT_TRUE(mapped.contains("/libopencv_dnn.so"));
     const auto embedding = embedder.embedding(regionsFor(templatePoints()), patterned(640, 480));
     ASSERT_TRUE(embedding) << env.logMessages().join('\n').toStdString();
     ASSERT_EQ(embedding->size(), 8u);

@@ -1,4 +1,5 @@
 #include "platform/desktop/DesktopFaceModels.h"
+#include "platform/desktop/V4l2CameraHost.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -10,8 +11,10 @@ namespace {
 
 QString modelFile(const char* name) { return QStringLiteral(BRIMVALE_FACE_MODELS "/") + name; }
 
+const QString kModule = QStringLiteral(BRIMVALE_FACE_STACK);
+
 std::shared_ptr<EmbeddingModel> load(const QString& path, QString* error) {
-    DesktopFaceModels models({path, std::nullopt});
+    DesktopFaceModels models({path, std::nullopt, kModule});
     return models.loadEmbeddingModel(EmbeddingModel::Units::cpuOnly, error);
 }
 
@@ -76,7 +79,7 @@ TEST(DesktopFaceModels, AModelOthersMayReplaceIsRefused) {
 }
 
 TEST(DesktopFaceModels, ALandmarkerWithoutItsPredictorFailsEveryDetectionWithTheReason) {
-    DesktopFaceModels models({std::nullopt, QStringLiteral("/nonexistent/predictor.dat")});
+    DesktopFaceModels models({std::nullopt, QStringLiteral("/nonexistent/predictor.dat"), kModule});
     const auto landmarker = models.makeLandmarker();
     ASSERT_TRUE(landmarker);
     FrameBuffer frame{64, 48, 64 * 4, QByteArray(64 * 48 * 4, '\0')};
@@ -84,4 +87,31 @@ TEST(DesktopFaceModels, ALandmarkerWithoutItsPredictorFailsEveryDetectionWithThe
     ASSERT_TRUE(found.failure.has_value());
     EXPECT_TRUE(found.failure->contains("/nonexistent/predictor.dat")) << found.failure->toStdString();
     EXPECT_NE(models.makeLandmarker(), landmarker) << "each caller its own, freed when it lets go";
+}
+
+// Without its module (a broken install) nothing crashes: the model won't
+// load and the landmarker fails every detection, each saying why, and the
+// camera opens none; a model file that isn't there is still no failure.
+TEST(DesktopFaceModels, WithoutTheFaceStackNothingLoadsAndEachSaysWhy) {
+    TestHost env;
+    const QString missing = env.home() + "/lib/brimvale/brimvale_facestack.so";
+    DesktopFaceModels models({modelFile("tiny.onnx"), std::nullopt, missing});
+    QString error;
+    EXPECT_FALSE(models.loadEmbeddingModel(EmbeddingModel::Units::all, &error));
+    EXPECT_TRUE(error.startsWith("the face stack won't open: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    const auto found =
+        models.makeLandmarker()->detect(FrameBuffer{64, 48, 64 * 4, QByteArray(64 * 48 * 4, '\0')}, false);
+    ASSERT_TRUE(found.failure.has_value());
+    EXPECT_EQ(*found.failure, error) << "the same reason";
+
+    error.clear();
+    DesktopFaceModels noModel({env.home() + "/SFace.onnx", std::nullopt, missing});
+    EXPECT_FALSE(noModel.loadEmbeddingModel(EmbeddingModel::Units::all, &error));
+    EXPECT_TRUE(error.isEmpty()) << "no model file: nothing to report, nothing opened";
+
+    V4l2CameraHost cameras(missing);
+    EXPECT_FALSE(cameras.open(CameraHost::Kind::builtIn).has_value());
+    EXPECT_FALSE(cameras.isRunning());
+    EXPECT_TRUE(env.logMessages().isEmpty()) << "the callers report";
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop/DlibFaceLandmarker.h"
+#include "platform/desktop/facestack/DlibFaceLandmarker.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -38,7 +38,8 @@ protected:
         if (!std::filesystem::exists(BRIMVALE_SHIPPED_FACE_MODEL))
             GTEST_SKIP() << "no face model was built at " BRIMVALE_SHIPPED_FACE_MODEL
                             " (npm or the network was missing when the build was configured)";
-        DesktopFaceModels models({QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL), std::nullopt});
+        DesktopFaceModels models(
+            {QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL), std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)});
         QString error;
         model = models.loadEmbeddingModel(EmbeddingModel::Units::cpuOnly, &error);
         ASSERT_TRUE(model) << error.toStdString();

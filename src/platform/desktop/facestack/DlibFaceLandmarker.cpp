@@ -1,4 +1,4 @@
-#include "platform/desktop/DlibFaceLandmarker.h"
+#include "platform/desktop/facestack/DlibFaceLandmarker.h"
 
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>

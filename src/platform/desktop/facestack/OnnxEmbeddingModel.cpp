@@ -1,4 +1,4 @@
-#include "platform/desktop/OnnxEmbeddingModel.h"
+#include "platform/desktop/facestack/OnnxEmbeddingModel.h"
 
 #include <QFile>
 
