@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/Threads.h"
 
+#include <malloc.h>
+
 FaceSubsystem::FaceSubsystem(IslandModel& model, const Services& services)
     : m_model(model),
       m_services(services),
@@ -64,6 +66,10 @@ void FaceSubsystem::launch(LaunchLog& log) {
                                           [embedder = m_embedder.get(), analyzer = m_analyzer.get()] {
                                               analyzer->releaseLandmarker();
                                               embedder->releaseModel();
+                                              // dlib's predictor is some hundred thousand small blocks: freed,
+                                              // they stay with the allocator, resident, until it is asked to
+                                              // hand its free memory back.
+                                              malloc_trim(0);
                                           }});
     m_model.setScans(m_controller.get());
     log.did(LaunchLog::Step::scanControllerMade);
