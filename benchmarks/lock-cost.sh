@@ -33,20 +33,14 @@ HOME="$home" QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS="$address" DBUS_
   GSETTINGS_BACKEND=memory BRIMVALE_SCENARIO= BRIMVALE_CLOCK= BRIMVALE_OUT= "$binary" >/dev/null 2>&1 &
 pid=$!
 
-# The CPU time of all the process's threads, in nanoseconds (a thread that
-# ended in between took its time with it and is not counted).
-threads_cpu() {
-  for f in /proc/"$pid"/task/*/schedstat; do
-    t="${f%/schedstat}"
-    echo "${t##*/} $(cut -d' ' -f1 "$f" 2>/dev/null)"
-  done 2>/dev/null | awk 'NF == 2 { printf "%s %.0f\n", $1, $2 }'
-}
+# threads_cpu, cpu_between and median.
+source "$here/benchmarks/measuring.sh"
+# The process's share of a core over the next SECONDS_MEASURED.
 share() {
-  threads_cpu >"$home/before"
+  threads_cpu "$pid" >"$home/before"
   sleep "$seconds"
-  threads_cpu >"$home/after"
-  awk -v s="$seconds" 'NR == FNR { b[$1] = $2; next } { n += $2 - ($1 in b ? b[$1] : 0) }
-    END { printf "%.3f\n", 100 * n / 1e9 / s }' "$home/before" "$home/after"
+  threads_cpu "$pid" >"$home/after"
+  awk -v n="$(cpu_between "$home/before" "$home/after")" -v s="$seconds" 'BEGIN { printf "%.3f\n", 100 * n / 1e9 / s }'
 }
 # Waits (up to 30 s) for the n-th log line holding $1.
 wait_log() {
@@ -77,7 +71,6 @@ for i in $(seq "$rounds"); do
   wait_log "lock: unlocked — told by" "$i"
   sleep 3
 done
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 unlocked="$(median <"$home/unlocked")"
 locked="$(median <"$home/locked")"
 awk -v u="$unlocked" -v l="$locked" 'BEGIN {

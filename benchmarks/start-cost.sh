@@ -39,7 +39,8 @@ fresh_home() {
 now() { date +%s.%N; }
 # The log line's time (local, as the program writes it) in seconds since 1970.
 log_time() { python3 -c 'import sys, datetime; print(datetime.datetime.strptime(sys.argv[1] + " " + sys.argv[2], "%Y-%m-%d %H:%M:%S.%f").timestamp())' "$1" "$2"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# median.
+source "$here/benchmarks/measuring.sh"
 # Waits (up to 30 s) for a line holding $2 in the log of home $1; prints it.
 wait_log() {
   local log="$1/Library/Logs/Brimvale/scan.log"
