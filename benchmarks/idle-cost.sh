@@ -24,22 +24,8 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-# CPU time in nanoseconds of each of the process's threads, one "tid ns" line
-# each (finer than the clock ticks of /proc/<pid>/stat, which are 10 ms: 0.05 %
-# of 20 s). Printed whole with %.0f: mawk's %d stops at 2^31 ns, which a
-# program that played a scenario first is past.
-threads_cpu() {
-  for f in /proc/"$1"/task/*/schedstat; do
-    t="${f%/schedstat}"
-    echo "${t##*/} $(cut -d' ' -f1 "$f" 2>/dev/null)"
-  done 2>/dev/null | awk 'NF == 2 { printf "%s %.0f\n", $1, $2 }'
-}
-# The CPU time spent between two threads_cpu readings: each thread's growth,
-# a new thread's whole time; a thread that ended in between (a pool's thread
-# let go after its expiry) took its time with it and is not counted, where a
-# plain sum over the threads would fall.
-cpu_between() { awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in before ? before[$1] : 0) }
-  END { printf "%.0f", n }' "$1" "$2"; }
+# threads_cpu and cpu_between.
+source "$(dirname "$0")/measuring.sh"
 
 export HOME="$home" BRIMVALE_SCENARIO="${SCENARIO:-}"
 mkdir -p "$home/Library/Preferences"
@@ -89,7 +75,7 @@ count_wakeups() { awk '/unfinished/ { next }
   /futex\(.*FUTEX_WAIT/ { n++ }
   END { print n + 0 }'; }
 wakeups="$(count_wakeups <"$home/strace.txt")"
-main_wakeups="$(grep "^$pid " "$home/strace.txt" | count_wakeups)"
+main_wakeups="$({ grep "^$pid " "$home/strace.txt" || true; } | count_wakeups)"
 rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
 threads="$(ls "/proc/$pid/task" | wc -l)"
 [ -n "${LOG:-}" ] && cp "$home/Library/Logs/Brimvale/scan.log" "$LOG" 2>/dev/null || true

@@ -1,5 +1,6 @@
 #include "island/IslandWidget.h"
 
+#include "base/ScanLog.h"
 #include "island/CardPainters.h"
 #include "model/IslandModel.h"
 #include "platform/UserDefaults.h"
@@ -61,8 +62,9 @@ void IslandWidget::followSettings(const UserDefaults& defaults) {
 }
 
 double IslandWidget::now() {
-    if (const double step = m_frames.wallClockMoved(); step != 0) m_view.wallClockMoved(step);
-    return m_frames.now();
+    const double t = m_frames.now();
+    if (const double step = m_frames.wallClockMoved(t); step != 0) m_view.wallClockMoved(step);
+    return t;
 }
 
 QPainterPath IslandWidget::outline() const { return m_view.outline(QSizeF(size()), m_frames.now()); }
@@ -109,6 +111,9 @@ void IslandWidget::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         m_view.paint(painter, QSizeF(size()), t, event->rect());
     }
+    // The end of the start as the user sees it, which the start-up's cost is measured to.
+    static bool firstFrameLogged = false;
+    if (!std::exchange(firstFrameLogged, true)) ScanLog::write(QStringLiteral("launch: first island frame"));
     const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (m_paintMs.size() < kPaintsTimed)
         m_paintMs.push_back(took);
@@ -118,10 +123,13 @@ void IslandWidget::paintEvent(QPaintEvent* event) {
     // The island may have moved on since the repaint was asked for; the next
     // repaint covers where it is drawn now too.
     m_drawn = m_drawn.united(islandArea(t) & rect());
-    schedule(t);
+    // A frame a tick paints is followed by the tick's own schedule.
+    if (!m_ticking) schedule(t);
 }
 
-void IslandWidget::schedule(double t) {
+void IslandWidget::schedule(double t) { schedule(t, m_view.motions(QSizeF(size()), t)); }
+
+void IslandWidget::schedule(double t, const std::vector<CardRegistry::Motion>& moving) {
     const double mono = m_frames.monotonic();
     if (const double interval = m_view.frameInterval(t); interval > 0) {
         if (!m_wholeDue) m_wholeDue = m_lastFrame + interval;
@@ -129,12 +137,18 @@ void IslandWidget::schedule(double t) {
         m_wholeDue.reset();
     }
     // A part keeps its pace while it goes on moving; one that starts moving
-    // has its first frame an interval from now.
+    // has its first frame an interval from now; one at rest (drawn where it
+    // stays) has its next when the rest ends.
     std::map<double, double> due;
-    for (const auto& motion : m_view.motions(QSizeF(size()), t)) {
-        if (motion.interval <= 0 || due.contains(motion.interval)) continue;
-        const auto kept = m_partsDue.find(motion.interval);
-        due[motion.interval] = kept != m_partsDue.end() ? kept->second : mono + motion.interval;
+    for (const auto& motion : moving) {
+        if (motion.interval <= 0) continue;
+        double at = mono + motion.still;
+        if (motion.still <= 0) {
+            const auto kept = m_partsDue.find(motion.interval);
+            at = kept != m_partsDue.end() ? kept->second : mono + motion.interval;
+        }
+        if (const auto [found, added] = due.emplace(motion.interval, at); !added)
+            found->second = std::min(found->second, at);
     }
     m_partsDue = std::move(due);
 
@@ -192,22 +206,27 @@ void IslandWidget::tick() {
         came.insert(interval);
         at = following(at, interval);
     }
+    const std::vector<CardRegistry::Motion> moving = m_view.motions(QSizeF(size()), t);
     if (whole) {
         // The parts are inside the island: their frames come with it.
         updateIsland();
         emit islandMoved();
     } else if (!came.empty()) {
         QRect parts;
-        for (const auto& motion : m_view.motions(QSizeF(size()), t))
+        for (const auto& motion : moving)
             // A point of margin for antialiased edges.
             if (came.contains(motion.interval)) parts |= motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1);
         if (!parts.isEmpty()) {
-            update(parts);
+            // Painted right here: an update would be posted, and the loop
+            // woken a second time for every frame to paint it.
+            m_ticking = true;
+            repaint(parts);
+            m_ticking = false;
             m_lastFrame = mono;
             ++m_framesAsked;
         }
     }
-    schedule(t);
+    schedule(t, moving);
 }
 
 void IslandWidget::mousePressEvent(QMouseEvent* event) {

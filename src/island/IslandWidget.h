@@ -77,6 +77,8 @@ private:
     // display frame after the last tick; a tick repaints the union of what
     // has come due. None is set while nothing moves.
     void schedule(double t);
+    // The same with the moving parts at t already known.
+    void schedule(double t, const std::vector<CardRegistry::Motion>& moving);
     void tick();
 
     // The frame time at present; a step of the wall clock found on the way
@@ -92,6 +94,7 @@ private:
     double m_lastFrame = -1e9;            // monotonic: when a repaint was last asked for
     std::optional<double> m_wholeDue;     // monotonic: the island's next whole frame while it moves
     bool m_repaintAsked = false;          // a whole repaint waits for the next tick
+    bool m_ticking = false;               // a tick paints its parts now
     std::map<double, double> m_partsDue;  // a part's interval → its next frame (monotonic)
     quint64 m_framesAsked = 0;
     static constexpr std::size_t kPaintsTimed = 4096;

@@ -14,8 +14,9 @@ std::optional<BandTitle> BandTitle::of(const IslandContent::Expanded& card, cons
     return BandTitle(std::move(line), frame);
 }
 
-std::vector<CardRegistry::Motion> BandTitle::motions() const {
-    if (const double interval = m_line.frameInterval(m_frame.width()); interval > 0) return {{m_frame, interval}};
+std::vector<CardRegistry::Motion> BandTitle::motions(double t) const {
+    if (const double interval = m_line.frameInterval(m_frame.width()); interval > 0)
+        return {{m_frame, interval, m_line.stillFor(m_frame.width(), t)}};
     return {};
 }
 
@@ -27,8 +28,8 @@ void BandTitle::addTo(CardRegistry& cards) {
             if (const auto title = of(std::get<IslandContent::Expanded>(payload), notch, area))
                 title->paint(painter, t);
         },
-        [](const IslandContent::Payload& payload, const QRectF& area, const NotchGeometry& notch, double) {
+        [](const IslandContent::Payload& payload, const QRectF& area, const NotchGeometry& notch, double t) {
             const auto title = of(std::get<IslandContent::Expanded>(payload), notch, area);
-            return title ? title->motions() : std::vector<CardRegistry::Motion>{};
+            return title ? title->motions(t) : std::vector<CardRegistry::Motion>{};
         });
 }

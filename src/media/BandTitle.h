@@ -26,8 +26,9 @@ public:
 
     const QRectF& frame() const { return m_frame; }
     void paint(QPainter& painter, double t) const { m_line.paint(painter, m_frame, t); }
-    // The line while it glides; none while it stands still.
-    std::vector<CardRegistry::Motion> motions() const;
+    // The line while it glides (resting at frame time t or not); none while
+    // it stands still.
+    std::vector<CardRegistry::Motion> motions(double t) const;
 
     static constexpr double kPoints = 10;
     static constexpr double kOpacity = 0.5;

@@ -31,11 +31,11 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
             // The whole pill is media content (scrolling over it sets the volume).
             if (hits) hits->add({QStringLiteral("media.pill"), slot, {}, {}});
         },
-        [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double) {
+        [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double t) {
             const NowPlaying& track = std::get<IslandContent::Pill>(payload).track;
             std::vector<CardRegistry::Motion> motions;
-            for (const auto& m : MediaPill(track, notch, media->pillCover(notch.hasNotch)).motions(slot))
-                motions.push_back({m.rect, m.interval});
+            for (const auto& m : MediaPill(track, notch, media->pillCover(notch.hasNotch)).motions(slot, t))
+                motions.push_back({m.rect, m.interval, m.still});
             return motions;
         });
     cards.addCard(
@@ -53,7 +53,7 @@ MediaCards* MediaCards::addTo(CardRegistry& cards, ArtworkImages& covers, CoverF
         [media](const IslandContent::Payload& payload, const QRectF& slot, const NotchGeometry& notch, double t) {
             std::vector<CardRegistry::Motion> motions;
             for (const auto& m : media->card(std::get<IslandContent::Expanded>(payload), notch).motions(slot, t))
-                motions.push_back({m.rect, m.interval});
+                motions.push_back({m.rect, m.interval, m.still});
             return motions;
         });
     // The cover's colours glow behind the card, drifting all the time they

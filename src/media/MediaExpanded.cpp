@@ -156,7 +156,8 @@ std::vector<MediaExpanded::Motion> MediaExpanded::motions(const QRectF& slot, do
     if (!m_showingLyrics) {
         const TrackDetails details(m_track);
         const QRectF title = details.layout(l.details).title;
-        if (const double interval = details.titleInterval(title); interval > 0) moving.push_back({title, interval});
+        if (const double interval = details.titleInterval(title); interval > 0)
+            moving.push_back({title, interval, details.titleStill(title, t)});
     }
     return moving;
 }

@@ -67,10 +67,12 @@ public:
     void paint(QPainter& painter, const QRectF& slot, double t, HitRegions* hits = nullptr,
                const Actions* actions = nullptr) const;
 
-    // A part that moves by itself and how often it wants a frame.
+    // A part that moves by itself, how often it wants a frame and for how
+    // long from now it rests (the title at either end of its glide).
     struct Motion {
         QRectF rect;
         double interval;
+        double still = 0;
     };
     // The scrubber, every 0.2 s, the title while it glides in sight and the
     // lyrics while they move (at frame time t).

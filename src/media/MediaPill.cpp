@@ -2,6 +2,7 @@
 
 #include "media/Artwork.h"
 #include "media/PlayingBars.h"
+#include "ui/DrawnTexts.h"
 #include "ui/Marquee.h"
 #include "ui/Palette.h"
 #include "ui/TextLine.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 MediaPill::MediaPill(NowPlaying track, NotchGeometry notch, const Artwork& cover)
     : m_track(std::move(track)), m_notch(notch), m_cover(cover) {}
@@ -53,22 +55,37 @@ MediaPill::Layout MediaPill::layout(const QRectF& rect) const {
 
 void MediaPill::paint(QPainter& painter, const QRectF& rect, double t) const {
     const Layout l = layout(rect);
-    m_cover.paint(painter, l.cover.topLeft(), t);
-    PlayingBars(m_track.isPlaying).paint(painter, l.bars, t);
+    // A frame of the bars or the gliding title alone repaints only their
+    // rectangle: a part wholly outside it (with a margin for soft edges and
+    // a title's overhang) would change no pixel, and is not drawn. Texts
+    // being recorded are all drawn.
+    const std::optional<QRectF> clip = painter.hasClipping() && !DrawnTexts::recordsOnto(painter)
+                                           ? std::optional<QRectF>(painter.clipBoundingRect())
+                                           : std::nullopt;
+    const auto reaches = [&clip](const QRectF& part) {
+        return !clip || clip->intersects(part.adjusted(-kSoftEdge, -kSoftEdge, kSoftEdge, kSoftEdge));
+    };
+    if (reaches(l.cover)) m_cover.paint(painter, l.cover.topLeft(), t);
+    if (reaches(l.bars)) PlayingBars(m_track.isPlaying).paint(painter, l.bars, t);
     if (m_notch.hasNotch) return;
-    title().paint(painter, l.title, t);
-    TextLine::draw(painter, l.artist, m_track.artist, artistFont(),
-                   Palette::withOpacity(Palette::text(), kArtistOpacity), Qt::AlignLeft);
+    // A gliding title is cut to its rectangle; one that fits may overhang it.
+    const Marquee line = title();
+    const double reach = line.glides(l.title.width()) ? l.title.width() : std::max(l.title.width(), line.textWidth());
+    if (reaches(QRectF(l.title.topLeft(), QSizeF(reach, l.title.height())))) line.paint(painter, l.title, t);
+    if (reaches(l.artist))
+        TextLine::draw(painter, l.artist, m_track.artist, artistFont(),
+                       Palette::withOpacity(Palette::text(), kArtistOpacity), Qt::AlignLeft);
 }
 
-std::vector<MediaPill::Motion> MediaPill::motions(const QRectF& rect) const {
+std::vector<MediaPill::Motion> MediaPill::motions(const QRectF& rect, double t) const {
     const Layout l = layout(rect);
     std::vector<Motion> moving;
     const PlayingBars bars(m_track.isPlaying);
     if (bars.frameInterval() > 0) moving.push_back({l.bars, bars.frameInterval()});
     if (!m_notch.hasNotch) {
         const Marquee line = title();
-        if (line.glides(l.title.width())) moving.push_back({l.title, line.frameInterval(l.title.width())});
+        const double width = l.title.width();
+        if (line.glides(width)) moving.push_back({l.title, line.frameInterval(width), line.stillFor(width, t)});
     }
     return moving;
 }

@@ -32,14 +32,17 @@ public:
 
     void paint(QPainter& painter, const QRectF& rect, double t) const;
 
-    // A part that moves by itself and how often it wants a frame.
+    // A part that moves by itself, how often it wants a frame and for how
+    // long from now it rests (the title at either end of its glide).
     struct Motion {
         QRectF rect;
         double interval;
+        double still = 0;
     };
-    // The moving parts in `rect`: the bars while playing, the title while it
-    // glides; none at all for a paused track whose title fits.
-    std::vector<Motion> motions(const QRectF& rect) const;
+    // The moving parts in `rect` at frame time t: the bars while playing,
+    // the title while it glides; none at all for a paused track whose title
+    // fits.
+    std::vector<Motion> motions(const QRectF& rect, double t) const;
 
     // The first line's text: the title, or "Not playing" when there is none.
     QString titleText() const;
@@ -59,6 +62,8 @@ public:
     static constexpr double kArtistOpacity = 0.55;
     static constexpr double kMarqueeSpeed = 24;
     static constexpr double kMarqueePause = 1.8;
+    // How far past its rectangle a part's drawing may reach (antialiased edges).
+    static constexpr double kSoftEdge = 2;
 
 private:
     class Marquee title() const;

@@ -48,3 +48,5 @@ void TrackDetails::paint(QPainter& painter, const QRectF& rect, double t) const 
 }
 
 double TrackDetails::titleInterval(const QRectF& rect) const { return title().frameInterval(rect.width()); }
+
+double TrackDetails::titleStill(const QRectF& rect, double t) const { return title().stillFor(rect.width(), t); }

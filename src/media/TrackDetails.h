@@ -27,6 +27,8 @@ public:
     // How often the title wants a frame in `rect`: every display frame while
     // it glides, never otherwise.
     double titleInterval(const QRectF& rect) const;
+    // For how long from frame time t the gliding title rests (Marquee::stillFor).
+    double titleStill(const QRectF& rect, double t) const;
 
     Marquee title() const;
     QString titleText() const;

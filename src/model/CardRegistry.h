@@ -40,9 +40,12 @@ public:
                            const NotchGeometry& notch, double t, HitRegions* hits)>;
     // A part of a card that moves by itself, and how often (seconds) it wants
     // a frame; the island repaints only that rectangle, on that schedule.
+    // `still`: for how long from now it rests where it is drawn (a gliding
+    // title at either end), so that its next frame comes only then.
     struct Motion {
         QRectF rect;
         double interval = 0;
+        double still = 0;
     };
     // The moving parts of a card drawn in `slot` at frame time t; none when
     // it stands still.

@@ -9,8 +9,10 @@ double FrameClock::now() const { return FrameTime::now(m_clock); }
 
 double FrameClock::monotonic() const { return m_clock.monotonic(); }
 
-double FrameClock::wallClockMoved() {
-    const double offset = now() - monotonic();
+double FrameClock::wallClockMoved() { return wallClockMoved(now()); }
+
+double FrameClock::wallClockMoved(double now) {
+    const double offset = now - monotonic();
     if (!m_offset) {
         m_offset = offset;
         return 0;

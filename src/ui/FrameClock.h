@@ -20,6 +20,8 @@ public:
     // How far the wall clock has been moved against the monotonic one since
     // the last call (0 when it has not), in seconds.
     double wallClockMoved();
+    // The same, with the present moment just read by now().
+    double wallClockMoved(double now);
     // The monotonic clock's seconds.
     double monotonic() const;
 

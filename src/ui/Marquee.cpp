@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -16,11 +18,57 @@ namespace {
 struct WidthTable {
     std::mutex lock;
     QHash<QString, double> widths;
+    // Counts the times the table was emptied: what a thread remembers of it
+    // is good while this stays.
+    std::atomic<quint64> generation{0};
 };
 
 WidthTable& table() {
     static WidthTable instance;
     return instance;
+}
+
+// The last few widths this thread was given, by text and font: a pill asks
+// for the same title and artist several times a frame, and writing out the
+// table's key (the size in shortest form, the face's name) cost more than
+// the rest of the frame's layout.
+struct RecentWidths {
+    struct Entry {
+        QString text;
+        QFont font;
+        double width = 0;
+    };
+    std::array<Entry, 4> entries;
+    int used = 0;
+    int next = 0;
+    quint64 generation = 0;
+
+    const double* find(const QString& text, const QFont& font, quint64 now) {
+        if (generation != now) {
+            used = 0;
+            generation = now;
+        }
+        for (int i = 0; i < used; ++i)
+            if (entries[i].text == text && entries[i].font == font) return &entries[i].width;
+        return nullptr;
+    }
+    void keep(const QString& text, const QFont& font, double width, quint64 at) {
+        if (generation != at) return;
+        entries[next] = {text, font, width};
+        next = (next + 1) % int(entries.size());
+        if (used < int(entries.size())) ++used;
+    }
+};
+
+// The lock held.
+void emptyTable(WidthTable& t) {
+    t.widths = {};
+    ++t.generation;
+}
+
+RecentWidths& recentWidths() {
+    thread_local RecentWidths recent;
+    return recent;
 }
 
 // The shortest text that reads back as the same number, always with a fraction.
@@ -65,6 +113,15 @@ double Marquee::offset(double available, double t) const {
     return -o * travel;
 }
 
+double Marquee::stillFor(double available, double t) const {
+    if (!glides(available)) return 0;
+    const double d = (m_width - available) / m_speed;
+    const double tau = std::fmod(t, period(available));
+    if (tau < m_pause) return m_pause - tau;
+    if (tau >= m_pause + d && tau < 2 * m_pause + d) return 2 * m_pause + d - tau;
+    return 0;
+}
+
 double Marquee::height() const { return std::ceil(QFontMetricsF(m_font).height()); }
 
 void Marquee::paint(QPainter& painter, const QRectF& frame, double t) const {
@@ -96,14 +153,25 @@ QString Marquee::cacheKey(const QString& text, const QFont& font) {
 }
 
 double Marquee::width(const QString& text, const QFont& font) {
-    const QString key = cacheKey(text, font);
     WidthTable& t = table();
-    const std::lock_guard<std::mutex> hold(t.lock);
-    if (const auto it = t.widths.constFind(key); it != t.widths.constEnd()) return *it;
-    const double measured = TextMeasurer::current().width(text, font);
-    if (t.widths.size() > kCacheLimit) t.widths = {};
-    t.widths.insert(key, measured);
-    return measured;
+    RecentWidths& recent = recentWidths();
+    if (const double* kept = recent.find(text, font, t.generation.load())) return *kept;
+    const QString key = cacheKey(text, font);
+    double width = 0;
+    quint64 generation = 0;
+    {
+        const std::lock_guard<std::mutex> hold(t.lock);
+        if (const auto it = t.widths.constFind(key); it != t.widths.constEnd()) {
+            width = *it;
+        } else {
+            width = TextMeasurer::current().width(text, font);
+            if (t.widths.size() > kCacheLimit) emptyTable(t);
+            t.widths.insert(key, width);
+        }
+        generation = t.generation.load();
+    }
+    recent.keep(text, font, width, generation);
+    return width;
 }
 
 int Marquee::cachedWidths() {
@@ -115,5 +183,5 @@ int Marquee::cachedWidths() {
 void Marquee::clearWidths() {
     WidthTable& t = table();
     const std::lock_guard<std::mutex> hold(t.lock);
-    t.widths = {};
+    emptyTable(t);
 }

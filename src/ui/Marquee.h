@@ -28,6 +28,9 @@ public:
     double offset(double available, double t) const;
     // The glide's period, 2 × (pause + travel / speed); 0 when it fits.
     double period(double available) const;
+    // For how long from frame time t a gliding text stays where it is: the
+    // rest of a rest at either end; 0 while it moves (or when it fits).
+    double stillFor(double available, double t) const;
     // The line's height: the font's bounding height rounded up to a point.
     double height() const;
 

@@ -72,9 +72,23 @@ Kept& kept() {
     return table;
 }
 
-// A font as the painter draws with it on its device.
+// A font as the painter draws with it on its device. The last few are kept:
+// writing a font out is most of the cost of finding a kept line.
 QString fontKey(const QFont& font, const QPaintDevice* device) {
-    return font.toString() + u'|' + QString::number(device ? device->logicalDpiY() : 0);
+    const int dpi = device ? device->logicalDpiY() : 0;
+    struct Written {
+        QFont font;
+        int dpi;
+        QString key;
+    };
+    thread_local std::array<std::optional<Written>, 4> written;
+    thread_local std::size_t next = 0;
+    for (const auto& w : written)
+        if (w && w->dpi == dpi && w->font == font) return w->key;
+    QString key = font.toString() + u'|' + QString::number(dpi);
+    written[next] = Written{font, dpi, key};
+    next = (next + 1) % written.size();
+    return key;
 }
 
 // `text` on one line in `font` (the painter's, made for its device) as

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <array>
+#include <optional>
+
 namespace {
 const TextMeasurer* g_installed = nullptr;
 }  // namespace
@@ -25,9 +28,28 @@ QFont TextMeasurer::systemFont(double pointSize, QFont::Weight weight, double dp
         const QScreen* screen = QGuiApplication::primaryScreen();
         dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 72;
     }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The few fonts the views ask for, asked for again at every frame, are
+    // kept by this thread: a font made anew finds its font engine anew (in
+    // the global cache, under its lock) each time it is measured or drawn,
+    // where a kept one has it at hand.
+    struct Made {
+        QFont system;
+        double pointSize;
+        QFont::Weight weight;
+        double dpi;
+        QFont font;
+    };
+    thread_local std::array<std::optional<Made>, 16> made;
+    thread_local std::size_t next = 0;
+    for (const auto& m : made)
+        if (m && m->pointSize == pointSize && m->weight == weight && m->dpi == dpi && m->system == system)
+            return m->font;
+    QFont font = system;
     font.setPointSizeF(pointSize * 72.0 / dpi);
     font.setWeight(weight);
+    made[next] = Made{system, pointSize, weight, dpi, font};
+    next = (next + 1) % made.size();
     return font;
 }
 

@@ -73,6 +73,7 @@ TEST(RunningCopy, LinksAndARequestToQuitFromAnotherCopyReachTheRunningOne) {
     EXPECT_EQ(log.filter(QRegularExpression("launch: Brimvale \\S+ started \\(pid \\d+\\)$")).size(), 4)
         << "each copy says it started";
     EXPECT_EQ(log.filter("sound:").size(), 0) << "the refusing copy made no services before it quit";
+    EXPECT_EQ(log.filter("launch: first island frame").size(), 1) << "only the running copy drew an island";
 
     // With nothing running, --quit starts nothing.
     ProgramCopy alone(home.path(), {{}, {}, {"--quit"}, {}});

@@ -2,6 +2,7 @@
 #include "island/IslandWidget.h"
 #include "media/ArtworkImages.h"
 #include "media/MediaCards.h"
+#include "media/MediaPill.h"
 #include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "model/Lyrics.h"
@@ -12,7 +13,12 @@
 #include "support/TestTracks.h"
 #include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/Marquee.h"
 #include "ui/Palette.h"
+#include "ui/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +46,28 @@ struct PillIsland {
         for (const auto& m : widget.view().motions(QSizeF(widget.size()), FrameTime::now(env.clock())))
             found.push_back(m.interval);
         return found;
+    }
+    double now() { return FrameTime::now(env.clock()); }
+    // The first moment after now + 0.05 s at which the long title's glide is
+    // at τ (seconds into its period) in the title's rectangle `width` wide.
+    double nextAt(double tau, double width) {
+        const Marquee line(kLong, TextMeasurer::systemFont(MediaPill::kTitlePoints, QFont::DemiBold), Qt::white,
+                           MediaPill::kMarqueeSpeed, MediaPill::kMarqueePause);
+        const double period = line.period(width);
+        double at = now() - std::fmod(now(), period) + tau;
+        while (at <= now() + 0.05) at += period;
+        return at;
+    }
+    void advanceTo(double at) { env.clock().advance(at - now()); }
+    // The frame times of the repaints asked for until `end`, to half a millisecond.
+    std::vector<double> framesUntil(double end) {
+        std::vector<double> times;
+        while (now() < end) {
+            const quint64 before = widget.framesAsked();
+            env.clock().advance(0.0005);
+            if (widget.framesAsked() != before) times.push_back(now());
+        }
+        return times;
     }
 
     TestHost env;  // before the measurer: a host starts with the real fonts
@@ -110,9 +138,17 @@ TEST(IslandPill, EveryMovingPartTicksFromOneClockAtNoMoreThanTheDisplaysRate) {
         for (int step = 0; step < int(seconds * 240); ++step) island.env.clock().advance(1.0 / 240);
         return island.widget.framesAsked() - before;
     };
+    const double width = island.widget.view().motions(QSizeF(island.widget.size()), island.now()).back().rect.width();
+    // A second of the glide out, 0.1 s after the rest at its start.
+    island.advanceTo(island.nextAt(MediaPill::kMarqueePause + 0.1, width));
     const quint64 second = framesIn(1);
     EXPECT_LE(second, 61u);
     EXPECT_GE(second, 58u) << "the title still glides at the display's rate";
+    // Resting, the title asks for no frame: the bars keep their own pace.
+    island.advanceTo(island.nextAt(0.1, width));
+    const quint64 rest = framesIn(1.5);
+    EXPECT_GE(rest, 44u);
+    EXPECT_LE(rest, 46u);
 
     // The bars alone: their own pace.
     island.model.setNowPlaying(track("Song", true));
@@ -126,6 +162,35 @@ TEST(IslandPill, EveryMovingPartTicksFromOneClockAtNoMoreThanTheDisplaysRate) {
     island.model.setNowPlaying(track("Song", false));
     island.settle();
     EXPECT_EQ(framesIn(2), 0u);
+}
+
+// Where a gliding title rests (1.8 s at either end) it is drawn once, at a
+// frame within the rest, and not again until it glides on; a paused track's
+// bars ask for nothing meanwhile.
+TEST(IslandPill, AGlidingTitleIsDrawnOnceWhereItRestsAndAgainWhenItGlidesOn) {
+    PillIsland island(kPlain);
+    island.model.setNowPlaying(track(kLong, false));
+    island.settle();
+    const auto motions = island.widget.view().motions(QSizeF(island.widget.size()), island.now());
+    ASSERT_EQ(motions.size(), 1u);
+    const double width = motions[0].rect.width();
+    const double travel = 900 - width;
+    const double glide = travel / MediaPill::kMarqueeSpeed;
+    for (const double restTau : {MediaPill::kMarqueePause + glide, 0.0}) {
+        SCOPED_TRACE(restTau == 0 ? "the rest at the start" : "the rest at the end");
+        const double restAt = island.nextAt(restTau, width);
+        island.advanceTo(restAt - 0.2);
+        const std::vector<double> frames = island.framesUntil(restAt + MediaPill::kMarqueePause + 0.2);
+        const auto count = [&frames](double from, double to) {
+            return std::count_if(frames.begin(), frames.end(), [&](double t) { return t >= from && t < to; });
+        };
+        EXPECT_GE(count(restAt - 0.2, restAt), 11) << "gliding into the rest";
+        // (A frame of the glide a moment before the rest may be counted in it.)
+        EXPECT_GE(count(restAt, restAt + 1.0 / 60 + 0.002), 1) << "the frame that shows where it rests";
+        EXPECT_EQ(count(restAt + 1.0 / 60 + 0.002, restAt + MediaPill::kMarqueePause), 0) << "nothing while it rests";
+        EXPECT_GE(count(restAt + MediaPill::kMarqueePause, restAt + MediaPill::kMarqueePause + 0.2), 11)
+            << "gliding on";
+    }
 }
 
 TEST(IslandPill, DrawnInThePillSlotAsTheRegionsOfTheIsland) {
@@ -186,31 +251,39 @@ TEST(IslandPill, TheBandShowsTheTitleLineBesideANotchWhileLyricsShow) {
     }
 }
 
+// What lies wholly outside the repainted part is not drawn at all; the part
+// gets the very pixels a whole frame gives it: the bars beside a title that
+// fits, and the bars and a gliding title (whose text reaches far past the
+// bars) each alone.
 TEST(IslandPill, ARepaintOfAMovingPartDrawsOnlyThatPart) {
-    PillIsland island(kPlain);
-    island.model.setNowPlaying(track("Song", true));
-    island.settle();
-    const double t = FrameTime::now(island.env.clock());
-    const QSizeF host(island.widget.size());
-    const auto motions = island.widget.view().motions(host, t);
-    ASSERT_EQ(motions.size(), 1u);
-    const QRect part = motions[0].rect.toAlignedRect();
+    for (const QString& title : {QStringLiteral("Song"), kLong}) {
+        PillIsland island(kPlain);
+        island.model.setNowPlaying(track(title, true));
+        island.settle();
+        const double t = FrameTime::now(island.env.clock());
+        const QSizeF host(island.widget.size());
+        const auto motions = island.widget.view().motions(host, t);
+        ASSERT_EQ(motions.size(), title == kLong ? 2u : 1u);
 
-    const auto paint = [&](const QRect& dirty) {
-        QImage image(island.widget.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::magenta);
-        QPainter painter(&image);
-        island.widget.view().paint(painter, host, t, dirty);
-        return image;
-    };
-    const QImage whole = paint(QRect());
-    const QImage partial = paint(part);
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x) {
-            const QRgb expected = part.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgba();
-            ASSERT_EQ(partial.pixel(x, y), expected) << x << "," << y;
+        const auto paint = [&](const QRect& dirty) {
+            QImage image(island.widget.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            island.widget.view().paint(painter, host, t, dirty);
+            return image;
+        };
+        const QImage whole = paint(QRect());
+        for (const auto& motion : motions) {
+            const QRect part = motion.rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+            const QImage partial = paint(part);
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb expected = part.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgba();
+                    ASSERT_EQ(partial.pixel(x, y), expected) << title.toStdString() << " " << x << "," << y;
+                }
+            EXPECT_TRUE(island.widget.view().hits().named("media.pill")) << "the regions are all recorded all the same";
         }
-    EXPECT_TRUE(island.widget.view().hits().named("media.pill")) << "the regions are all recorded all the same";
+    }
 }
 
 TEST(IslandPill, TheCoverColoursGlowBehindTheExpandedCardOnly) {

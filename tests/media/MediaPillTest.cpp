@@ -183,12 +183,12 @@ TEST(MediaPill, OnlyTheBarsAndAGlidingTitleMove) {
     for (const auto& c : cases) {
         const MediaPill pill(c.track, c.notch, view);
         std::vector<double> intervals;
-        for (const auto& m : pill.motions(rect)) intervals.push_back(m.interval);
+        for (const auto& m : pill.motions(rect, 0)) intervals.push_back(m.interval);
         EXPECT_EQ(intervals, c.intervals) << c.name;
     }
     const MediaPill gliding(f.track("A title far too long for the pill", "Band", true), kNoNotch, view);
     const auto l = gliding.layout(rect);
-    const auto motions = gliding.motions(rect);
+    const auto motions = gliding.motions(rect, 0);
     EXPECT_EQ(motions[0].rect, l.bars);
     EXPECT_EQ(motions[1].rect, l.title);
 }

@@ -60,14 +60,20 @@ TEST_F(MarqueeTest, RestsGlidesRestsAndGlidesBackOverOnePeriod) {
     const Marquee m = line("Evening Drive", 148);  // 48 over at 24 points a second: 2 s each way
     // Whole periods since 2001 land on τ = 0; pick a frame time that is one.
     const double base = 7.6 * 100000;
+    // `still`: how long it stays where it is from then on (no frame needed).
     const struct {
         double tau;
         double offset;
+        double still;
     } cases[] = {
-        {0, 0},     {1.0, 0},   {1.8, 0},   {2.3, -12},  {2.8, -24}, {3.8, -48}, {4.5, -48},
-        {5.6, -48}, {6.1, -36}, {6.6, -24}, {7.5, -2.4}, {7.6, 0},   {9.0, 0},   {10.6, -28.8},
+        {0.1, 0, 1.7}, {1.0, 0, 0.8}, {1.8, 0, 0},   {2.3, -12, 0},  {2.8, -24, 0}, {3.9, -48, 1.7}, {4.5, -48, 1.1},
+        {5.6, -48, 0}, {6.1, -36, 0}, {6.6, -24, 0}, {7.5, -2.4, 0}, {7.7, 0, 1.7}, {9.0, 0, 0.4},   {10.6, -28.8, 0},
     };
-    for (const auto& c : cases) EXPECT_NEAR(m.offset(100, base + c.tau), c.offset, 1e-6) << "τ " << c.tau;
+    for (const auto& c : cases) {
+        EXPECT_NEAR(m.offset(100, base + c.tau), c.offset, 1e-6) << "τ " << c.tau;
+        EXPECT_NEAR(m.stillFor(100, base + c.tau), c.still, 1e-6) << "τ " << c.tau;
+    }
+    EXPECT_EQ(line("Evening", 100).stillFor(100, base + 1.0), 0) << "a text that fits never glides";
     // The position is the clock's: two marquees built apart agree.
     const Marquee again = line("Evening Drive", 148);
     EXPECT_EQ(again.offset(100, base + 3.1), m.offset(100, base + 3.1));

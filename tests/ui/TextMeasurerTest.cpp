@@ -24,3 +24,17 @@ TEST(TextMeasurer, SizesAreLayoutPointsOnTheScreenAndOnImages) {
 }
 
 TEST(TextMeasurer, EmptyTextHasNoWidth) { EXPECT_EQ(FontTextMeasurer().width("", TextMeasurer::systemFont(11)), 0); }
+
+// The fonts the views ask for at every frame are kept; a kept one is never
+// handed out for another size, weight or resolution, however many are asked
+// for (more than are kept at once, twice over).
+TEST(TextMeasurer, AKeptFontIsTheOneAskedFor) {
+    for (int round = 0; round < 2; ++round)
+        for (const double points : {9.5, 11.0, 13.5})
+            for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold})
+                for (const double dpi : {72.0, 96.0, 150.0}) {
+                    const QFont font = TextMeasurer::systemFont(points, weight, dpi);
+                    EXPECT_DOUBLE_EQ(font.pointSizeF(), points * 72.0 / dpi) << points << " at " << dpi;
+                    EXPECT_EQ(font.weight(), weight) << points << " at " << dpi;
+                }
+}

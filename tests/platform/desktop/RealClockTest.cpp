@@ -86,3 +86,27 @@ TEST(RealClock, ACancelledTaskLeavesNoTimerBehind) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(timersOnTheMainLoop(), before);
 }
+
+// An animation asks for a timer at every frame, from the main thread: it is
+// started right there, with no queued call to wake the loop once more, and a
+// task may stop its own timer and another's as it runs.
+TEST(RealClock, ATimerAskedOnTheMainThreadStartsAtOnceAndATaskMayStopTimersAsItRuns) {
+    RealClock clock;
+    settle();
+    const int before = timersOnTheMainLoop();
+    TimerHandle later = clock.after(60, [] { ADD_FAILURE() << "a cancelled task ran"; });
+    EXPECT_EQ(timersOnTheMainLoop(), before + 1) << "started with no hop";
+
+    int ticks = 0;
+    TimerHandle repeating;
+    repeating = clock.every(0.001, [&] {
+        if (++ticks < 3) return;
+        repeating.cancel();
+        later.cancel();
+    });
+    // Each turn waits for the next event: the repeating timer is one.
+    for (int i = 0; i < 200 && ticks < 3; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(timersOnTheMainLoop(), before);
+}
