@@ -96,7 +96,8 @@ TEST(RealFaceScenario, TheEnrolledManUnlocksThroughEveryChangeAndOtherMenNever) 
     ASSERT_EQ(enrolled.size(), 3);
 
     using Change = PhotoFrames::Change;
-    // Two scans of five frames each, every change a frame of its own.
+    // Two scans of five frames each, every change a frame of its own and
+    // shown once: a frame the scan could not score would leave it short.
     const QList<Change> first{{.dx = 8, .dy = -6}, {.scale = 0.9}, {.turn = -10}, {.gain = 0.7}, {.mirror = true}};
     const QList<Change> second{{.dx = -8, .dy = 6}, {.scale = 1.1}, {.turn = 10}, {.gain = 1.3}, {.dx = 4, .turn = 5}};
     QList<QImage> firstFrames;
@@ -131,11 +132,11 @@ TEST(RealFaceScenario, TheEnrolledManUnlocksThroughEveryChangeAndOtherMenNever) 
         event(0.5, "defaults", {{"key", "faceRequireBlink"}, {"value", false}}),
         event(1, "enrolledFace", {{"embeddings", enrolled}}),
         event(1.3, "loginWindow", {{"focus", "window"}, {"focusOnNudge", true}}),
-        event(1.4, "frames", {{"images", saved(env.home(), "first", firstFrames)}, {"fps", 2}, {"loop", true}}),
+        event(1.4, "frames", {{"images", saved(env.home(), "first", firstFrames)}, {"fps", 2}, {"loop", false}}),
         event(1.5, "lock", {}),
         event(2, "wake", {}),
         event(9, "state", {{"label", "first"}}),
-        event(9.4, "frames", {{"images", saved(env.home(), "second", secondFrames)}, {"fps", 2}, {"loop", true}}),
+        event(9.4, "frames", {{"images", saved(env.home(), "second", secondFrames)}, {"fps", 2}, {"loop", false}}),
         event(9.5, "lock", {}),
         event(10, "wake", {}),
         event(17, "state", {{"label", "second"}}),
