@@ -8,6 +8,7 @@
 #include "platform/Threads.h"
 #include "platform/desktop/DesktopFaceModels.h"
 #include "platform/desktop/facestack/DlibFaceLandmarker.h"
+#include "support/PhotoFrames.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 
@@ -55,6 +56,19 @@ DlibFaceLandmarker& landmarker() {
     return shared;
 }
 
+// This desktop's models with the tests' tiny face model or the shipped one,
+// and the one landmarker loaded above.
+struct Models final : FaceModels {
+    explicit Models(const QString& model) : desktop({model, std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)}) {}
+    DesktopFaceModels desktop;
+    std::shared_ptr<FaceLandmarker> makeLandmarker() override {
+        return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
+    }
+    std::shared_ptr<EmbeddingModel> loadEmbeddingModel(EmbeddingModel::Units units, QString* error) override {
+        return desktop.loadEmbeddingModel(units, error);
+    }
+};
+
 // The whole camera-queue analysis of one frame with one face: detection, the
 // 68 landmarks, pose, openness and, with identity, quality, alignment and the
 // embedding: state.range(0) 0 without identity, 1 with the tests' tiny model,
@@ -64,18 +78,8 @@ void analyseOneFrame(benchmark::State& state) {
     const FrameBuffer frame = messiFrame(landmarker());
     if (frame.bytes.isEmpty()) return state.SkipWithError("dlib finds no single face in the photograph");
     const bool shipped = state.range(0) == 2;
-    // This desktop's models with the tests' tiny face model or the shipped
-    // one, and the one landmarker loaded above.
-    struct Models final : FaceModels {
-        explicit Models(const QString& model) : desktop({model, std::nullopt, QStringLiteral(BRIMVALE_FACE_STACK)}) {}
-        DesktopFaceModels desktop;
-        std::shared_ptr<FaceLandmarker> makeLandmarker() override {
-            return std::shared_ptr<FaceLandmarker>(std::shared_ptr<void>(), &landmarker());
-        }
-        std::shared_ptr<EmbeddingModel> loadEmbeddingModel(EmbeddingModel::Units units, QString* error) override {
-            return desktop.loadEmbeddingModel(units, error);
-        }
-    } models(shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL) : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"));
+    Models models(shipped ? QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL)
+                          : QStringLiteral(BRIMVALE_FACE_MODELS "/tiny.onnx"));
     FaceEmbedder embedder(models, [] { return 0.0; });
     if (!embedder.hasModel()) return state.SkipWithError(shipped ? "no shipped face model was built" : "no tiny model");
     FaceAnalyzer analyzer(
@@ -89,6 +93,37 @@ void analyseOneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(analyseOneFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Frames the half-size search finds no face in, so the frame itself is
+// searched too: state.range(0) 0, an empty frame (a room without the user),
+// detection alone; 1, a real photograph's face about 80 px wide (a user far
+// from the camera), detection alone; 2, that frame's whole analysis with the
+// shipped model.
+void analyseFarFace(benchmark::State& state) {
+    if (!landmarker().isLoaded()) return state.SkipWithError("no dlib predictor");
+    if (const QString why = PhotoFrames::missing(); !why.isEmpty()) return state.SkipWithError(qPrintable(why));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(90, 90, 90));
+    if (state.range(0) != 0) picture = PhotoFrames::frame(PhotoFrames::photosOf("John_Savage").value(0), 100);
+    const FrameBuffer frame = PhotoFrames::buffer(picture);
+    const size_t faces = state.range(0) == 0 ? 0 : 1;
+    if (landmarker().detect(frame, false).faces.size() != faces) return state.SkipWithError("unexpected faces");
+    if (state.range(0) < 2) {
+        for (auto _ : state) benchmark::DoNotOptimize(landmarker().detect(frame, false));
+        return;
+    }
+    Models models(QStringLiteral(BRIMVALE_SHIPPED_FACE_MODEL));
+    FaceEmbedder embedder(models, [] { return 0.0; });
+    if (!embedder.hasModel()) return state.SkipWithError("no shipped face model was built");
+    FaceAnalyzer analyzer(
+        models, [&embedder](const FaceLandmarks& face, const FrameBuffer& f) { return embedder.embedding(face, f); });
+    for (auto _ : state) {
+        auto analysis = analyzer.analyze(frame, true);
+        benchmark::DoNotOptimize(analysis);
+        if (!analysis.embedding) return state.SkipWithError("no embedding");
+    }
+}
+BENCHMARK(analyseFarFace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Keeps the system log's lines away from the terminal; formatting them is measured.
 class QuietSystemLog final : public SystemLog {

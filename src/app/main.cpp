@@ -20,6 +20,7 @@
 #include "platform/desktop/QtPlatformChoice.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/desktop/SystemZone.h"
+#include "platform/scenario/CameraScenarioEvents.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimRelauncher.h"
 #include "platform/sim/VirtualTimeLoop.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
     mode.simulatedCalendar = !scenarioPath.isEmpty() && !desktop.contains(QStringLiteral("calendar"));
     mode.simulatedAccount = !scenarioPath.isEmpty();
     mode.simulatedCamera = !scenarioPath.isEmpty();
-    mode.simulatedFaces = !scenarioPath.isEmpty();
+    // A scenario whose camera asks for it has its frames analysed by this
+    // desktop's landmarker and face model, as a real camera's are.
+    mode.simulatedFaces = !scenarioPath.isEmpty() && !CameraScenarioEvents::analysesOnDesktop(scenarioPath);
     ProgramHost host(ScanLog::write, mode, std::move(running));
     Host::install(&host);
     ScanLog::useClock(&host.clock());

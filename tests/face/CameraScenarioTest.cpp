@@ -1,4 +1,5 @@
 #include "face/Camera.h"
+#include "platform/scenario/CameraScenarioEvents.h"
 #include "support/HostScenario.h"
 
 #include <QColor>
@@ -60,4 +61,34 @@ TEST(CameraScenario, ScriptedCameraAndPicturesReachTheFrameHandler) {
     EXPECT_EQ(firstPixels[0], QByteArray("\x00\x00\xff\xff", 4)) << "red, in BGRA order";
     EXPECT_EQ(w.reports.size(), 3) << w.reports.join('\n').toStdString();
     EXPECT_TRUE(w.reports.filter("\"frames\" needs \"images\"").size() == 1) << w.reports.join('\n').toStdString();
+}
+
+// The program reads the analysis a scenario's camera asks for before it makes
+// its host; a run whose host made the other kind, or a choice it doesn't
+// know, is reported.
+TEST(CameraScenario, TheDesktopsAnalysisIsReadFromTheFileBeforeTheRunAndReportedWhenTooLate) {
+    HostScenario w;
+    w.play(R"(
+        {"at": 0, "event": "camera", "analysis": "desktop"},
+        {"at": 0, "event": "camera", "analysis": "scripted"},
+        {"at": 0, "event": "camera", "analysis": "dlib"}
+    )");
+    const std::string reports = w.reports.join('\n').toStdString();
+    ASSERT_EQ(w.reports.size(), 2) << reports;
+    EXPECT_TRUE(w.reports[0].contains("this run's faces are scripted")) << reports;
+    EXPECT_TRUE(w.reports[1].contains("\"analysis\"") && w.reports[1].contains("desktop or scripted")) << reports;
+    EXPECT_TRUE(CameraScenarioEvents::analysesOnDesktop(w.env.home() + "/scenario.json"));
+
+    const auto asks = [&w](const QByteArray& text) {
+        QFile file(w.env.home() + "/other.json");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        return CameraScenarioEvents::analysesOnDesktop(file.fileName());
+    };
+    EXPECT_TRUE(asks(R"({"launch": [], "events": [{"at": 3, "event": "camera", "analysis": "desktop"}]})"));
+    EXPECT_FALSE(asks(R"({"events": [{"at": 0, "event": "camera", "analysis": "scripted"}]})"));
+    EXPECT_FALSE(asks(R"({"events": [{"at": 0, "event": "frames", "analysis": "desktop"}]})")) << "not the camera's";
+    EXPECT_FALSE(asks(R"({"events": [{"at": 0, "event": "camera", "analysis": "desktop"})")) << "not JSON";
+    EXPECT_FALSE(CameraScenarioEvents::analysesOnDesktop(w.env.home() + "/none.json"));
 }

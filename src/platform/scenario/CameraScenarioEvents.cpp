@@ -4,6 +4,7 @@
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimCameraHost.h"
+#include "platform/sim/SimFaceModels.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CameraScenarioEvents {
@@ -25,6 +27,8 @@ constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr int kMaxPictureSide = 8000;
 constexpr int kMaxPictures = 64;
 constexpr int kMaxEmpty = 10'000;
+// A scenario is a page of events; the largest in the tree is a few hundred kilobytes.
+constexpr qint64 kMaxScenarioBytes = 16 * 1024 * 1024;
 
 // The picture as a frame: scaled to cover 640×480, its middle cut out, in
 // BGRA byte order (Qt's ARGB32 on a little-endian machine).
@@ -59,7 +63,7 @@ std::optional<CameraHost::Permission> permissionNamed(const QString& name) {
     return std::nullopt;
 }
 
-void camera(ScenarioPlayer& scenario, SimCameraHost& cameras, const QJsonObject& data) {
+void camera(ScenarioPlayer& scenario, ScriptedHost& host, SimCameraHost& cameras, const QJsonObject& data) {
     std::optional<QList<SimCameraHost::Device>> devices;
     if (data.contains("devices")) {
         if (!data["devices"].isArray()) return scenario.badField("camera", "devices", "a list of devices");
@@ -109,6 +113,18 @@ void camera(ScenarioPlayer& scenario, SimCameraHost& cameras, const QJsonObject&
         return scenario.badField("camera", "promptAnswer", "true or false");
     if (data.contains("lockRefusal") && !data["lockRefusal"].isString())
         return scenario.badField("camera", "lockRefusal", "a reason, or \"\" to grant the lock");
+    if (data.contains("analysis")) {
+        const QString analysis = data["analysis"].toString();
+        if (analysis != QLatin1String("desktop") && analysis != QLatin1String("scripted"))
+            return scenario.badField("camera", "analysis", "desktop or scripted");
+        // Chosen with the host, before the first event: a run whose host made
+        // the other kind says so rather than pretend.
+        if ((analysis == QLatin1String("desktop")) == (host.simulated<SimFaceModels>() != nullptr))
+            scenario.report(QStringLiteral("scenario: \"camera\" — this run's faces are %1; \"analysis\" is "
+                                           "chosen when the program starts")
+                                .arg(host.simulated<SimFaceModels>() ? QStringLiteral("scripted")
+                                                                     : QStringLiteral("this desktop's")));
+    }
     if (devices) cameras.setDevices(*devices);
     if (permission) cameras.setPermission(*permission);
     if (data.contains("promptAnswer")) cameras.setPromptAnswer(data["promptAnswer"].toBool());
@@ -167,11 +183,21 @@ void bind(ScenarioPlayer& scenario, ScriptedHost& host) {
             scenario.report(QStringLiteral("scenario: \"%1\" — this run uses the real cameras; skipped").arg(event));
         return found;
     };
-    scenario.on("camera", [&scenario, cameras](const QJsonObject& data) {
-        if (auto* found = cameras("camera")) camera(scenario, *found, data);
+    scenario.on("camera", [&scenario, &host, cameras](const QJsonObject& data) {
+        if (auto* found = cameras("camera")) camera(scenario, host, *found, data);
     });
     scenario.on("frames", [&scenario, cameras](const QJsonObject& data) {
         if (auto* found = cameras("frames")) frames(scenario, *found, data);
+    });
+}
+
+bool analysesOnDesktop(const QString& path) {
+    const SafeFile::Read file = SafeFile::read(path, kMaxScenarioBytes);
+    if (file.status != SafeFile::Read::Status::Read) return false;
+    const auto events = ScenarioPlayer::parse(file.bytes, nullptr);
+    if (!events) return false;
+    return std::any_of(events->begin(), events->end(), [](const ScenarioPlayer::Event& event) {
+        return event.name == QLatin1String("camera") && event.data["analysis"] == QLatin1String("desktop");
     });
 }
 

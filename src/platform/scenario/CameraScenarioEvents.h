@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ScenarioPlayer;
 class ScriptedHost;
 
@@ -12,7 +14,12 @@ class ScriptedHost;
 //            "authorized", "notDetermined", "denied" or "restricted",
 //            "promptAnswer" (what the user answers when asked), "lockRefusal"
 //            (the reason every configuration lock is refused; "" grants
-//            them)}: every field is optional and replaces what it names;
+//            them), "analysis": "desktop" (the frames go through this
+//            desktop's landmarker and face model, as a real camera's would;
+//            chosen for the whole run when the program starts, see
+//            analysesOnDesktop) or "scripted" (the default: the "faces"
+//            event says what the frames show)}: every field is optional and
+//            replaces what it names;
 //   "frames" {"images": [picture files beside the scenario], "fps" (default
 //            30), "loop" (default false), "firstAfter" (seconds after the
 //            start, default 0), "empty" (samples without an image sent
@@ -23,5 +30,11 @@ class ScriptedHost;
 namespace CameraScenarioEvents {
 
 void bind(ScenarioPlayer& scenario, ScriptedHost& host);
+
+// Whether a "camera" event of the scenario file at `path` asks for the
+// desktop's analysis. The face models are a service the host makes once, so
+// the program asks this before it makes its host; a file that can't be read
+// or parsed (the player reports it later) asks for nothing.
+bool analysesOnDesktop(const QString& path);
 
 }  // namespace CameraScenarioEvents

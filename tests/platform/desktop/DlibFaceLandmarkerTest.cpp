@@ -1,4 +1,5 @@
 #include "platform/desktop/facestack/DlibFaceLandmarker.h"
+#include "support/PhotoFrames.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -122,4 +123,56 @@ TEST(DlibFaceLandmarker, FindsNoFaceInABaboonAndFailsWithoutItsModel) {
     ASSERT_TRUE(failed.failure.has_value());
     EXPECT_TRUE(failed.faces.empty());
     EXPECT_TRUE(landmarker().detect(FrameBuffer{}, false).failure.has_value()) << "a frame without pixels";
+}
+
+// The quality score against the bars a frame must pass: 0.25 to be scored in
+// a scan, 0.28 (straight ahead) and 0.18 (turned) to be kept at set-up. Real
+// photographs of three men, each as a camera frame sharp, blurred and dark.
+TEST(DlibFaceLandmarker, RealFacesPassTheQualityBarsSharpAndFailThemBlurredOrDark) {
+    if (const QString why = PhotoFrames::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(landmarker().isLoaded());
+    const struct {
+        const char* name;
+        PhotoFrames::Change change;
+        bool passes;
+    } cases[] = {
+        {"sharp", {}, true},
+        {"a little darker and turned", {.turn = 8, .gain = 0.7}, true},
+        {"blurred", {.blur = 8}, false},
+        {"dark", {.gain = 0.2}, false},
+    };
+    for (const char* person : {"John_Salley", "John_Savage", "John_Schneider"}) {
+        const QString photo = PhotoFrames::photosOf(person).value(0);
+        for (const auto& c : cases) {
+            const FrameBuffer frame = PhotoFrames::buffer(PhotoFrames::frame(photo, 280, c.change));
+            const auto found = landmarker().detect(frame, false);
+            ASSERT_FALSE(found.failure.has_value());
+            // A frame too poor to find the face in fails the bars all the same.
+            if (!c.passes && found.faces.empty()) continue;
+            ASSERT_EQ(found.faces.size(), 1u) << person << ", " << c.name;
+            const float quality = landmarker().quality(frame, found.faces.front()).value_or(-1);
+            if (c.passes)
+                EXPECT_GE(quality, 0.28f) << person << ", " << c.name;
+            else
+                EXPECT_LT(quality, 0.18f) << person << ", " << c.name;
+        }
+    }
+}
+
+// A user at arm's length or further: the face about 80 px wide, too small for
+// the half-size search, is found in the frame itself and still scored.
+TEST(DlibFaceLandmarker, FindsAFaceEightyPixelsWide) {
+    if (const QString why = PhotoFrames::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(landmarker().isLoaded());
+    const FrameBuffer frame =
+        PhotoFrames::buffer(PhotoFrames::frame(PhotoFrames::photosOf("John_Savage").value(0), 100, {.dx = 150}));
+    const auto found = landmarker().detect(frame, false);
+    ASSERT_EQ(found.faces.size(), 1u);
+    const DetectedFace& face = found.faces.front();
+    EXPECT_NEAR(face.box.width(), 80, 15);
+    EXPECT_NEAR(face.box.center().x(), 470, 15) << "found where it is, in the frame's own pixels";
+    EXPECT_NEAR(face.box.center().y(), 220, 15);
+    ASSERT_TRUE(face.landmarks.leftEye && face.landmarks.outerLips);
+    EXPECT_TRUE(face.box.contains(face.landmarks.leftEye->front()));
+    EXPECT_GE(landmarker().quality(frame, face).value_or(-1), 0.25f);
 }

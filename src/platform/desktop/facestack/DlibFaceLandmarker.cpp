@@ -42,6 +42,12 @@ QList<QPointF> region(const dlib::full_object_detection& shape, int first, int l
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
+// The spread of a face's Laplacian over the spread of its grey at which the
+// face counts as blurred (0) and as sharp (1), measured on frames made from
+// real photographs (BENCHMARKS.md, "The quality score").
+constexpr double kSoftDetail = 0.12;
+constexpr double kSharpDetail = 0.20;
+
 }  // namespace
 
 struct DlibFaceLandmarker::Impl {
@@ -83,12 +89,18 @@ FaceLandmarker::Detection DlibFaceLandmarker::detect(const FrameBuffer& frame, b
         const dlib::cv_image<unsigned char> full(grey);
         std::vector<dlib::rect_detection> found;
         m_impl->detector(small, found, 0.0);
+        // The half-size search misses faces under about 160 px across (the
+        // detector's window is 80 px): a user further from the camera is
+        // searched for again at full size.
+        const bool atFullSize = found.empty();
+        if (atFullSize) m_impl->detector(full, found, 0.0);
         Detection detection;
         m_impl->confidences.clear();
         const QSize size(frame.width, frame.height);
         for (const auto& hit : found) {
             const dlib::rectangle r = hit.rect;
-            const dlib::rectangle box(r.left() * 2, r.top() * 2, r.right() * 2 + 1, r.bottom() * 2 + 1);
+            const dlib::rectangle box =
+                atFullSize ? r : dlib::rectangle(r.left() * 2, r.top() * 2, r.right() * 2 + 1, r.bottom() * 2 + 1);
             const dlib::full_object_detection shape = m_impl->predictor(full, box);
             if (shape.num_parts() != 68) continue;
             DetectedFace face;
@@ -168,20 +180,29 @@ std::optional<float> DlibFaceLandmarker::quality(const FrameBuffer& frame, const
         if (box.width < 2 || box.height < 2) return std::nullopt;
         cv::Mat grey;
         cv::cvtColor(bgra(box), grey, cv::COLOR_BGRA2GRAY);
-        // Sharpness measured at one size, so a big face is not sharper for being big.
+        // Measured at one size, so a big face is not sharper for being big.
         cv::Mat scaled;
         cv::resize(grey, scaled, cv::Size(96, 96), 0, 0, cv::INTER_AREA);
+        cv::Scalar mean;
+        cv::Scalar contrast;
+        cv::meanStdDev(scaled, mean, contrast);
         cv::Mat laplacian;
         cv::Laplacian(scaled, laplacian, CV_64F);
-        cv::Scalar mean;
-        cv::Scalar deviation;
-        cv::meanStdDev(laplacian, mean, deviation);
-        const double sharpness = clamp01(deviation[0] * deviation[0] / 400.0);
-        const double brightness = cv::mean(grey)[0];
-        const double exposure = clamp01(brightness / 90.0) * clamp01((255.0 - brightness) / 40.0);
+        cv::Scalar laplacianMean;
+        cv::Scalar detail;
+        cv::meanStdDev(laplacian, laplacianMean, detail);
+        // Fine detail against the face's own contrast: a smooth or pale face
+        // is not taken for a blurred one, nor a dimmer copy of a sharp face
+        // for a blurrier one.
+        const double sharpness =
+            contrast[0] > 0 ? clamp01((detail[0] / contrast[0] - kSoftDetail) / (kSharpDetail - kSoftDetail)) : 0.0;
+        // Lit well enough to show its features: not dark, not burnt out, and
+        // with some contrast.
+        const double exposure =
+            clamp01((mean[0] - 35.0) / 40.0) * clamp01((250.0 - mean[0]) / 40.0) * clamp01((contrast[0] - 8.0) / 10.0);
         const double size = clamp01(face.box.width() / (0.18 * frame.width));
         const double sure = clamp01((*confidence + 0.6) / 1.6);
-        return float(0.8 * std::sqrt(sure) * std::sqrt(size) * sharpness * exposure);
+        return float(std::sqrt(sure) * std::sqrt(size) * sharpness * exposure);
     } catch (const std::exception&) {
         return std::nullopt;
     }

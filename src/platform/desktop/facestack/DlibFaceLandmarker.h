@@ -11,8 +11,10 @@
 #include <optional>
 
 // Faces found by dlib's HOG frontal detector on a half-size grey copy of the
-// frame, with its 68-point shape predictor run at full size, and the head's
-// yaw and pitch fitted to a generic 3D face (OpenCV's solvePnP).
+// frame (and, when that finds none, on the frame itself, for faces too small
+// for the half-size search), with its 68-point shape predictor run at full
+// size, and the head's yaw and pitch fitted to a generic 3D face (OpenCV's
+// solvePnP).
 class DlibFaceLandmarker final : public FaceLandmarker {
 public:
     // The predictor's model, as Debian's libdlib-data installs it.
@@ -26,11 +28,12 @@ public:
     bool isLoaded() const;
 
     Detection detect(const FrameBuffer& frame, bool cpuOnly) override;
-    // A monotonic 0–1 score: the product of the detector's confidence, the
-    // face's size in the frame, the face's sharpness (the variance of its
-    // Laplacian) and its exposure (its mean grey), each mapped onto 0–1. A
-    // sharp, lit, frontal face of a usual size scores about 0.5–0.8; a blurred,
-    // dark or tiny one below 0.25.
+    // A 0–1 score: the product of the detector's confidence, the face's size
+    // in the frame, its sharpness (the spread of its Laplacian over the
+    // spread of its grey) and its exposure (its mean grey and contrast), each
+    // mapped onto 0–1. Sharp, lit faces of real photographs score 0.3 to 1
+    // (nearly all above 0.28, the stricter set-up bar); strongly blurred or
+    // dark ones below 0.18.
     std::optional<float> quality(const FrameBuffer& frame, const DetectedFace& face) override;
 
     // The six points the pose is fitted to, in the frame's pixels: nose tip,
