@@ -5,7 +5,8 @@ which no two sources define the same name at file scope.
 Test files keep their helpers in anonymous namespaces, and many of them name
 a fixture `World` or a constant `kScenario`: compiled as one batch, two such
 files would clash. Each source is read for the names it defines at file scope
-(anonymous namespace or `static`), and each batch takes up to `size` sources
+(anonymous namespace or `static`, and the types it defines outside them), and
+each batch takes up to `size` sources
 none of which defines a name another in the batch defines.
 
 Usage: unity_groups.py <size> <source>...
@@ -37,6 +38,12 @@ def file_scope_names(path):
         if depth == 0 and re.match(r"namespace\s*\{", line):
             anonymous = True
         at_file_scope = depth == (1 if anonymous else 0)
+        if depth == 0 and not anonymous and not line.rstrip().endswith(";"):
+            # A type defined outside the anonymous namespace clashes with a
+            # like-named one of another file in its batch all the same.
+            match = KIND.match(line)
+            if match:
+                names.add(match.group(1))
         if at_file_scope and (anonymous or line.startswith("static ")) and not line[:1].isspace():
             for pattern in (KIND, ALIAS):
                 match = pattern.match(line)
