@@ -1,5 +1,5 @@
-#include "platform/desktop/EdsEvents.h"
-#include "platform/desktop/Libecal.h"
+#include "platform/desktop/stores/EdsEvents.h"
+#include "platform/desktop/stores/Libecal.h"
 
 #include <benchmark/benchmark.h>
 

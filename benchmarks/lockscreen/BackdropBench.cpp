@@ -1,6 +1,6 @@
 #include "app/joins/LockScreenWordsView.h"
 #include "lockscreen/backdrop/BackdropPainter.h"
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 #include "support/PlainArtwork.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"

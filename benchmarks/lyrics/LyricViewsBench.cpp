@@ -1,6 +1,6 @@
-#include "lyrics/ConstellationView.h"
-#include "lyrics/KineticTypeView.h"
-#include "lyrics/LyricsView.h"
+#include "lyrics/views/ConstellationView.h"
+#include "lyrics/views/KineticTypeView.h"
+#include "lyrics/views/LyricsView.h"
 #include "support/TestTracks.h"
 
 #include <QImage>

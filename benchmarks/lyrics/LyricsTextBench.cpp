@@ -1,6 +1,6 @@
-#include "lyrics/LRC.h"
 #include "lyrics/LyricsCache.h"
-#include "lyrics/LyricsFile.h"
+#include "lyrics/formats/LRC.h"
+#include "lyrics/formats/LyricsFile.h"
 #include "support/TestHost.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-#include "media/Artwork.h"
-#include "media/ArtworkImages.h"
-#include "media/CoverDecoder.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/Artwork.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/artwork/CoverDecoder.h"
+#include "model/media/CoverFlip.h"
 #include "support/TestHost.h"
 #include "ui/FrameTime.h"
 

@@ -1,6 +1,6 @@
-#include "media/ArtworkImages.h"
-#include "media/CoverPalette.h"
-#include "media/PaletteBackdrop.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/artwork/CoverPalette.h"
+#include "media/views/PaletteBackdrop.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

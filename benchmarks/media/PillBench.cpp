@@ -1,11 +1,11 @@
-#include "media/Artwork.h"
-#include "media/ArtworkImages.h"
-#include "media/MediaPill.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/Artwork.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/views/MediaPill.h"
+#include "model/media/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-#include "ui/Marquee.h"
-#include "ui/TextMeasurer.h"
+#include "ui/text/Marquee.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "media/BrowserSource.h"
+#include "media/sources/BrowserSource.h"
 
 #include <QStringList>
 

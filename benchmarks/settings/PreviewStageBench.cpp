@@ -1,5 +1,5 @@
-#include "media/ArtworkImages.h"
-#include "media/MediaCards.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/views/MediaCards.h"
 #include "settings/preview/PreviewDirector.h"
 #include "settings/preview/PreviewStage.h"
 #include "support/FixedTextMeasurer.h"

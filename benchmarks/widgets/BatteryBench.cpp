@@ -1,13 +1,13 @@
 #include "SettledFrames.h"
 #include "model/IslandModel.h"
-#include "platform/sim/SimPowerSources.h"
+#include "platform/sim/machine/SimPowerSources.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "ui/FrameTime.h"
-#include "widgets/BandBattery.h"
-#include "widgets/MacBattery.h"
+#include "widgets/batteries/BandBattery.h"
+#include "widgets/batteries/MacBattery.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "widgets/BluetoothBattery.h"
+#include "widgets/batteries/BluetoothBattery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

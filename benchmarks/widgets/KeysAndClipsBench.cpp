@@ -7,8 +7,8 @@
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "ui/FrameTime.h"
-#include "widgets/ClipboardController.h"
-#include "widgets/MediaKeyTap.h"
+#include "widgets/clipboard/ClipboardController.h"
+#include "widgets/levels/MediaKeyTap.h"
 
 #include <QImage>
 #include <QPainter>

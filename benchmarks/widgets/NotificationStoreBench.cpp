@@ -1,6 +1,6 @@
 #include "platform/scenario/NotificationStoreBuilder.h"
 #include "support/TestHost.h"
-#include "widgets/NotificationStore.h"
+#include "widgets/notifications/NotificationStore.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -2,14 +2,14 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "model/IslandModel.h"
-#include "platform/desktop/ImageReaderThumbnails.h"
 #include "platform/desktop/RealClock.h"
+#include "platform/desktop/files/ImageReaderThumbnails.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "ui/FrameTime.h"
-#include "widgets/Thumbnails.h"
+#include "widgets/shelf/Thumbnails.h"
 
 #include <QCoreApplication>
 #include <QFile>

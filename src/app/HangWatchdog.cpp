@@ -6,8 +6,8 @@
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/Relauncher.h"
-#include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
+#include "platform/session/ScreenLock.h"
 
 #include <QThread>
 

@@ -5,9 +5,9 @@
 #include "media/ActivePlayer.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
-#include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
 #include "platform/sim/SimRelauncher.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 #include "base/ScanLog.h"
 #include "platform/Clock.h"
-#include "platform/NetworkPath.h"
+#include "platform/machine/NetworkPath.h"
 
 #include <QPointer>
 

@@ -11,8 +11,8 @@
 #include "lockscreen/LockScreenSubsystem.h"
 #include "media/MediaSubsystem.h"
 #include "platform/Clock.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/screens/Screens.h"
 #include "widgets/WidgetsSubsystem.h"
 
 SettingsHooks::SettingsHooks(AppDelegate& delegate, UserDefaults& defaults, Clock& clock, Screens& screens)

@@ -2,8 +2,8 @@
 
 #include "base/ScanLog.h"
 #include "platform/Application.h"
-#include "platform/RunningApplications.h"
 #include "platform/UrlEvents.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <QCoreApplication>
 

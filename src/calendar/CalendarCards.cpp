@@ -1,8 +1,8 @@
 #include "calendar/CalendarCards.h"
 
-#include "calendar/AgendaView.h"
-#include "calendar/CalendarGridView.h"
-#include "calendar/EventAnnouncement.h"
+#include "calendar/views/AgendaView.h"
+#include "calendar/views/CalendarGridView.h"
+#include "calendar/views/EventAnnouncement.h"
 #include "model/CardRegistry.h"
 #include "model/IslandModel.h"
 

@@ -4,12 +4,12 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScopes.h"
-#include "model/CalendarDays.h"
 #include "model/IslandModel.h"
+#include "model/calendar/CalendarDays.h"
 #include "platform/Application.h"
-#include "platform/CalendarStore.h"
-#include "platform/Sounds.h"
 #include "platform/UserDefaults.h"
+#include "platform/sound/Sounds.h"
+#include "platform/stores/CalendarStore.h"
 
 #include <QPointer>
 

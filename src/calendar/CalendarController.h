@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarSource.h"
-#include "model/CalendarControl.h"
+#include "model/calendar/CalendarControl.h"
 #include "platform/Clock.h"
 
 #include <QMetaObject>

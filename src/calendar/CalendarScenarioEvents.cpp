@@ -1,7 +1,7 @@
 #include "calendar/CalendarScenarioEvents.h"
 
 #include "calendar/CalendarSubsystem.h"
-#include "model/CalendarDays.h"
+#include "model/calendar/CalendarDays.h"
 #include "platform/scenario/CalendarScenario.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"

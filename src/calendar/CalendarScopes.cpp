@@ -1,7 +1,7 @@
 #include "calendar/CalendarScopes.h"
 
 #include "base/SettingsKeys.h"
-#include "model/CalendarDays.h"
+#include "model/calendar/CalendarDays.h"
 #include "platform/UserDefaults.h"
 
 namespace CalendarScopes {

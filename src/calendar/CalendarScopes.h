@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/DateSpan.h"
-#include "model/CalendarScope.h"
+#include "model/calendar/CalendarScope.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "base/ScanLog.h"
 #include "calendar/LinkFinder.h"
-#include "model/CalendarDays.h"
-#include "platform/CalendarStore.h"
+#include "model/calendar/CalendarDays.h"
 #include "platform/Clock.h"
+#include "platform/stores/CalendarStore.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/AgendaEvent.h"
-#include "platform/CalendarStoreEvent.h"
+#include "model/calendar/AgendaEvent.h"
+#include "platform/stores/CalendarStoreEvent.h"
 
 #include <QDateTime>
 #include <QHash>

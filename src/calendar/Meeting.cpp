@@ -1,6 +1,6 @@
 #include "calendar/Meeting.h"
 
-#include "platform/Workspace.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QUrlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WipingAllocator.h"
+#include "platform/session/WipingAllocator.h"
 
 #include <vector>
 

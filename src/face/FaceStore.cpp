@@ -3,11 +3,11 @@
 #include "base/ScanLog.h"
 #include "face/UnlockPassword.h"
 #include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/LocalDirectory.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SafeFile.h"
-#include "platform/Secret.h"
+#include "platform/files/SafeFile.h"
+#include "platform/session/Keychain.h"
+#include "platform/session/LocalDirectory.h"
+#include "platform/session/Secret.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "face/Enrollment.h"
-#include "platform/Secret.h"
+#include "platform/session/Secret.h"
 
 #include <QByteArray>
 #include <QString>

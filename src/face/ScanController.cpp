@@ -10,12 +10,12 @@
 #include "face/Unlocker.h"
 #include "model/IslandModel.h"
 #include "model/NotchGeometry.h"
-#include "platform/Biometrics.h"
-#include "platform/LocalDirectory.h"
-#include "platform/ScreenLock.h"
-#include "platform/Screens.h"
-#include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
+#include "platform/machine/SystemLog.h"
+#include "platform/screens/Screens.h"
+#include "platform/session/Biometrics.h"
+#include "platform/session/LocalDirectory.h"
+#include "platform/session/ScreenLock.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,8 +3,8 @@
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/LocalDirectory.h"
 #include "platform/UserDefaults.h"
+#include "platform/session/LocalDirectory.h"
 
 #include <QStringDecoder>
 

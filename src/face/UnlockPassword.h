@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Keychain.h"
-#include "platform/Secret.h"
+#include "platform/session/Keychain.h"
+#include "platform/session/Secret.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 
 #include "base/SettingsKeys.h"
 #include "face/UnlockPassword.h"
-#include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/Secret.h"
 #include "platform/UserDefaults.h"
+#include "platform/input/Accessibility.h"
+#include "platform/session/Secret.h"
 
 UnlockPasswordDialogs::UnlockPasswordDialogs(Alerts& alerts, Application& application, Accessibility& accessibility,
                                              const UnlockPassword& password, UserDefaults& defaults)

@@ -1,10 +1,10 @@
 #include "face/Unlocker.h"
 
 #include "face/UnlockPassword.h"
-#include "platform/Accessibility.h"
-#include "platform/KeyEvents.h"
-#include "platform/ScreenLock.h"
-#include "platform/Secret.h"
+#include "platform/input/Accessibility.h"
+#include "platform/input/KeyEvents.h"
+#include "platform/session/ScreenLock.h"
+#include "platform/session/Secret.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

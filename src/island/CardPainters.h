@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CardLyrics.h"
 #include "model/CardRegistry.h"
+#include "model/lyrics/CardLyrics.h"
 
 #include <QObject>
 

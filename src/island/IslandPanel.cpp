@@ -9,7 +9,7 @@
 #include "island/IslandWidget.h"
 #include "island/IslandWindow.h"
 #include "model/IslandModel.h"
-#include "platform/Pointer.h"
+#include "platform/input/Pointer.h"
 
 namespace {
 

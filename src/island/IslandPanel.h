@@ -10,8 +10,8 @@
 #include "island/IslandWindow.h"
 #include "model/NotchGeometry.h"
 #include "platform/Clock.h"
-#include "platform/Screens.h"
-#include "platform/ScrollEvent.h"
+#include "platform/input/ScrollEvent.h"
+#include "platform/screens/Screens.h"
 
 class Accessibility;
 class IslandModel;

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 class UserDefaults;
 

@@ -7,10 +7,10 @@
 #include "model/NotchGeometry.h"
 #include "model/SnapshotFiles.h"
 #include "platform/Clock.h"
-#include "platform/Screens.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "ui/DrawnTexts.h"
+#include "platform/screens/Screens.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QDir>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 class IslandModel;
 

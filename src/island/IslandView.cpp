@@ -5,9 +5,9 @@
 #include "island/Shake.h"
 #include "model/IslandCard.h"
 #include "model/IslandModel.h"
-#include "ui/ContinuousRect.h"
-#include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QImage>
 

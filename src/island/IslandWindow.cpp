@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "platform/ScreenCoordinates.h"
+#include "platform/screens/ScreenCoordinates.h"
 
 namespace {
 

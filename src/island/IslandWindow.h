@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/ScrollEvent.h"
+#include "platform/input/ScrollEvent.h"
 
 // The island panel's window on this desktop: frameless, always on top,
 // clear, never taking the keyboard focus, shaped to the island so that the

@@ -11,13 +11,13 @@
 #include "lockscreen/backdrop/LockScreenClick.h"
 #include "lockscreen/backdrop/LockScreenLayout.h"
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
-#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/media/CoverFlip.h"
 #include "platform/Clock.h"
-#include "platform/LockScreenSpace.h"
-#include "platform/ScreenLock.h"
-#include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
+#include "platform/machine/SystemLog.h"
+#include "platform/screens/LockScreenSpace.h"
+#include "platform/session/ScreenLock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 class Accessibility;
 class ArtworkWallpaper;

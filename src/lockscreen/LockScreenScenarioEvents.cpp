@@ -18,15 +18,15 @@
 #include "lockscreen/scenes/VisualizerPainter.h"
 #include "lockscreen/scenes/WarpLyricsView.h"
 #include "model/IslandModel.h"
-#include "model/LyricClock.h"
 #include "model/SnapshotFiles.h"
+#include "model/lyrics/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimAudioHardware.h"
-#include "ui/DrawnTexts.h"
+#include "platform/sim/sound/SimAudioHardware.h"
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QDir>
 #include <QFile>

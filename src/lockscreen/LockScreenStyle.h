@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/EnumText.h"
-#include "ui/FontDesign.h"
+#include "ui/text/FontDesign.h"
 
 class UserDefaults;
 

@@ -6,7 +6,7 @@
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "model/IslandModel.h"
 #include "platform/Clock.h"
-#include "platform/ScreenLock.h"
+#include "platform/session/ScreenLock.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "lockscreen/LockScreenController.h"
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/wallpaper/WallpaperPicture.h"
-#include "platform/WallpaperStore.h"
-#include "platform/Workspace.h"
+#include "platform/workspace/WallpaperStore.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QJsonObject>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AudioTap.h"
+#include "platform/sound/AudioTap.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "base/LogText.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Lyrics.h"
+#include "model/lyrics/Lyrics.h"
 
 #include <QString>
 

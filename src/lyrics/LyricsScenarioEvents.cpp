@@ -1,15 +1,15 @@
 #include "lyrics/LyricsScenarioEvents.h"
 
 #include "base/ScanLog.h"
-#include "lyrics/ConstellationView.h"
-#include "lyrics/KineticTypeView.h"
 #include "lyrics/LyricsSubsystem.h"
-#include "lyrics/LyricsView.h"
+#include "lyrics/views/ConstellationView.h"
+#include "lyrics/views/KineticTypeView.h"
+#include "lyrics/views/LyricsView.h"
 #include "model/IslandModel.h"
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimAudioHardware.h"
+#include "platform/sim/sound/SimAudioHardware.h"
 #include "ui/FrameTime.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "lyrics/LyricsSource.h"
 
-#include "lyrics/LRC.h"
 #include "lyrics/LyricsFetch.h"
-#include "lyrics/LyricsFile.h"
-#include "lyrics/PlainLyrics.h"
+#include "lyrics/formats/LRC.h"
+#include "lyrics/formats/LyricsFile.h"
+#include "lyrics/formats/PlainLyrics.h"
 
 LyricsSource::LyricsSource(const WebEndpoints& endpoints, Clock& clock, Log log)
     : m_endpoints(endpoints), m_clock(clock), m_log(std::move(log)) {}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lyrics/LyricsRecord.h"
-#include "model/Lyrics.h"
-#include "model/NowPlaying.h"
+#include "lyrics/formats/LyricsRecord.h"
+#include "model/lyrics/Lyrics.h"
+#include "model/media/NowPlaying.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "lyrics/LyricsStateLine.h"
 
 #include "model/IslandModel.h"
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 #include "platform/Clock.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "lyrics/LyricsSubsystem.h"
 
 #include "base/ScanLog.h"
-#include "lyrics/CardLyricsView.h"
 #include "lyrics/LyricsCache.h"
 #include "lyrics/LyricsController.h"
 #include "lyrics/LyricsStateLine.h"
+#include "lyrics/views/CardLyricsView.h"
 #include "model/CardRegistry.h"
 
 LyricsSubsystem::LyricsSubsystem(IslandModel& model, const Services& services) : m_model(model), m_services(services) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 
 #include <QJsonObject>
 

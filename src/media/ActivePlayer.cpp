@@ -1,15 +1,15 @@
 #include "media/ActivePlayer.h"
 
 #include "base/ScanLog.h"
-#include "media/BrowserSource.h"
-#include "media/MusicSource.h"
-#include "media/Players.h"
-#include "media/SpotifySource.h"
+#include "media/sources/BrowserSource.h"
+#include "media/sources/MusicSource.h"
+#include "media/sources/Players.h"
+#include "media/sources/SpotifySource.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/MusicApplicationScripting.h"
-#include "platform/RunningApplications.h"
-#include "platform/SpotifyApplicationScripting.h"
+#include "platform/players/MusicApplicationScripting.h"
+#include "platform/players/SpotifyApplicationScripting.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <algorithm>
 #include <cstdlib>

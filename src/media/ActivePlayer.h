@@ -5,8 +5,8 @@
 #include <mutex>
 #include <optional>
 
-#include "media/AutomationPermission.h"
-#include "model/Player.h"
+#include "media/sources/AutomationPermission.h"
+#include "model/media/Player.h"
 
 class Application;
 class BrowserSource;

@@ -1,7 +1,7 @@
 #include "media/BackgroundWeb.h"
 
 #include "base/WebTransfer.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QNetworkAccessManager>
 #include <QThread>

@@ -3,14 +3,14 @@
 #include "base/LogText.h"
 #include "base/ScanLog.h"
 #include "media/ActivePlayer.h"
-#include "media/BrowserSource.h"
-#include "media/MusicSource.h"
 #include "media/PlayerModes.h"
-#include "media/Players.h"
-#include "media/SpotifySource.h"
-#include "model/CoverFlip.h"
+#include "media/sources/BrowserSource.h"
+#include "media/sources/MusicSource.h"
+#include "media/sources/Players.h"
+#include "media/sources/SpotifySource.h"
 #include "model/IslandModel.h"
-#include "platform/RunningApplications.h"
+#include "model/media/CoverFlip.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "media/MediaArtwork.h"
 #include "media/TrackLyrics.h"
-#include "model/NowPlaying.h"
+#include "media/artwork/MediaArtwork.h"
+#include "model/media/NowPlaying.h"
 #include "platform/Clock.h"
 #include "platform/DistributedNotifications.h"
 

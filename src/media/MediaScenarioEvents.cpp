@@ -1,12 +1,12 @@
 #include "media/MediaScenarioEvents.h"
 
-#include "media/BrowserSource.h"
 #include "media/MediaSubsystem.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
+#include "media/sources/BrowserSource.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>

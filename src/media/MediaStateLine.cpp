@@ -1,8 +1,8 @@
 #include "media/MediaStateLine.h"
 
 #include "media/ActivePlayer.h"
-#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/media/CoverFlip.h"
 #include "platform/Clock.h"
 
 namespace MediaStateLine {

@@ -2,18 +2,18 @@
 
 #include "base/LaunchLog.h"
 #include "media/ActivePlayer.h"
-#include "media/ArtworkImages.h"
-#include "media/AutomationPermission.h"
-#include "media/BrowserSource.h"
-#include "media/LookedUpArtwork.h"
-#include "media/MediaCards.h"
 #include "media/MediaStateLine.h"
-#include "media/MusicSource.h"
-#include "media/MusicVolume.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
-#include "media/SpotifySource.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/artwork/LookedUpArtwork.h"
+#include "media/sources/AutomationPermission.h"
+#include "media/sources/BrowserSource.h"
+#include "media/sources/MusicSource.h"
+#include "media/sources/SpotifySource.h"
+#include "media/views/MediaCards.h"
+#include "media/views/MusicVolume.h"
+#include "model/media/CoverFlip.h"
 
 MediaSubsystem::MediaSubsystem(IslandModel& model, const Services& services) : m_model(model), m_services(services) {
     const Services& s = m_services;

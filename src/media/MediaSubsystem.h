@@ -1,11 +1,11 @@
 #pragma once
 
-#include "media/AutomationPermission.h"
-#include "media/BrowserSource.h"
 #include "media/MediaController.h"
-#include "model/CoverFlip.h"
-#include "model/NowPlaying.h"
-#include "model/Player.h"
+#include "media/sources/AutomationPermission.h"
+#include "media/sources/BrowserSource.h"
+#include "model/media/CoverFlip.h"
+#include "model/media/NowPlaying.h"
+#include "model/media/Player.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "media/PlayerModes.h"
 
 #include "media/ActivePlayer.h"
-#include "media/MusicSource.h"
 #include "media/SpotifyLikes.h"
-#include "media/SpotifySource.h"
+#include "media/sources/MusicSource.h"
+#include "media/sources/SpotifySource.h"
 #include "platform/Clock.h"
-#include "platform/MusicApplicationScripting.h"
-#include "platform/MusicTrackScripting.h"
-#include "platform/SpotifyApplicationScripting.h"
+#include "platform/players/MusicApplicationScripting.h"
+#include "platform/players/MusicTrackScripting.h"
+#include "platform/players/SpotifyApplicationScripting.h"
 
 #include <QPointer>
 

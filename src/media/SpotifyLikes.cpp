@@ -5,7 +5,7 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "platform/Clock.h"
-#include "platform/Workspace.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

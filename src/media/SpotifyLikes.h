@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/BackgroundWeb.h"
-#include "platform/Keychain.h"
-#include "platform/Secret.h"
+#include "platform/session/Keychain.h"
+#include "platform/session/Secret.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

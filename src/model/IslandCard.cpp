@@ -1,8 +1,8 @@
 #include "model/IslandCard.h"
 
-#include "model/CalendarGridLayout.h"
-#include "ui/Marquee.h"
-#include "ui/TextMeasurer.h"
+#include "model/calendar/CalendarGridLayout.h"
+#include "ui/text/Marquee.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <algorithm>
 #include <array>

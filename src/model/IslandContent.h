@@ -1,20 +1,20 @@
 #pragma once
 
-#include "model/AgendaEvent.h"
-#include "model/BatteryReading.h"
-#include "model/CalendarScope.h"
-#include "model/ClipItem.h"
-#include "model/CopyMark.h"
-#include "model/IslandNotification.h"
 #include "model/IslandPhase.h"
-#include "model/IslandTimer.h"
-#include "model/LevelHUD.h"
-#include "model/LevelTrail.h"
-#include "model/Lyrics.h"
 #include "model/NotchGeometry.h"
-#include "model/NowPlaying.h"
-#include "model/PowerReading.h"
-#include "model/ShelfItem.h"
+#include "model/calendar/AgendaEvent.h"
+#include "model/calendar/CalendarScope.h"
+#include "model/lyrics/Lyrics.h"
+#include "model/media/NowPlaying.h"
+#include "model/widgets/BatteryReading.h"
+#include "model/widgets/ClipItem.h"
+#include "model/widgets/CopyMark.h"
+#include "model/widgets/IslandNotification.h"
+#include "model/widgets/IslandTimer.h"
+#include "model/widgets/LevelHUD.h"
+#include "model/widgets/LevelTrail.h"
+#include "model/widgets/PowerReading.h"
+#include "model/widgets/ShelfItem.h"
 
 #include <QList>
 #include <QSizeF>

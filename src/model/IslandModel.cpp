@@ -2,15 +2,15 @@
 
 #include "base/ScanLog.h"
 #include "base/SettingsKeys.h"
-#include "model/CalendarControl.h"
-#include "model/ClipboardControl.h"
-#include "model/NotificationsControl.h"
 #include "model/ScanControl.h"
-#include "model/TimerControl.h"
-#include "platform/Bookmarks.h"
+#include "model/calendar/CalendarControl.h"
+#include "model/widgets/ClipboardControl.h"
+#include "model/widgets/NotificationsControl.h"
+#include "model/widgets/TimerControl.h"
 #include "platform/Clock.h"
-#include "platform/ShelvableFile.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/Bookmarks.h"
+#include "platform/files/ShelvableFile.h"
 #include "ui/FrameTime.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "model/SnapshotFiles.h"
 
 #include "base/ScanLog.h"
-#include "ui/DrawnTexts.h"
 #include "ui/HitRegions.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Secret.h"
+#include "platform/session/Secret.h"
 
 #include <QList>
 #include <QObject>

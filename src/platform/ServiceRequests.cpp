@@ -2,8 +2,8 @@
 
 #include "platform/Host.h"
 #include "platform/sim/SimAlerts.h"
-#include "platform/sim/SimSounds.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/sound/SimSounds.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "calendar/CalendarScopes.h"
 #include "face/ScanController.h"
 #include "model/IslandModel.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
-#include "widgets/NotificationStore.h"
-#include "widgets/TimerSettings.h"
+#include "platform/screens/Screens.h"
+#include "widgets/notifications/NotificationStore.h"
+#include "widgets/timer/TimerSettings.h"
 
 ModelSettings::ModelSettings(IslandModel& model, UserDefaults& defaults, Screens& screens, const CameraHost& cameras,
                              QObject* parent)

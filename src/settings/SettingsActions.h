@@ -1,10 +1,10 @@
 #pragma once
 
-#include "media/AutomationPermission.h"
-#include "media/BrowserSource.h"
-#include "model/CoverFlip.h"
-#include "model/Player.h"
-#include "platform/Screens.h"
+#include "media/sources/AutomationPermission.h"
+#include "media/sources/BrowserSource.h"
+#include "model/media/CoverFlip.h"
+#include "model/media/Player.h"
+#include "platform/screens/Screens.h"
 
 #include <functional>
 

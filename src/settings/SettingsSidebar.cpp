@@ -2,8 +2,8 @@
 
 #include "settings/kit/PaintedTexts.h"
 #include "settings/kit/SettingsKit.h"
-#include "ui/DrawnTexts.h"
 #include "ui/Symbols.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "settings/SettingsState.h"
 
 #include "base/SettingsKeys.h"
-#include "platform/Accessibility.h"
-#include "platform/CalendarStore.h"
 #include "platform/CameraHost.h"
 #include "platform/Clock.h"
-#include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/input/Accessibility.h"
+#include "platform/session/LoginItems.h"
+#include "platform/stores/CalendarStore.h"
 
 #include <QPointer>
 

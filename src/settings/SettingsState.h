@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/AutomationPermission.h"
-#include "model/Player.h"
+#include "media/sources/AutomationPermission.h"
+#include "model/media/Player.h"
 #include "settings/SettingsSection.h"
 #include "settings/preview/PreviewDirector.h"
 

@@ -8,7 +8,7 @@
 #include "lockscreen/backdrop/LockScreenBackdrop.h"
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "media/MediaSubsystem.h"
-#include "platform/LoginItems.h"
+#include "platform/session/LoginItems.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsReset.h"
 #include "settings/preview/PreviewDirector.h"

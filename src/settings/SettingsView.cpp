@@ -1,8 +1,8 @@
 #include "settings/SettingsView.h"
 
 #include "media/SpotifyLikes.h"
-#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
+#include "model/media/CoverFlip.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsWindow.h"

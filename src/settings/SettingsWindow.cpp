@@ -3,7 +3,7 @@
 #include "base/SettingsKeys.h"
 #include "platform/Application.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowServer.h"
+#include "platform/screens/WindowServer.h"
 #include "settings/SettingsView.h"
 
 #include <QCloseEvent>

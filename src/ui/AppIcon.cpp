@@ -1,7 +1,7 @@
 #include "ui/AppIcon.h"
 
-#include "ui/ContinuousRect.h"
 #include "ui/Symbols.h"
+#include "ui/paint/ContinuousRect.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScrollEvent.h"
+#include "platform/input/ScrollEvent.h"
 
 // One scroll as a view sees it: the vertical delta and where a trackpad
 // gesture stands, without the device's other details.

@@ -1,8 +1,8 @@
 #include "ui/SymbolButton.h"
 
-#include "ui/ContinuousRect.h"
-#include "ui/PlacedPictures.h"
 #include "ui/Symbols.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/paint/PlacedPictures.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "widgets/WidgetCards.h"
 
-#include "widgets/BatteryHUD.h"
-#include "widgets/CaffeineCup.h"
-#include "widgets/ClipboardView.h"
-#include "widgets/LevelHUDView.h"
-#include "widgets/NotificationsView.h"
-#include "widgets/PowerHUD.h"
-#include "widgets/TimerView.h"
+#include "widgets/batteries/BatteryHUD.h"
+#include "widgets/batteries/PowerHUD.h"
+#include "widgets/clipboard/ClipboardView.h"
+#include "widgets/keepawake/CaffeineCup.h"
+#include "widgets/levels/LevelHUDView.h"
+#include "widgets/notifications/NotificationsView.h"
+#include "widgets/timer/TimerView.h"
 
 namespace WidgetCards {
 

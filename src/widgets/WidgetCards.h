@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ShelfView.h"
+#include "widgets/shelf/ShelfView.h"
 
 class Caffeinate;
 class CardRegistry;

@@ -5,11 +5,11 @@
 #include "platform/scenario/PowerScenarioEvents.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "widgets/BatteryStateLine.h"
-#include "widgets/NotificationController.h"
-#include "widgets/ShelfScenarioEvents.h"
-#include "widgets/TimerController.h"
 #include "widgets/WidgetsSubsystem.h"
+#include "widgets/batteries/BatteryStateLine.h"
+#include "widgets/notifications/NotificationController.h"
+#include "widgets/shelf/ShelfScenarioEvents.h"
+#include "widgets/timer/TimerController.h"
 
 #include <cmath>
 

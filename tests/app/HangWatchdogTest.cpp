@@ -5,7 +5,7 @@
 #include "platform/Relauncher.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/SimRelauncher.h"
-#include "platform/sim/SimScreenLock.h"
+#include "platform/sim/session/SimScreenLock.h"
 #include "support/TestHost.h"
 
 #include <QAbstractEventDispatcher>

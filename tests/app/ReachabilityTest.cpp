@@ -1,5 +1,5 @@
 #include "app/Reachability.h"
-#include "platform/sim/SimulatedNetworkPath.h"
+#include "platform/sim/machine/SimulatedNetworkPath.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

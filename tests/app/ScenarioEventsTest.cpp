@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "platform/BoundedText.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimPlayer.h"
+#include "platform/sim/players/SimPlayer.h"
 #include "support/ScenarioStage.h"
 #include "support/TestHost.h"
 

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
-#include "platform/sim/SimRunningApplications.h"
 #include "platform/sim/SimUrlEvents.h"
+#include "platform/sim/workspace/SimRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 #include "media/MediaSubsystem.h"
 
 #include "face/ScanController.h"
-#include "media/BrowserSource.h"
+#include "media/sources/BrowserSource.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/StatusBar.h"
-#include "platform/sim/SimRunningApplications.h"
 #include "platform/sim/SimStatusItem.h"
+#include "platform/sim/workspace/SimRunningApplications.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UrlEvents.h"
 #include "platform/sim/SimApplication.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/SettingsWindow.h"
 #include "support/TestHost.h"

@@ -14,15 +14,15 @@
 #include "lockscreen/backdrop/LockScreenBackdrop.h"
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
 #include "media/SpotifyLikes.h"
-#include "model/CoverFlip.h"
-#include "platform/sim/SimScreens.h"
+#include "model/media/CoverFlip.h"
+#include "platform/sim/screens/SimScreens.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
-#include "widgets/MediaKeyTap.h"
-#include "widgets/NotificationStore.h"
-#include "widgets/PowerController.h"
-#include "widgets/TimerSettings.h"
+#include "widgets/batteries/PowerController.h"
+#include "widgets/levels/MediaKeyTap.h"
+#include "widgets/notifications/NotificationStore.h"
+#include "widgets/timer/TimerSettings.h"
 
 #include <QHash>
 

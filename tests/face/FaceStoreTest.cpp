@@ -1,7 +1,7 @@
 #include "face/FaceStore.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 #include "support/TestHost.h"
 
 #include <QFile>

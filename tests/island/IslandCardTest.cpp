@@ -1,15 +1,15 @@
 #include "island/CardPainters.h"
 #include "island/IslandWidget.h"
-#include "media/ArtworkImages.h"
-#include "media/MediaCards.h"
 #include "media/PlayerModes.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/views/MediaCards.h"
 #include "model/IslandModel.h"
+#include "model/media/CoverFlip.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestMedia.h"
 #include "support/TestModel.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

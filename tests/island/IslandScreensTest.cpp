@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
 #include "island/IslandScreens.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/screens/Screens.h"
 #include "support/TestHost.h"
 #include "support/TestScreens.h"
 

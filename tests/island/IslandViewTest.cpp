@@ -12,8 +12,8 @@
 #include "support/TestTracks.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
-#include "ui/TextLine.h"
-#include "widgets/Caffeinate.h"
+#include "ui/text/TextLine.h"
+#include "widgets/keepawake/Caffeinate.h"
 
 #include <QPainter>
 

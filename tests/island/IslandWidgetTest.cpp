@@ -1,14 +1,14 @@
 #include "base/SettingsKeys.h"
 #include "island/IslandWidget.h"
 #include "model/IslandModel.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/screens/Screens.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "ui/FrameTime.h"
-#include "widgets/Caffeinate.h"
+#include "widgets/keepawake/Caffeinate.h"
 
 #include <QApplication>
 #include <QHelpEvent>

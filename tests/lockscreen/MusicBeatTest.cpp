@@ -2,7 +2,7 @@
 
 #include "base/SettingsKeys.h"
 #include "lockscreen/MusicBeat.h"
-#include "platform/sim/SimAudioTap.h"
+#include "platform/sim/sound/SimAudioTap.h"
 #include "support/TestHost.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "media/MediaController.h"
 
-#include "model/CoverFlip.h"
+#include "model/media/CoverFlip.h"
 #include "support/TestMedia.h"
 #include "support/TestModel.h"
 

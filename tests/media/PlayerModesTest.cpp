@@ -2,7 +2,7 @@
 
 #include "base/SettingsKeys.h"
 #include "media/SpotifyLikes.h"
-#include "platform/PlayerScripting.h"
+#include "platform/players/PlayerScripting.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/TestMedia.h"
 

@@ -3,8 +3,8 @@
 #include "base/SettingsKeys.h"
 #include "base/WebEndpoints.h"
 #include "platform/scenario/LoopbackHttpServer.h"
-#include "platform/sim/SimKeychain.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/session/SimKeychain.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 #include "support/TestHost.h"
 
 #include <QSignalSpy>

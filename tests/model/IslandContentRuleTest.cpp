@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/ScreenLock.h"
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
+#include "platform/session/ScreenLock.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 

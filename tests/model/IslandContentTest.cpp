@@ -1,10 +1,10 @@
 #include "base/SettingsKeys.h"
 #include "calendar/CalendarScopes.h"
 #include "model/IslandContent.h"
-#include "platform/NotificationDatabase.h"
+#include "platform/stores/NotificationDatabase.h"
 #include "support/FixedTextMeasurer.h"
 #include "support/TestHost.h"
-#include "widgets/TimerSettings.h"
+#include "widgets/timer/TimerSettings.h"
 
 #include <QDir>
 #include <QFile>

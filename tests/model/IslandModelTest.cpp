@@ -1,7 +1,7 @@
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/Bookmarks.h"
-#include "platform/ScreenLock.h"
+#include "platform/files/Bookmarks.h"
+#include "platform/session/ScreenLock.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 

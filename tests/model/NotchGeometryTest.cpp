@@ -1,5 +1,5 @@
 #include "model/NotchGeometry.h"
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

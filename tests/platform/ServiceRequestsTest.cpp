@@ -1,7 +1,7 @@
-#include "platform/Sounds.h"
-#include "platform/Workspace.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/SimAlerts.h"
+#include "platform/sound/Sounds.h"
+#include "platform/workspace/Workspace.h"
 #include "support/TestHost.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "base/SettingsKeys.h"
 #include "model/IslandModel.h"
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 #include "settings/ModelSettings.h"
 #include "support/TestHost.h"
 #include "support/TestScreens.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/ArtworkImages.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/ArtworkImages.h"
+#include "model/media/CoverFlip.h"
 #include "support/TestHost.h"
 
 #include <QCoreApplication>

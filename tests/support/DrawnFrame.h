@@ -3,8 +3,8 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "platform/sim/SimClock.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TextMeasurer.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenArtwork.h"
-#include "ui/ContinuousRect.h"
+#include "ui/paint/ContinuousRect.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/WebEndpoints.h"
-#include "media/BrowserSource.h"
+#include "media/sources/BrowserSource.h"
 #include "support/TestHost.h"
 
 // A browser source on a test host's simulated services, with the web

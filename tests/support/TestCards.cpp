@@ -3,8 +3,8 @@
 #include "face/views/FaceDisplay.h"
 #include "platform/Host.h"
 
-#include "widgets/Caffeinate.h"
 #include "widgets/WidgetCards.h"
+#include "widgets/keepawake/Caffeinate.h"
 
 TestCards::TestCards() {
     WidgetCards::registerCards(

@@ -2,8 +2,8 @@
 
 #include "base/Formatters.h"
 #include "base/ScanLog.h"
-#include "ui/Marquee.h"
-#include "ui/TextMeasurer.h"
+#include "ui/text/Marquee.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QFile>
 

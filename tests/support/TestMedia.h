@@ -2,12 +2,12 @@
 
 #include "base/WebEndpoints.h"
 #include "media/ActivePlayer.h"
-#include "media/MusicSource.h"
 #include "media/PlayerModes.h"
 #include "media/SpotifyLikes.h"
-#include "media/SpotifySource.h"
-#include "platform/sim/SimAppleScript.h"
-#include "platform/sim/SimBrowser.h"
+#include "media/sources/MusicSource.h"
+#include "media/sources/SpotifySource.h"
+#include "platform/sim/players/SimAppleScript.h"
+#include "platform/sim/players/SimBrowser.h"
 #include "support/TestBrowserSource.h"
 #include "support/TestPlayers.h"
 

@@ -2,7 +2,7 @@
 
 #include "face/Unlocker.h"
 #include "support/TestHost.h"
-#include "widgets/ShelfStore.h"
+#include "widgets/shelf/ShelfStore.h"
 
 TestModel::TestModel(TestHost& env, Role role)
     : IslandModel(env.clock(), env.defaults(), role,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/AutomationPermission.h"
+#include "media/sources/AutomationPermission.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 // Displays as tests need them, in the desktop's coordinates (y up).
 namespace TestScreens {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyEvents.h"
+#include "platform/input/KeyEvents.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "face/FaceStore.h"
 #include "face/UnlockPassword.h"
 #include "lockscreen/wallpaper/ArtworkWallpaper.h"
-#include "model/CoverFlip.h"
+#include "model/media/CoverFlip.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSection.h"
 #include "settings/SettingsState.h"

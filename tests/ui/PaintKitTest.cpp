@@ -1,11 +1,11 @@
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
-#include "ui/ContinuousRect.h"
 #include "ui/Easing.h"
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
 #include "ui/SymbolButton.h"
 #include "ui/Symbols.h"
+#include "ui/paint/ContinuousRect.h"
 
 #include <QPainter>
 

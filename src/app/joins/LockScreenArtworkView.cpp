@@ -1,9 +1,9 @@
 #include "app/joins/LockScreenArtworkView.h"
 
-#include "media/Artwork.h"
-#include "media/ArtworkImages.h"
-#include "media/CoverTurn.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/Artwork.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/views/CoverTurn.h"
+#include "model/media/CoverFlip.h"
 #include "ui/FrameTime.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "app/joins/LockScreenWordsView.h"
 
-#include "lyrics/ConstellationView.h"
-#include "lyrics/KineticTypeView.h"
-#include "media/PaletteBackdrop.h"
+#include "lyrics/views/ConstellationView.h"
+#include "lyrics/views/KineticTypeView.h"
+#include "media/views/PaletteBackdrop.h"
 
 void LockScreenWordsView::paintBlobs(QPainter& painter, const QRectF& frame, const ArtworkPalette& palette,
                                      double t) const {

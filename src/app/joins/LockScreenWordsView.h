@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/backdrop/LockScreenWords.h"
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 
 // Joins the lock screen with the lyrics and media playback, none of which
 // may include another: the backdrop draws its blobs and words through its

@@ -1,6 +1,6 @@
 #include "app/joins/WallpaperCovers.h"
 
-#include "media/ArtworkImages.h"
+#include "media/artwork/ArtworkImages.h"
 
 #include <QPointer>
 

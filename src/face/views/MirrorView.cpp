@@ -5,7 +5,7 @@
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
 #include "ui/Symbols.h"
-#include "ui/TextLine.h"
+#include "ui/text/TextLine.h"
 
 #include <QFontMetricsF>
 

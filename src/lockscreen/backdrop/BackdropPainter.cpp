@@ -8,14 +8,14 @@
 #include "lockscreen/scenes/LavaView.h"
 #include "lockscreen/scenes/MusicScene.h"
 #include "lockscreen/scenes/VisualizerPainter.h"
-#include "model/LyricClock.h"
-#include "ui/ContinuousRect.h"
+#include "model/lyrics/LyricClock.h"
 #include "ui/Easing.h"
 #include "ui/HitRegions.h"
 #include "ui/Palette.h"
-#include "ui/RowBands.h"
 #include "ui/Symbols.h"
-#include "ui/TextLine.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/paint/RowBands.h"
+#include "ui/text/TextLine.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -7,11 +7,11 @@
 #include "lockscreen/scenes/VinylRecord.h"
 #include "lockscreen/scenes/VisualizerRing.h"
 #include "lockscreen/scenes/WarpLyricsView.h"
-#include "model/ArtworkPalette.h"
-#include "model/Lyrics.h"
-#include "model/NowPlaying.h"
-#include "ui/FontDesign.h"
-#include "ui/GaussianBlur.h"
+#include "model/lyrics/Lyrics.h"
+#include "model/media/ArtworkPalette.h"
+#include "model/media/NowPlaying.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/text/FontDesign.h"
 
 #include <QImage>
 #include <QPainter>

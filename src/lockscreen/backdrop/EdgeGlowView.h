@@ -2,9 +2,9 @@
 
 #include "lockscreen/backdrop/EdgeGlow.h"
 #include "lockscreen/backdrop/GlowPainter.h"
-#include "model/ArtworkPalette.h"
+#include "model/media/ArtworkPalette.h"
 #include "platform/Clock.h"
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "lockscreen/backdrop/GlowPainter.h"
 
-#include "ui/GaussianBlur.h"
+#include "ui/paint/GaussianBlur.h"
 
 #include <QPaintDevice>
 #include <QPen>

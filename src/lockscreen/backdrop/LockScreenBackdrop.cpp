@@ -10,13 +10,13 @@
 #include "lockscreen/MusicBeat.h"
 #include "lockscreen/backdrop/LockScreenBackdropView.h"
 #include "model/IslandModel.h"
-#include "platform/LockScreenSpace.h"
-#include "platform/ScreenCoordinates.h"
-#include "platform/ScreenLock.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowServer.h"
-#include "ui/PathFill.h"
-#include "ui/PolylineStroke.h"
+#include "platform/screens/LockScreenSpace.h"
+#include "platform/screens/ScreenCoordinates.h"
+#include "platform/screens/WindowServer.h"
+#include "platform/session/ScreenLock.h"
+#include "ui/paint/PathFill.h"
+#include "ui/paint/PolylineStroke.h"
 
 // A clear window over a whole screen that keeps its hosted view its own size.
 // (Outside an anonymous namespace: the window table holds it.)

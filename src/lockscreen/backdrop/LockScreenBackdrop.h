@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 class IslandModel;
 class LockScreenSpace;

@@ -3,11 +3,11 @@
 #include "lockscreen/LockScreenArtwork.h"
 #include "lockscreen/backdrop/EdgeGlowView.h"
 #include "model/IslandModel.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
-#include "ui/DrawnTexts.h"
+#include "platform/screens/Screens.h"
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "lockscreen/backdrop/LockScreenClick.h"
 
 #include "base/ScanLog.h"
-#include "platform/Accessibility.h"
-#include "platform/Pointer.h"
+#include "platform/input/Accessibility.h"
+#include "platform/input/Pointer.h"
 
 void LockScreenClick::start() {
     const bool trusted = m_accessibility.isTrusted();

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "lockscreen/LockScreenStyle.h"
-#include "platform/Screens.h"
+#include "platform/screens/Screens.h"
 
 class IslandModel;
 class UserDefaults;

@@ -1,9 +1,9 @@
 #include "lockscreen/scenes/LavaView.h"
 
 #include "lockscreen/MusicBeat.h"
-#include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
-#include "ui/RowBands.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/paint/RowBands.h"
 
 #include <QPainter>
 

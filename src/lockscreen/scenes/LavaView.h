@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ArtworkPalette.h"
+#include "model/media/ArtworkPalette.h"
 
 #include <QColor>
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "lockscreen/LockStyle.h"
 #include "lockscreen/MusicBeat.h"
-#include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
-#include "ui/PathFill.h"
-#include "ui/PolylineStroke.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/paint/PathFill.h"
+#include "ui/paint/PolylineStroke.h"
 
 #include <QImage>
 #include <QLinearGradient>

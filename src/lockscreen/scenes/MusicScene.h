@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenStyle.h"
-#include "model/ArtworkPalette.h"
+#include "model/media/ArtworkPalette.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "lockscreen/scenes/VinylPainter.h"
 
 #include "lockscreen/LockScreenArtwork.h"
-#include "ui/ContinuousRect.h"
-#include "ui/RowBands.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/paint/RowBands.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

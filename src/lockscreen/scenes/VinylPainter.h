@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/scenes/VinylRecord.h"
-#include "ui/GaussianBlur.h"
+#include "ui/paint/GaussianBlur.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/NowPlaying.h"
+#include "model/media/NowPlaying.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "lockscreen/scenes/VisualizerPainter.h"
 
-#include "ui/GaussianBlur.h"
-#include "ui/PolylineStroke.h"
-#include "ui/RowBands.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/paint/PolylineStroke.h"
+#include "ui/paint/RowBands.h"
 
 #include <QImage>
 

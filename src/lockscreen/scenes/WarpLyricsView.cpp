@@ -1,11 +1,11 @@
 #include "lockscreen/scenes/WarpLyricsView.h"
 
-#include "model/LyricClock.h"
-#include "ui/GaussianBlur.h"
+#include "model/lyrics/LyricClock.h"
 #include "ui/Palette.h"
-#include "ui/PathFill.h"
-#include "ui/RowBands.h"
-#include "ui/TextMeasurer.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/paint/PathFill.h"
+#include "ui/paint/RowBands.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/ArtworkPalette.h"
-#include "model/Lyrics.h"
-#include "model/NowPlaying.h"
-#include "ui/FontDesign.h"
+#include "model/lyrics/Lyrics.h"
+#include "model/media/ArtworkPalette.h"
+#include "model/media/NowPlaying.h"
+#include "ui/text/FontDesign.h"
 
 #include <QColor>
 #include <QHash>

@@ -5,12 +5,12 @@
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/backdrop/LockScreenBackdrop.h"
 #include "platform/Clock.h"
-#include "platform/SafeFile.h"
-#include "platform/ScreenLock.h"
 #include "platform/ServiceRequests.h"
 #include "platform/UserDefaults.h"
-#include "platform/WallpaperStore.h"
-#include "platform/Workspace.h"
+#include "platform/files/SafeFile.h"
+#include "platform/session/ScreenLock.h"
+#include "platform/workspace/WallpaperStore.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>

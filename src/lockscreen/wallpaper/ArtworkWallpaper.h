@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "lockscreen/wallpaper/WallpaperPicture.h"
-#include "model/NowPlaying.h"
-#include "platform/Screens.h"
+#include "model/media/NowPlaying.h"
+#include "platform/screens/Screens.h"
 
 class Clock;
 class ScreenLock;

@@ -2,9 +2,9 @@
 
 #include "lockscreen/LockStyle.h"
 #include "platform/Clock.h"
-#include "platform/SafeFile.h"
-#include "ui/GaussianBlur.h"
-#include "ui/ImageBytes.h"
+#include "platform/files/SafeFile.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/paint/ImageBytes.h"
 
 #include <QDir>
 #include <QFile>

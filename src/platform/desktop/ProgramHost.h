@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/LockFileRunningApplications.h"
+#include "platform/desktop/workspace/LockFileRunningApplications.h"
 #include "platform/sim/ScriptedHost.h"
 
 #include <functional>

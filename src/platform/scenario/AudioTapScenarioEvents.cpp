@@ -2,7 +2,7 @@
 
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimAudioTap.h"
+#include "platform/sim/sound/SimAudioTap.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "platform/scenario/BrowserScenarioEvents.h"
 
 #include "platform/BoundedText.h"
-#include "platform/RunningApplications.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <QJsonArray>
 

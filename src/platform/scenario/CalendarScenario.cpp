@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/scenario/ScenarioPlayer.h"
-#include "platform/sim/SimCalendarStore.h"
+#include "platform/sim/stores/SimCalendarStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "platform/scenario/CameraScenarioEvents.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "platform/sim/SimCameraHost.h"

@@ -4,8 +4,8 @@
 #include "platform/scenario/NotificationStoreBuilder.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimNotificationDatabase.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/stores/SimNotificationDatabase.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

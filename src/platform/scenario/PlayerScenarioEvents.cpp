@@ -1,7 +1,7 @@
 #include "platform/scenario/PlayerScenarioEvents.h"
 
 #include "platform/BoundedText.h"
-#include "platform/PlayerScripting.h"
+#include "platform/players/PlayerScripting.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 

@@ -1,7 +1,6 @@
 #include "platform/scenario/ScenarioPlayer.h"
 
 #include "platform/Clock.h"
-#include "platform/LockScreenSpace.h"
 #include "platform/ServiceRequests.h"
 #include "platform/scenario/AudioTapScenarioEvents.h"
 #include "platform/scenario/BrowserScenarioEvents.h"
@@ -10,6 +9,7 @@
 #include "platform/scenario/KeysScenarioEvents.h"
 #include "platform/scenario/PlayerScenarioEvents.h"
 #include "platform/scenario/WorkspaceScenarioEvents.h"
+#include "platform/screens/LockScreenSpace.h"
 #include "platform/sim/ScriptedHost.h"
 
 #include <QDir>

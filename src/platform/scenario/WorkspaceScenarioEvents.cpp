@@ -2,9 +2,9 @@
 
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
-#include "platform/sim/SimApplicationBundle.h"
-#include "platform/sim/SimWallpaperStore.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/workspace/SimApplicationBundle.h"
+#include "platform/sim/workspace/SimWallpaperStore.h"
+#include "platform/sim/workspace/SimWorkspace.h"
 
 #include <QDir>
 #include <QJsonArray>

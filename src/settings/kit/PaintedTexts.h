@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DrawnTexts.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "settings/kit/SettingsKit.h"
 
 #include "settings/SettingsState.h"
-#include "ui/TextMeasurer.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "settings/onboarding/AskForAccessibility.h"
 
-#include "platform/Accessibility.h"
-#include "platform/Workspace.h"
+#include "platform/input/Accessibility.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QUrl>
 

@@ -1,12 +1,12 @@
 #include "settings/onboarding/FullDiskAccessGuide.h"
 
 #include "ui/AppIcon.h"
-#include "ui/ContinuousRect.h"
 #include "ui/Easing.h"
-#include "ui/GaussianBlur.h"
 #include "ui/Palette.h"
-#include "ui/TextLine.h"
-#include "ui/TextMeasurer.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/text/TextLine.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QPainterPath>
 #include <QPixmap>

@@ -2,10 +2,10 @@
 
 #include "settings/kit/PaintedTexts.h"
 #include "ui/AppIcon.h"
-#include "ui/DrawnTexts.h"
 #include "ui/Easing.h"
-#include "ui/FontDesign.h"
-#include "ui/TextMeasurer.h"
+#include "ui/text/DrawnTexts.h"
+#include "ui/text/FontDesign.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "base/SettingsKeys.h"
 #include "platform/Alerts.h"
 #include "platform/Application.h"
-#include "platform/ApplicationBundle.h"
+#include "platform/workspace/ApplicationBundle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "base/SettingsKeys.h"
 #include "platform/Application.h"
-#include "platform/Pointer.h"
-#include "platform/ScreenCoordinates.h"
 #include "platform/UserDefaults.h"
-#include "platform/WindowServer.h"
+#include "platform/input/Pointer.h"
+#include "platform/screens/ScreenCoordinates.h"
+#include "platform/screens/WindowServer.h"
 #include "settings/SettingsState.h"
 #include "settings/onboarding/OnboardingView.h"
 

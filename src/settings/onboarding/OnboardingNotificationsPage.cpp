@@ -1,6 +1,6 @@
 #include "settings/onboarding/OnboardingNotificationsPage.h"
 
-#include "platform/NotificationDatabase.h"
+#include "platform/stores/NotificationDatabase.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Badge.h"

@@ -2,11 +2,11 @@
 
 #include "base/GreetingName.h"
 #include "base/SettingsKeys.h"
-#include "platform/Accessibility.h"
 #include "platform/Application.h"
-#include "platform/LocalDirectory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/input/Accessibility.h"
+#include "platform/session/LocalDirectory.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Button.h"
 #include "settings/kit/SettingsKit.h"
@@ -14,7 +14,7 @@
 #include "settings/onboarding/HelloView.h"
 #include "settings/onboarding/OnboardingPages.h"
 #include "ui/Easing.h"
-#include "ui/FontDesign.h"
+#include "ui/text/FontDesign.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

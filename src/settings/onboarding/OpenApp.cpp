@@ -1,8 +1,8 @@
 #include "settings/onboarding/OpenApp.h"
 
 #include "platform/Clock.h"
-#include "platform/RunningApplications.h"
-#include "platform/Workspace.h"
+#include "platform/workspace/RunningApplications.h"
+#include "platform/workspace/Workspace.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/RunningApplications.h"
+#include "platform/workspace/RunningApplications.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
 #include "settings/onboarding/OpenApp.h"

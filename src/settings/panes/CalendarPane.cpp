@@ -2,9 +2,9 @@
 
 #include "base/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/Sounds.h"
 #include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "platform/sound/Sounds.h"
+#include "platform/workspace/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Button.h"
@@ -14,7 +14,7 @@
 #include "settings/kit/SettingsKit.h"
 #include "settings/kit/Switch.h"
 #include "settings/panes/PresetCircle.h"
-#include "widgets/TimerSettings.h"
+#include "widgets/timer/TimerSettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "base/SettingsKeys.h"
 #include "face/UnlockPassword.h"
-#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "platform/input/Accessibility.h"
+#include "platform/workspace/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Button.h"

@@ -15,7 +15,7 @@
 #include "settings/kit/SettingsKit.h"
 #include "settings/kit/Switch.h"
 #include "settings/panes/LockStyleGrid.h"
-#include "ui/FontDesign.h"
+#include "ui/text/FontDesign.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenStyle.h"
-#include "model/CoverFlip.h"
+#include "model/media/CoverFlip.h"
 #include "settings/kit/Pane.h"
 #include "settings/preview/LockStyleThumb.h"
 

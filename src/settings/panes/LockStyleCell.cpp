@@ -1,6 +1,6 @@
 #include "settings/panes/LockStyleCell.h"
 
-#include "model/CoverFlip.h"
+#include "model/media/CoverFlip.h"
 #include "settings/kit/PaintedTexts.h"
 #include "settings/kit/SettingsKit.h"
 #include "settings/preview/LockStyleThumb.h"

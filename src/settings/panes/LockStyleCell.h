@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lockscreen/LockScreenStyle.h"
-#include "ui/DrawnTexts.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QAbstractButton>
 #include <QImage>

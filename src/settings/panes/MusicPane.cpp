@@ -3,12 +3,12 @@
 #include "base/SettingsKeys.h"
 #include "media/SpotifyLikes.h"
 #include "model/IslandModel.h"
-#include "model/LyricsTiming.h"
+#include "model/lyrics/LyricsTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "platform/workspace/Pasteboard.h"
+#include "platform/workspace/Workspace.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsState.h"
 #include "settings/kit/Button.h"
@@ -18,7 +18,7 @@
 #include "settings/kit/Status.h"
 #include "settings/kit/Switch.h"
 #include "settings/kit/TitleLine.h"
-#include "ui/FontDesign.h"
+#include "ui/text/FontDesign.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

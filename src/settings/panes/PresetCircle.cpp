@@ -2,8 +2,8 @@
 
 #include "settings/kit/PaintedTexts.h"
 #include "settings/kit/SettingsKit.h"
-#include "ui/DrawnTexts.h"
-#include "widgets/TimerSettings.h"
+#include "ui/text/DrawnTexts.h"
+#include "widgets/timer/TimerSettings.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

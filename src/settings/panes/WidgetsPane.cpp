@@ -9,8 +9,8 @@
 #include "settings/kit/Row.h"
 #include "settings/kit/SettingsKit.h"
 #include "settings/kit/Switch.h"
-#include "widgets/MediaKeyTap.h"
-#include "widgets/PowerController.h"
+#include "widgets/batteries/PowerController.h"
+#include "widgets/levels/MediaKeyTap.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/kit/Pane.h"
-#include "widgets/NotificationStore.h"
+#include "widgets/notifications/NotificationStore.h"
 
 #include <QString>
 

@@ -8,13 +8,13 @@
 #include "lockscreen/scenes/VinylRecord.h"
 #include "lockscreen/scenes/VisualizerPainter.h"
 #include "lockscreen/scenes/VisualizerRing.h"
-#include "model/CoverFlip.h"
-#include "ui/ContinuousRect.h"
-#include "ui/DrawnTexts.h"
-#include "ui/FontDesign.h"
-#include "ui/GaussianBlur.h"
+#include "model/media/CoverFlip.h"
 #include "ui/Palette.h"
-#include "ui/TextMeasurer.h"
+#include "ui/paint/ContinuousRect.h"
+#include "ui/paint/GaussianBlur.h"
+#include "ui/text/DrawnTexts.h"
+#include "ui/text/FontDesign.h"
+#include "ui/text/TextMeasurer.h"
 
 #include <QFontMetricsF>
 #include <QImage>

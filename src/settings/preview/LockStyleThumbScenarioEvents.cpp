@@ -2,15 +2,15 @@
 
 #include "base/ScanLog.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
 #include "model/SnapshotFiles.h"
+#include "model/media/CoverFlip.h"
 #include "platform/scenario/ScenarioPlayer.h"
 #include "platform/sim/ScriptedHost.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/preview/LockStyleThumb.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QDir>
 #include <QFile>

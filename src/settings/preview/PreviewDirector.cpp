@@ -2,9 +2,9 @@
 
 #include "base/SettingsKeys.h"
 #include "model/IslandPhase.h"
-#include "model/LevelHUD.h"
-#include "platform/Accessibility.h"
-#include "platform/SafeFile.h"
+#include "model/widgets/LevelHUD.h"
+#include "platform/files/SafeFile.h"
+#include "platform/input/Accessibility.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/EnumText.h"
-#include "model/AgendaEvent.h"
-#include "model/CoverFlip.h"
 #include "model/IslandModel.h"
-#include "model/Lyrics.h"
-#include "model/NowPlaying.h"
+#include "model/calendar/AgendaEvent.h"
+#include "model/lyrics/Lyrics.h"
+#include "model/media/CoverFlip.h"
+#include "model/media/NowPlaying.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -8,8 +8,8 @@
 #include "settings/SettingsSubsystem.h"
 #include "settings/preview/PreviewDirector.h"
 #include "settings/preview/PreviewStage.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QDir>
 #include <QFile>

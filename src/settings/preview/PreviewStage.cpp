@@ -5,10 +5,10 @@
 #include "platform/Clock.h"
 #include "settings/kit/PaintedTexts.h"
 #include "settings/preview/PreviewDirector.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
-#include "ui/TextLine.h"
+#include "ui/text/DrawnTexts.h"
+#include "ui/text/TextLine.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "app/joins/WallpaperCovers.h"
-#include "media/ArtworkImages.h"
+#include "media/artwork/ArtworkImages.h"
 #include "platform/scenario/LoopbackHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"

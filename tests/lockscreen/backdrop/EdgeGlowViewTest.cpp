@@ -3,7 +3,7 @@
 #include "lockscreen/backdrop/EdgeGlow.h"
 #include "lockscreen/backdrop/EdgeGlowView.h"
 #include "platform/UserDefaults.h"
-#include "platform/sim/SimScreens.h"
+#include "platform/sim/screens/SimScreens.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 #include "support/TestScreens.h"

@@ -4,7 +4,7 @@
 #include "lockscreen/backdrop/LockScreenLayout.h"
 #include "lockscreen/backdrop/LockScreenWords.h"
 #include "model/IslandModel.h"
-#include "model/LyricClock.h"
+#include "model/lyrics/LyricClock.h"
 #include "platform/UserDefaults.h"
 #include "support/ImageChecks.h"
 #include "support/PlainArtwork.h"
@@ -12,9 +12,9 @@
 #include "support/TestModel.h"
 #include "support/TestScreens.h"
 #include "support/TestTracks.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "ui/HitRegions.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QImage>
 #include <QPainter>

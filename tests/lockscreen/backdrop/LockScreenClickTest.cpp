@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "lockscreen/backdrop/LockScreenClick.h"
-#include "platform/EventTaps.h"
+#include "platform/input/EventTaps.h"
 #include "support/TestHost.h"
 
 namespace {

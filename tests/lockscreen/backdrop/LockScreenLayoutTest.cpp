@@ -3,8 +3,8 @@
 
 #include "lockscreen/backdrop/LockScreenLayout.h"
 #include "model/IslandModel.h"
-#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/screens/Screens.h"
 #include "support/TestHost.h"
 #include "support/TestModel.h"
 #include "support/TestScreens.h"

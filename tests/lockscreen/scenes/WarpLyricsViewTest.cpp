@@ -2,8 +2,8 @@
 
 #include "base/SettingsKeys.h"
 #include "lockscreen/scenes/WarpLyricsView.h"
-#include "model/LyricClock.h"
-#include "platform/sim/SimAudioHardware.h"
+#include "model/lyrics/LyricClock.h"
+#include "platform/sim/sound/SimAudioHardware.h"
 #include "support/ImageChecks.h"
 #include "support/TestHost.h"
 #include "support/TestTracks.h"

@@ -1,4 +1,4 @@
-#include "platform/Pointer.h"
+#include "platform/input/Pointer.h"
 #include "support/HostScenario.h"
 #include "support/TestScreens.h"
 

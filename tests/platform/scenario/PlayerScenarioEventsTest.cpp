@@ -1,7 +1,7 @@
 #include "platform/BoundedText.h"
 #include "platform/DistributedNotifications.h"
-#include "platform/PlayerScripting.h"
-#include "platform/sim/SimAppleScript.h"
+#include "platform/players/PlayerScripting.h"
+#include "platform/sim/players/SimAppleScript.h"
 #include "support/HostScenario.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/scenario/PowerScenarioEvents.h"
-#include "platform/sim/SimAudioHardware.h"
-#include "platform/sim/SimBluetoothReport.h"
+#include "platform/sim/machine/SimBluetoothReport.h"
+#include "platform/sim/sound/SimAudioHardware.h"
 #include "support/HostScenario.h"
 
 #include <QFile>

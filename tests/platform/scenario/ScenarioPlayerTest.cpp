@@ -1,8 +1,8 @@
 #include "platform/Application.h"
-#include "platform/NetworkPath.h"
-#include "platform/ScreenLock.h"
-#include "platform/Screens.h"
+#include "platform/machine/NetworkPath.h"
 #include "platform/scenario/ScenarioPlayer.h"
+#include "platform/screens/Screens.h"
+#include "platform/session/ScreenLock.h"
 #include "support/HostScenario.h"
 #include "support/TestHost.h"
 

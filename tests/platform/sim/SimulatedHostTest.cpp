@@ -1,8 +1,8 @@
 #include "platform/sim/SimulatedHost.h"
 
-#include "platform/KeyEvents.h"
-#include "platform/LockScreenSpace.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/input/KeyEvents.h"
+#include "platform/screens/LockScreenSpace.h"
 #include "platform/sim/SimThreads.h"
 #include "support/TestHost.h"
 

@@ -4,7 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
-#include "platform/sim/SimApplicationBundle.h"
+#include "platform/sim/workspace/SimApplicationBundle.h"
 
 #include <QFile>
 #include <QFileInfo>

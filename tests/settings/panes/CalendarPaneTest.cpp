@@ -1,5 +1,5 @@
 #include "base/SettingsKeys.h"
-#include "platform/Sounds.h"
+#include "platform/sound/Sounds.h"
 #include "settings/SettingsView.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Pane.h"
@@ -10,7 +10,7 @@
 #include "settings/panes/PresetCircle.h"
 #include "support/ImageChecks.h"
 #include "support/TestSettings.h"
-#include "widgets/TimerSettings.h"
+#include "widgets/timer/TimerSettings.h"
 
 #include <QLabel>
 #include <QLayout>

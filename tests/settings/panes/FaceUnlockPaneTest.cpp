@@ -2,9 +2,9 @@
 #include "settings/panes/FaceUnlockPane.h"
 
 #include "base/SettingsKeys.h"
-#include "platform/Secret.h"
-#include "platform/sim/SimAccessibility.h"
+#include "platform/session/Secret.h"
 #include "platform/sim/SimCameraHost.h"
+#include "platform/sim/input/SimAccessibility.h"
 #include "settings/SettingsView.h"
 #include "settings/kit/Heading.h"
 #include "settings/kit/Row.h"

@@ -1,17 +1,17 @@
 #include "app/joins/LockScreenArtworkView.h"
 #include "lockscreen/LockScreenStyle.h"
 #include "lockscreen/scenes/VinylRecord.h"
-#include "media/ArtworkImages.h"
-#include "model/CoverFlip.h"
+#include "media/artwork/ArtworkImages.h"
+#include "model/media/CoverFlip.h"
 #include "settings/preview/LockStyleThumb.h"
 #include "support/ImageChecks.h"
 #include "support/PlainArtwork.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"
 #include "support/TestImages.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
 #include "ui/Palette.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "base/SettingsKeys.h"
 #include "island/CardPainters.h"
-#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/input/SimAccessibility.h"
 #include "settings/preview/PreviewStage.h"
 #include "support/ImageChecks.h"
 #include "support/PlainArtwork.h"

@@ -5,14 +5,14 @@
 #include "island/IslandSnapshots.h"
 #include "island/IslandView.h"
 #include "lockscreen/LockScreenStyle.h"
-#include "media/ArtworkImages.h"
-#include "media/MediaCards.h"
+#include "media/artwork/ArtworkImages.h"
+#include "media/views/MediaCards.h"
 #include "settings/preview/PreviewDirector.h"
 #include "support/ImageChecks.h"
 #include "support/TestCards.h"
 #include "support/TestHost.h"
-#include "ui/DrawnTexts.h"
 #include "ui/FrameTime.h"
+#include "ui/text/DrawnTexts.h"
 
 #include <QSignalSpy>
 

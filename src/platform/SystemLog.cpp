@@ -1,5 +1,0 @@
-#include "platform/SystemLog.h"
-
-#include <cstdio>
-
-void SystemLog::write(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }

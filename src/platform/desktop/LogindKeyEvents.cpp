@@ -1,5 +1,0 @@
-#include "platform/desktop/LogindKeyEvents.h"
-
-#include "platform/desktop/LogindScreenLock.h"
-
-std::optional<QString> LogindKeyEvents::unlockSession() { return m_lock.unlockSession(); }

@@ -1,0 +1,5 @@
+#include "platform/desktop/input/LogindKeyEvents.h"
+
+#include "platform/desktop/session/LogindScreenLock.h"
+
+std::optional<QString> LogindKeyEvents::unlockSession() { return m_lock.unlockSession(); }

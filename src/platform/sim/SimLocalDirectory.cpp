@@ -1,5 +1,0 @@
-#include "platform/sim/SimLocalDirectory.h"
-
-bool SimLocalDirectory::isPassword(const Secret& password) const {
-    return m_password && !password.isEmpty() && m_password->sameAs(password);
-}
