@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "app/joins/WallpaperCovers.h"
 
+#include "app/DoorServices.h"
 #include "app/HangWatchdog.h"
 #include "app/ProgramWatchdog.h"
 #include "app/Reachability.h"
@@ -28,13 +28,8 @@
 #include "platform/StatusBar.h"
 #include "platform/UrlEvents.h"
 #include "platform/UserDefaults.h"
-#include "platform/machine/SystemLog.h"
 #include "platform/screens/Screens.h"
-#include "platform/screens/WindowServer.h"
-#include "platform/session/LocalDirectory.h"
-#include "platform/session/LoginItems.h"
 #include "platform/workspace/ApplicationBundle.h"
-#include "platform/workspace/RunningApplications.h"
 #include "settings/SettingsActions.h"
 #include "settings/SettingsSubsystem.h"
 #include "settings/onboarding/FullDiskAccessGuide.h"
@@ -75,37 +70,13 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
       m_model(host.clock(), host.defaults(), IslandModel::Role::live,
               {Unlocker::isScreenLocked(host.screenLock()), ShelfStore::load(host.defaults())}),
       m_webEndpoints(std::make_unique<WebEndpoints>(host.defaults(), ScanLog::write)),
-      m_media(std::make_unique<MediaSubsystem>(
-          m_model,
-          MediaSubsystem::Services{host.clock(), host.defaults(), host.runningApplications(), host.application(),
-                                   host.appleScript(), host.appleEvents(), host.playerScripting(), host.audioHardware(),
-                                   host.threads(), host.keychain(), host.localDirectory().currentUser(),
-                                   host.workspace(), host.distributedNotifications(), *m_webEndpoints})),
-      m_lyrics(std::make_unique<LyricsSubsystem>(
-          m_model, LyricsSubsystem::Services{host.clock(), host.defaults(), host.audioHardware(), *m_webEndpoints})),
-      m_calendar(std::make_unique<CalendarSubsystem>(
-          m_model, CalendarSubsystem::Services{host.application(), host.clock(), host.defaults(), host.calendarStore(),
-                                               host.sounds(), host.workspace()})),
-      m_widgets(std::make_unique<WidgetsSubsystem>(
-          m_model,
-          WidgetsSubsystem::Services{host.clock(), host.defaults(), host.workspace(), host.notificationDatabase(),
-                                     host.powerSources(), host.powerAssertions(), host.screenLock(), host.sounds(),
-                                     host.pasteboard(), host.screens(), host.mouseMonitors(), host.windowServer(),
-                                     host.audioHardware(), host.bluetoothReport(), host.eventTaps(),
-                                     host.accessibility(), host.thumbnailGenerator(), host.fileWorkspace()})),
-      m_face(std::make_unique<FaceSubsystem>(
-          m_model,
-          FaceSubsystem::Services{host.clock(), host.alerts(), host.application(), host.accessibility(),
-                                  host.keychain(), host.localDirectory(), host.notificationCenter(), host.defaults(),
-                                  host.screenLock(), host.keyEvents(), host.threads(), host.screens(),
-                                  host.cameraHost(), host.faceModels(), host.systemLog(), host.biometrics()})),
+      m_media(std::make_unique<MediaSubsystem>(m_model, DoorServices::media(host, *m_webEndpoints))),
+      m_lyrics(std::make_unique<LyricsSubsystem>(m_model, DoorServices::lyrics(host, *m_webEndpoints))),
+      m_calendar(std::make_unique<CalendarSubsystem>(m_model, DoorServices::calendar(host))),
+      m_widgets(std::make_unique<WidgetsSubsystem>(m_model, DoorServices::widgets(host))),
+      m_face(std::make_unique<FaceSubsystem>(m_model, DoorServices::face(host))),
       m_modelSettings(m_model, host.defaults(), host.screens(), host.cameraHost()),
-      m_lockScreen(std::make_unique<LockScreenSubsystem>(
-          m_model,
-          LockScreenSubsystem::Services{host.clock(), host.screenLock(), host.screens(), host.defaults(),
-                                        host.systemLog(), host.accessibility(), host.pointer(), host.lockScreenSpace(),
-                                        host.windowServer(), m_media->covers(), host.audioTap(), host.workspace(),
-                                        host.wallpaperStore(), WallpaperCovers::fetch(m_media->artworkImages())})),
+      m_lockScreen(std::make_unique<LockScreenSubsystem>(m_model, DoorServices::lockScreen(host, *m_media))),
       m_makeWatchdog([this, &host] {
           return ProgramWatchdog::make(host, m_media->player(), [self = QPointer(this)] {
               if (MediaController* media = self ? self->m_media->controller() : nullptr) media->pace();
@@ -121,39 +92,11 @@ AppDelegate::AppDelegate(Host& host, QObject* parent)
     m_lockScreenWords = std::make_unique<LockScreenWordsView>(m_lyrics->lyricClock());
     m_lockScreen->setViews(*m_lockScreenArtwork, *m_lockScreenWords);
     m_settings = std::make_unique<SettingsSubsystem>(
-        m_settingsActions,
-        SettingsSubsystem::Services{host.application(),
-                                    host.windowServer(),
-                                    host.clock(),
-                                    host.defaults(),
-                                    host.notificationCenter(),
-                                    host.keychain(),
-                                    host.localDirectory(),
-                                    host.calendarStore(),
-                                    host.loginItems(),
-                                    host.cameraHost(),
-                                    host.accessibility(),
-                                    host.sounds(),
-                                    host.workspace(),
-                                    host.notificationDatabase(),
-                                    host.audioHardware(),
-                                    host.pasteboard(),
-                                    host.screens(),
-                                    host.pointer(),
-                                    host.systemLog(),
-                                    host.alerts(),
-                                    host.relauncher(),
-                                    host.runningApplications()},
+        m_settingsActions, DoorServices::settings(host),
         SettingsSubsystem::Reads{m_model, m_cards, *m_media, *m_lockScreen,
                                  [&images = m_media->artworkImages(), &clock = host.clock()](CoverFlip& flip) {
                                      return std::make_unique<LockScreenArtworkView>(images, flip, clock);
                                  }});
-}
-
-IslandPanel::Services AppDelegate::panelServices() {
-    Host& host = m_host;
-    return {host.clock(),     host.screens(),  host.pointer(),       host.screenLock(),
-            host.systemLog(), host.defaults(), host.accessibility(), m_cards};
 }
 
 AppDelegate::~AppDelegate() {
@@ -220,7 +163,7 @@ void AppDelegate::launchIsland() {
     m_reachability = std::make_unique<Reachability>(host.networkPath(), host.clock());
 
     // Only the main panel follows the lock state.
-    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, panelServices());
+    m_panel = std::make_unique<IslandPanel>(m_model, std::nullopt, DoorServices::panel(m_host, m_cards));
     m_lockScreen->attach(m_panel->window(), LockScreenPlayer::of(m_media->player(), m_media->modes()));
     connect(m_panel.get(), &IslandPanel::followed, this,
             [this](const std::optional<ScreenInfo>& screen) { m_lockScreen->placed(screen); });
@@ -296,7 +239,7 @@ void AppDelegate::placeIslands() {
     for (const auto& mirror : m_mirrors) mirror->orderOut();
     std::vector<std::unique_ptr<IslandPanel>> mirrors;
     for (qsizetype i = 1; i < chosen.size(); ++i)
-        mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], panelServices()));
+        mirrors.push_back(std::make_unique<IslandPanel>(m_model, chosen[i], DoorServices::panel(m_host, m_cards)));
     m_mirrors = std::move(mirrors);
 }
 

@@ -112,7 +112,6 @@ public:
 
 private:
     void launchIsland();
-    IslandPanel::Services panelServices();
     void startHangWatchdog();
     void showAlert(const QString& message, const QString& informative);
     void did(Step step) { m_launch.did(step); }
