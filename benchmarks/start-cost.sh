@@ -28,11 +28,15 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 unset BRIMVALE_SCENARIO BRIMVALE_CLOCK BRIMVALE_OUT
 
-# A fresh home past the first launch; prints its path.
+# A fresh home past the first launch, with the runtime folder a login session
+# gives (XDG_RUNTIME_DIR: without one, libpulse makes a folder in /tmp for each
+# home and leaves it there, and each later start walks past all of them);
+# prints its path.
 fresh_home() {
   local home
   home="$(mktemp -d -p "$work")"
-  mkdir -p "$home/Library/Preferences"
+  mkdir -p "$home/Library/Preferences" "$home/run"
+  chmod 700 "$home/run"
   echo '{"onboardingDone": {"t": "bool", "v": true}}' >"$home/Library/Preferences/com.halvane.app.json"
   echo "$home"
 }
@@ -59,7 +63,7 @@ for i in $(seq "$runs"); do
   # (a) The program: exec to its first island frame.
   home="$(fresh_home)"
   start="$(now)"
-  HOME="$home" "$binary" >/dev/null 2>&1 &
+  HOME="$home" XDG_RUNTIME_DIR="$home/run" "$binary" >/dev/null 2>&1 &
   pid=$!; pids+=("$pid")
   line="$(wait_log "$home" "launch: first island frame")"
   read -r day clock _ <<<"$line"
@@ -71,7 +75,7 @@ for i in $(seq "$runs"); do
   awk '/VmRSS/ { print $2 }' "/proc/$pid/status" >>"$work/resident"
 
   # (b) A second copy, refused: its whole run.
-  /usr/bin/time -f '%e %U %S' -o "$work/time" env HOME="$home" "$binary" >/dev/null 2>"$work/refused" || true
+  /usr/bin/time -f '%e %U %S' -o "$work/time" env HOME="$home" XDG_RUNTIME_DIR="$home/run" "$binary" >/dev/null 2>"$work/refused" || true
   grep -q "already running" "$work/refused" || { echo "the second copy was not refused:" >&2; cat "$work/refused" >&2; exit 1; }
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time" >>"$work/refusal"
   kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -79,9 +83,9 @@ for i in $(seq "$runs"); do
   # The anchors: a window's first paint, a GUI program's whole run.
   home="$(fresh_home)"
   start="$(now)"
-  painted="$(HOME="$home" "$anchor" window 2>/dev/null)"
+  painted="$(HOME="$home" XDG_RUNTIME_DIR="$home/run" "$anchor" window 2>/dev/null)"
   echo "${painted##* } $start" | awk '{ printf "%.1f\n", 1000 * ($1 - $2) }' >>"$work/first-paint"
-  /usr/bin/time -f '%e %U %S' -o "$work/time" env HOME="$home" "$anchor" quit 2>/dev/null
+  /usr/bin/time -f '%e %U %S' -o "$work/time" env HOME="$home" XDG_RUNTIME_DIR="$home/run" "$anchor" quit 2>/dev/null
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time" >>"$work/minimal"
 done
 

@@ -17,8 +17,8 @@ inline constexpr char kName[] = "com.halvane.app";
 
 // Draws the icon filling `square`.
 void paint(QPainter& painter, const QRectF& square);
-// The icon at the sizes desktops ask for, 16 to 256 pixels. Needs Qt's
-// application object.
+// The icon at the sizes desktops ask for, 16 to 256 pixels, painted when
+// first asked for. Needs Qt's application object.
 QIcon icon();
 
 }  // namespace AppIcon

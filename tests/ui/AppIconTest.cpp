@@ -69,3 +69,21 @@ TEST(AppIcon, ComesAtEverySizeAsADarkRoundedSquareWithAWhiteFace) {
         for (int x = 32; x < 96; ++x) white += image.pixelColor(x, y).lightness() > 200 ? 1 : 0;
     EXPECT_GT(white, 200) << "the face's strokes";
 }
+
+// Painted only when first asked for, every size is still the drawing itself,
+// pixel for pixel, whichever is asked first and however often.
+TEST(AppIcon, EachSizeIsTheDrawingItselfWhenAskedFor) {
+    TestHost env;
+    const QIcon icon = AppIcon::icon();
+    EXPECT_FALSE(icon.isNull());
+    for (const int side : {256, 16, 48, 16}) {
+        QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        AppIcon::paint(painter, QRectF(0, 0, side, side));
+        painter.end();
+        EXPECT_EQ(icon.actualSize(QSize(side, side)), QSize(side, side)) << side;
+        EXPECT_EQ(icon.pixmap(QSize(side, side)).toImage().convertToFormat(drawn.format()), drawn) << side;
+    }
+    EXPECT_EQ(icon.actualSize(QSize(40, 40)), QSize(40, 40)) << "a size between is the next one up, scaled down";
+}
