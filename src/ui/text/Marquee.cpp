@@ -1,6 +1,7 @@
 #include "ui/text/Marquee.h"
 
 #include "ui/text/DrawnTexts.h"
+#include "ui/text/KeptFew.h"
 #include "ui/text/TextLine.h"
 #include "ui/text/TextMeasurer.h"
 
@@ -8,10 +9,10 @@
 #include <QHash>
 #include <QLocale>
 
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -31,32 +32,20 @@ WidthTable& table() {
 // The last few widths this thread was given, by text and font: a pill asks
 // for the same title and artist several times a frame, and writing out the
 // table's key (the size in shortest form, the face's name) cost more than
-// the rest of the frame's layout.
+// the rest of the frame's layout. Good while the table's generation stays.
 struct RecentWidths {
-    struct Entry {
-        QString text;
-        QFont font;
-        double width = 0;
-    };
-    std::array<Entry, 4> entries;
-    int used = 0;
-    int next = 0;
+    KeptFew<std::pair<QString, QFont>, double, 4> widths;
     quint64 generation = 0;
 
     const double* find(const QString& text, const QFont& font, quint64 now) {
         if (generation != now) {
-            used = 0;
+            widths.clear();
             generation = now;
         }
-        for (int i = 0; i < used; ++i)
-            if (entries[i].text == text && entries[i].font == font) return &entries[i].width;
-        return nullptr;
+        return widths.find({text, font});
     }
     void keep(const QString& text, const QFont& font, double width, quint64 at) {
-        if (generation != at) return;
-        entries[next] = {text, font, width};
-        next = (next + 1) % int(entries.size());
-        if (used < int(entries.size())) ++used;
+        if (generation == at) widths.keep({text, font}, width);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/BoundedText.h"
 #include "ui/paint/RowBands.h"
 #include "ui/text/DrawnTexts.h"
+#include "ui/text/KeptFew.h"
 #include "ui/text/TextMeasurer.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace TextLine {
 
@@ -76,19 +78,9 @@ Kept& kept() {
 // writing a font out is most of the cost of finding a kept line.
 QString fontKey(const QFont& font, const QPaintDevice* device) {
     const int dpi = device ? device->logicalDpiY() : 0;
-    struct Written {
-        QFont font;
-        int dpi;
-        QString key;
-    };
-    thread_local std::array<std::optional<Written>, 4> written;
-    thread_local std::size_t next = 0;
-    for (const auto& w : written)
-        if (w && w->dpi == dpi && w->font == font) return w->key;
-    QString key = font.toString() + u'|' + QString::number(dpi);
-    written[next] = Written{font, dpi, key};
-    next = (next + 1) % written.size();
-    return key;
+    thread_local KeptFew<std::pair<int, QFont>, QString, 4> written;
+    if (const QString* key = written.find({dpi, font})) return *key;
+    return written.keep({dpi, font}, font.toString() + u'|' + QString::number(dpi));
 }
 
 // `text` on one line in `font` (the painter's, made for its device) as

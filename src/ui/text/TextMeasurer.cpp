@@ -1,12 +1,11 @@
 #include "ui/text/TextMeasurer.h"
 
+#include "ui/text/KeptFew.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <array>
-#include <optional>
 
 namespace {
 const TextMeasurer* g_installed = nullptr;
@@ -33,24 +32,20 @@ QFont TextMeasurer::systemFont(double pointSize, QFont::Weight weight, double dp
     // kept by this thread: a font made anew finds its font engine anew (in
     // the global cache, under its lock) each time it is measured or drawn,
     // where a kept one has it at hand.
-    struct Made {
-        QFont system;
+    struct Asked {
         double pointSize;
         QFont::Weight weight;
         double dpi;
-        QFont font;
+        QFont system;
+        bool operator==(const Asked&) const = default;
     };
-    thread_local std::array<std::optional<Made>, 16> made;
-    thread_local std::size_t next = 0;
-    for (const auto& m : made)
-        if (m && m->pointSize == pointSize && m->weight == weight && m->dpi == dpi && m->system == system)
-            return m->font;
+    thread_local KeptFew<Asked, QFont, 16> made;
+    const Asked asked{pointSize, weight, dpi, system};
+    if (const QFont* font = made.find(asked)) return *font;
     QFont font = system;
     font.setPointSizeF(pointSize * 72.0 / dpi);
     font.setWeight(weight);
-    made[next] = Made{system, pointSize, weight, dpi, font};
-    next = (next + 1) % made.size();
-    return font;
+    return made.keep(asked, font);
 }
 
 double FontTextMeasurer::width(const QString& text, const QFont& font) const {
