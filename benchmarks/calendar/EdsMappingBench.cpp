@@ -1,5 +1,5 @@
-#include "platform/desktop/stores/EdsEvents.h"
-#include "platform/desktop/stores/Libecal.h"
+#include "platform/desktop/calendarstack/EdsEvents.h"
+#include "platform/desktop/calendarstack/Libecal.h"
 
 #include <benchmark/benchmark.h>
 

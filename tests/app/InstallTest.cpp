@@ -1,4 +1,4 @@
-#include "platform/desktop/FaceStackModule.h"
+#include "platform/desktop/ProgramModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,16 +53,21 @@ TEST(Install, APrefixGetsTheProgramItsIconAndAValidDesktopEntryWhoseActionsReach
     const QString program = prefix + "/bin/brimvale";
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_TRUE(QFileInfo(prefix + "/share/brimvale").isDir());
-    // The face stack, where the installed program looks for it; the program
-    // itself names none of OpenCV's or dlib's libraries.
-    const QString stack = FaceStackModule::installedPath(prefix + "/bin");
-    EXPECT_TRUE(stack.startsWith(prefix + "/lib") && stack.endsWith("/brimvale/brimvale_facestack.so"))
-        << stack.toStdString();
-    EXPECT_TRUE(QFileInfo(stack).isFile()) << stack.toStdString();
+    // The modules, where the installed program looks for them; the program
+    // itself names none of their libraries (OpenCV's, dlib's, libecal's,
+    // libpulse's, libcanberra's).
+    for (const char* name : {"brimvale_facestack", "brimvale_calendarstack", "brimvale_soundstack"}) {
+        const QString module = ProgramModule::installedPath(prefix + "/bin", QString::fromLatin1(name));
+        EXPECT_TRUE(module.startsWith(prefix + "/lib") && module.endsWith(QStringLiteral("/brimvale/%1.so").arg(name)))
+            << module.toStdString();
+        EXPECT_TRUE(QFileInfo(module).isFile()) << module.toStdString();
+    }
     const auto [read, dynamic] = run("readelf", {"-d", program});
     ASSERT_EQ(read, 0) << dynamic.toStdString();
     EXPECT_TRUE(dynamic.contains("(NEEDED)"));
-    for (const char* library : {"opencv", "dlib", "facestack"}) EXPECT_FALSE(dynamic.contains(library)) << library;
+    for (const char* library :
+         {"opencv", "dlib", "facestack", "ecal", "edataserver", "ical", "pulse", "canberra", "stack"})
+        EXPECT_FALSE(dynamic.contains(library)) << library;
     EXPECT_EQ(contentsOf(prefix + "/share/icons/hicolor/scalable/apps/com.halvane.app.svg"),
               contentsOf(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/data/com.halvane.app.svg"));
 

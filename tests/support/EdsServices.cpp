@@ -1,6 +1,6 @@
 #include "support/EdsServices.h"
 
-#include "platform/desktop/stores/EdsCalendarStore.h"
+#include "platform/desktop/calendarstack/EdsCalendarStore.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopFaceModels.h"
 
+#include "platform/desktop/FaceStack.h"
 #include "platform/desktop/UnavailableFaceLandmarker.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ QString DesktopFaceModels::installedModelPath() {
 
 std::shared_ptr<FaceLandmarker> DesktopFaceModels::makeLandmarker() {
     QString error;
-    FaceStack* stack = m_module.stack(&error);
+    FaceStack* stack = m_module->table<FaceStack>(&error);
     if (!stack) return std::make_shared<UnavailableFaceLandmarker>(error);
     return stack->makeLandmarker(m_paths.predictor.value_or(QString()));
 }
@@ -44,7 +45,7 @@ std::shared_ptr<EmbeddingModel> DesktopFaceModels::loadEmbeddingModel(EmbeddingM
         return nullptr;
     }
     QString why;
-    FaceStack* stack = m_module.stack(&why);
+    FaceStack* stack = m_module->table<FaceStack>(&why);
     if (!stack) {
         if (error) *error = why;
         return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FaceModels.h"
-#include "platform/desktop/FaceStackModule.h"
+#include "platform/desktop/ProgramModule.h"
 
 #include <optional>
 
@@ -24,7 +24,8 @@ public:
     };
 
     DesktopFaceModels() = default;
-    explicit DesktopFaceModels(Paths paths) : m_paths(std::move(paths)), m_module(m_paths.module) {}
+    explicit DesktopFaceModels(Paths paths)
+        : m_paths(std::move(paths)), m_module(ProgramModule::faceStack(m_paths.module)) {}
 
     // The installed face-recognition model: "SFace.onnx" in the program's
     // resource folder (beside it in the build tree, under share/ once
@@ -37,5 +38,5 @@ public:
 
 private:
     Paths m_paths;
-    FaceStackModule m_module;
+    std::shared_ptr<ProgramModule> m_module = ProgramModule::faceStack();
 };

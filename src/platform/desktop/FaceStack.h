@@ -45,4 +45,5 @@ protected:
 
 // The module's one exported function, returning its table (never null).
 inline constexpr const char* kFaceStackEntry = "brimvale_face_stack";
+inline constexpr const char* kFaceStackName = "brimvale_facestack";
 using FaceStackEntry = FaceStack* (*)();

@@ -7,6 +7,7 @@
 #include "platform/UrlEvents.h"
 #include "platform/desktop/DesktopFaceModels.h"
 #include "platform/desktop/ProcessRelauncher.h"
+#include "platform/desktop/ProgramModule.h"
 #include "platform/desktop/RealClock.h"
 #include "platform/desktop/V4l2CameraHost.h"
 #include "platform/desktop/files/DesktopFileWorkspace.h"
@@ -26,11 +27,12 @@
 #include "platform/desktop/session/AutostartLoginItems.h"
 #include "platform/desktop/session/LogindScreenLock.h"
 #include "platform/desktop/session/UnavailableBiometrics.h"
-#include "platform/desktop/sound/CanberraSounds.h"
-#include "platform/desktop/sound/PulseAudioHardware.h"
-#include "platform/desktop/sound/PulseAudioTap.h"
-#include "platform/desktop/stores/EdsCalendarStore.h"
+#include "platform/desktop/sound/OnDemandAudioHardware.h"
+#include "platform/desktop/sound/OnDemandAudioTap.h"
+#include "platform/desktop/sound/OnDemandSounds.h"
+#include "platform/desktop/sound/SoundStack.h"
 #include "platform/desktop/stores/FileNotificationDatabase.h"
+#include "platform/desktop/stores/OnDemandCalendarStore.h"
 #include "platform/desktop/workspace/DesktopWorkspace.h"
 #include "platform/desktop/workspace/GnomeSettings.h"
 #include "platform/desktop/workspace/GnomeWallpaperStore.h"
@@ -120,15 +122,19 @@ ProgramHost::ProgramHost(Reporter report, Mode mode, std::unique_ptr<LockFileRun
         // No key reaches another program's lock screen here: logind unlocks instead.
         m_keyEvents = std::make_unique<LogindKeyEvents>(*m_lock);
     }
+    // The sound server's libraries and the calendars' are modules, opened
+    // when a service first needs them: a copy that only refuses, or a run
+    // that never looks at the calendar, maps none of them.
+    const auto sound = ProgramModule::soundStack();
     if (!mode.simulatedAudio) {
-        m_audioHardware = std::make_unique<PulseAudioHardware>(report);
+        m_audioHardware = std::make_unique<OnDemandAudioHardware>(sound, report);
         // Reaches the sound server only once the lock screen's beat starts listening.
-        m_audioTap = std::make_unique<PulseAudioTap>();
+        m_audioTap = std::make_unique<OnDemandAudioTap>(sound);
     }
     if (!mode.simulatedNotifications)
         m_notificationDatabase = std::make_unique<FileNotificationDatabase>(QDir::homePath());
     if (!mode.simulatedCalendar) {
-        auto calendars = std::make_unique<EdsCalendarStore>(clock(), report);
+        auto calendars = std::make_unique<OnDemandCalendarStore>(ProgramModule::calendarStack(), clock(), report);
         m_calendars = calendars.get();
         m_calendarStore = std::move(calendars);
     }
@@ -160,12 +166,17 @@ ProgramHost::ProgramHost(Reporter report, Mode mode, std::unique_ptr<LockFileRun
                                                                  if (screen.isNumbered) return screen.displayID;
                                                              return std::nullopt;
                                                          });
-        auto* audio = dynamic_cast<PulseAudioHardware*>(m_audioHardware.get());
+        auto* audio = dynamic_cast<OnDemandAudioHardware*>(m_audioHardware.get());
         // The sound output, when it is this desktop's, has said once already why nothing plays.
-        m_sounds = std::make_unique<CanberraSounds>(report, [audio, report] {
+        m_sounds = std::make_unique<OnDemandSounds>(sound, report, [audio, sound, report] {
             if (audio) return audio->isAvailable();
-            const bool answers = PulseAudioHardware::serverAnswers();
-            if (!answers) report(QStringLiteral("sounds: no sound server answers — no sounds play"));
+            QString why;
+            SoundStack* stack = sound->table<SoundStack>(&why);
+            const bool answers = stack && stack->serverAnswers();
+            if (!stack)
+                report(QStringLiteral("sounds: no sound server answers (%1) — no sounds play").arg(why));
+            else if (!answers)
+                report(QStringLiteral("sounds: no sound server answers — no sounds play"));
             return answers;
         });
         m_fileWorkspace = std::make_unique<DesktopFileWorkspace>();

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-class EdsCalendarStore;
 class LogindScreenLock;
 class MprisPlayers;
+class OnDemandCalendarStore;
 class PointerFollower;
 
 // The host the program runs on here: real time, a settings file under the
@@ -127,8 +127,8 @@ private:
     std::unique_ptr<PointerFollower> m_pointerFollower;
     // Behind the player scripting, the browsers' scripts and the running list.
     std::unique_ptr<MprisPlayers> m_players;
-    LogindScreenLock* m_lock = nullptr;       // the host's lock when it is this desktop's
-    EdsCalendarStore* m_calendars = nullptr;  // the host's calendar store when it is this desktop's
+    LogindScreenLock* m_lock = nullptr;            // the host's lock when it is this desktop's
+    OnDemandCalendarStore* m_calendars = nullptr;  // the host's calendar store when it is this desktop's
     bool m_simulatedPower = false;
     bool m_simulatedDrags = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/desktop/V4l2CameraHost.h"
 
-#include "platform/desktop/FaceStackModule.h"
+#include "platform/desktop/FaceStack.h"
+#include "platform/desktop/ProgramModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ struct V4l2CameraHost::State {
 };
 
 V4l2CameraHost::V4l2CameraHost(std::optional<QString> modulePath)
-    : m_module(std::make_unique<FaceStackModule>(std::move(modulePath))), m_state(std::make_shared<State>()) {}
+    : m_module(ProgramModule::faceStack(std::move(modulePath))), m_state(std::make_shared<State>()) {}
 
 V4l2CameraHost::~V4l2CameraHost() { close(); }
 
@@ -82,7 +83,7 @@ std::optional<QString> V4l2CameraHost::open(Kind kind) {
         const auto found = captureNodes();
         if (found.isEmpty()) return std::nullopt;
         const auto match = QRegularExpression(QStringLiteral("^/dev/video(\\d+)$")).match(found.first());
-        FaceStack* stack = match.hasMatch() ? m_module->stack(nullptr) : nullptr;
+        FaceStack* stack = match.hasMatch() ? m_module->table<FaceStack>(nullptr) : nullptr;
         if (!stack) return std::nullopt;
         auto capture = stack->openCapture(match.captured(1).toInt());
         if (!capture) return std::nullopt;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-class FaceStackModule;
+class ProgramModule;
 
 // This desktop's cameras: each V4L2 capture node (/dev/videoN, the first node
 // of its device) is a built-in camera. Which nodes there are, and whether
@@ -35,6 +35,6 @@ private:
     struct State;
     void close();
 
-    std::unique_ptr<FaceStackModule> m_module;
+    std::shared_ptr<ProgramModule> m_module;
     std::shared_ptr<State> m_state;
 };

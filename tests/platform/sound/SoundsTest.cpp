@@ -1,4 +1,4 @@
-#include "platform/desktop/sound/CanberraSounds.h"
+#include "platform/desktop/soundstack/CanberraSounds.h"
 #include "platform/sim/sound/SimSounds.h"
 
 #include <QFile>

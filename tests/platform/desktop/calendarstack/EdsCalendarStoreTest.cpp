@@ -1,5 +1,5 @@
-#include "platform/desktop/stores/EdsCalendarStore.h"
-#include "platform/desktop/stores/Libecal.h"
+#include "platform/desktop/calendarstack/EdsCalendarStore.h"
+#include "platform/desktop/calendarstack/Libecal.h"
 #include "support/EdsServices.h"
 #include "support/TestHost.h"
 

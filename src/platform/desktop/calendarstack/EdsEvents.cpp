@@ -1,6 +1,6 @@
-#include "platform/desktop/stores/EdsEvents.h"
+#include "platform/desktop/calendarstack/EdsEvents.h"
 
-#include "platform/desktop/stores/Libecal.h"
+#include "platform/desktop/calendarstack/Libecal.h"
 
 #include <libical/ical.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sound/PulseAudioTap.h"
+#include "platform/desktop/soundstack/PulseAudioTap.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sound/PulseAudioHardware.h"
+#include "platform/desktop/soundstack/PulseAudioHardware.h"
 
 #include <QMetaObject>
 

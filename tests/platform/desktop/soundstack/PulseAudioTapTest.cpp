@@ -1,6 +1,6 @@
 #include "base/SettingsKeys.h"
 #include "lockscreen/MusicBeat.h"
-#include "platform/desktop/sound/PulseAudioTap.h"
+#include "platform/desktop/soundstack/PulseAudioTap.h"
 #include "support/PulseSession.h"
 #include "support/PumpUntil.h"
 #include "support/TestHost.h"

@@ -1,7 +1,7 @@
-#include "platform/desktop/stores/EdsCalendarStore.h"
+#include "platform/desktop/calendarstack/EdsCalendarStore.h"
 
-#include "platform/desktop/stores/EdsEvents.h"
-#include "platform/desktop/stores/Libecal.h"
+#include "platform/desktop/calendarstack/EdsEvents.h"
+#include "platform/desktop/calendarstack/Libecal.h"
 
 #include <QPointer>
 
