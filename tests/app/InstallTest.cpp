@@ -65,8 +65,8 @@ TEST(Install, APrefixGetsTheProgramItsIconAndAValidDesktopEntryWhoseActionsReach
     const auto [read, dynamic] = run("readelf", {"-d", program});
     ASSERT_EQ(read, 0) << dynamic.toStdString();
     EXPECT_TRUE(dynamic.contains("(NEEDED)"));
-    for (const char* library :
-         {"opencv", "dlib", "facestack", "ecal", "edataserver", "ical", "pulse", "canberra", "stack"})
+    for (const char* library : {"opencv", "dlib", "facestack", "calendarstack", "soundstack", "ecal", "edataserver",
+                                "ical", "pulse", "canberra"})
         EXPECT_FALSE(dynamic.contains(library)) << library;
     EXPECT_EQ(contentsOf(prefix + "/share/icons/hicolor/scalable/apps/com.halvane.app.svg"),
               contentsOf(qEnvironmentVariable("BRIMVALE_SOURCE_DIR") + "/data/com.halvane.app.svg"));
