@@ -60,7 +60,8 @@ void blur(QImage& image, double sigma, Edges edges) {
     }
     const int channels = white ? 1 : 4, rowFloats = channels * w;
     // The picture as premultiplied floats, `channels` to a pixel, row after row.
-    std::vector<float> pixels(size_t(rowFloats) * size_t(h)), across(pixels.size(), 0.0f);
+    const size_t floats = size_t(rowFloats) * size_t(h);
+    std::vector<float> pixels(floats), across(floats);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         float* out = &pixels[size_t(y) * size_t(rowFloats)];
