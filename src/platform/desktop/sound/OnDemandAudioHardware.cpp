@@ -35,23 +35,19 @@ bool OnDemandAudioHardware::isAvailable() const {
 }
 
 AudioDeviceID OnDemandAudioHardware::defaultOutputDevice() const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->defaultOutputDevice() : 0;
+    return ask(&AudioHardware::defaultOutputDevice, AudioDeviceID(0));
 }
 
 std::optional<AudioTransport> OnDemandAudioHardware::transportType(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->transportType(device) : std::nullopt;
+    return ask(&AudioHardware::transportType, std::optional<AudioTransport>(), device);
 }
 
 bool OnDemandAudioHardware::hasVolume(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware && hardware->hasVolume(device);
+    return ask(&AudioHardware::hasVolume, false, device);
 }
 
 std::optional<float> OnDemandAudioHardware::volume(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->volume(device) : std::nullopt;
+    return ask(&AudioHardware::volume, std::optional<float>(), device);
 }
 
 bool OnDemandAudioHardware::setVolume(AudioDeviceID device, float level) {
@@ -59,14 +55,10 @@ bool OnDemandAudioHardware::setVolume(AudioDeviceID device, float level) {
     return hardware && hardware->setVolume(device, level);
 }
 
-bool OnDemandAudioHardware::hasMute(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware && hardware->hasMute(device);
-}
+bool OnDemandAudioHardware::hasMute(AudioDeviceID device) const { return ask(&AudioHardware::hasMute, false, device); }
 
 std::optional<bool> OnDemandAudioHardware::isMuted(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->isMuted(device) : std::nullopt;
+    return ask(&AudioHardware::isMuted, std::optional<bool>(), device);
 }
 
 bool OnDemandAudioHardware::setMuted(AudioDeviceID device, bool muted) {
@@ -75,21 +67,17 @@ bool OnDemandAudioHardware::setMuted(AudioDeviceID device, bool muted) {
 }
 
 std::optional<QList<AudioHardware::Process>> OnDemandAudioHardware::processes() const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->processes() : std::nullopt;
+    return ask(&AudioHardware::processes, std::optional<QList<Process>>());
 }
 
 QList<AudioDeviceID> OnDemandAudioHardware::devices() const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->devices() : QList<AudioDeviceID>();
+    return ask(&AudioHardware::devices, QList<AudioDeviceID>());
 }
 
 std::optional<QString> OnDemandAudioHardware::name(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->name(device) : std::nullopt;
+    return ask(&AudioHardware::name, std::optional<QString>(), device);
 }
 
 std::optional<QString> OnDemandAudioHardware::uid(AudioDeviceID device) const {
-    const AudioHardware* hardware = real();
-    return hardware ? hardware->uid(device) : std::nullopt;
+    return ask(&AudioHardware::uid, std::optional<QString>(), device);
 }

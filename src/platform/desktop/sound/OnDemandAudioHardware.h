@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class ProgramModule;
 class SoundStack;
@@ -40,6 +41,12 @@ public:
 private:
     // The module's form, made once; none without the module.
     AudioHardware* real() const;
+    // The module's form's answer to `question`, or `none` without the module.
+    template <class Answer, class... Params, class... Args>
+    Answer ask(Answer (AudioHardware::*question)(Params...) const, Answer none, Args&&... args) const {
+        const AudioHardware* hardware = real();
+        return hardware ? (hardware->*question)(std::forward<Args>(args)...) : none;
+    }
 
     std::shared_ptr<ProgramModule> m_module;
     Reporter m_report;
