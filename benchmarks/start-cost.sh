@@ -45,13 +45,12 @@ now() { date +%s.%N; }
 log_time() { python3 -c 'import sys, datetime; print(datetime.datetime.strptime(sys.argv[1] + " " + sys.argv[2], "%Y-%m-%d %H:%M:%S.%f").timestamp())' "$1" "$2"; }
 # median.
 source "$here/benchmarks/measuring.sh"
-# Waits (up to 30 s) for a line holding $2 in the log of home $1; prints it.
-wait_log() {
+# The line holding $2 in the log of home $1, read once the run has gone on for
+# a while: polling for it would run beside the program on the one core it is
+# measured on, and its greps and sleeps would be counted as the program's start.
+log_line() {
   local log="$1/Library/Logs/Brimvale/scan.log"
-  for _ in $(seq 3000); do
-    if [ -f "$log" ] && grep -m1 -F "$2" "$log"; then return 0; fi
-    sleep 0.01
-  done
+  if [ -f "$log" ] && grep -m1 -F "$2" "$log"; then return 0; fi
   echo "no \"$2\" in $log" >&2
   return 1
 }
@@ -65,12 +64,12 @@ for i in $(seq "$runs"); do
   start="$(now)"
   HOME="$home" XDG_RUNTIME_DIR="$home/run" "$binary" >/dev/null 2>&1 &
   pid=$!; pids+=("$pid")
-  line="$(wait_log "$home" "launch: first island frame")"
+  sleep 6
+  line="$(log_line "$home" "launch: first island frame")"
   read -r day clock _ <<<"$line"
   echo "$(log_time "$day" "$clock") $start" | awk '{ printf "%.1f\n", 1000 * ($1 - $2) }' >>"$work/first-frame"
 
   # (c) Idle, 6 s into the run: the shared objects mapped, the resident memory.
-  sleep 6
   awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l >>"$work/mapped"
   awk '/VmRSS/ { print $2 }' "/proc/$pid/status" >>"$work/resident"
 
